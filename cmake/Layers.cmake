@@ -1,0 +1,102 @@
+# Build targets are made from the folder layout, so adding a source file never needs a CMake edit.
+
+function(gc_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c ${CMAKE_SOURCE_DIR}/${dir}/*.cc)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(gc_common_includes target scope)
+  target_include_directories(${target} ${scope} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated
+    ${STB_INCLUDE_DIR} ${ASIO_INCLUDE_DIR})
+  target_compile_definitions(${target} ${scope} ASIO_STANDALONE ASIO_NO_DEPRECATED)
+endfunction()
+
+# gc_add_layer(name DIRS d... LINKS l...): a static library of every source below the folders.
+function(gc_add_layer name)
+  cmake_parse_arguments(L "" "" "DIRS;LINKS" ${ARGN})
+  gc_sources(srcs ${L_DIRS})
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    gc_common_includes(${name} PUBLIC)
+    target_link_libraries(${name} PUBLIC ${L_LINKS})
+  else()
+    add_library(${name} INTERFACE)
+    gc_common_includes(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${L_LINKS})
+  endif()
+endfunction()
+
+function(gc_add_executable name)
+  cmake_parse_arguments(E "" "" "DIRS;LINKS" ${ARGN})
+  gc_sources(srcs ${E_DIRS})
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${E_LINKS})
+endfunction()
+
+# Each folder under tools/ is one program named after the folder. A folder named lib-* is a
+# library that tests and other tools may link (for example the test servers' protocol code).
+function(gc_add_tools root)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${root}/*)
+  set(programs)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry})
+      get_filename_component(tool ${entry} NAME)
+      if(tool MATCHES "^lib-")
+        gc_add_layer(${tool} DIRS ${root}/${tool} LINKS system)
+      else()
+        list(APPEND programs ${tool})
+      endif()
+    endif()
+  endforeach()
+  foreach(tool IN LISTS programs)
+    gc_add_executable(${tool} DIRS ${root}/${tool} LINKS system)
+    if(TARGET lib-${tool})
+      target_link_libraries(${tool} PRIVATE lib-${tool})
+    endif()
+  endforeach()
+endfunction()
+
+# Each folder under tests/ is one GoogleTest program test_<folder>, its tests labelled <folder>.
+function(gc_add_test_suites root)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${root}/*)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry})
+      get_filename_component(suite ${entry} NAME)
+      if(suite STREQUAL "fixtures")
+        continue()
+      endif()
+      gc_sources(srcs ${root}/${suite})
+      if(NOT srcs)
+        continue()
+      endif()
+      add_executable(test_${suite} ${srcs})
+      target_link_libraries(test_${suite} PRIVATE system GTest::gtest GTest::gmock GTest::gtest_main)
+      file(GLOB libs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tools/lib-*)
+      foreach(lib IN LISTS libs)
+        get_filename_component(libname ${lib} NAME)
+        target_link_libraries(test_${suite} PRIVATE ${libname})
+      endforeach()
+      target_compile_definitions(test_${suite} PRIVATE
+        GC_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+        GC_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+      gtest_discover_tests(test_${suite}
+        PROPERTIES LABELS ${suite}
+        DISCOVERY_TIMEOUT 120)
+    endif()
+  endforeach()
+endfunction()
+
+# Each .cpp directly under bench/ is one Google Benchmark program bench_<name>.
+function(gc_add_benchmarks root)
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*.cpp)
+  foreach(b IN LISTS benches)
+    get_filename_component(name ${b} NAME_WE)
+    add_executable(bench_${name} ${b})
+    target_link_libraries(bench_${name} PRIVATE system benchmark::benchmark benchmark::benchmark_main)
+  endforeach()
+endfunction()
