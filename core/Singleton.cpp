@@ -1,11 +1,11 @@
 #include "core/Singleton.h"
 
-#include <cstdio>
+#include "engine/EngineLog.h"
 
 namespace SingletonDetail {
 
 void LogWarning(std::string_view text) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    EngineLog::warning(text);
 }
 
 }  // namespace SingletonDetail

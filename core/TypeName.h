@@ -2,8 +2,9 @@
 // Type names for singleton object names and messages, with namespaces written with "."
 // ("Saroq.AssetsManager"), since C++ has no reflection.
 //
-// A class may name itself by declaring, in the class itself (not only in a base):
-//     static constexpr std::string_view kTypeName = "Saroq.AssetsManager";
+// A class may name itself by declaring, in the class itself (not only in a base; the engine's
+// kTypeName is a different, short name for look-ups):
+//     static constexpr std::string_view kFullTypeName = "Saroq.AssetsManager";
 // Without it the name comes from the compiler's spelling of the type, "::" turned into "." and
 // anonymous namespaces left out.
 #include <string>
@@ -28,8 +29,8 @@ std::string Dotted(std::string_view spelling);
 
 template <class T>
 std::string TypeFullName() {
-    if constexpr (requires { T::kTypeName; }) {
-        return std::string(T::kTypeName);
+    if constexpr (requires { T::kFullTypeName; }) {
+        return std::string(T::kFullTypeName);
     } else {
         return TypeNameDetail::Dotted(TypeNameDetail::CompilerSpelling<T>());
     }

@@ -159,7 +159,7 @@ TEST(TSingleton, LazyAndReleasable) {
 }
 
 struct SelfNamed {
-    static constexpr std::string_view kTypeName = "Saroq.SelfNamed";
+    static constexpr std::string_view kFullTypeName = "Saroq.SelfNamed";
 };
 
 TEST(TypeName, FromTheClassOrTheCompiler) {
