@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/BufferIds.h"
-#include "net/NetLog.h"
+#include "core/IDHelper.h"
+#include "core/Logger.h"
 #include "net/ReadSteamBuff.h"
 #include "net/WriteSteamBuff.h"
 #include "net/RoleId.h"
@@ -24,6 +24,11 @@ Registry& Reg() {
     static Registry r;
     return r;
 }
+// Buffer ids 1 to 65,534.
+IDHelper& Ids() {
+    static IDHelper ids(65535);
+    return ids;
+}
 }  // namespace
 
 ByteStreamBuff::~ByteStreamBuff() = default;
@@ -36,16 +41,6 @@ const std::array<uint8_t, 4096>& ByteStreamBuff::fulldatas() {
 void ByteStreamBuff::OnRelease() { ResetData(); }
 void ByteStreamBuff::OnInit() { ResetData(); }
 
-void ByteStreamBuff::Release() {
-    if (inPool_) return;  // already resting: a second close must not queue it twice
-    OnRelease();
-    if (pooled_) {
-        usingSeq = 0;
-        inPool_ = true;
-        ReturnToPool();
-    }
-}
-
 void ByteStreamBuff::ResetData() {
     globalID = 0;
     if (msg) msg->header = MsgHeader{};
@@ -53,7 +48,8 @@ void ByteStreamBuff::ResetData() {
 }
 
 void ByteStreamBuff::Close() {
-    if (inPool_) return;
+    // Already back in its pool (a handler closed it before the hub did): nothing to do.
+    if (IsInPool()) return;
     if (globalID != 0) {
         bool owned = false;
         {
@@ -66,7 +62,7 @@ void ByteStreamBuff::Close() {
         }
         // After a registry clear the id may belong to a newer buffer: free it only when it
         // was still ours.
-        if (owned) BufferIds::Release(globalID);
+        if (owned) Ids().UnRegister(globalID);
     }
     globalID = 0;
     Release();
@@ -104,7 +100,7 @@ Bytes& ByteStreamBuff::flip(Bytes& bytes) {
 
 WriteSteamBuff* ByteStreamBuff::CreateByteStreamBuff() {
     WriteSteamBuff* buff = WriteSteamBuff::Get();
-    uint32_t id = BufferIds::Take();
+    uint32_t id = Ids().GetID();
     if (id == 0) return buff;  // every id in use: the buffer works, unregistered
     std::lock_guard<std::mutex> g(Reg().lock);
     if (Reg().map.emplace(id, buff).second) buff->globalID = id;
@@ -119,7 +115,7 @@ WriteSteamBuff* ByteStreamBuff::CreateByteStreamBuff(int32_t type) {
 
 ReadSteamBuff* ByteStreamBuff::CreateReadStreamBuff(BytesPtr bytes) {
     ReadSteamBuff* buff = ReadSteamBuff::Get();
-    uint32_t id = BufferIds::Take();
+    uint32_t id = Ids().GetID();
     buff->globalID = id;
     if (id != 0) {
         ByteStreamBuff* older = nullptr;
@@ -133,7 +129,7 @@ ReadSteamBuff* ByteStreamBuff::CreateReadStreamBuff(BytesPtr bytes) {
             Reg().map.emplace(id, buff);
         }
         if (older) {
-            NetLog::Error("有相同重复的id:" + std::to_string(id));
+            Logger::LogError("有相同重复的id:" + std::to_string(id));
             // The older buffer lost its id to the new one; close it without freeing that id.
             older->globalID = 0;
             older->Close();
@@ -155,7 +151,7 @@ void ByteStreamBuff::ClearAllByteSteamBuff() {
         std::lock_guard<std::mutex> g(Reg().lock);
         Reg().map.clear();
     }
-    BufferIds::Reset();
+    Ids().Reset();
 }
 
 size_t ByteStreamBuff::RegisteredCount() {

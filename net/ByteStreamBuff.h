@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/PooledClassObject.h"
 #include "net/Msg.h"
 #include "net/NetBytes.h"
 
@@ -19,9 +20,9 @@ class MessageLite;
 class ReadSteamBuff;
 class WriteSteamBuff;
 
-class ByteStreamBuff {
+class ByteStreamBuff : public PooledClassObject {
 public:
-    virtual ~ByteStreamBuff();
+    ~ByteStreamBuff() override;
     ByteStreamBuff(const ByteStreamBuff&) = delete;
     ByteStreamBuff& operator=(const ByteStreamBuff&) = delete;
 
@@ -32,15 +33,10 @@ public:
     // The shared zero block that pads fixed-width text fields.
     static const std::array<uint8_t, 4096>& fulldatas();
 
-    // Pool hooks.
-    virtual void OnRelease();
-    virtual void OnInit();
-    virtual void Dispose() {}
-    // Returns the buffer to its pool (or only clears it when it was made without one). A buffer
-    // already back in its pool is left alone, so a second close is harmless.
-    void Release();
-    bool IsInPool() const { return inPool_; }
-    uint32_t usingSeq = 0;  // the pool's request number of the current use, 0 while resting
+    void OnRelease() override;
+    void OnInit() override;
+    // Resting in its pool (closed): a further close does nothing.
+    bool IsInPool() const { return holder != nullptr && usingSeq == 0; }
 
     virtual int32_t GetDataCount() { return 0; }
     virtual void InitByteStreamBuff(BytesPtr bytes) {}
@@ -151,11 +147,6 @@ public:
 
 protected:
     ByteStreamBuff() = default;
-    // Set by the pool that owns the buffer; a buffer made directly has none.
-    bool pooled_ = false;
-    bool inPool_ = false;
-    // Returns the buffer to its type's free list.
-    virtual void ReturnToPool() = 0;
 };
 
 template <class T>

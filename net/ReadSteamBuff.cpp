@@ -1,18 +1,12 @@
 #include "net/ReadSteamBuff.h"
 
 #include <cstring>
-#include <deque>
 #include <stdexcept>
 
+#include "core/ClassObjPool.h"
 #include "net/NetText.h"
 
 namespace {
-// Free list of resting readers, oldest first. Readers live for the whole run.
-std::deque<ReadSteamBuff*>& Pool() {
-    static std::deque<ReadSteamBuff*> pool;
-    return pool;
-}
-uint32_t g_reqSeq = 0;
 
 template <class F>
 F FromBits(const Bytes& b, size_t at) {
@@ -22,23 +16,12 @@ F FromBits(const Bytes& b, size_t at) {
 }
 }  // namespace
 
-ReadSteamBuff* ReadSteamBuff::Get() {
-    ReadSteamBuff* r;
-    if (Pool().empty()) {
-        r = new ReadSteamBuff();
-        r->pooled_ = true;
-    } else {
-        r = Pool().front();
-        Pool().pop_front();
-    }
-    r->inPool_ = false;
-    r->usingSeq = ++g_reqSeq;
-    r->OnInit();
-    return r;
-}
+ReadSteamBuff* ReadSteamBuff::Get() { return ClassObjPool<ReadSteamBuff>::Get(); }
 
-size_t ReadSteamBuff::PoolSize() { return Pool().size(); }
-void ReadSteamBuff::ReturnToPool() { Pool().push_back(this); }
+size_t ReadSteamBuff::PoolSize() {
+    auto* pool = ClassObjPool<ReadSteamBuff>::instance;
+    return pool ? pool->pool.size() : 0;
+}
 
 void ReadSteamBuff::InitByteStreamBuff(BytesPtr bytes) {
     if (!bytes) return;

@@ -61,9 +61,6 @@ public:
     std::string GetString(int32_t length) override;
     std::string GetUTF8String(int32_t length) override;
 
-protected:
-    void ReturnToPool() override;
-
 private:
     template <class T>
     T ReadLE() {

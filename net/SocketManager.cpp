@@ -8,7 +8,10 @@
 #include <cstring>
 
 #include "battle/BattleManager.h"
+#if __has_include("core/TimeEventControl.h")
 #include "core/TimeEventControl.h"
+#define GC_NET_HAVE_TIMERS 1
+#endif
 #include "core/Tool.h"
 #include "net/ByteStreamBuff.h"
 #include "net/CommonManager.h"
@@ -17,7 +20,7 @@
 #include "net/MessageCenter.h"
 #include "net/NetHooks.h"
 #include "net/NetIo.h"
-#include "net/NetLog.h"
+#include "core/Logger.h"
 #include "net/NetScriptCalls.h"
 #include "net/NetSettings.h"
 #include "net/ReadSteamBuff.h"
@@ -57,7 +60,9 @@ SocketManager::~SocketManager() {
         std::lock_guard<std::mutex> g(guard_->m);
         guard_->self = nullptr;
     }
+#ifdef GC_NET_HAVE_TIMERS
     if (timeid != 0 && TimeEventControl::HasInstance()) TimeEventControl::Instance()->RemoveEvent(timeid);
+#endif
     {
         std::lock_guard<std::recursive_mutex> g(closeLock_);
         {
@@ -146,7 +151,7 @@ void SocketManager::StartAttempt() {
                 if (v4 && !v4->empty()) address = *v4;
             }
             if (address.empty()) {
-                NetLog::Error("Can't get IP address");
+                Logger::LogError("Can't get IP address");
                 return;
             }
         }
@@ -387,7 +392,7 @@ void SocketManager::SendMsgBase(int type, const uint8_t* body, size_t length, ui
         }
         if (start) StartSend(link, entry);
     } catch (const std::exception& e) {
-        NetLog::Error(std::string("SendMessage error:") + e.what());
+        Logger::LogError(std::string("SendMessage error:") + e.what());
     }
 }
 
@@ -407,7 +412,7 @@ void SocketManager::OnSendComplete(const std::shared_ptr<Link>& link, std::share
                                    size_t sent, const std::string& error) {
     if (CurrentLink() != link || !_isConnected.load()) return;
     if (!ok) {
-        NetLog::Error("send msg exception:" + error);
+        Logger::LogError("send msg exception:" + error);
         bool closing;
         {
             std::lock_guard<std::mutex> q(queueLock_);
@@ -481,7 +486,7 @@ void SocketManager::CarryOutClose() {
         link->shut = true;
         // Wakes the receive thread; the descriptor is closed when the link is released.
         link->socket.shutdown(asio::socket_base::shutdown_both, ec);
-        if (ec && ec != asio::error::not_connected) NetLog::Error("Shutdown error:" + ec.message());
+        if (ec && ec != asio::error::not_connected) Logger::LogError("Shutdown error:" + ec.message());
         link->socket.cancel(ec);
     }
     std::lock_guard<std::mutex> l(linkLock_);
@@ -494,9 +499,20 @@ void SocketManager::ReConnect() {
     _close();
     if (_processerindex >= 1 && BattleManager::IsGameOver.load() && BattleManager::IsInGame.load()) return;
     NetScriptCalls::NetLoading(true, "正在连接");
+#ifdef GC_NET_HAVE_TIMERS
     TimeEventControl* timers = TimeEventControl::Instance();
     if (timeid != 0) timers->RemoveEvent(timeid);
     timeid = timers->AddTimeEvent(0.5f, [this](uint32_t) { _ReConnectR(); });
+#else
+    timeid = 1;
+    reconnectDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+#endif
+}
+
+void SocketManager::PollReconnectTimer() {
+#ifndef GC_NET_HAVE_TIMERS
+    if (timeid != 0 && std::chrono::steady_clock::now() >= reconnectDue_) _ReConnectR();
+#endif
 }
 
 void SocketManager::_ReConnectR() {

@@ -3,7 +3,7 @@
 #include <asio.hpp>
 #include <regex>
 
-#include "net/NetLog.h"
+#include "core/Logger.h"
 #include "net/NetIo.h"
 
 bool SocketTools::IsIPAddress(const std::string& text) {
@@ -31,7 +31,7 @@ void SocketTools::GetIPType(const std::string& serverIp, std::string& newServerI
             family = ADDRESSFAM::IPv6;
         }
     } catch (const std::exception& e) {
-        NetLog::Error(std::string("GetIPv6 error: ") + e.what());
+        Logger::LogError(std::string("GetIPv6 error: ") + e.what());
         family = ADDRESSFAM::IPv4;
         newServerIp = serverIp;
     }
@@ -61,7 +61,7 @@ std::optional<std::string> SocketTools::GetIPAddress(const std::string& hostName
         }
         return last;
     } catch (const std::exception& e) {
-        NetLog::Error(std::string("GetIPAddress error: ") + e.what());
+        Logger::LogError(std::string("GetIPAddress error: ") + e.what());
         return std::string();
     }
 }

@@ -1,36 +1,17 @@
 #include "net/WriteSteamBuff.h"
 
 #include <cstring>
-#include <deque>
 #include <stdexcept>
 
+#include "core/ClassObjPool.h"
 #include "net/NetText.h"
 
-namespace {
-std::deque<WriteSteamBuff*>& Pool() {
-    static std::deque<WriteSteamBuff*> pool;
-    return pool;
-}
-uint32_t g_reqSeq = 0;
-}  // namespace
+WriteSteamBuff* WriteSteamBuff::Get() { return ClassObjPool<WriteSteamBuff>::Get(); }
 
-WriteSteamBuff* WriteSteamBuff::Get() {
-    WriteSteamBuff* w;
-    if (Pool().empty()) {
-        w = new WriteSteamBuff();
-        w->pooled_ = true;
-    } else {
-        w = Pool().front();
-        Pool().pop_front();
-    }
-    w->inPool_ = false;
-    w->usingSeq = ++g_reqSeq;
-    w->OnInit();
-    return w;
+size_t WriteSteamBuff::PoolSize() {
+    auto* pool = ClassObjPool<WriteSteamBuff>::instance;
+    return pool ? pool->pool.size() : 0;
 }
-
-size_t WriteSteamBuff::PoolSize() { return Pool().size(); }
-void WriteSteamBuff::ReturnToPool() { Pool().push_back(this); }
 
 void WriteSteamBuff::OnInit() {
     ResetData();

@@ -47,9 +47,6 @@ public:
     void AddString(const std::string& text, uint32_t size) override;
     void AddGB2312String(const std::string& text, uint32_t size) override { AddString(text, size); }
 
-protected:
-    void ReturnToPool() override;
-
 private:
     void RequireStream() const;
     void Append(const uint8_t* p, size_t n);

@@ -50,6 +50,9 @@ TEST_F(Registry, IdsStartAtOneRiseAndWrapBelowTheLimit) {
 }
 
 TEST_F(Registry, PooledBuffersComeBackClean) {
+    // Take every resting reader out, so the next take must hand back the one closed below.
+    std::vector<ReadSteamBuff*> resting;
+    while (ReadSteamBuff::PoolSize() > 0) resting.push_back(ReadSteamBuff::Get());
     ReadSteamBuff* r = ByteStreamBuff::CreateReadStreamBuff(MakeBytes({1, 2}));
     r->SetID(42);
     r->SetType(7);
@@ -66,15 +69,15 @@ TEST_F(Registry, PooledBuffersComeBackClean) {
     EXPECT_EQ(again->GetDataCount(), 0);
     EXPECT_EQ(again->Read_Byte(), 0);
     again->Close();
+    for (auto* b : resting) b->Close();
 }
 
 TEST_F(Registry, SecondCloseIsHarmless) {
-    size_t before = ReadSteamBuff::PoolSize();
     ReadSteamBuff* r = ByteStreamBuff::CreateReadStreamBuff(MakeBytes({1}));
-    uint32_t id = r->globalID;
+    size_t before = ReadSteamBuff::PoolSize();
     r->Close();
     r->Close();
-    EXPECT_EQ(ReadSteamBuff::PoolSize(), before + (before == 0 ? 1 : 0));
+    EXPECT_EQ(ReadSteamBuff::PoolSize(), before + 1);
     // Two takes must give two different buffers.
     ReadSteamBuff* x = ReadSteamBuff::Get();
     ReadSteamBuff* y = ReadSteamBuff::Get();
@@ -85,7 +88,6 @@ TEST_F(Registry, SecondCloseIsHarmless) {
     WriteSteamBuff* w = ByteStreamBuff::CreateByteStreamBuff();
     EXPECT_NE(w->globalID, 0u);
     EXPECT_EQ(ByteStreamBuff::GetByteStreamBuff(w->globalID), w);
-    (void)id;
     w->Close();
 }
 

@@ -11,6 +11,7 @@
 #include "net/NetSettings.h"
 #include "net/ReadSteamBuff.h"
 #include "net/SocketManager.h"
+#include "net/SocketTools.h"
 #include "net/WriteSteamBuff.h"
 #include "tests/net/NetTestUtil.h"
 #include "tools/lib-netserver/TestNetServer.h"
@@ -260,12 +261,15 @@ TEST_F(Connection, Ipv6AddressChoice) {
     if (!v6.Listening()) GTEST_SKIP() << "no IPv6 loopback";
     EXPECT_EQ(ConnectAndWait("::1", v6.Port()), 1);
     socket->Close(false);
-    // A host name with both kinds connects over IPv6 (the server listens on ::1 only).
-    EXPECT_EQ(ConnectAndWait("localhost", v6.Port()), 1);
+    // A host name is tried over IPv6 first (the last IPv6 address of the answer), then IPv4.
+    auto hasV6 = SocketTools::GetIPAddress("localhost", ADDRESSFAM::IPv6);
+    bool v6Name = hasV6 && !hasV6->empty();
+    EXPECT_EQ(ConnectAndWait("localhost", v6Name ? v6.Port() : server->Port()), 1);
     socket->Close(false);
+    ASSERT_TRUE(nettest::WaitFor([&] { return !socket->IsConnceted(); }));
     // A dotted quad with the "&&ipv6" mark: the literal without the mark, on an IPv6 socket.
     EXPECT_EQ(ConnectAndWait("127.0.0.1&&ipv6", server->Port()), 1);
-    ASSERT_TRUE(server->WaitForConnections(1, 5s));
+    ASSERT_TRUE(server->WaitForConnections(v6Name ? 1 : 2, 5s));
 }
 
 TEST_F(Connection, CloseWithQueuedFramesIsDeferredUntilTheSendCompletes) {
