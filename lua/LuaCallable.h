@@ -15,13 +15,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "lua/LuaEngineTypes.h"
 #include "lua/LuaEnv.h"
 #include "lua/LuaFunction.h"
 #include "lua/LuaObject.h"
 
-// Types that are copied by value across the bridge (and so can be out-arguments).
-template <class T, class Enable = void>
-struct LuaIsValue : std::bool_constant<std::is_arithmetic_v<T> || std::is_enum_v<T>> {};
 template <>
 struct LuaIsValue<std::string> : std::true_type {};
 template <class T>
@@ -36,6 +34,8 @@ template <>
 struct LuaIsValue<std::string_view> : std::true_type {};
 template <class T>
 struct LuaIsValue<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct LuaIsValue<std::unique_ptr<T>> : std::true_type {};
 
 
 namespace LuaDetail {

@@ -5,7 +5,7 @@
 //
 // How a box holds its object is chosen by LuaWeakTraits<T>:
 // - objects handed over as std::shared_ptr are held by std::weak_ptr;
-// - engine objects (types with a WeakRef) are held by their WeakRef (see LuaEngineObject.h);
+// - engine objects (derived from Object) are held by their WeakRef;
 // - objects handed over as std::unique_ptr are owned by the box (freed with it);
 // - anything else is held by a plain pointer: for objects that live as long as the program
 //   (singletons, static managers) or that the caller otherwise keeps alive.
@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "engine/Object.h"
 #include "lua/LuaStack.h"
 
 // Class description shared by every environment; the per-environment metatable is found in the
@@ -46,6 +47,14 @@ struct LuaWeakTraits {
     using Holder = T*;
     static Holder Make(T* p) { return p; }
     static T* Get(const Holder& h) { return h; }
+};
+
+// Engine objects: the box holds a WeakRef, so a destroyed object reads as null.
+template <class T>
+struct LuaWeakTraits<T, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    using Holder = WeakRef<T>;
+    static Holder Make(T* p) { return Holder(p); }
+    static T* Get(const Holder& h) { return h.get(); }
 };
 
 namespace LuaDetail {

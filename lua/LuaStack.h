@@ -31,6 +31,10 @@
 template <class T, class Enable = void>
 struct LuaStack;
 
+// Types copied by value across the bridge (so a non-const reference to one is an out-argument).
+template <class T, class Enable = void>
+struct LuaIsValue : std::bool_constant<std::is_arithmetic_v<T> || std::is_enum_v<T>> {};
+
 namespace LuaDetail {
 
 [[noreturn]] inline void ThrowType(lua_State* L, int idx, const char* expected) {

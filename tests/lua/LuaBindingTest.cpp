@@ -255,3 +255,37 @@ TEST_F(LuaBinding, NativeCallbacksFromScripts) {
 }
 
 }  // namespace
+
+namespace {
+
+class Probe : public Object {
+public:
+    using Object::Object;
+    Vector3 pos{1, 2, 3};
+    Vector3 Moved(const Vector3& d) const { return pos + d; }
+    void Bounds(Vector3& lo, Vector3& hi) const {
+        lo = pos - Vector3(1, 1, 1);
+        hi = pos + Vector3(1, 1, 1);
+    }
+};
+
+TEST(LuaEngineBinding, EngineObjectsAreHeldWeaklyAndVectorsAreTables) {
+    LuaEnv env;
+    LuaClass<Probe>(env, "Probe").Field("pos", &Probe::pos).Method("Moved", &Probe::Moved).Method("Bounds", &Probe::Bounds);
+    auto* p = new Probe("probe");
+    env.DoString("function keep(p) kept = p return p:Moved({x = 1}).x, p.pos.z end");
+    float x = 0, z = 0;
+    env.GetGlobalFunction("keep").Query(std::tie(x, z), p);
+    EXPECT_FLOAT_EQ(x, 2.0f);
+    EXPECT_FLOAT_EQ(z, 3.0f);
+    env.DoString("kept.pos = {x = 5, y = 6, z = 7}");
+    EXPECT_FLOAT_EQ(p->pos.y, 6.0f);
+    EXPECT_EQ(env.DoStringResult<std::string>(
+                  "local lo, hi = kept:Bounds() return lo.x .. ',' .. hi.z"),
+              "4.0,8.0");
+    Object::destroyImmediate(p);
+    EXPECT_TRUE(env.DoStringResult<bool>("return kept.pos == nil"));
+    EXPECT_THROW(env.DoString("kept:Moved({})"), LuaException);
+}
+
+}  // namespace
