@@ -37,7 +37,6 @@ struct LuaIsValue<std::shared_ptr<T>> : std::true_type {};
 template <class T>
 struct LuaIsValue<std::unique_ptr<T>> : std::true_type {};
 
-
 namespace LuaDetail {
 
 template <class P>
@@ -54,7 +53,9 @@ struct Arg {
             return Store{};
         else if constexpr (isObjectRef) {
             D* p = LuaStack<D*>::Get(L, idx);
-            if (!p) throw LuaConversionError(std::string(LuaClassOf<D>::info.name) + " expected, got nil or a destroyed object");
+            if (!p)
+                throw LuaConversionError(std::string(LuaClassOf<D>::info.name) +
+                                         " expected, got nil or a destroyed object");
             return p;
         } else
             return LuaStack<D>::Get(L, idx);
@@ -87,7 +88,8 @@ typename Arg<P>::Store ReadArg(lua_State* L, int idx, const char* fname) {
     try {
         return Arg<P>::Read(L, idx);
     } catch (const LuaConversionError& e) {
-        throw LuaConversionError("bad argument #" + std::to_string(idx) + " to '" + fname + "' (" + e.what() + ")");
+        throw LuaConversionError("bad argument #" + std::to_string(idx) + " to '" + fname + "' (" + e.what() +
+                                 ")");
     }
 }
 
@@ -114,9 +116,10 @@ int PushOuts(lua_State* L, Tuple& stores, std::index_sequence<I...>) {
 template <class R, class... P, class F>
 int InvokeWith(lua_State* L, int first, const char* fname, F&& f) {
     constexpr auto idx = ArgLayout<P...>::Indices();
-    return [&]<size_t... I>(std::index_sequence<I...>) -> int {
+    return [&]<size_t... I>(std::index_sequence<I...>)->int {
         std::tuple<typename Arg<P>::Store...> stores{ReadArg<P>(L, first + idx[I], fname)...};
-        if (!lua_checkstack(L, static_cast<int>(sizeof...(P)) + 2)) throw LuaConversionError("stack overflow");
+        if (!lua_checkstack(L, static_cast<int>(sizeof...(P)) + 2))
+            throw LuaConversionError("stack overflow");
         int n = 0;
         if constexpr (std::is_void_v<R>) {
             f(Arg<P>::Pass(std::get<I>(stores))...);
@@ -124,7 +127,8 @@ int InvokeWith(lua_State* L, int first, const char* fname, F&& f) {
             n = PushResult<R>(L, f(Arg<P>::Pass(std::get<I>(stores))...));
         }
         return n + PushOuts<P...>(L, stores, std::index_sequence<I...>{});
-    }(std::index_sequence_for<P...>{});
+    }
+    (std::index_sequence_for<P...>{});
 }
 
 template <class F>
@@ -159,7 +163,8 @@ struct MethodSignature<R (C::*)(P...)> {
     template <class M>
     static int Call(lua_State* L, M m, const char* fname) {
         C* self = LuaStack<C*>::Get(L, 1);
-        if (!self) throw LuaConversionError(std::string("'") + fname + "' called on nil or a destroyed object");
+        if (!self)
+            throw LuaConversionError(std::string("'") + fname + "' called on nil or a destroyed object");
         return InvokeWith<R, P...>(L, 2, fname, [&](auto&&... a) -> decltype(auto) {
             return (self->*m)(std::forward<decltype(a)>(a)...);
         });
@@ -170,7 +175,8 @@ struct MethodSignature<R (C::*)(P...) const> {
     template <class M>
     static int Call(lua_State* L, M m, const char* fname) {
         C* self = LuaStack<C*>::Get(L, 1);
-        if (!self) throw LuaConversionError(std::string("'") + fname + "' called on nil or a destroyed object");
+        if (!self)
+            throw LuaConversionError(std::string("'") + fname + "' called on nil or a destroyed object");
         return InvokeWith<R, P...>(L, 2, fname, [&](auto&&... a) -> decltype(auto) {
             return (self->*m)(std::forward<decltype(a)>(a)...);
         });

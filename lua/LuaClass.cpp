@@ -105,7 +105,8 @@ int StaticNewIndex(lua_State* L) {
     }
     lua_getfield(L, -3, "__luabridge_sget");
     lua_pushvalue(L, 2);
-    if (lua_rawget(L, -2) == LUA_TFUNCTION) return luaL_error(L, "static '%s' is read-only", lua_tostring(L, 2));
+    if (lua_rawget(L, -2) == LUA_TFUNCTION)
+        return luaL_error(L, "static '%s' is read-only", lua_tostring(L, 2));
     lua_settop(L, 3);
     lua_rawset(L, 1);  // scripts may add their own helpers to a class table
     return 0;
@@ -188,7 +189,8 @@ void PrepareClass(lua_State* L, const LuaClassInfo* cls) {
 void LinkBase(lua_State* L, int meta, const LuaClassInfo* base) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, base) != LUA_TTABLE) {
         lua_pop(L, 1);
-        throw LuaConversionError(std::string("base class ") + (base->name ? base->name : "?") + " is not bound yet");
+        throw LuaConversionError(std::string("base class ") + (base->name ? base->name : "?") +
+                                 " is not bound yet");
     }
     int bmeta = lua_gettop(L);
     lua_getfield(L, meta, "__luabridge_get");

@@ -114,7 +114,9 @@ private:
         using type = std::remove_cvref_t<V>;
     };
 
-    std::string FullName(const char* name) const { return std::string(LuaClassOf<T>::info.name) + "." + name; }
+    std::string FullName(const char* name) const {
+        return std::string(LuaClassOf<T>::info.name) + "." + name;
+    }
 
     template <class F>
     LuaClass& Function(const char* name, F f) {

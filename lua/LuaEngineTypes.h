@@ -44,19 +44,22 @@ struct FloatFields {
 
 }  // namespace LuaDetail
 
-#define LUA_FLOAT_RECORD(Type, N, NAMES, MEMBERS)                                                     \
-    template <>                                                                                     \
-    struct LuaStack<Type> {                                                                         \
-        static constexpr const char* const kNames[N] = NAMES;                                       \
-        static constexpr float Type::*const kMembers[N] = MEMBERS;                                  \
-        static void Push(lua_State* L, const Type& v) {                                             \
-            LuaDetail::FloatFields<Type, N>::Push(L, v, kNames, kMembers);                          \
-        }                                                                                           \
-        static Type Get(lua_State* L, int idx) { return LuaDetail::FloatFields<Type, N>::Get(L, idx, kNames, kMembers); } \
-        static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }            \
+#define LUA_FLOAT_RECORD(Type, N, NAMES, MEMBERS)                                        \
+    template <>                                                                          \
+    struct LuaStack<Type> {                                                              \
+        static constexpr const char* const kNames[N] = NAMES;                            \
+        static constexpr float Type::*const kMembers[N] = MEMBERS;                       \
+        static void Push(lua_State* L, const Type& v) {                                  \
+            LuaDetail::FloatFields<Type, N>::Push(L, v, kNames, kMembers);               \
+        }                                                                                \
+        static Type Get(lua_State* L, int idx) {                                         \
+            return LuaDetail::FloatFields<Type, N>::Get(L, idx, kNames, kMembers);       \
+        }                                                                                \
+        static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; } \
     };
 
-#define LUA_ARGS(...) {__VA_ARGS__}
+#define LUA_ARGS(...) \
+    { __VA_ARGS__ }
 LUA_FLOAT_RECORD(Vector2, 2, LUA_ARGS("x", "y"), LUA_ARGS(&Vector2::x, &Vector2::y))
 LUA_FLOAT_RECORD(Vector3, 3, LUA_ARGS("x", "y", "z"), LUA_ARGS(&Vector3::x, &Vector3::y, &Vector3::z))
 LUA_FLOAT_RECORD(Vector4, 4, LUA_ARGS("x", "y", "z", "w"),

@@ -108,10 +108,16 @@ LuaEnv::LuaEnv() : m_state(std::make_shared<LuaEnvState>()) {
     for (const Initialiser& init : Initialisers()) init(*this);
 }
 
-LuaEnv::~LuaEnv() { Dispose(); }
+LuaEnv::~LuaEnv() {
+    Dispose();
+}
 
-void LuaEnv::AddInitialiser(Initialiser init) { Initialisers().push_back(std::move(init)); }
-size_t LuaEnv::InitialiserCount() { return Initialisers().size(); }
+void LuaEnv::AddInitialiser(Initialiser init) {
+    Initialisers().push_back(std::move(init));
+}
+size_t LuaEnv::InitialiserCount() {
+    return Initialisers().size();
+}
 
 void LuaEnv::AddLoader(Loader loader) {
     lua_State* L = this->L();

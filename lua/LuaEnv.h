@@ -21,9 +21,9 @@ class LuaFunction;
 struct LuaEnvState {
     lua_State* L = nullptr;
     LuaEnv* env = nullptr;
-    int callDepth = 0;              // native -> Lua calls in progress
-    bool disposeRequested = false;  // Dispose() arrived while a call was in progress
-    std::vector<int> releaseQueue;  // registry references dropped by handles, freed by Tick()
+    int callDepth = 0;                       // native -> Lua calls in progress
+    bool disposeRequested = false;           // Dispose() arrived while a call was in progress
+    std::vector<int> releaseQueue;           // registry references dropped by handles, freed by Tick()
     std::shared_ptr<LuaEnvState> keepAlive;  // holds the state through a deferred close
 
     void QueueRelease(int ref);

@@ -4,8 +4,10 @@ namespace LuaDetail {
 
 lua_State* BeginCall(LuaEnvState* st, int ref, int nargs, const char* name, int& base) {
     if (!st || !st->L || st->disposeRequested)
-        throw LuaException(std::string("call of '") + (name ? name : "function") + "' on a disposed environment");
-    if (ref <= 0) throw LuaException(std::string("call of an unbound function '") + (name ? name : "?") + "'");
+        throw LuaException(std::string("call of '") + (name ? name : "function") +
+                           "' on a disposed environment");
+    if (ref <= 0)
+        throw LuaException(std::string("call of an unbound function '") + (name ? name : "?") + "'");
     lua_State* L = st->L;
     if (!lua_checkstack(L, nargs + 2))
         throw LuaException(std::string("stack overflow calling '") + (name ? name : "function") + "'");

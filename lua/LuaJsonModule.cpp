@@ -21,7 +21,9 @@ constexpr int kMaxDepth = 1000;
 char kArrayMark;
 char kObjectMark;
 
-void PushMark(lua_State* L, const char* key) { lua_rawgetp(L, LUA_REGISTRYINDEX, key); }
+void PushMark(lua_State* L, const char* key) {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, key);
+}
 
 void EnsureMarks(lua_State* L) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kArrayMark) == LUA_TTABLE) {
@@ -133,7 +135,8 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
 int Decode(lua_State* L) {
     return LuaDetail::Protect(L, [](lua_State* L) -> int {
         if (lua_type(L, 1) != LUA_TSTRING)
-            throw LuaConversionError(std::string("rapidjson.decode: string expected, got ") + luaL_typename(L, 1));
+            throw LuaConversionError(std::string("rapidjson.decode: string expected, got ") +
+                                     luaL_typename(L, 1));
         size_t len = 0;
         const char* text = lua_tolstring(L, 1, &len);
         lua_settop(L, 1);
@@ -151,7 +154,8 @@ int Decode(lua_State* L) {
         if (ok) {
             // Only whitespace may follow the value.
             size_t pos = ms.Tell();
-            while (pos < len && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
+            while (pos < len &&
+                   (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
                 ++pos;
             if (pos == len) return 1;
             ok.Set(rapidjson::kParseErrorDocumentRootNotSingular, pos);
@@ -201,7 +205,8 @@ public:
                     w.Int64(lua_tointeger(L, idx));
                 } else {
                     double d = lua_tonumber(L, idx);
-                    if (!std::isfinite(d)) throw std::runtime_error("rapidjson.encode: cannot encode NaN or infinity");
+                    if (!std::isfinite(d))
+                        throw std::runtime_error("rapidjson.encode: cannot encode NaN or infinity");
                     w.Double(d);
                 }
                 break;
@@ -223,7 +228,8 @@ public:
                 }
                 [[fallthrough]];
             default:
-                throw std::runtime_error(std::string("rapidjson.encode: cannot encode a ") + luaL_typename(L, idx));
+                throw std::runtime_error(std::string("rapidjson.encode: cannot encode a ") +
+                                         luaL_typename(L, idx));
         }
     }
 
@@ -293,8 +299,9 @@ private:
             w.Key(s.data(), static_cast<rapidjson::SizeType>(s.size()));
             lua_pop(L, 1);
         } else {
-            throw std::runtime_error(std::string("rapidjson.encode: table key must be a string or a number, got ") +
-                                     luaL_typename(L, idx));
+            throw std::runtime_error(
+                std::string("rapidjson.encode: table key must be a string or a number, got ") +
+                luaL_typename(L, idx));
         }
     }
 
@@ -339,8 +346,12 @@ int Mark(lua_State* L, const char* key) {
     return 1;
 }
 
-int MarkArray(lua_State* L) { return Mark(L, &kArrayMark); }
-int MarkObject(lua_State* L) { return Mark(L, &kObjectMark); }
+int MarkArray(lua_State* L) {
+    return Mark(L, &kArrayMark);
+}
+int MarkObject(lua_State* L) {
+    return Mark(L, &kObjectMark);
+}
 
 }  // namespace
 

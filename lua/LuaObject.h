@@ -60,7 +60,9 @@ struct LuaWeakTraits<T, std::enable_if_t<std::is_base_of_v<Object, T>>> {
 namespace LuaDetail {
 
 // Registry key of the metatable of `cls` in the current state; pushes it (nil when not bound).
-inline int PushClassMetatable(lua_State* L, const LuaClassInfo* cls) { return lua_rawgetp(L, LUA_REGISTRYINDEX, cls); }
+inline int PushClassMetatable(lua_State* L, const LuaClassInfo* cls) {
+    return lua_rawgetp(L, LUA_REGISTRYINDEX, cls);
+}
 
 template <class T, class Holder>
 void PushBox(lua_State* L, Holder h, void* (*resolve)(LuaObjectBox*)) {
@@ -121,9 +123,10 @@ struct LuaStack<T*, std::enable_if_t<std::is_class_v<T>>> {
             return;
         }
         using W = LuaWeakTraits<U>;
-        LuaDetail::PushBox<U, typename W::Holder>(L, W::Make(const_cast<U*>(p)), [](LuaObjectBox* b) -> void* {
-            return W::Get(static_cast<LuaObjectBoxOf<U, typename W::Holder>*>(b)->holder);
-        });
+        LuaDetail::PushBox<U, typename W::Holder>(
+            L, W::Make(const_cast<U*>(p)), [](LuaObjectBox* b) -> void* {
+                return W::Get(static_cast<LuaObjectBoxOf<U, typename W::Holder>*>(b)->holder);
+            });
     }
     static T* Get(lua_State* L, int idx) { return LuaDetail::ToObject<U>(L, idx); }
     static bool Is(lua_State* L, int idx) {

@@ -20,8 +20,8 @@ std::pair<LuaPatchTable*, int> Resolve(lua_State* L, const char* fn) {
                                  "' has no replacement slots");
     int index = table->FindOperation(op);
     if (index < 0)
-        throw LuaConversionError(std::string("patch.") + fn + ": '" + std::string(cls) + "' has no patchable operation '" +
-                                 std::string(op) + "'");
+        throw LuaConversionError(std::string("patch.") + fn + ": '" + std::string(cls) +
+                                 "' has no patchable operation '" + std::string(op) + "'");
     return {table, index};
 }
 
@@ -29,7 +29,8 @@ int Replace(lua_State* L) {
     return LuaDetail::Protect(L, [](lua_State* L) -> int {
         auto [table, op] = Resolve(L, "replace");
         if (lua_type(L, 3) != LUA_TFUNCTION)
-            throw LuaConversionError(std::string("patch.replace: function expected, got ") + luaL_typename(L, 3));
+            throw LuaConversionError(std::string("patch.replace: function expected, got ") +
+                                     luaL_typename(L, 3));
         // Named after the slot for error messages; the table outlives the handle.
         table->Fill(op, std::make_shared<LuaFunction>(L, 3, table->ClassName()));
         return 0;

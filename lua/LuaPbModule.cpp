@@ -47,15 +47,20 @@ struct PbState {
     }
 };
 
-PbState* State(lua_State* L) { return static_cast<PbState*>(lua_touserdata(L, lua_upvalueindex(1))); }
+PbState* State(lua_State* L) {
+    return static_cast<PbState*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
 
 const gp::Descriptor* FindType(lua_State* L, PbState* st, const char* fn) {
     if (lua_type(L, 1) != LUA_TSTRING)
-        throw std::runtime_error(std::string("pb.") + fn + ": type name expected, got " + luaL_typename(L, 1));
+        throw std::runtime_error(std::string("pb.") + fn + ": type name expected, got " +
+                                 luaL_typename(L, 1));
     std::string_view name = LuaDetail::ToStringView(L, 1);
     if (!name.empty() && name[0] == '.') name.remove_prefix(1);
     const gp::Descriptor* d = st->pool ? st->pool->FindMessageTypeByName(std::string(name)) : nullptr;
-    if (!d) throw std::runtime_error(std::string("pb.") + fn + ": unknown message type '" + std::string(name) + "'");
+    if (!d)
+        throw std::runtime_error(std::string("pb.") + fn + ": unknown message type '" + std::string(name) +
+                                 "'");
     return d;
 }
 
@@ -109,7 +114,8 @@ void SetScalar(lua_State* L, gp::Message* m, const gp::FieldDescriptor* f, int i
         }
         case FD::CPPTYPE_FLOAT:
         case FD::CPPTYPE_DOUBLE: {
-            if (lua_type(L, idx) != LUA_TNUMBER) Bad(f, std::string("number expected, got ") + luaL_typename(L, idx));
+            if (lua_type(L, idx) != LUA_TNUMBER)
+                Bad(f, std::string("number expected, got ") + luaL_typename(L, idx));
             double d = lua_tonumber(L, idx);
             if (f->cpp_type() == FD::CPPTYPE_FLOAT)
                 add ? r->AddFloat(m, f, static_cast<float>(d)) : r->SetFloat(m, f, static_cast<float>(d));
@@ -118,13 +124,15 @@ void SetScalar(lua_State* L, gp::Message* m, const gp::FieldDescriptor* f, int i
             break;
         }
         case FD::CPPTYPE_BOOL: {
-            if (lua_type(L, idx) != LUA_TBOOLEAN) Bad(f, std::string("boolean expected, got ") + luaL_typename(L, idx));
+            if (lua_type(L, idx) != LUA_TBOOLEAN)
+                Bad(f, std::string("boolean expected, got ") + luaL_typename(L, idx));
             bool b = lua_toboolean(L, idx);
             add ? r->AddBool(m, f, b) : r->SetBool(m, f, b);
             break;
         }
         case FD::CPPTYPE_STRING: {
-            if (lua_type(L, idx) != LUA_TSTRING) Bad(f, std::string("string expected, got ") + luaL_typename(L, idx));
+            if (lua_type(L, idx) != LUA_TSTRING)
+                Bad(f, std::string("string expected, got ") + luaL_typename(L, idx));
             std::string s(LuaDetail::ToStringView(L, idx));
             add ? r->AddString(m, f, std::move(s)) : r->SetString(m, f, std::move(s));
             break;
@@ -143,7 +151,8 @@ void SetScalar(lua_State* L, gp::Message* m, const gp::FieldDescriptor* f, int i
             break;
         }
         case FD::CPPTYPE_MESSAGE: {
-            if (lua_type(L, idx) != LUA_TTABLE) Bad(f, std::string("table expected, got ") + luaL_typename(L, idx));
+            if (lua_type(L, idx) != LUA_TTABLE)
+                Bad(f, std::string("table expected, got ") + luaL_typename(L, idx));
             gp::Message* sub = add ? r->AddMessage(m, f) : r->MutableMessage(m, f);
             Fill(L, sub, idx, depth + 1);
             break;
@@ -152,7 +161,8 @@ void SetScalar(lua_State* L, gp::Message* m, const gp::FieldDescriptor* f, int i
 }
 
 void Fill(lua_State* L, gp::Message* m, int idx, int depth) {
-    if (depth > kMaxDepth) throw std::runtime_error("pb.encode: nesting deeper than " + std::to_string(kMaxDepth));
+    if (depth > kMaxDepth)
+        throw std::runtime_error("pb.encode: nesting deeper than " + std::to_string(kMaxDepth));
     if (!lua_checkstack(L, 6)) throw std::runtime_error("pb.encode: Lua stack overflow");
     idx = lua_absindex(L, idx);
     const gp::Descriptor* d = m->GetDescriptor();
@@ -166,7 +176,8 @@ void Fill(lua_State* L, gp::Message* m, int idx, int depth) {
         if (!f) throw std::runtime_error("pb.encode: '" + d->full_name() + "' has no field '" + key + "'");
         int v = lua_gettop(L);
         if (f->is_map()) {
-            if (lua_type(L, v) != LUA_TTABLE) Bad(f, std::string("table expected, got ") + luaL_typename(L, v));
+            if (lua_type(L, v) != LUA_TTABLE)
+                Bad(f, std::string("table expected, got ") + luaL_typename(L, v));
             const gp::FieldDescriptor* kf = f->message_type()->map_key();
             const gp::FieldDescriptor* vf = f->message_type()->map_value();
             lua_pushnil(L);
@@ -177,7 +188,8 @@ void Fill(lua_State* L, gp::Message* m, int idx, int depth) {
                 lua_pop(L, 1);
             }
         } else if (f->is_repeated()) {
-            if (lua_type(L, v) != LUA_TTABLE) Bad(f, std::string("list expected, got ") + luaL_typename(L, v));
+            if (lua_type(L, v) != LUA_TTABLE)
+                Bad(f, std::string("list expected, got ") + luaL_typename(L, v));
             lua_Unsigned n = lua_rawlen(L, v);
             for (lua_Unsigned i = 1; i <= n; ++i) {
                 lua_rawgeti(L, v, static_cast<lua_Integer>(i));
@@ -212,13 +224,27 @@ void PushMetatable(lua_State* L, const gp::Descriptor* d) {
             lua_remove(L, -2);
         } else {
             switch (f->cpp_type()) {
-                case FD::CPPTYPE_INT32: lua_pushinteger(L, f->default_value_int32()); break;
-                case FD::CPPTYPE_UINT32: lua_pushinteger(L, f->default_value_uint32()); break;
-                case FD::CPPTYPE_INT64: lua_pushinteger(L, f->default_value_int64()); break;
-                case FD::CPPTYPE_UINT64: lua_pushinteger(L, static_cast<lua_Integer>(f->default_value_uint64())); break;
-                case FD::CPPTYPE_FLOAT: lua_pushnumber(L, f->default_value_float()); break;
-                case FD::CPPTYPE_DOUBLE: lua_pushnumber(L, f->default_value_double()); break;
-                case FD::CPPTYPE_BOOL: lua_pushboolean(L, f->default_value_bool()); break;
+                case FD::CPPTYPE_INT32:
+                    lua_pushinteger(L, f->default_value_int32());
+                    break;
+                case FD::CPPTYPE_UINT32:
+                    lua_pushinteger(L, f->default_value_uint32());
+                    break;
+                case FD::CPPTYPE_INT64:
+                    lua_pushinteger(L, f->default_value_int64());
+                    break;
+                case FD::CPPTYPE_UINT64:
+                    lua_pushinteger(L, static_cast<lua_Integer>(f->default_value_uint64()));
+                    break;
+                case FD::CPPTYPE_FLOAT:
+                    lua_pushnumber(L, f->default_value_float());
+                    break;
+                case FD::CPPTYPE_DOUBLE:
+                    lua_pushnumber(L, f->default_value_double());
+                    break;
+                case FD::CPPTYPE_BOOL:
+                    lua_pushboolean(L, f->default_value_bool());
+                    break;
                 case FD::CPPTYPE_STRING: {
                     const std::string& s = f->default_value_string();
                     lua_pushlstring(L, s.data(), s.size());
@@ -229,7 +255,8 @@ void PushMetatable(lua_State* L, const gp::Descriptor* d) {
                     lua_pushlstring(L, s.data(), s.size());
                     break;
                 }
-                case FD::CPPTYPE_MESSAGE: continue;  // absent message: nil
+                case FD::CPPTYPE_MESSAGE:
+                    continue;  // absent message: nil
             }
         }
         lua_setfield(L, -2, f->name().c_str());
@@ -249,15 +276,28 @@ void PushValue(lua_State* L, const gp::Message& m, const gp::FieldDescriptor* f,
     using FD = gp::FieldDescriptor;
     bool rep = index >= 0;
     switch (f->cpp_type()) {
-        case FD::CPPTYPE_INT32: lua_pushinteger(L, rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f)); break;
-        case FD::CPPTYPE_UINT32: lua_pushinteger(L, rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f)); break;
-        case FD::CPPTYPE_INT64: lua_pushinteger(L, rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f)); break;
-        case FD::CPPTYPE_UINT64:
-            lua_pushinteger(L, static_cast<lua_Integer>(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f)));
+        case FD::CPPTYPE_INT32:
+            lua_pushinteger(L, rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f));
             break;
-        case FD::CPPTYPE_FLOAT: lua_pushnumber(L, rep ? r->GetRepeatedFloat(m, f, index) : r->GetFloat(m, f)); break;
-        case FD::CPPTYPE_DOUBLE: lua_pushnumber(L, rep ? r->GetRepeatedDouble(m, f, index) : r->GetDouble(m, f)); break;
-        case FD::CPPTYPE_BOOL: lua_pushboolean(L, rep ? r->GetRepeatedBool(m, f, index) : r->GetBool(m, f)); break;
+        case FD::CPPTYPE_UINT32:
+            lua_pushinteger(L, rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f));
+            break;
+        case FD::CPPTYPE_INT64:
+            lua_pushinteger(L, rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f));
+            break;
+        case FD::CPPTYPE_UINT64:
+            lua_pushinteger(
+                L, static_cast<lua_Integer>(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f)));
+            break;
+        case FD::CPPTYPE_FLOAT:
+            lua_pushnumber(L, rep ? r->GetRepeatedFloat(m, f, index) : r->GetFloat(m, f));
+            break;
+        case FD::CPPTYPE_DOUBLE:
+            lua_pushnumber(L, rep ? r->GetRepeatedDouble(m, f, index) : r->GetDouble(m, f));
+            break;
+        case FD::CPPTYPE_BOOL:
+            lua_pushboolean(L, rep ? r->GetRepeatedBool(m, f, index) : r->GetBool(m, f));
+            break;
         case FD::CPPTYPE_STRING: {
             std::string scratch;
             const std::string& s = rep ? r->GetRepeatedStringReference(m, f, index, &scratch)
@@ -347,12 +387,14 @@ int Load(lua_State* L) {
         }
         auto db = std::make_unique<gp::SimpleDescriptorDatabase>();
         for (const gp::FileDescriptorProto& f : files)
-            if (!db->Add(f)) return fail("pb.load: '" + f.name() + "' cannot be added (duplicate or invalid)");
+            if (!db->Add(f))
+                return fail("pb.load: '" + f.name() + "' cannot be added (duplicate or invalid)");
         auto errors = std::make_unique<FirstError>();
         auto pool = std::make_unique<gp::DescriptorPool>(db.get(), errors.get());
         for (const std::string& name : added)
             if (!pool->FindFileByName(name))
-                return fail("pb.load: " + (errors->text.empty() ? "cannot build '" + name + "'" : errors->text));
+                return fail("pb.load: " +
+                            (errors->text.empty() ? "cannot build '" + name + "'" : errors->text));
         st->factory.reset();
         st->pool.reset();
         st->files = std::move(files);
@@ -385,7 +427,8 @@ int Encode(lua_State* L) {
             throw std::runtime_error("pb.encode: '" + d->full_name() +
                                      "' misses required fields: " + m->InitializationErrorString());
         std::string out;
-        if (!m->SerializeToString(&out)) throw std::runtime_error("pb.encode: cannot serialize '" + d->full_name() + "'");
+        if (!m->SerializeToString(&out))
+            throw std::runtime_error("pb.encode: cannot serialize '" + d->full_name() + "'");
         lua_pushlstring(L, out.data(), out.size());
         return 1;
     });
@@ -404,7 +447,8 @@ int Decode(lua_State* L) {
             !m->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())))
             problem = "pb.decode: malformed bytes for '" + d->full_name() + "'";
         else if (!m->IsInitialized())
-            problem = "pb.decode: '" + d->full_name() + "' misses required fields: " + m->InitializationErrorString();
+            problem = "pb.decode: '" + d->full_name() +
+                      "' misses required fields: " + m->InitializationErrorString();
         if (!problem.empty()) {
             lua_pushnil(L);
             lua_pushlstring(L, problem.data(), problem.size());
@@ -420,14 +464,17 @@ int StateGc(lua_State* L) {
     return 0;
 }
 
-int EmptyListNewIndex(lua_State* L) { return luaL_error(L, "pb: an absent repeated field is read-only; assign a new table"); }
+int EmptyListNewIndex(lua_State* L) {
+    return luaL_error(L, "pb: an absent repeated field is read-only; assign a new table");
+}
 
 }  // namespace
 
 namespace LuaPbModule {
 
 int Open(lua_State* L) {
-    static const luaL_Reg funcs[] = {{"load", &Load}, {"encode", &Encode}, {"decode", &Decode}, {nullptr, nullptr}};
+    static const luaL_Reg funcs[] = {
+        {"load", &Load}, {"encode", &Encode}, {"decode", &Decode}, {nullptr, nullptr}};
     lua_createtable(L, 0, 3);
     void* mem = lua_newuserdatauv(L, sizeof(PbState), 1);
     new (mem) PbState();

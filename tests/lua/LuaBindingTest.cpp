@@ -16,7 +16,8 @@ public:
     std::string label = "c";
 
     int Add(int n) {
-        if (s_patch.IsPatched(kAdd)) [[unlikely]] return s_patch.Invoke<int>(kAdd, this, n);
+        if (s_patch.IsPatched(kAdd)) [[unlikely]]
+            return s_patch.Invoke<int>(kAdd, this, n);
         total += n * step;
         return total;
     }
@@ -33,7 +34,8 @@ public:
         return remainder == 0;
     }
     static std::string Describe(int v) {
-        if (s_patch.IsPatched(kDescribe)) [[unlikely]] return s_patch.Invoke<std::string>(kDescribe, v);
+        if (s_patch.IsPatched(kDescribe)) [[unlikely]]
+            return s_patch.Invoke<std::string>(kDescribe, v);
         return "value " + std::to_string(v);
     }
     int Total() const { return total; }
@@ -70,7 +72,9 @@ void BindCounter(LuaEnv& env) {
         .Field("label", &Counter::label)
         .Property("total", &Counter::Total, &Counter::SetTotal)
         .StaticField("created", &Counter::s_created);
-    LuaClass<LimitedCounter>(env, "Saroq.LimitedCounter").Base<Counter>().Field("limit", &LimitedCounter::limit);
+    LuaClass<LimitedCounter>(env, "Saroq.LimitedCounter")
+        .Base<Counter>()
+        .Field("limit", &LimitedCounter::limit);
 }
 
 class LuaBinding : public ::testing::Test {
@@ -104,7 +108,9 @@ TEST_F(LuaBinding, MethodsStaticsFieldsAndOutArguments) {
 
     EXPECT_EQ(env.DoStringResult<std::string>("return Saroq.Counter.Describe(5)"), "value 5");
     Counter::s_created = 4;
-    EXPECT_EQ(env.DoStringResult<int>("Saroq.Counter.created = Saroq.Counter.created + 1 return Saroq.Counter.created"), 5);
+    EXPECT_EQ(env.DoStringResult<int>(
+                  "Saroq.Counter.created = Saroq.Counter.created + 1 return Saroq.Counter.created"),
+              5);
     EXPECT_EQ(Counter::s_created, 5);
     EXPECT_EQ(env.DoStringResult<int>("local c = Saroq.Counter.Make() c:Add(4) return c:Twice(1)"), 11);
     env.DoString("function settotal(c) c.total = 40 end");
@@ -246,9 +252,10 @@ TEST_F(LuaBinding, NativeCallbacksFromScripts) {
     // Uncaught in native code, the error becomes a Lua error of the outer script again.
     LuaBindFunction(env, "Saroq.RunRaw", [](std::function<void()> cb) { cb(); });
     EXPECT_FALSE(env.DoStringResult<bool>("return (pcall(Saroq.RunRaw, function() error('deep') end))"));
-    EXPECT_NE(env.DoStringResult<std::string>("return select(2, pcall(Saroq.RunRaw, function() error('deep') end))")
-                  .find("deep"),
-              std::string::npos);
+    EXPECT_NE(
+        env.DoStringResult<std::string>("return select(2, pcall(Saroq.RunRaw, function() error('deep') end))")
+            .find("deep"),
+        std::string::npos);
     // A plain C++ exception of a bound function is a Lua error with a position.
     LuaBindFunction(env, "Saroq.Throw", []() -> int { throw std::runtime_error("native failure"); });
     EXPECT_EQ(env.DoStringResult<std::string>("return select(2, pcall(Saroq.Throw))"), "native failure");
@@ -271,7 +278,10 @@ public:
 
 TEST(LuaEngineBinding, EngineObjectsAreHeldWeaklyAndVectorsAreTables) {
     LuaEnv env;
-    LuaClass<Probe>(env, "Probe").Field("pos", &Probe::pos).Method("Moved", &Probe::Moved).Method("Bounds", &Probe::Bounds);
+    LuaClass<Probe>(env, "Probe")
+        .Field("pos", &Probe::pos)
+        .Method("Moved", &Probe::Moved)
+        .Method("Bounds", &Probe::Bounds);
     auto* p = new Probe("probe");
     env.DoString("function keep(p) kept = p return p:Moved({x = 1}).x, p.pos.z end");
     float x = 0, z = 0;
@@ -280,8 +290,7 @@ TEST(LuaEngineBinding, EngineObjectsAreHeldWeaklyAndVectorsAreTables) {
     EXPECT_FLOAT_EQ(z, 3.0f);
     env.DoString("kept.pos = {x = 5, y = 6, z = 7}");
     EXPECT_FLOAT_EQ(p->pos.y, 6.0f);
-    EXPECT_EQ(env.DoStringResult<std::string>(
-                  "local lo, hi = kept:Bounds() return lo.x .. ',' .. hi.z"),
+    EXPECT_EQ(env.DoStringResult<std::string>("local lo, hi = kept:Bounds() return lo.x .. ',' .. hi.z"),
               "4.0,8.0");
     Object::destroyImmediate(p);
     EXPECT_TRUE(env.DoStringResult<bool>("return kept.pos == nil"));

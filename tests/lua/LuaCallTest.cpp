@@ -45,7 +45,8 @@ TEST_F(LuaCall, SixtyFourBitValuesKeepAllBits) {
     const uint64_t big = 0xFEDCBA9876543210ull;  // above INT64_MAX
     EXPECT_EQ(echo.Invoke<uint64_t>(big), big);
     EXPECT_EQ(echo.Invoke<int64_t>(std::numeric_limits<int64_t>::min()), std::numeric_limits<int64_t>::min());
-    EXPECT_EQ(echo.Invoke<uint64_t>(std::numeric_limits<uint64_t>::max()), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(echo.Invoke<uint64_t>(std::numeric_limits<uint64_t>::max()),
+              std::numeric_limits<uint64_t>::max());
     // In Lua the unsigned value is the integer with the same bits.
     env.DoString("function isneg(x) return math.type(x) == 'integer' and x < 0 end");
     EXPECT_TRUE(env.GetGlobalFunction("isneg").Invoke<bool>(big));
@@ -60,12 +61,12 @@ TEST_F(LuaCall, ResultConversionRules) {
     };
     const Case cases[] = {
         {"return 7", 7, 7, 7.0},
-        {"return 7.9", 7, 7, 7.9},           // floats truncate toward zero
+        {"return 7.9", 7, 7, 7.9},               // floats truncate toward zero
         {"return -7.9", -7, 0xFFFFFFF9u, -7.9},  // then wrap like a native cast
-        {"return nil", 0, 0, 0.0},            // nil is the default
-        {"return", 0, 0, 0.0},                // nothing is nil
-        {"return '12'", 12, 12, 12.0},        // numeric text converts
-        {"return 0/0", 0, 0, std::nan("")},   // NaN gives 0
+        {"return nil", 0, 0, 0.0},               // nil is the default
+        {"return", 0, 0, 0.0},                   // nothing is nil
+        {"return '12'", 12, 12, 12.0},           // numeric text converts
+        {"return 0/0", 0, 0, std::nan("")},      // NaN gives 0
         {"return 1e300", std::numeric_limits<int64_t>::max(), 0xFFFFFFFFu, 1e300},  // saturates
         {"return -1", -1, 0xFFFFFFFFu, -1.0},
     };
@@ -93,7 +94,8 @@ TEST_F(LuaCall, WrongResultTypeIsAClearError) {
         echo.Invoke<int>(std::string("abc"));
         FAIL();
     } catch (const LuaException& e) {
-        EXPECT_NE(e.message().find("bad result #1 from 'echo' (integer expected, got string)"), std::string::npos)
+        EXPECT_NE(e.message().find("bad result #1 from 'echo' (integer expected, got string)"),
+                  std::string::npos)
             << e.message();
     }
     EXPECT_THROW(env.DoStringResult<std::string>("return {}"), LuaException);
@@ -115,7 +117,8 @@ TEST_F(LuaCall, MultiResultQueryTakesTheFirstKResults) {
         env.GetGlobalFunction("short").Query(std::tie(name, x, y, z));
         FAIL();
     } catch (const LuaException& e) {
-        EXPECT_NE(e.message().find("'short' returned 2 result(s), 4 expected"), std::string::npos) << e.message();
+        EXPECT_NE(e.message().find("'short' returned 2 result(s), 4 expected"), std::string::npos)
+            << e.message();
     }
     env.DoString("function badtype() return 'a', {} end");
     EXPECT_THROW(env.GetGlobalFunction("badtype").Query(std::tie(name, x)), LuaException);
@@ -172,9 +175,10 @@ TEST_F(LuaCall, IncrementalCallPushesThenExecutesOnce) {
     record.PushParam(std::string("x"));
     record.Excute();
     record.Excute();  // no pushes: a call without arguments
-    EXPECT_EQ(env.DoStringResult<std::string>(
-                  "local t = log[1] return table.concat({t.n, t[1], t[2], t[3], t[4], tostring(t[5]), t[6]}, ',')"),
-              "6,7,-1,65535,1.5,true,x");
+    EXPECT_EQ(
+        env.DoStringResult<std::string>(
+            "local t = log[1] return table.concat({t.n, t[1], t[2], t[3], t[4], tostring(t[5]), t[6]}, ',')"),
+        "6,7,-1,65535,1.5,true,x");
     EXPECT_EQ(env.DoStringResult<int>("return log[2].n"), 0);
 
     // After an error the next push starts a fresh call.

@@ -32,7 +32,8 @@ protected:
         EXPECT_TRUE(loaderAsked.empty()) << "a built-in module reached the loader";
     }
     void RunFixture(const char* file, const std::string& arg1 = "") {
-        std::string chunk = "arg = {[0] = '" + std::string(file) + "', '" + arg1 + "'}\n" + ReadFile(kDir + file);
+        std::string chunk =
+            "arg = {[0] = '" + std::string(file) + "', '" + arg1 + "'}\n" + ReadFile(kDir + file);
         env.DoString(chunk, file);
     }
     std::string Message(const char* chunk) {
@@ -47,9 +48,13 @@ protected:
     std::vector<std::string> loaderAsked;
 };
 
-TEST_F(LuaModules, PbScript) { RunFixture("pb_roundtrip.lua", kDir + "records.pb"); }
+TEST_F(LuaModules, PbScript) {
+    RunFixture("pb_roundtrip.lua", kDir + "records.pb");
+}
 
-TEST_F(LuaModules, JsonScript) { RunFixture("json_roundtrip.lua"); }
+TEST_F(LuaModules, JsonScript) {
+    RunFixture("json_roundtrip.lua");
+}
 
 TEST_F(LuaModules, PbBadInputGetsClearErrors) {
     std::string schema = ReadFile(kDir + "records.pb");
@@ -84,14 +89,14 @@ TEST_F(LuaModules, PbBadInputGetsClearErrors) {
     // Malformed bytes are outside input: nil and a message, never a crash.
     const char* returned[] = {
         "return pb.decode('game.Unit', '\\255\\255\\255')",
-        "return pb.decode('game.Unit', '\\10\\200')",        // truncated length
-        "return pb.decode('game.Unit', '')",                 // id missing
+        "return pb.decode('game.Unit', '\\10\\200')",  // truncated length
+        "return pb.decode('game.Unit', '')",           // id missing
         "return pb.decode('game.Unit', pb.encode('game.Vec', {x = 1}))",
     };
     for (const char* chunk : returned) {
         SCOPED_TRACE(chunk);
         std::string ok = env.DoStringResult<std::string>(std::string("local r, e = ") + (chunk + 7) +
-                                                          " assert(r == nil) return e");
+                                                         " assert(r == nil) return e");
         EXPECT_NE(ok.find("pb.decode"), std::string::npos) << ok;
     }
     EXPECT_EQ(env.DoStringResult<std::string>("local ok, e = pb.load('garbage\\1') return tostring(ok) .. e"),
@@ -130,7 +135,8 @@ TEST_F(LuaModules, PbLoadRejectsConflictsAndKeepsTheOldSchema) {
 
 TEST_F(LuaModules, JsonBadInputLeavesTheStackBalanced) {
     env.DoString("json = require('rapidjson')");
-    const char* inputs[] = {"", "{", "[1,]", "{\"a\" 1}", "nul", "\"\\u12\"", "1e99999", "[\"\\xff\"]", "{} {}"};
+    const char* inputs[] = {"",          "{",       "[1,]",        "{\"a\" 1}", "nul",
+                            "\"\\u12\"", "1e99999", "[\"\\xff\"]", "{} {}"};
     for (const char* in : inputs) {
         SCOPED_TRACE(in);
         lua_State* L = env.L();
