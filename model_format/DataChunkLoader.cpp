@@ -39,7 +39,8 @@ uint32_t CDataChunkLoader::GetStringCount(XBytes bytes, uint32_t position) {
     return n == 0 ? 4 : (n > UINT32_MAX - 5 ? UINT32_MAX : n + 5);
 }
 
-bool CDataChunkLoader::DataChunkNormal(XBytes bytes, uint32_t& position, std::string_view name, uint32_t& value) {
+bool CDataChunkLoader::DataChunkNormal(XBytes bytes, uint32_t& position, std::string_view name,
+                                       uint32_t& value) {
     // The four bytes are always looked at: a header cut before them fails the read.
     if (CXfileTool::getUInt32At(bytes, position) != DC_TAGNormal(name)) return false;
     value = CXfileTool::getUInt32At(bytes, position + 4);

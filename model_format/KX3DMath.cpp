@@ -12,7 +12,9 @@ void KX3D_Vector3::blend(float d, const KX3D_Vector3& v) {
     z += (v.z - z) * d;
 }
 
-float KX3D_Vector3::length() const { return std::sqrt(x * x + y * y + z * z); }
+float KX3D_Vector3::length() const {
+    return std::sqrt(x * x + y * y + z * z);
+}
 
 float KX3D_Vector3::normalize() {
     float len = length();
@@ -71,7 +73,8 @@ KX3D_Rotator KX3D_Rotator::operator-(const KX3D_Rotator& o) const {
 
 KX3D_Rotator KX3D_Rotator::operator*(float scale) const {
     // Float arithmetic, as the format's tools compute it.
-    return {TruncToInt32(static_cast<float>(m_nPitch) * scale), TruncToInt32(static_cast<float>(m_nYaw) * scale),
+    return {TruncToInt32(static_cast<float>(m_nPitch) * scale),
+            TruncToInt32(static_cast<float>(m_nYaw) * scale),
             TruncToInt32(static_cast<float>(m_nRoll) * scale)};
 }
 

@@ -34,7 +34,9 @@ struct KX3D_Vector3 {
     }
 };
 
-inline KX3D_Vector3 operator*(float s, const KX3D_Vector3& v) { return {s * v.x, s * v.y, s * v.z}; }
+inline KX3D_Vector3 operator*(float s, const KX3D_Vector3& v) {
+    return {s * v.x, s * v.y, s * v.z};
+}
 
 struct KX3D_Quaternion {
     float x = 0, y = 0, z = 0, w = 0;

@@ -15,7 +15,9 @@ inline int32_t TruncToInt32(double v) {
     return static_cast<int32_t>(v);
 }
 
-inline int32_t FloorToInt32(double v) { return TruncToInt32(std::floor(v)); }
+inline int32_t FloorToInt32(double v) {
+    return TruncToInt32(std::floor(v));
+}
 
 // Minimum and maximum that answer NaN when either side is NaN (the reader's stated rule).
 inline float MinNaN(float a, float b) {

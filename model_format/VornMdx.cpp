@@ -64,8 +64,9 @@ bool Contains(std::string_view value, std::string_view keyword) {
 }  // namespace
 
 void CVornMdx::AnalyzeParameter(std::string_view text, uint32_t& renderFlag0, uint32_t& renderFlag1,
-                                eMaterialType& materialType, eMotionType& motionType, eGeometryType& geometryType,
-                                eRenderStyle& renderStyle, eRenderOrder& renderOrder, XSHADERDATA& shaderData) {
+                                eMaterialType& materialType, eMotionType& motionType,
+                                eGeometryType& geometryType, eRenderStyle& renderStyle,
+                                eRenderOrder& renderOrder, XSHADERDATA& shaderData) {
     if (text.empty()) return;
     if (text.front() == '|') text.remove_prefix(1);
     if (text.size() < 4) return;
@@ -80,7 +81,7 @@ void CVornMdx::AnalyzeParameter(std::string_view text, uint32_t& renderFlag0, ui
             uint32_t bits;
         };
         static constexpr Rule rules[] = {
-            {"ONLYCASTSHADOW", 0, 4}, {"NCASTSHADOW", 0, 123}, {"NSHADOWCACHE", 1, 8},  {"SHADOWCAP", 2, 4},
+            {"ONLYCASTSHADOW", 0, 4}, {"NCASTSHADOW", 0, 123},  {"NSHADOWCACHE", 1, 8}, {"SHADOWCAP", 2, 4},
             {"NLIGHT", 2, 2},         {"NRECEIVESHADOW", 2, 1}, {"DEPTHFIRST", 2, 16},  {"VSPECULAR", 2, 32},
             {"PSPECULAR", 2, 64},     {"ALPHATEST", 2, 128},    {"FIXEDSCALE", 2, 256}, {"ADDMODE", 2, 512},
             {"RROTATION", 2, 1024},   {"NMIST", 2, 2048},
@@ -97,10 +98,14 @@ void CVornMdx::AnalyzeParameter(std::string_view text, uint32_t& renderFlag0, ui
         }
     } else if (key == "MA:") {
         static constexpr std::pair<std::string_view, eMaterialType> rules[] = {
-            {"EMISSIVE", EMATERIALTYPE_EMISSIVE}, {"EREFLECTION", EMATERIALTYPE_EREFLECTION},
-            {"PREFLECTION", EMATERIALTYPE_PREFLECTION}, {"REFRACTION", EMATERIALTYPE_REFRACTION},
-            {"COLOR", EMATERIALTYPE_COLOR}, {"TEXTURE", EMATERIALTYPE_TEXTURE},
-            {"LMAP", EMATERIALTYPE_LIGHTMAP}, {"AIRWALL", EMATERIALTYPE_AIRWALL},
+            {"EMISSIVE", EMATERIALTYPE_EMISSIVE},
+            {"EREFLECTION", EMATERIALTYPE_EREFLECTION},
+            {"PREFLECTION", EMATERIALTYPE_PREFLECTION},
+            {"REFRACTION", EMATERIALTYPE_REFRACTION},
+            {"COLOR", EMATERIALTYPE_COLOR},
+            {"TEXTURE", EMATERIALTYPE_TEXTURE},
+            {"LMAP", EMATERIALTYPE_LIGHTMAP},
+            {"AIRWALL", EMATERIALTYPE_AIRWALL},
         };
         for (auto& [word, v] : rules)
             if (Contains(value, word)) {

@@ -64,8 +64,9 @@ public:
 
     // Render settings from a chunk or emitter name or a script text ("RF:NLIGHT", "MA:REFRACTION").
     static void AnalyzeParameter(std::string_view text, uint32_t& renderFlag0, uint32_t& renderFlag1,
-                                 eMaterialType& materialType, eMotionType& motionType, eGeometryType& geometryType,
-                                 eRenderStyle& renderStyle, eRenderOrder& renderOrder, XSHADERDATA& shaderData);
+                                 eMaterialType& materialType, eMotionType& motionType,
+                                 eGeometryType& geometryType, eRenderStyle& renderStyle,
+                                 eRenderOrder& renderOrder, XSHADERDATA& shaderData);
     // Level bit from a bone name "ML:" + raw little-endian number.
     static void AnalyzeName(std::string_view name, uint8_t& lodLevel);
 

@@ -97,7 +97,9 @@ public:
     const std::vector<uint8_t>& GetBuffer(uint32_t address) const {
         return address < DATA_BASE ? Headbuffer : Databuffer;
     }
-    static uint32_t getdwAddr(uint32_t address) { return address < DATA_BASE ? address : address - DATA_BASE; }
+    static uint32_t getdwAddr(uint32_t address) {
+        return address < DATA_BASE ? address : address - DATA_BASE;
+    }
     bool getUInt32(uint32_t address, uint32_t& value) const;
     // Copies `count` bytes; false (copying nothing) when the range is not inside the block.
     bool CopyToBuffer(uint8_t* destination, uint32_t address, uint32_t count) const;

@@ -22,8 +22,12 @@ std::string XFileSettings::PackedTextKey() {
     return g_key;
 }
 
-void XFileSettings::SetMaxInflatedBytes(std::size_t bytes) { g_maxInflated = bytes; }
-std::size_t XFileSettings::MaxInflatedBytes() { return g_maxInflated; }
+void XFileSettings::SetMaxInflatedBytes(std::size_t bytes) {
+    g_maxInflated = bytes;
+}
+std::size_t XFileSettings::MaxInflatedBytes() {
+    return g_maxInflated;
+}
 
 void XFileSettings::Reset() {
     SetPackedTextKey(kDefaultPackedTextKey);

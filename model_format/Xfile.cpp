@@ -11,14 +11,6 @@ namespace {
 using T = CXfileTool;
 using namespace Reader;
 
-// Names the section being read in an error's message.
-struct SectionScope {
-    const char*& current;
-    const char* previous;
-    SectionScope(const char*& cur, const char* name) : current(cur), previous(cur) { current = name; }
-    ~SectionScope() { current = previous; }
-};
-
 }  // namespace
 
 CXfile& CXfile::getSingleton() {
@@ -34,7 +26,8 @@ std::vector<uint8_t> CXfile::ReadWholeFile(const std::string& path) {
     if (static_cast<uint64_t>(size) > UINT32_MAX) T::Fail("\"" + path + "\" is larger than 4 GiB");
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) T::Fail("cannot read \"" + path + "\"");
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        T::Fail("cannot read \"" + path + "\"");
     return bytes;
 }
 
@@ -78,23 +71,23 @@ void CXfile::ReadSequential(XBytes bytes, CXDATA& state, CVornMdx& model) {
             CDataChunkLoader::DataChunkNormal(bytes, position, "nrem", state.m_nNumRibbonEmitter);
         CDataChunkLoader::DataChunkNormal(bytes, position, "nact", state.m_nNumAction);
 
-        SectionScope s1(section, "textures");
+        section = "textures";
         ReadTextureData(bytes, position, state, model);
-        SectionScope s2(section, "materials");
+        section = "materials";
         ReadMtlData(bytes, position, state, model);
-        SectionScope s3(section, "frame lists");
+        section = "frame lists";
         ReadFrameData(bytes, position, state);
-        SectionScope s4(section, "bones");
+        section = "bones";
         ReadBoneData(bytes, position, state, model);
-        SectionScope s5(section, "particle emitters");
+        section = "particle emitters";
         ReadParticleEmitterData(bytes, position, state, model);
-        SectionScope s6(section, "ribbon emitters");
+        section = "ribbon emitters";
         ReadRibbonEmitterData(bytes, position, state, model);
-        SectionScope s7(section, "actions");
+        section = "actions";
         ReadActionData(bytes, position, state, model);
-        SectionScope s8(section, "skinned mesh");
+        section = "skinned mesh";
         ReadSkinMeshData(bytes, position, state, model);
-        SectionScope s9(section, "bounding box");
+        section = "bounding box";
         ReadModeBoundingBoxData(bytes, position, state, model);
     } catch (const XFileReadError& e) {
         throw XFileReadError(std::string(section) + ": " + e.what());

@@ -10,16 +10,18 @@ void CXfileTool::ThrowPastEnd(XBytes bytes, uint32_t position, uint64_t count) {
          " runs past the end of the data (" + std::to_string(bytes.size()) + " bytes)");
 }
 
-void CXfileTool::Fail(const std::string& message) { throw XFileReadError(message); }
+void CXfileTool::Fail(const std::string& message) {
+    throw XFileReadError(message);
+}
 
 void CXfileTool::CheckCount(XBytes bytes, uint32_t position, uint64_t count, uint64_t minBytesEach,
                             const char* what) {
     uint64_t left = position <= bytes.size() ? bytes.size() - position : 0;
     if (minBytesEach == 0) minBytesEach = 1;
     if (count > left / minBytesEach) {
-        Fail(std::string(what) + " count " + std::to_string(count) + " at offset " + std::to_string(position) +
-             " needs at least " + std::to_string(minBytesEach) + " bytes each, but only " +
-             std::to_string(left) + " bytes are left");
+        Fail(std::string(what) + " count " + std::to_string(count) + " at offset " +
+             std::to_string(position) + " needs at least " + std::to_string(minBytesEach) +
+             " bytes each, but only " + std::to_string(left) + " bytes are left");
     }
 }
 
@@ -73,7 +75,9 @@ CXfileTool::PackedTextResult CXfileTool::UnpackPackedText(XBytes bytes) {
     const std::string key = XFileSettings::PackedTextKey();
     for (std::size_t i = 0; i + 12 < work.size(); ++i) work[12 + i] ^= static_cast<uint8_t>(key[i % 32]);
     try {
-        return {PackedTextStatus::Unpacked, CXfile::UnZipData(work, 14, static_cast<int32_t>(work.size() - 12)), {}};
+        return {PackedTextStatus::Unpacked,
+                CXfile::UnZipData(work, 14, static_cast<int32_t>(work.size() - 12)),
+                {}};
     } catch (const XFileReadError& e) {
         return {PackedTextStatus::InflateFailed, std::move(work), e.what()};
     }

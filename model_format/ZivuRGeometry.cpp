@@ -14,8 +14,8 @@ constexpr uint64_t kMinCopyBudget = 65536;
 
 void CheckRange(int32_t start, int32_t count, std::size_t size, const char* what, uint32_t chunk) {
     if (start < 0 || count < 0 || uint64_t(start) + uint64_t(count) > size)
-        T::Fail("geometry chunk " + std::to_string(chunk) + ": " + what + " range " + std::to_string(start) + "+" +
-                std::to_string(count) + " lies outside the pool of " + std::to_string(size));
+        T::Fail("geometry chunk " + std::to_string(chunk) + ": " + what + " range " + std::to_string(start) +
+                "+" + std::to_string(count) + " lies outside the pool of " + std::to_string(size));
 }
 
 }  // namespace
@@ -49,8 +49,10 @@ bool CZivuRGeometry::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& sta
             if (kind & 4) d.dwFlag = XGEO_FLAG_VERTICALGROUND;
         }
         if (flags & X2_FLAG_HASRENDERFLAG) chunk.m_uRenderFlag[1] = T::getUInt32(bytes, position);
-        if (flags & X2_FLAG_HASMTLFLAG) chunk.m_MaterialType = static_cast<eMaterialType>(T::getUInt32(bytes, position));
-        if (flags & X2_FLAG_HASGEOFLAG) chunk.m_GeometryType = static_cast<eGeometryType>(T::getUInt32(bytes, position));
+        if (flags & X2_FLAG_HASMTLFLAG)
+            chunk.m_MaterialType = static_cast<eMaterialType>(T::getUInt32(bytes, position));
+        if (flags & X2_FLAG_HASGEOFLAG)
+            chunk.m_GeometryType = static_cast<eGeometryType>(T::getUInt32(bytes, position));
         d.dwVisibleCtrlBoneId = static_cast<uint32_t>(T::getInt32(bytes, position));
         const uint32_t parts = T::getUInt32(bytes, position);
         T::CheckCount(bytes, position, parts, 20, "geometry part");
@@ -64,8 +66,8 @@ bool CZivuRGeometry::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& sta
             CheckRange(tStart, tCount, poolTris, "triangle", ci);
             if (p == 0) {
                 if (uint64_t(tStart) >= poolTris)
-                    T::Fail("geometry chunk " + std::to_string(ci) + ": first triangle " + std::to_string(tStart) +
-                            " lies outside the pool of " + std::to_string(poolTris));
+                    T::Fail("geometry chunk " + std::to_string(ci) + ": first triangle " +
+                            std::to_string(tStart) + " lies outside the pool of " + std::to_string(poolTris));
                 base = state.m_vIndices[static_cast<size_t>(tStart)].nId[0];
             }
             if (uint64_t(vCount) > vertBudget || uint64_t(tCount) > triBudget)
@@ -83,8 +85,10 @@ bool CZivuRGeometry::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& sta
                 g = &groups->vBoneGroupData[static_cast<size_t>(group)];
             }
             const auto vb = static_cast<size_t>(vStart), ve = vb + static_cast<size_t>(vCount);
-            d.pVerticesOfs.insert(d.pVerticesOfs.end(), state.posDatas.begin() + vb, state.posDatas.begin() + ve);
-            d.pNormalsOfs.insert(d.pNormalsOfs.end(), state.nrmDatas.begin() + vb, state.nrmDatas.begin() + ve);
+            d.pVerticesOfs.insert(d.pVerticesOfs.end(), state.posDatas.begin() + vb,
+                                  state.posDatas.begin() + ve);
+            d.pNormalsOfs.insert(d.pNormalsOfs.end(), state.nrmDatas.begin() + vb,
+                                 state.nrmDatas.begin() + ve);
             d.pUVOfs[0].insert(d.pUVOfs[0].end(), state.uvDatas.begin() + vb, state.uvDatas.begin() + ve);
             d.pVerticesColorOfs.insert(d.pVerticesColorOfs.end(), state.colorDatas.begin() + vb,
                                        state.colorDatas.begin() + ve);
@@ -102,7 +106,8 @@ bool CZivuRGeometry::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& sta
                 d.pBoneInfl.push_back(pal);
             }
             const auto tb = static_cast<size_t>(tStart), te = tb + static_cast<size_t>(tCount);
-            d.pIndicesOfs.insert(d.pIndicesOfs.end(), state.m_vIndices.begin() + tb, state.m_vIndices.begin() + te);
+            d.pIndicesOfs.insert(d.pIndicesOfs.end(), state.m_vIndices.begin() + tb,
+                                 state.m_vIndices.begin() + te);
         }
         for (auto& tri : d.pIndicesOfs)
             for (auto& i : tri.nId) i = static_cast<uint16_t>(i - base);

@@ -53,7 +53,8 @@ struct XPARTICLEEMITTERDATASETTING {
     std::array<int32_t, 3> nAlpha{};
     std::array<float, 3> fParticleScaling{};
     uint32_t dwUVAnimFps = 0;
-    std::array<uint32_t, 3> dwLifeSpanHeadUVAnim{}, dwDecayHeadUVAnim{}, dwLifeSpanTailUVAnim{}, dwDecayTailUVAnim{};
+    std::array<uint32_t, 3> dwLifeSpanHeadUVAnim{}, dwDecayHeadUVAnim{}, dwLifeSpanTailUVAnim{},
+        dwDecayTailUVAnim{};
     int32_t nTextureId = 0;
     int32_t nPriorityPlane = 0;
 };
@@ -89,7 +90,8 @@ struct XFPARTICLEEMITTERSAVE : XFPARTICLEEMITTERSAVE_version6 {
     float fGravity_X = 0, fGravity_Y = 0;
 
     XFPARTICLEEMITTERSAVE() = default;
-    explicit XFPARTICLEEMITTERSAVE(const XFPARTICLEEMITTERSAVE_version6& v6) : XFPARTICLEEMITTERSAVE_version6(v6) {}
+    explicit XFPARTICLEEMITTERSAVE(const XFPARTICLEEMITTERSAVE_version6& v6)
+        : XFPARTICLEEMITTERSAVE_version6(v6) {}
 };
 
 struct XFPARTICLEEMITTERSAVEEX {

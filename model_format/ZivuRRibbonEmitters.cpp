@@ -14,7 +14,8 @@ KX3D_Vector3 ReadVector(XBytes bytes, uint32_t& position) {
 }  // namespace
 
 bool CZivuRRibbonEmitters::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& state) {
-    T::CheckCount(bytes, position, state.m_nNumRibbonEmitter, 8 + CZivuRRibbonEmitter::kRecordSize, "ribbon emitter");
+    T::CheckCount(bytes, position, state.m_nNumRibbonEmitter, 8 + CZivuRRibbonEmitter::kRecordSize,
+                  "ribbon emitter");
     vectorRibbonEmitter.resize(state.m_nNumRibbonEmitter);
     for (auto& em : vectorRibbonEmitter) {
         T::skip(bytes, position, 8);  // head and a u32, not used
@@ -37,11 +38,12 @@ bool CZivuRRibbonEmitters::ReadFromXFile(XBytes bytes, uint32_t& position, CXDAT
         s.vLines = {em.m_ver7data.lstRibbonInitialNodes[0], em.m_ver7data.lstRibbonInitialNodes[1]};
         RIBBONEXTRADATA& x = em.extradata;
         x = {};
-        for (KX3D_Vector3* v : {&x.v3RandomOffsetMin, &x.v3RandomOffsetMax, &x.v3RandomScaleMin, &x.v3RandomScaleMax,
-                                &x.v3RandomRotateMin, &x.v3RandomRotateMax, &x.v3RandomRGBMin, &x.v3RandomRGBMax})
+        for (KX3D_Vector3* v :
+             {&x.v3RandomOffsetMin, &x.v3RandomOffsetMax, &x.v3RandomScaleMin, &x.v3RandomScaleMax,
+              &x.v3RandomRotateMin, &x.v3RandomRotateMax, &x.v3RandomRGBMin, &x.v3RandomRGBMax})
             *v = ReadVector(bytes, position);
-        for (float* f : {&x.fRandomAlphaMin, &x.fRandomAlphaMax, &x.fMaxEdgeLength, &x.fElementStrideU, &x.fAnimU,
-                         &x.fUVRotate})
+        for (float* f : {&x.fRandomAlphaMin, &x.fRandomAlphaMax, &x.fMaxEdgeLength, &x.fElementStrideU,
+                         &x.fAnimU, &x.fUVRotate})
             *f = T::getFloat(bytes, position);
         x.uElementType = T::getByte(bytes, position);
         x.uUpdateType = T::getByte(bytes, position);
@@ -58,8 +60,8 @@ bool CZivuRRibbonEmitters::ReadFromXFile(XBytes bytes, uint32_t& position, CXDAT
         T::getUInt32(bytes, position);  // dwKeyFramesAddr, not used
         if (keyFrames > 0) {
             T::skip(bytes, position, 8);  // head and a u32, not used
-            T::CheckCount(bytes, position, static_cast<uint32_t>(keyFrames), CZivuRRibbonEmitter::kKeyFrameSize,
-                          "ribbon key frame");
+            T::CheckCount(bytes, position, static_cast<uint32_t>(keyFrames),
+                          CZivuRRibbonEmitter::kKeyFrameSize, "ribbon key frame");
             em.m_ver7data.lstKeyFrames.resize(static_cast<uint32_t>(keyFrames));
             for (auto& k : em.m_ver7data.lstKeyFrames) {
                 k.m_v3Offset = ReadVector(bytes, position);

@@ -20,7 +20,9 @@ float DecodeScale48(uint16_t v) {
     return static_cast<float>(v & 0x3FF) / CXfileTool::FMAXFLOAT_WORD_SCALE + static_cast<float>(v >> 10);
 }
 
-float DecodeQuat15(uint16_t v) { return static_cast<float>(v & 0x7FFF) / CXfileTool::MAX_PRESISION * 2.0f - 1.0f; }
+float DecodeQuat15(uint16_t v) {
+    return static_cast<float>(v & 0x7FFF) / CXfileTool::MAX_PRESISION * 2.0f - 1.0f;
+}
 
 }  // namespace
 
@@ -53,8 +55,8 @@ bool CZivuRSkeleton::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& sta
     const uint64_t minBone = 4 + 4 + 64 + uint64_t(keys) * KeySize(flags);
     T::CheckCount(bytes, position, state.m_nNumBone, minBone, "bone");
 
-    const bool useSlots = state.m_hasSampleFrames && !state.m_lstSampleFrames.empty() &&
-                          state.m_lstSampleFrames.size() == keys;
+    const bool useSlots =
+        state.m_hasSampleFrames && !state.m_lstSampleFrames.empty() && state.m_lstSampleFrames.size() == keys;
     const uint32_t tagBone = CDataChunkLoader::DC_TAGNormal("bone");
     const uint32_t tagBonX = CDataChunkLoader::DC_TAGNormal("bonX");
 
@@ -125,10 +127,18 @@ bool CZivuRSkeleton::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& sta
                 if (c & 0x8000) h = -h;
                 const uint32_t m = ((a >> 15) & 1) + 16 * ((b >> 15) & 1);
                 switch (m) {
-                    case MASK_X: q.set(h, e, f, g); break;
-                    case MASK_Y: q.set(e, h, f, g); break;
-                    case MASK_Z: q.set(e, f, h, g); break;
-                    default: q.set(e, f, g, h); break;
+                    case MASK_X:
+                        q.set(h, e, f, g);
+                        break;
+                    case MASK_Y:
+                        q.set(e, h, f, g);
+                        break;
+                    case MASK_Z:
+                        q.set(e, f, h, g);
+                        break;
+                    default:
+                        q.set(e, f, g, h);
+                        break;
                 }
             } else {
                 q.x = T::getFloat(bytes, position);

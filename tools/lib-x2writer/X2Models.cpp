@@ -167,8 +167,8 @@ Model HeroModel() {
         const bool first = t < 6666;
         const int base = first ? 0 : 4000, span = first ? 4000 : 2000;
         const int i = (first ? t : t - 6666) * 3;
-        m.triangles.push_back({uint16_t(base + i % span), uint16_t(base + (i + 1) % span),
-                               uint16_t(base + (i + 2) % span)});
+        m.triangles.push_back(
+            {uint16_t(base + i % span), uint16_t(base + (i + 1) % span), uint16_t(base + (i + 2) % span)});
     }
     m.boneGroups.resize(2);
     for (int b = 0; b < kGroup; ++b) {

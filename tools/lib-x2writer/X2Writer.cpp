@@ -50,7 +50,9 @@ public:
     }
 };
 
-uint32_t CountOr(int64_t override, size_t size) { return override >= 0 ? uint32_t(override) : uint32_t(size); }
+uint32_t CountOr(int64_t override, size_t size) {
+    return override >= 0 ? uint32_t(override) : uint32_t(size);
+}
 
 void WriteKey(Out& o, const Key& k, uint32_t flags) {
     if (flags & kTrans48)
@@ -127,7 +129,8 @@ std::array<uint8_t, 4> EncodeQuat64(const std::array<float, 4>& q, float scale) 
 std::vector<uint8_t> Write(const Model& m) {
     Out o;
     o.str(m.leading);
-    const uint32_t flags = m.versionBlock ? m.flags : 0;
+    // The reader sees no flags without the version block or without the "flag" value.
+    const uint32_t flags = m.versionBlock && m.writeFlagTag ? m.flags : 0;
     if (m.versionBlock) {
         o.tagged("vers", m.version);
         if (m.writeFlagTag) o.tagged("flag", m.flags);
@@ -156,7 +159,7 @@ std::vector<uint8_t> Write(const Model& m) {
         o.f32(mt.storedPlaybackRate);
         o.f32(mt.uSpeed);
         o.f32(mt.vSpeed);
-        o.i32(mt.colorKeyCount >= 0 ? mt.colorKeyCount : int32_t(mt.keys.size()));
+        o.i32(mt.colorKeyCount.value_or(int32_t(mt.keys.size())));
         for (const auto& k : mt.keys) {
             o.u8(k.a);
             o.u8(k.r);
@@ -183,7 +186,7 @@ std::vector<uint8_t> Write(const Model& m) {
         if (bn.rawHead) {
             o.u32(bn.head);
             if (bn.head & 1) {
-                o.i32(int32_t(bn.extras.size()));
+                o.i32(bn.extraCount.value_or(int32_t(bn.extras.size())));
                 for (const auto& e : bn.extras) {
                     o.str(e.a);
                     o.raw(e.mid.data(), 8);
@@ -207,7 +210,8 @@ std::vector<uint8_t> Write(const Model& m) {
         o.u32(p.flags);
         o.i32(p.parentBone);
         o.i32(p.count);
-        for (float v : {p.speed, p.variation, p.coneAngle, p.lifeSpan, p.emissionRate, p.width, p.height}) o.f32(v);
+        for (float v : {p.speed, p.variation, p.coneAngle, p.lifeSpan, p.emissionRate, p.width, p.height})
+            o.f32(v);
         o.u32(p.blendMode);
         o.u32(p.part);
         for (float v : {p.tailStartLength, p.tailLength, p.tailSpeed, p.middleTime, p.gravity}) o.f32(v);
@@ -262,7 +266,7 @@ std::vector<uint8_t> Write(const Model& m) {
             for (float f : r.floats) o.f32(f);
             o.raw(r.bytes.data(), r.bytes.size());
             o.u16(0);
-            const int32_t keyCount = r.keyFrameCount >= 0 ? r.keyFrameCount : int32_t(r.keyFrames.size());
+            const int32_t keyCount = r.keyFrameCount.value_or(int32_t(r.keyFrames.size()));
             o.i32(keyCount);
             o.u32(0);
             if (o.b.size() - start != 512) throw std::logic_error("ribbon record is not 512 bytes");

@@ -3,6 +3,7 @@
 // from the file layout alone and shares no code with the reader, so a round trip checks both.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct Bone {
         std::string b;
     };
     std::vector<Extra> extras;
+    std::optional<int32_t> extraCount;  // written count; default: the number of extras
     std::string name;
     std::array<float, 16> matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::vector<Key> keys;  // in file order
@@ -61,7 +63,7 @@ struct Material {
     int32_t uTile = 1, vTile = 1, startFrame = 0;
     float storedPlaybackRate = 0;
     float uSpeed = 0, vSpeed = 0;
-    int32_t colorKeyCount = -1;  // written count; -1: the number of keys
+    std::optional<int32_t> colorKeyCount;  // written count; default: the number of keys
     std::vector<ColorKey> keys;
 };
 
@@ -127,7 +129,7 @@ struct Ribbon {
     std::array<std::array<float, 3>, 8> randomRanges{};  // offset min/max, scale, rotate, rgb
     std::array<float, 6> floats{};  // alpha min/max, max edge length, stride U, anim U, UV rotate
     std::array<uint8_t, 10> bytes{};
-    int32_t keyFrameCount = -1;  // written count; -1: the number of key frames
+    std::optional<int32_t> keyFrameCount;  // written count; default: the number of key frames
     std::vector<RibbonKeyFrame> keyFrames;
 };
 
@@ -146,7 +148,7 @@ struct Model {
     std::vector<Material> materials;
     uint32_t frameCount = 0;
     uint32_t sampleRate = 30;
-    std::vector<int32_t> sampleFrames;                  // with kSampleAnim
+    std::vector<int32_t> sampleFrames;                   // with kSampleAnim
     std::vector<std::vector<int32_t>> actionFrameLists;  // with kSampleAnim, one per action
     std::vector<Bone> bones;
     std::vector<Particle> particles;
@@ -177,7 +179,8 @@ Model SampleModel();
 Model HeroModel();
 
 // Packed text: the 12-byte header (with `sizeField`), then a zlib stream of `text`, scrambled.
-std::vector<uint8_t> PackText(const std::vector<uint8_t>& text, const std::string& key, int32_t sizeField = -1);
+std::vector<uint8_t> PackText(const std::vector<uint8_t>& text, const std::string& key,
+                              int32_t sizeField = -1);
 // A raw deflate stream of `data`.
 std::vector<uint8_t> RawDeflate(const std::vector<uint8_t>& data);
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model_format/Xfile.h"
 #include "model_format/VornMdx.h"
+#include "model_format/Xfile.h"
 #include "tools/x2-dump/ModelJson.h"
 
 namespace {
@@ -32,10 +32,12 @@ int Unpack(const std::string& path) {
             std::fwrite(result.bytes.data(), 1, result.bytes.size(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         case S::NotPackedText:
-            std::fprintf(stderr, "x2-dump: %s: not packed text (it does not begin with \"MP:\")\n", path.c_str());
+            std::fprintf(stderr, "x2-dump: %s: not packed text (it does not begin with \"MP:\")\n",
+                         path.c_str());
             return 1;
         case S::BadHeaderSize:
-            std::fprintf(stderr, "x2-dump: %s: packed-text header is short or its size field is not positive\n",
+            std::fprintf(stderr,
+                         "x2-dump: %s: packed-text header is short or its size field is not positive\n",
                          path.c_str());
             return 1;
         case S::InflateFailed:
