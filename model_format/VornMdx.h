@@ -85,7 +85,8 @@ public:
     std::string m_pstrTitle;
     void SetTitle(std::string_view text) { m_pstrTitle = text; }
     const std::string& GetText() {
-        m_pstrTitle = ":" + std::to_string(m_nNumber);
+        m_pstrTitle.assign(1, ':');
+        m_pstrTitle += std::to_string(m_nNumber);
         return m_pstrTitle;
     }
 };
