@@ -87,9 +87,12 @@ bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const ByteAr
     bool ok = false;
     std::string why = VerifyDownload(path, datas);
     if (!why.empty()) {
-        // Bytes that are not the listed file never reach the cache.
+        // Bytes that are not the listed file never reach the cache; like a wrong size, this is a
+        // failed download, not a failed write, so the path stays waiting and the scripts are not told.
         LogWriteFail(path, why);
-    } else {
+        return false;
+    }
+    {
         std::string why2;
         auto target = ConfinedPath::Join(Config::GetCacheFileDataPath(), path, &why2);
         if (!target) {

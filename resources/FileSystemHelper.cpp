@@ -248,3 +248,7 @@ void FileSystemHelper::ReMakeLocalInfo() {
 }
 
 }  // namespace Saroq
+
+namespace Saroq {
+bool FileSystemHelper::needCacheListEmpty() const { return CacheFileHelper::Instance().needCacheList.empty(); }
+}  // namespace Saroq

@@ -39,6 +39,7 @@ public:
     void StartWriteCacheFile();
     void FixedUpdate();
     void ReMakeLocalInfo();
+    bool needCacheListEmpty() const;
 
     // Hooks into the rest of the program, bound by the launcher (and by tests): the stored
     // integer preference "Game_Version", and the quit a second after a script repair.
