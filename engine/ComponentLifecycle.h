@@ -1,0 +1,63 @@
+// Engine-internal: the ordered lists of components whose hooks the frame loop runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Component;
+
+// Components ordered by creation sequence. Removal leaves a hole; additions made while the list
+// is being walked wait until the walk ends, so a walk never visits an entry twice.
+class HookList {
+public:
+    void add(Component* c);
+    void remove(Component* c);
+    bool empty() const { return live_ == 0; }
+    size_t size() const { return live_; }
+    void clear();
+
+    template <class F>
+    void forEach(F&& f) {
+        ++walking_;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            Component* c = items_[i].c;
+            if (c) f(c);
+        }
+        if (--walking_ == 0) settle();
+    }
+    // Removes and returns all entries in order (additions during a walk included).
+    std::vector<Component*> takeAll();
+
+private:
+    struct Entry {
+        uint64_t seq;
+        Component* c;
+    };
+    void insertSorted(Entry e);
+    void settle();
+    std::vector<Entry> items_;
+    std::vector<Entry> pending_;
+    size_t holes_ = 0;
+    size_t live_ = 0;
+    int walking_ = 0;
+};
+
+class ComponentLifecycle {
+public:
+    static HookList& created();  // created and not yet destroyed
+    static HookList& live();     // enabled and active in the hierarchy
+    static HookList& toStart();  // live, not yet started
+    static HookList& frame();
+    static HookList& late();
+    static HookList& fixed();
+
+    // State changes, with the hook they imply.
+    static void activate(Component* c);    // owner became active in the hierarchy (or c added)
+    static void deactivate(Component* c);  // owner left the hierarchy's active state
+    static void setEnabled(Component* c, bool on);
+    static void makeLive(Component* c);
+    static void makeDead(Component* c);
+    static void markStarted(Component* c);  // joins the loop lists
+    static void clearAll();
+};

@@ -1,0 +1,33 @@
+#include "engine/Engine.h"
+
+#include <vector>
+
+#include "engine/ComponentLifecycle.h"
+#include "engine/EngineLog.h"
+#include "engine/Layers.h"
+#include "engine/MainThread.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+
+namespace {
+std::vector<std::function<void()>>& hooks() {
+    static std::vector<std::function<void()>> h;
+    return h;
+}
+}  // namespace
+
+void Engine::reset() {
+    MainThread::bindToCurrentThread();
+    Object::flushDestroys();
+    Scene::destroyAll();
+    Object::flushDestroys();
+    ComponentLifecycle::clearAll();
+    MainThread::clearPosted();
+    Layers::reset();
+    EngineLog::setEnabled(true);
+    for (auto& h : hooks()) h();
+}
+
+void Engine::addResetHook(std::function<void()> hook) {
+    hooks().push_back(std::move(hook));
+}

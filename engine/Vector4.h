@@ -1,0 +1,48 @@
+// Four-component float vector.
+#pragma once
+
+#include <cmath>
+
+#include "engine/MathUtil.h"
+#include "engine/Vector3.h"
+
+struct Vector4 {
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+
+    constexpr Vector4() = default;
+    constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr explicit Vector4(const Vector3& v, float w_ = 0.0f) : x(v.x), y(v.y), z(v.z), w(w_) {}
+
+    static constexpr Vector4 zero() { return {0, 0, 0, 0}; }
+    static constexpr Vector4 one() { return {1, 1, 1, 1}; }
+
+    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
+    Vector3 xyz() const { return {x, y, z}; }
+
+    constexpr Vector4 operator+(const Vector4& o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
+    constexpr Vector4 operator-(const Vector4& o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
+    constexpr Vector4 operator-() const { return {-x, -y, -z, -w}; }
+    constexpr Vector4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
+    constexpr Vector4 operator/(float s) const { return {x / s, y / s, z / s, w / s}; }
+    friend constexpr Vector4 operator*(float s, const Vector4& v) { return v * s; }
+    // Approximate equality: the distance between the two is below 1e-5.
+    bool operator==(const Vector4& o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
+    bool operator!=(const Vector4& o) const { return !(*this == o); }
+
+    float sqrMagnitude() const { return x * x + y * y + z * z + w * w; }
+    float magnitude() const { return std::sqrt(sqrMagnitude()); }
+    Vector4 normalized() const {
+        float m = magnitude();
+        return m > 1e-5f ? *this / m : zero();
+    }
+    static float dot(const Vector4& a, const Vector4& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+    static Vector4 lerp(const Vector4& a, const Vector4& b, float t) {
+        return a + (b - a) * MathUtil::clamp01(t);
+    }
+    static Vector4 scale(const Vector4& a, const Vector4& b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
+    }
+};
