@@ -51,7 +51,9 @@ struct WebRequest::State {
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 bool IsNetworkAddress(const std::string& url) {
     return StartsWith(url, "http://") || StartsWith(url, "https://");
@@ -194,7 +196,8 @@ private:
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(st->body.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, st->body.data());
             if (!st->contentType.empty())
-                st->headerList = curl_slist_append(st->headerList, ("Content-Type: " + st->contentType).c_str());
+                st->headerList =
+                    curl_slist_append(st->headerList, ("Content-Type: " + st->contentType).c_str());
         }
         if (st->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, st->headerList);
         m_running.emplace(e, st);
@@ -295,7 +298,8 @@ WebRequest::WebRequest(Method method, std::string url, Kind kind)
 }
 
 WebRequest::~WebRequest() {
-    if (m_sent && !m_state->done.load()) if (auto* t = WebTransferThread::Instance()) t->Abort(m_state);
+    if (m_sent && !m_state->done.load())
+        if (auto* t = WebTransferThread::Instance()) t->Abort(m_state);
 }
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, Kind kind) {
@@ -345,15 +349,25 @@ void WebRequest::Abort() {
     if (auto* t = WebTransferThread::Instance()) t->Abort(m_state);
 }
 
-bool WebRequest::isDone() const { return m_state->done.load(std::memory_order_acquire); }
+bool WebRequest::isDone() const {
+    return m_state->done.load(std::memory_order_acquire);
+}
 
-uint64_t WebRequest::downloadedBytes() const { return m_state->downloaded.load(std::memory_order_relaxed); }
+uint64_t WebRequest::downloadedBytes() const {
+    return m_state->downloaded.load(std::memory_order_relaxed);
+}
 
-WebRequest::Result WebRequest::result() const { return isDone() ? m_state->result : Result::InProgress; }
+WebRequest::Result WebRequest::result() const {
+    return isDone() ? m_state->result : Result::InProgress;
+}
 
-std::string WebRequest::error() const { return isDone() ? m_state->error : std::string(); }
+std::string WebRequest::error() const {
+    return isDone() ? m_state->error : std::string();
+}
 
-long WebRequest::responseCode() const { return isDone() ? m_state->responseCode : 0; }
+long WebRequest::responseCode() const {
+    return isDone() ? m_state->responseCode : 0;
+}
 
 float WebRequest::downloadProgress() const {
     if (isDone()) return 1.0f;
@@ -370,8 +384,8 @@ const std::string& WebRequest::data() const {
 std::string WebRequest::text() const {
     const std::string& d = data();
     // A UTF-8 byte-order mark is not part of the text.
-    if (d.size() >= 3 && static_cast<unsigned char>(d[0]) == 0xEF && static_cast<unsigned char>(d[1]) == 0xBB &&
-        static_cast<unsigned char>(d[2]) == 0xBF)
+    if (d.size() >= 3 && static_cast<unsigned char>(d[0]) == 0xEF &&
+        static_cast<unsigned char>(d[1]) == 0xBB && static_cast<unsigned char>(d[2]) == 0xBF)
         return d.substr(3);
     return d;
 }

@@ -6,19 +6,14 @@
 #include <nettle/md5.h>
 
 #include "core/Logger.h"
-#include "resources/ConfinedPath.h"
 #include "resources/Config.h"
+#include "resources/ConfinedPath.h"
 #include "resources/FileCacheHelper.h"
 #include "resources/FileSystemHelper.h"
 
 namespace Saroq {
 
 namespace {
-
-std::unique_ptr<CacheFileHelper>& Slot() {
-    static std::unique_ptr<CacheFileHelper> instance;
-    return instance;
-}
 
 std::string Md5Hex(const std::vector<uint8_t>& data) {
     md5_ctx ctx;
@@ -49,16 +44,12 @@ void LogWriteFail(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-CacheFileHelper& CacheFileHelper::Instance() {
-    if (!Slot()) Slot() = std::make_unique<CacheFileHelper>();
-    return *Slot();
+std::string CacheFileHelper::cachePath() const {
+    return Config::GetPersistentDataPath() + "cachefilelist.txt";
 }
 
-void CacheFileHelper::Destory() { Slot().reset(); }
-
-std::string CacheFileHelper::cachePath() const { return Config::GetPersistentDataPath() + "cachefilelist.txt"; }
-
-bool CacheFileHelper::CheckCacheFile(const std::string& path, const std::string& serverMD5, std::string& filepath) {
+bool CacheFileHelper::CheckCacheFile(const std::string& path, const std::string& serverMD5,
+                                     std::string& filepath) {
     needCacheList[path] = serverMD5;
     filepath = Config::GetCustomServerFileDataPath() + path;
     return true;
@@ -66,12 +57,12 @@ bool CacheFileHelper::CheckCacheFile(const std::string& path, const std::string&
 
 std::string CacheFileHelper::VerifyDownload(const std::string& path, const ByteArray& datas) const {
     const size_t size = datas ? datas->size() : 0;
-    if (!FileSystemHelper::Instance().CheckDownloadServerListSize(path, static_cast<int64_t>(size)))
+    if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(path, static_cast<int64_t>(size)))
         return "size " + std::to_string(size) + " differs from the server list's " +
-               std::to_string(FileSystemHelper::Instance().GetDownloadServerSize(path));
+               std::to_string(FileSystemHelper::Instance()->GetDownloadServerSize(path));
     std::string expected;
     if (auto it = needCacheList.find(path); it != needCacheList.end()) expected = it->second;
-    if (auto entry = FileSystemHelper::Instance().serverFileInfo.Find(path)) expected = entry->md5;
+    if (auto entry = FileSystemHelper::Instance()->serverFileInfo.Find(path)) expected = entry->md5;
     if (!expected.empty()) {
         std::string got = Md5Hex(datas ? *datas : std::vector<uint8_t>());
         if (!SameDigest(got, expected)) return "MD5 " + got + " differs from the list's " + expected;
@@ -82,7 +73,7 @@ std::string CacheFileHelper::VerifyDownload(const std::string& path, const ByteA
 bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const ByteArray& datas) {
     if (!datas || datas->empty()) return false;
     if (needCacheList.find(path) == needCacheList.end()) return false;
-    if (!FileSystemHelper::Instance().CheckDownloadServerListSize(path, static_cast<int64_t>(datas->size())))
+    if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(path, static_cast<int64_t>(datas->size())))
         return false;  // stays waiting; the queue decides whether to fetch it again
     bool ok = false;
     std::string why = VerifyDownload(path, datas);
@@ -99,7 +90,7 @@ bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const ByteAr
             LogWriteFail(path, why2);
         } else if (CreateFile(*target, datas)) {
             needCacheList.erase(path);
-            FileSystemHelper::Instance().CacheDownloadFile(path, true);
+            FileSystemHelper::Instance()->CacheDownloadFile(path, true);
             ok = true;
         }
     }
@@ -114,7 +105,7 @@ void CacheFileHelper::BackDownLoadFileCallBack(const std::string& path, bool isS
     }
     if (needCacheList.find(path) == needCacheList.end()) return;
     needCacheList.erase(path);
-    FileSystemHelper::Instance().CacheDownloadFile(path, true);
+    FileSystemHelper::Instance()->CacheDownloadFile(path, true);
     Report(path, true);
 }
 

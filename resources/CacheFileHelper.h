@@ -7,18 +7,15 @@
 #include <map>
 #include <string>
 
+#include "core/Singleton.h"
 #include "resources/LoadTypes.h"
 
 namespace Saroq {
 
-class CacheFileHelper {
+class CacheFileHelper : public Singleton<CacheFileHelper> {
 public:
-    static CacheFileHelper& Instance();
-    // Drops the instance (a game reload, and tests).
-    static void Destory();
-
     std::string cachePath() const;
-    void StartUp() {}
+    void Startup() override {}
     // Always true; filepath is the server address of path.
     bool CheckCacheFile(const std::string& path, const std::string& serverMD5, std::string& filepath);
     // True when the bytes are now in the cache; every other outcome (nothing to write, a size or

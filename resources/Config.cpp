@@ -18,9 +18,13 @@ const std::string& Config::assetFolder() {
     return _assetFolder;
 }
 
-std::string Config::GetRunningTimeStreamingAssetsPath() { return StreamingRoot() + "/android/"; }
+std::string Config::GetRunningTimeStreamingAssetsPath() {
+    return StreamingRoot() + "/android/";
+}
 
-std::string Config::GetPersistentDataPath() { return PersistentRoot() + "/"; }
+std::string Config::GetPersistentDataPath() {
+    return PersistentRoot() + "/";
+}
 
 void Config::SetCustomServerFileDataPath(std::string url) {
     if (url.empty() || url.back() != '/') url += '/';
@@ -45,7 +49,11 @@ void Config::SetDeviceRoots(std::string streamingAssetsPath, std::string persist
     PersistentRoot() = std::move(persistentDataPath);
 }
 
-const std::string& Config::StreamingAssetsRoot() { return StreamingRoot(); }
-const std::string& Config::PersistentDataRoot() { return PersistentRoot(); }
+const std::string& Config::StreamingAssetsRoot() {
+    return StreamingRoot();
+}
+const std::string& Config::PersistentDataRoot() {
+    return PersistentRoot();
+}
 
 }  // namespace Saroq

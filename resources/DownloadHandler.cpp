@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -186,8 +187,8 @@ void DownloadHandler::Complete() {
             m_Result.error = "File Check Error: " + std::to_string(got) + " bytes, the list says " +
                              std::to_string(totlesize);
         else if (!m_expectedMd5.empty() && Lower(m_expectedMd5) != Hex(digest, MD5_DIGEST_SIZE))
-            m_Result.error = "File Check Error: MD5 " + Hex(digest, MD5_DIGEST_SIZE) + ", the list says " +
-                             m_expectedMd5;
+            m_Result.error =
+                "File Check Error: MD5 " + Hex(digest, MD5_DIGEST_SIZE) + ", the list says " + m_expectedMd5;
     }
     if (m_Result.error.empty()) {
         if (fs::exists(_tempFilePath, ec)) {

@@ -29,11 +29,12 @@ FileCacheHelper::FileCacheHelper() {
     writeThread = std::thread([this] { Run(); });
 }
 
-FileCacheHelper::~FileCacheHelper() { Dispose(); }
+FileCacheHelper::~FileCacheHelper() {
+    Dispose();
+}
 
-FileCacheHelper::CacheFileInfoPtr FileCacheHelper::WriteFileData(std::string path,
-                                                                 std::shared_ptr<const std::vector<uint8_t>> data,
-                                                                 bool autoRelase) {
+FileCacheHelper::CacheFileInfoPtr FileCacheHelper::WriteFileData(
+    std::string path, std::shared_ptr<const std::vector<uint8_t>> data, bool autoRelase) {
     auto info = std::make_shared<CacheFileInfo>(std::move(path), std::move(data), autoRelase);
     WriteFileData(info);
     return info;
@@ -64,7 +65,8 @@ std::string FileCacheHelper::WriteThroughTemp(const std::string& filepath, const
     if (slash != std::string::npos && slash > 0) {
         const std::string dir = filepath.substr(0, slash);
         fs::create_directories(dir, ec);
-        if (!fs::is_directory(dir)) return "cannot create the folder " + dir + (ec ? ": " + ec.message() : "");
+        if (!fs::is_directory(dir))
+            return "cannot create the folder " + dir + (ec ? ": " + ec.message() : "");
     }
     fs::remove(temp, ec);
     std::string error;
@@ -73,7 +75,8 @@ std::string FileCacheHelper::WriteThroughTemp(const std::string& filepath, const
         int writeErrno = errno;
         bool closed = std::fclose(f) == 0;
         if (!written || !closed) {
-            error = "cannot write " + temp + ": " + std::error_code(written ? errno : writeErrno, std::generic_category()).message();
+            error = "cannot write " + temp + ": " +
+                    std::error_code(written ? errno : writeErrno, std::generic_category()).message();
         } else if (!fs::exists(temp, ec)) {
             error = "File Not Exists";
         } else {

@@ -20,7 +20,9 @@ public:
         CacheFileInfo(std::string path, std::shared_ptr<const std::vector<uint8_t>> bytes, bool autoRelease)
             : filepath(std::move(path)), data(std::move(bytes)), autoRelase(autoRelease) {}
         bool IsDone() const { return result.load(std::memory_order_acquire) != WriteResult::eNone; }
-        bool IsSuccessful() const { return result.load(std::memory_order_acquire) == WriteResult::eSuccessful; }
+        bool IsSuccessful() const {
+            return result.load(std::memory_order_acquire) == WriteResult::eSuccessful;
+        }
         void Release();
 
         std::string filepath;

@@ -16,7 +16,9 @@ FileInfoHandle::~FileInfoHandle() {
     if (m_worker.joinable()) m_worker.join();
 }
 
-uint32_t FileInfoHandle::GetIndex(const std::string& name) { return ++dicCache[name]; }
+uint32_t FileInfoHandle::GetIndex(const std::string& name) {
+    return ++dicCache[name];
+}
 
 void FileInfoHandle::Dispose() {
     datas.reset();
@@ -43,9 +45,12 @@ void FileInfoHandle::StartDownload() {
                 ok = false;
                 e = errno;
             }
-            if (!ok) failure = "cannot write " + temp + ": " + std::error_code(e, std::generic_category()).message();
+            if (!ok)
+                failure =
+                    "cannot write " + temp + ": " + std::error_code(e, std::generic_category()).message();
         } else {
-            failure = "cannot create " + temp + ": " + std::error_code(errno, std::generic_category()).message();
+            failure =
+                "cannot create " + temp + ": " + std::error_code(errno, std::generic_category()).message();
         }
         if (failure.empty()) {
             if (fs::exists(temp, ec)) {

@@ -13,11 +13,6 @@ namespace Saroq {
 
 namespace {
 
-std::unique_ptr<FileSystemHelper>& Slot() {
-    static std::unique_ptr<FileSystemHelper> instance;
-    return instance;
-}
-
 uint64_t& Generations() {
     static uint64_t n = 0;
     return n;
@@ -47,21 +42,13 @@ bool ParseListInto(FileInfoMap& map, const std::string& json) {
 
 }  // namespace
 
-FileSystemHelper& FileSystemHelper::Instance() {
-    if (!Slot()) {
-        Slot() = std::make_unique<FileSystemHelper>();
-        Slot()->m_generation = ++Generations();
-    }
-    return *Slot();
+void FileSystemHelper::Init() {
+    m_generation = ++Generations();
 }
-
-bool FileSystemHelper::HasInstance() { return Slot() != nullptr; }
-
-void FileSystemHelper::Destory() { Slot().reset(); }
 
 void FileSystemHelper::InitConfig() {
     SetStep(eUpdateStep::eLoadAppVersion);
-    LoadManager::Instance().SetMaxDownloadCount(5, 0);
+    LoadManager::Instance()->SetMaxDownloadCount(5, 0);
 }
 
 void FileSystemHelper::SetStep(eUpdateStep step) {
@@ -71,10 +58,17 @@ void FileSystemHelper::SetStep(eUpdateStep step) {
 
 void FileSystemHelper::UpdateStep() {
     switch (m_step) {
-        case eUpdateStep::eLoadAppVersion: InitAppVersion(); break;
-        case eUpdateStep::eLoadLocalVersion: InitLocalVersion(); break;
-        case eUpdateStep::eLoadLocalInfo: InitLocalFileInfo(); break;
-        default: break;
+        case eUpdateStep::eLoadAppVersion:
+            InitAppVersion();
+            break;
+        case eUpdateStep::eLoadLocalVersion:
+            InitLocalVersion();
+            break;
+        case eUpdateStep::eLoadLocalInfo:
+            InitLocalFileInfo();
+            break;
+        default:
+            break;
     }
 }
 
@@ -82,18 +76,19 @@ void FileSystemHelper::Load(const std::string& path, uint64_t tag,
                             void (FileSystemHelper::*then)(const std::string&, const LoadObject&)) {
     // The continuation finds the instance again by generation: a reload may have replaced it.
     uint64_t gen = m_generation;
-    LoadManager::Instance().LoadAssets(
+    LoadManager::Instance()->LoadAssets(
         path,
         LoadCallBack(&Generations(), gen * 4 + tag,
                      [gen, then](const std::string& url, const LoadObject& r) {
-                         if (!HasInstance() || Instance().m_generation != gen) return;
-                         (Instance().*then)(url, r);
+                         if (!HasInstance() || Instance()->m_generation != gen) return;
+                         (Instance()->*then)(url, r);
                      }),
         10, false, false, 0);
 }
 
 void FileSystemHelper::InitAppVersion() {
-    Load(Config::GetRunningTimeStreamingAssetsPath() + Config::LocalVersion, 1, &FileSystemHelper::OnAppVersion);
+    Load(Config::GetRunningTimeStreamingAssetsPath() + Config::LocalVersion, 1,
+         &FileSystemHelper::OnAppVersion);
 }
 
 void FileSystemHelper::OnAppVersion(const std::string&, const LoadObject& result) {
@@ -106,7 +101,8 @@ void FileSystemHelper::OnAppVersion(const std::string&, const LoadObject& result
         return;
     }
     *appVersionConfig = v;
-    std::optional<int32_t> stored = ReadIntPreference ? ReadIntPreference(Config::GameVersionKey) : std::nullopt;
+    std::optional<int32_t> stored =
+        ReadIntPreference ? ReadIntPreference(Config::GameVersionKey) : std::nullopt;
     if (stored && *stored == appVersionConfig->Res) {
         SetStep(eUpdateStep::eLoadLocalVersion);
         return;
@@ -144,7 +140,8 @@ std::string FileSystemHelper::LocalListPath() const {
 
 void FileSystemHelper::InitLocalFileInfo() {
     std::string path = LocalListPath();
-    if (!FileExists(path) || bFirstEnterGame) path = Config::GetRunningTimeStreamingAssetsPath() + Config::AssetsInfoName;
+    if (!FileExists(path) || bFirstEnterGame)
+        path = Config::GetRunningTimeStreamingAssetsPath() + Config::AssetsInfoName;
     Load(path, 3, &FileSystemHelper::OnLocalFileInfo);
 }
 
@@ -153,8 +150,8 @@ void FileSystemHelper::OnLocalFileInfo(const std::string&, const LoadObject& res
     if (!text) {
         // The packaged list cannot change while we run: after a few failed reads, stop asking.
         if (bFirstEnterGame && ++m_packagedListFailures >= 3) {
-            Logger::LogError("the packaged file list cannot be read: " + Config::GetRunningTimeStreamingAssetsPath() +
-                             Config::AssetsInfoName);
+            Logger::LogError("the packaged file list cannot be read: " +
+                             Config::GetRunningTimeStreamingAssetsPath() + Config::AssetsInfoName);
             return;
         }
         bFirstEnterGame = true;
@@ -171,14 +168,15 @@ std::string FileSystemHelper::GetAssetPath(const std::string& path, bool& cache)
     if (FileDataInfoPtr server = serverFileInfo.Find(path)) {
         if (!local || local->md5 != server->md5) {
             std::string url;
-            CacheFileHelper::Instance().CheckCacheFile(path, server->md5, url);
+            CacheFileHelper::Instance()->CheckCacheFile(path, server->md5, url);
             cache = true;
             return url;
         }
     } else if (!local) {
         return Config::GetLocalStreamingAssetsPath() + path;
     }
-    return local->bLocal ? Config::GetRunningTimeStreamingAssetsPath() + path : Config::GetCacheFileDataPath() + path;
+    return local->bLocal ? Config::GetRunningTimeStreamingAssetsPath() + path
+                         : Config::GetCacheFileDataPath() + path;
 }
 
 void FileSystemHelper::CacheDownloadFile(const std::string& path, bool) {
@@ -217,7 +215,8 @@ bool FileSystemHelper::SaveFile(const std::string& path, const ByteArray& datas)
 void FileSystemHelper::WriteLocalFileInfo(bool) {
     // Written through a temporary file moved over the old list, so a failed save keeps the old one.
     std::string json = FileListJson::WriteList(localFileInfo.InOrder());
-    FileCacheHelper::WriteThroughTemp(LocalListPath(), reinterpret_cast<const uint8_t*>(json.data()), json.size());
+    FileCacheHelper::WriteThroughTemp(LocalListPath(), reinterpret_cast<const uint8_t*>(json.data()),
+                                      json.size());
 }
 
 void FileSystemHelper::StartWriteCacheFile() {
@@ -250,5 +249,7 @@ void FileSystemHelper::ReMakeLocalInfo() {
 }  // namespace Saroq
 
 namespace Saroq {
-bool FileSystemHelper::needCacheListEmpty() const { return CacheFileHelper::Instance().needCacheList.empty(); }
+bool FileSystemHelper::needCacheListEmpty() const {
+    return CacheFileHelper::Instance()->needCacheList.empty();
+}
 }  // namespace Saroq

@@ -8,20 +8,23 @@
 #include <optional>
 #include <string>
 
+#include "core/Singleton.h"
 #include "resources/FileDataInfo.h"
 #include "resources/LoadTypes.h"
 
 namespace Saroq {
 
-enum class eUpdateStep : int32_t { eNone = 0, eLoadAppVersion = 1, eLoadLocalVersion = 2, eLoadLocalInfo = 3, eUpdateOver = 4 };
+enum class eUpdateStep : int32_t {
+    eNone = 0,
+    eLoadAppVersion = 1,
+    eLoadLocalVersion = 2,
+    eLoadLocalInfo = 3,
+    eUpdateOver = 4
+};
 
-class FileSystemHelper {
+class FileSystemHelper : public Singleton<FileSystemHelper> {
 public:
-    static FileSystemHelper& Instance();
-    static bool HasInstance();
-    // Drops the instance; the next use makes a fresh one (a game reload).
-    static void Destory();
-
+    void Init() override;
     void InitConfig();
     eUpdateStep Step() const { return m_step; }
     void SetStep(eUpdateStep step);
@@ -60,7 +63,8 @@ private:
     void InitAppVersion();
     void InitLocalVersion();
     void InitLocalFileInfo();
-    void Load(const std::string& path, uint64_t tag, void (FileSystemHelper::*then)(const std::string&, const LoadObject&));
+    void Load(const std::string& path, uint64_t tag,
+              void (FileSystemHelper::*then)(const std::string&, const LoadObject&));
     void OnAppVersion(const std::string& url, const LoadObject& result);
     void OnLocalVersion(const std::string& url, const LoadObject& result);
     void OnLocalFileInfo(const std::string& url, const LoadObject& result);

@@ -21,11 +21,6 @@ namespace Saroq {
 
 namespace {
 
-std::unique_ptr<LoadManager>& Slot() {
-    static std::unique_ptr<LoadManager> instance;
-    return instance;
-}
-
 bool StartsWith(const std::string& s, const std::string& prefix) {
     return !prefix.empty() && s.compare(0, prefix.size(), prefix) == 0;
 }
@@ -40,16 +35,26 @@ std::string ExtensionOf(const std::string& url) {
 
 const char* TypeName(LoadManager::AssetType t) {
     switch (t) {
-        case LoadManager::AssetType::None: return "None";
-        case LoadManager::AssetType::AssetBundle: return "AssetBundle";
-        case LoadManager::AssetType::Texture: return "Texture";
-        case LoadManager::AssetType::Text: return "Text";
-        case LoadManager::AssetType::AudioClip: return "AudioClip";
-        case LoadManager::AssetType::Bytes: return "Bytes";
-        case LoadManager::AssetType::Encryption: return "Encryption";
-        case LoadManager::AssetType::WWW: return "WWW";
-        case LoadManager::AssetType::DownloadCache: return "DownloadCache";
-        case LoadManager::AssetType::Json: return "Json";
+        case LoadManager::AssetType::None:
+            return "None";
+        case LoadManager::AssetType::AssetBundle:
+            return "AssetBundle";
+        case LoadManager::AssetType::Texture:
+            return "Texture";
+        case LoadManager::AssetType::Text:
+            return "Text";
+        case LoadManager::AssetType::AudioClip:
+            return "AudioClip";
+        case LoadManager::AssetType::Bytes:
+            return "Bytes";
+        case LoadManager::AssetType::Encryption:
+            return "Encryption";
+        case LoadManager::AssetType::WWW:
+            return "WWW";
+        case LoadManager::AssetType::DownloadCache:
+            return "DownloadCache";
+        case LoadManager::AssetType::Json:
+            return "Json";
     }
     return "?";
 }
@@ -107,46 +112,59 @@ void LoadManager::DownloadInfo::Reset() {
     }
 }
 
-LoadManager::DownloadInfo::~DownloadInfo() = default;
-
-LoadManager& LoadManager::Instance() {
-    if (!Slot()) Slot() = std::make_unique<LoadManager>();
-    return *Slot();
+LoadManager::DownloadInfo* LoadManager::DownloadInfo::Get(const std::string& path, bool bWWW, bool bSave,
+                                                          int priority, int timeOut) {
+    DownloadInfo* d = ClassObjPool<DownloadInfo>::Get();
+    d->url = path;
+    d->nPriority = priority;
+    d->bWWW = bWWW;
+    d->bSave = bSave;
+    d->fTimeOut = timeOut;
+    return d;
 }
 
-void LoadManager::Destory() { Slot().reset(); }
+LoadManager::TaskInfo* LoadManager::TaskInfo::Get(const std::string& url) {
+    TaskInfo* t = ClassObjPool<TaskInfo>::Get();
+    t->url = url;
+    return t;
+}
 
-LoadManager::LoadManager() { WebRequest::ClearCookieCache(); }
+void LoadManager::Init() {
+    WebRequest::ClearCookieCache();
+}
 
-LoadManager::~LoadManager() = default;
+LoadManager::~LoadManager() {
+    // Records still out go back to their pools; their transfers end with them.
+    for (auto& [url, d] : m_IsLoadingRequre) d->Destory();
+    for (auto& [url, t] : m_taskCallBack) t->Destory();
+}
 
 LoadManager::AssetType LoadManager::TypeOfExtension(const std::string& ext) {
     static const std::unordered_map<std::string, AssetType> table = {
-        {"assetbundle", AssetType::AssetBundle}, {"png", AssetType::Texture},  {"jpg", AssetType::Texture},
-        {"dds", AssetType::Texture},             {"tga", AssetType::Texture},  {"txt", AssetType::Text},
-        {"mp3", AssetType::AudioClip},           {"bytes", AssetType::Bytes},  {"dat", AssetType::Bytes},
-        {"bin", AssetType::Bytes},               {"bank", AssetType::Bytes},   {"x2", AssetType::Bytes},
-        {"mp4", AssetType::Bytes},               {"csv", AssetType::Encryption}, {"json", AssetType::Json},
+        {"assetbundle", AssetType::AssetBundle},
+        {"png", AssetType::Texture},
+        {"jpg", AssetType::Texture},
+        {"dds", AssetType::Texture},
+        {"tga", AssetType::Texture},
+        {"txt", AssetType::Text},
+        {"mp3", AssetType::AudioClip},
+        {"bytes", AssetType::Bytes},
+        {"dat", AssetType::Bytes},
+        {"bin", AssetType::Bytes},
+        {"bank", AssetType::Bytes},
+        {"x2", AssetType::Bytes},
+        {"mp4", AssetType::Bytes},
+        {"csv", AssetType::Encryption},
+        {"json", AssetType::Json},
     };
     auto it = table.find(ext);
     return it == table.end() ? AssetType::None : it->second;
 }
 
-LoadManager::Info LoadManager::TakeInfo() {
-    if (m_freeInfos.empty()) return std::make_unique<DownloadInfo>();
-    Info info = std::move(m_freeInfos.back());
-    m_freeInfos.pop_back();
-    return info;
-}
-
-void LoadManager::GiveBack(Info info) {
-    info->Reset();
-    m_freeInfos.push_back(std::move(info));
-}
-
 void LoadManager::SortWaiting() {
-    std::stable_sort(m_waitDownloadTask.begin(), m_waitDownloadTask.end(),
-                     [](const DownloadInfo* a, const DownloadInfo* b) { return a->nPriority > b->nPriority; });
+    std::stable_sort(
+        m_waitDownloadTask.begin(), m_waitDownloadTask.end(),
+        [](const DownloadInfo* a, const DownloadInfo* b) { return a->nPriority > b->nPriority; });
 }
 
 void LoadManager::LoadAssets(const std::string& url, const LoadCallBack& callBack, int priority, bool www,
@@ -156,16 +174,8 @@ void LoadManager::LoadAssets(const std::string& url, const LoadCallBack& callBac
         callBack(url, result);
         return;
     }
-    auto& task = m_taskCallBack[url];
-    if (!task) {
-        if (!m_freeTasks.empty()) {
-            task = std::move(m_freeTasks.back());
-            m_freeTasks.pop_back();
-        } else {
-            task = std::make_unique<TaskInfo>();
-        }
-        task->url = url;
-    }
+    TaskInfo*& task = m_taskCallBack[url];
+    if (!task) task = TaskInfo::Get(url);
     if (std::find(task->m_callBacks.begin(), task->m_callBacks.end(), callBack) == task->m_callBacks.end())
         task->m_callBacks.push_back(callBack);
 
@@ -176,18 +186,14 @@ void LoadManager::LoadAssets(const std::string& url, const LoadCallBack& callBac
         d.bSave = d.bSave || saveAsset;
         d.bWWW = d.bWWW || www;
         d.fTimeOut = timeOut;
-        if (rose && std::find(m_waitDownloadTask.begin(), m_waitDownloadTask.end(), &d) != m_waitDownloadTask.end())
+        if (rose &&
+            std::find(m_waitDownloadTask.begin(), m_waitDownloadTask.end(), &d) != m_waitDownloadTask.end())
             SortWaiting();
         return;
     }
-    Info info = TakeInfo();
-    info->url = url;
-    info->nPriority = priority;
-    info->bWWW = www;
-    info->bSave = saveAsset;
-    info->fTimeOut = timeOut;
-    m_waitDownloadTask.push_back(info.get());
-    m_IsLoadingRequre.emplace(url, std::move(info));
+    DownloadInfo* info = DownloadInfo::Get(url, www, saveAsset, priority, timeOut);
+    m_waitDownloadTask.push_back(info);
+    m_IsLoadingRequre.emplace(url, info);
     SortWaiting();
 }
 
@@ -203,8 +209,7 @@ void LoadManager::UnRegisterLoadCallBack(const std::string& url, const LoadCallB
     auto& list = it->second->m_callBacks;
     list.erase(std::remove(list.begin(), list.end(), callBack), list.end());
     if (list.empty()) {
-        it->second->url.clear();
-        m_freeTasks.push_back(std::move(it->second));
+        it->second->Destory();
         m_taskCallBack.erase(it);
     }
 }
@@ -215,15 +220,11 @@ void LoadManager::ClearAllDownloadTask() {
         std::string url = d->url;
         m_waitDownloadTask.erase(m_waitDownloadTask.begin() + static_cast<std::ptrdiff_t>(i));
         if (auto t = m_taskCallBack.find(url); t != m_taskCallBack.end()) {
-            t->second->url.clear();
-            t->second->m_callBacks.clear();
-            m_freeTasks.push_back(std::move(t->second));
+            t->second->Destory();  // its callbacks are dropped uncalled
             m_taskCallBack.erase(t);
         }
-        auto it = m_IsLoadingRequre.find(url);
-        Info info = std::move(it->second);
-        m_IsLoadingRequre.erase(it);
-        GiveBack(std::move(info));
+        m_IsLoadingRequre.erase(url);
+        d->Destory();
     }
     for (DownloadInfo* d : m_curDownloadTask) {
         if (!DoneTest(*d) && d->webRequest) {
@@ -252,10 +253,11 @@ uint64_t LoadManager::GetDownloadDataSize() const {
 
 std::string LoadManager::GetAssetsPath(const std::string& path, bool& cache) const {
     cache = false;
-    if (StartsWith(path, "http") || StartsWith(path, "file://") || StartsWith(path, Config::GetPersistentDataPath()) ||
+    if (StartsWith(path, "http") || StartsWith(path, "file://") ||
+        StartsWith(path, Config::GetPersistentDataPath()) ||
         StartsWith(path, Config::GetRunningTimeStreamingAssetsPath()))
         return path;
-    return FileSystemHelper::Instance().GetAssetPath(path, cache);
+    return FileSystemHelper::Instance()->GetAssetPath(path, cache);
 }
 
 double LoadManager::Now() {
@@ -372,8 +374,9 @@ void LoadManager::StartLoadAssets(DownloadInfo& d) {
             }
             std::string relative(*ConfinedPath::StripPrefix(d.url, server));
             d.downloadHandler = std::make_unique<DownloadHandler>(
-                location, *target, fDownloadSpeed, FileSystemHelper::Instance().GetDownloadServerSize(relative));
-            if (auto entry = FileSystemHelper::Instance().serverFileInfo.Find(relative))
+                location, *target, fDownloadSpeed,
+                FileSystemHelper::Instance()->GetDownloadServerSize(relative));
+            if (auto entry = FileSystemHelper::Instance()->serverFileInfo.Find(relative))
                 d.downloadHandler->SetExpectedMd5(entry->md5);
             d.downloadHandler->StartDownload();
             return;
@@ -406,14 +409,15 @@ LoadObject LoadManager::DecodeWWW(DownloadInfo& d, bool ok, bool& notFinished) {
         if (!ok) return nullptr;
         const std::string& data = d.webRequest->data();
         std::string rel = relative ? std::string(*relative) : d.url;
-        if (!FileSystemHelper::Instance().CheckDownloadServerListSize(rel, static_cast<int64_t>(data.size())))
+        if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(rel,
+                                                                       static_cast<int64_t>(data.size())))
             return nullptr;
         if (!target) {
             Logger::LogError("write cache file fail：" + d.url + "，errorinfo：" + why);
             return nullptr;
         }
         ByteArray bytes = MakeByteArray(data);
-        std::string check = CacheFileHelper::Instance().VerifyDownload(rel, bytes);
+        std::string check = CacheFileHelper::Instance()->VerifyDownload(rel, bytes);
         if (!check.empty()) {
             Logger::LogError("write cache file fail：" + *target + "，errorinfo：" + check);
             return nullptr;
@@ -451,8 +455,11 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
         if (d.webRequest) {
             const std::string& data = d.webRequest->data();
             ByteArray bytes = ok ? MakeByteArray(data) : nullptr;
-            std::string check = ok ? CacheFileHelper::Instance().VerifyDownload(d.url, bytes) : std::string("failed");
-            if (!ok || !FileSystemHelper::Instance().CheckDownloadServerListSize(d.url, static_cast<int64_t>(data.size())) ||
+            std::string check =
+                ok ? CacheFileHelper::Instance()->VerifyDownload(d.url, bytes) : std::string("failed");
+            if (!ok ||
+                !FileSystemHelper::Instance()->CheckDownloadServerListSize(
+                    d.url, static_cast<int64_t>(data.size())) ||
                 !check.empty()) {
                 if (ok) Logger::LogError("write cache file fail：" + d.url + "，errorinfo：" + check);
                 ++d.cacheErrorCount;
@@ -469,7 +476,7 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
                 return;
             }
             bool success = d.cacheFile->IsSuccessful();
-            CacheFileHelper::Instance().BackDownLoadFileCallBack(d.url, success);
+            CacheFileHelper::Instance()->BackDownLoadFileCallBack(d.url, success);
             d.cacheFile->Release();
             d.cacheFile.reset();
             // A failed write counts like any other cache error, so a full disk cannot make the
@@ -479,11 +486,12 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
         return;
     }
     const std::string data = d.webRequest ? d.webRequest->data() : std::string();
-    if (!ok || !FileSystemHelper::Instance().CheckDownloadServerListSize(d.url, static_cast<int64_t>(data.size()))) {
+    if (!ok || !FileSystemHelper::Instance()->CheckDownloadServerListSize(
+                   d.url, static_cast<int64_t>(data.size()))) {
         ++d.cacheErrorCount;
         return;
     }
-    if (!CacheFileHelper::Instance().DownLoadFileCallBack(d.url, MakeByteArray(data))) ++d.cacheErrorCount;
+    if (!CacheFileHelper::Instance()->DownLoadFileCallBack(d.url, MakeByteArray(data))) ++d.cacheErrorCount;
 }
 
 LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
@@ -530,7 +538,8 @@ LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
             DecodeDownloadCache(d, ok, notFinished);
             return nullptr;
         default:
-            Logger::LogError(std::string("下载成  assetsType  类型未找到对应的解析方式") + TypeName(d.assetType));
+            Logger::LogError(std::string("下载成  assetsType  类型未找到对应的解析方式") +
+                             TypeName(d.assetType));
             return nullptr;
     }
 }
@@ -562,20 +571,19 @@ bool LoadManager::DoDownLoadFinish(DownloadInfo& d) {
     return true;
 }
 
-void LoadManager::Complete(Info info) {
+void LoadManager::Complete(DownloadInfo* info) {
     LoadObject result = info->asset;
     std::string url = info->url;
     std::vector<LoadCallBack> callbacks;
     if (auto t = m_taskCallBack.find(url); t != m_taskCallBack.end()) {
         if (info->bSave && result && !m_cacheDownload.count(url)) m_cacheDownload.emplace(url, result);
         callbacks.swap(t->second->m_callBacks);
-        t->second->url.clear();
-        m_freeTasks.push_back(std::move(t->second));
+        t->second->Destory();
         m_taskCallBack.erase(t);
     }
     // Both records are back in their pools before any callback runs, so a callback that raises
     // leaves the queue consistent.
-    GiveBack(std::move(info));
+    info->Destory();
     for (const auto& cb : callbacks) cb(url, result);
 }
 
@@ -587,10 +595,8 @@ void LoadManager::FixedUpdate() {
         if (DoneTest(*d)) {
             if (BundleCheck(*d) && DoDownLoadFinish(*d)) {
                 m_curDownloadTask.erase(m_curDownloadTask.begin() + static_cast<std::ptrdiff_t>(i));
-                auto it = m_IsLoadingRequre.find(d->url);
-                Info info = std::move(it->second);
-                m_IsLoadingRequre.erase(it);
-                Complete(std::move(info));
+                m_IsLoadingRequre.erase(d->url);
+                Complete(d);
             }
             continue;  // the same position again: the next load, or this one restarted
         }
@@ -611,7 +617,8 @@ void LoadManager::FixedUpdate() {
 }
 
 void LoadManager::StartUpload(const std::string& _serverpath, const std::string& _filenames,
-                              const std::string& _localpath, const std::string& _filenamel, const std::string&,
+                              const std::string& _localpath, const std::string& _filenamel,
+                              const std::string&,
                               const std::function<void(const std::string&, int, float)>&) {
     std::ifstream in(_localpath + _filenamel, std::ios::binary);
     if (!in) return;

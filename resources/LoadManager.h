@@ -10,6 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ClassObjPool.h"
+#include "core/PooledClassObject.h"
+#include "core/SignleMonoBase.h"
 #include "resources/FileCacheHelper.h"
 #include "resources/LoadTypes.h"
 
@@ -19,11 +22,21 @@ class LoadAsyncOperation;
 
 namespace Saroq {
 
-class LoadManager {
+class LoadManager : public SignleMonoBase<LoadManager> {
+    ENGINE_COMPONENT(LoadManager)
+
 public:
     enum class AssetType : int32_t {
-        None = 0, AssetBundle = 1, Texture = 2, Text = 3, AudioClip = 4, Bytes = 5, Encryption = 6, WWW = 7,
-        DownloadCache = 8, Json = 9
+        None = 0,
+        AssetBundle = 1,
+        Texture = 2,
+        Text = 3,
+        AudioClip = 4,
+        Bytes = 5,
+        Encryption = 6,
+        WWW = 7,
+        DownloadCache = 8,
+        Json = 9
     };
 
     // The engine's bundle-from-file request, as the queue sees it.
@@ -37,7 +50,8 @@ public:
     // What the queue needs of the engine's asset code: bundles opened from files or bytes, and
     // textures and audio clips made from downloaded bytes. Unbound kinds decode to null.
     struct EngineAssets {
-        std::function<std::unique_ptr<BundleFileRequest>(const std::string& path, int priority)> openBundleFromFile;
+        std::function<std::unique_ptr<BundleFileRequest>(const std::string& path, int priority)>
+            openBundleFromFile;
         std::function<std::shared_ptr<void>(const std::string& bytes)> bundleFromMemory;
         // False when the bundle's asset names cannot be listed (a broken bundle).
         std::function<bool(const std::shared_ptr<void>& bundle)> listBundleAssetNames;
@@ -49,7 +63,12 @@ public:
     // Unpacks packed text (bytes beginning 4D 50 3A); others come back unchanged.
     static inline std::function<ByteArray(const ByteArray&)> CheckFileCompressRelay;
 
-    struct DownloadInfo {
+    struct DownloadInfo : PooledClassObject {
+        static DownloadInfo* Get(const std::string& path, bool bWWW, bool bSave, int priority, int timeOut);
+        void OnRelease() override { Reset(); }
+        void OnInit() override { Reset(); }
+        void Destory() { Release(); }
+
         int abortCount = 0;
         LoadObject asset;
         bool bIsDone = false;
@@ -72,21 +91,29 @@ public:
         bool webBundleMade = false;
 
         void Reset();
-        ~DownloadInfo();
     };
 
-    struct TaskInfo {
+    struct TaskInfo : PooledClassObject {
+        static TaskInfo* Get(const std::string& url);
+        void OnRelease() override { Clear(); }
+        void OnInit() override { Clear(); }
+        void Destory() { Release(); }
+        void Clear() {
+            url.clear();
+            m_callBacks.clear();
+        }
+
         std::string url;
         std::vector<LoadCallBack> m_callBacks;
     };
 
-    static LoadManager& Instance();
-    static void Destory();  // tests
-    LoadManager();
-    ~LoadManager();
+    LoadManager() = default;
+    ~LoadManager() override;
+    void Init() override;
+    void onFixedStep() override { FixedUpdate(); }
 
-    void LoadAssets(const std::string& url, const LoadCallBack& callBack, int priority, bool www, bool saveAsset,
-                    int timeOut);
+    void LoadAssets(const std::string& url, const LoadCallBack& callBack, int priority, bool www,
+                    bool saveAsset, int timeOut);
     std::shared_ptr<LoadAsyncOperation> AsyncLoadAssets(const std::string& name);
     void UnRegisterLoadCallBack(const std::string& url, const LoadCallBack& callBack);
     void DeleteAssets(const std::string& path) { m_cacheDownload.erase(path); }
@@ -102,8 +129,8 @@ public:
     void SetDownloadSpeed(int v) { fDownloadSpeed = v; }
     void OpenAnsyncLoad(bool v) { bOpenAnsyncLoad = v; }
     // Sends _localpath + _filenamel as the form file "log_file" named _filenames to _serverpath.
-    void StartUpload(const std::string& _serverpath, const std::string& _filenames, const std::string& _localpath,
-                     const std::string& _filenamel, const std::string& type,
+    void StartUpload(const std::string& _serverpath, const std::string& _filenames,
+                     const std::string& _localpath, const std::string& _filenamel, const std::string& type,
                      const std::function<void(const std::string&, int, float)>& _func);
 
     // The engine's fixed step.
@@ -124,10 +151,6 @@ public:
     int fDownloadSpeed = 1024;
 
 private:
-    using Info = std::unique_ptr<DownloadInfo>;
-
-    Info TakeInfo();
-    void GiveBack(Info info);
     void SortWaiting();
     static double Now();
     bool DoneTest(const DownloadInfo& d) const;
@@ -140,16 +163,14 @@ private:
     void DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinished);
     std::shared_ptr<void> WebBundle(DownloadInfo& d);
     void DropRequest(DownloadInfo& d);
-    void Complete(Info info);
+    void Complete(DownloadInfo* info);
     void PollUploads();
 
     std::unordered_map<std::string, LoadObject> m_cacheDownload;
-    std::unordered_map<std::string, std::unique_ptr<TaskInfo>> m_taskCallBack;
+    std::unordered_map<std::string, TaskInfo*> m_taskCallBack;
     std::vector<DownloadInfo*> m_waitDownloadTask;
     std::vector<DownloadInfo*> m_curDownloadTask;
-    std::unordered_map<std::string, Info> m_IsLoadingRequre;
-    std::vector<Info> m_freeInfos;
-    std::vector<std::unique_ptr<TaskInfo>> m_freeTasks;
+    std::unordered_map<std::string, DownloadInfo*> m_IsLoadingRequre;
     std::vector<std::shared_ptr<WebRequest>> m_uploads;
 };
 

@@ -83,17 +83,17 @@ TEST(WebRequest, PostsFormsAndPuts) {
     std::string got;
     std::string method;
     TestHttpServer server([&](httplib::Server& raw) {
-    raw.Post("/up", [&](const httplib::Request& req, httplib::Response& res) {
-        method = "POST";
-        got = req.get_file_value("log_file").filename + ":" + req.get_file_value("log_file").content + ":" +
-              req.get_file_value("name").content;
-        res.set_content("ok", "text/plain");
-    });
-    raw.Put("/put", [&](const httplib::Request& req, httplib::Response& res) {
-        method = "PUT";
-        got = req.body;
-        res.set_content("put", "text/plain");
-    });
+        raw.Post("/up", [&](const httplib::Request& req, httplib::Response& res) {
+            method = "POST";
+            got = req.get_file_value("log_file").filename + ":" + req.get_file_value("log_file").content +
+                  ":" + req.get_file_value("name").content;
+            res.set_content("ok", "text/plain");
+        });
+        raw.Put("/put", [&](const httplib::Request& req, httplib::Response& res) {
+            method = "PUT";
+            got = req.body;
+            res.set_content("put", "text/plain");
+        });
     });
     WebForm form;
     form.AddField("name", "v");

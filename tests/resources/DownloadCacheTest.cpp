@@ -44,7 +44,8 @@ TEST_P(DownloadCacheTest, BadDownloadsEndAfterFiveAttemptsWithTheCacheUntouched)
         bool logged;
     };
     const Case cases[] = {
-        {"other bytes of the listed size", [&] { server.Serve(ServerPath(key), std::string(body.size(), 'z')); }, true},
+        {"other bytes of the listed size",
+         [&] { server.Serve(ServerPath(key), std::string(body.size(), 'z')); }, true},
         {"other size", [&] { server.Serve(ServerPath(key), body + "x"); }, false},
         {"404", [&] { server.Fail(ServerPath(key), 404); }, false},
         {"500", [&] { server.Fail(ServerPath(key), 500); }, false},
@@ -63,7 +64,7 @@ TEST_P(DownloadCacheTest, BadDownloadsEndAfterFiveAttemptsWithTheCacheUntouched)
         EXPECT_FALSE(std::filesystem::exists(Cache(key) + ".part"));
         EXPECT_TRUE(cacheResults.empty());  // failed downloads, not failed writes
         EXPECT_EQ(Logged("differs from the list"), c.logged);
-        Logger::Lines().clear();
+        capture->clear();
         EXPECT_EQ(fsh().localFileInfo.Find(key), nullptr);
     }
 }
@@ -82,7 +83,8 @@ TEST_P(DownloadCacheTest, FailedCacheWritesCountAgainstTheSameLimit) {
 TEST_P(DownloadCacheTest, FullDiskFailsWithoutLosingTheOldCopy) {
     std::string cacheRoot = Saroq::Config::GetCacheFileDataPath();
     std::filesystem::create_directories(cacheRoot);
-    if (mount("tmpfs", cacheRoot.c_str(), "tmpfs", 0, "size=32k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs";
+    if (mount("tmpfs", cacheRoot.c_str(), "tmpfs", 0, "size=32k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs";
     server.Serve(ServerPath(key), body);
     WriteAll(Cache(key), "old");
     EXPECT_EQ(LoadNow(key), nullptr);
@@ -103,8 +105,14 @@ TEST_F(HostilePathTest, NothingIsWrittenOutsideTheCache) {
     server.ServeAnyPath(body);
     const std::string base = Saroq::Config::GetCustomServerFileDataPath();
     const std::string keys[] = {
-        "../evil.bytes",          "assetbundle/../../evil.bytes", "a/../../../evil.bytes", "./evil.bytes",
-        "a//evil.bytes",          "a\\..\\..\\evil.bytes",        "C:/evil.bytes",         "/evil.bytes",
+        "../evil.bytes",
+        "assetbundle/../../evil.bytes",
+        "a/../../../evil.bytes",
+        "./evil.bytes",
+        "a//evil.bytes",
+        "a\\..\\..\\evil.bytes",
+        "C:/evil.bytes",
+        "/evil.bytes",
         std::string("a\0/../../evil.bytes", 19),
     };
     std::string list = "[";
@@ -119,7 +127,8 @@ TEST_F(HostilePathTest, NothingIsWrittenOutsideTheCache) {
     }
     ASSERT_TRUE(fsh().ConversionServerFileList(list + "]"));
     auto before = FilesBelow(root.path());
-    const std::string cacheRel = std::filesystem::relative(Saroq::Config::GetCacheFileDataPath(), root.path()).string();
+    const std::string cacheRel =
+        std::filesystem::relative(Saroq::Config::GetCacheFileDataPath(), root.path()).string();
 
     for (bool writer : {false, true}) {
         lm().SetOpenFileInfoThread(writer);

@@ -16,12 +16,14 @@ protected:
     std::string body = std::string(100000, 'a') + "end";
 
     std::string Target() { return dir / "cache/sub/file.bin"; }
-    bool Finish(DownloadHandler& h, int ms = 10000) { return WaitFor([&] { return h.IsDone.load(); }, ms); }
+    bool Finish(DownloadHandler& h, int ms = 10000) {
+        return WaitFor([&] { return h.IsDone.load(); }, ms);
+    }
 };
 
 TEST_F(DownloadHandlerTest, PauseFollowsTheSpeedSetting) {
     const std::pair<int, int> cases[] = {{1024, 33}, {2048, 33}, {512, 66}, {400, 84},
-                                         {100, 337}, {1, 33792}, {-5, 33}, {0, 0}};
+                                         {100, 337}, {1, 33792}, {-5, 33},  {0, 0}};
     for (auto [speed, ms] : cases) EXPECT_EQ(DownloadHandler("u", "f", speed, 0).sleepTime(), ms) << speed;
 }
 
@@ -57,9 +59,10 @@ TEST_F(DownloadHandlerTest, FailuresLeaveTheTargetAlone) {
         {"500", [&] { server.Fail("f.bin", 500); }, 0, "", "500"},
         {"cut with size", [&] { server.Cut("f.bin", body, 5000); }, body.size(), "", "Http Error"},
         {"cut without size", [&] { server.Cut("f.bin", body, 5000); }, 0, "", "transfer closed"},
-        {"wrong bytes", [&] { server.Serve("f.bin", std::string(body.size(), 'z')); }, body.size(), Md5Hex(body),
+        {"wrong bytes", [&] { server.Serve("f.bin", std::string(body.size(), 'z')); }, body.size(),
+         Md5Hex(body), "File Check Error"},
+        {"longer than listed", [&] { server.Serve("f.bin", body + "x"); }, body.size(), "",
          "File Check Error"},
-        {"longer than listed", [&] { server.Serve("f.bin", body + "x"); }, body.size(), "", "File Check Error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +117,8 @@ TEST_F(DownloadHandlerTest, DisposeInterruptsABlockedReadAndNeverCompletes) {
 TEST_F(DownloadHandlerTest, FullDiskEndsWithDiskFull) {
     std::string mnt = dir / "small";
     std::filesystem::create_directories(mnt);
-    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
     server.Serve("f.bin", body);
     WriteAll(mnt + "/file.bin", "old");
     {

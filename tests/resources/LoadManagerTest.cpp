@@ -36,7 +36,8 @@ TEST_F(LoadManagerTest, DecodesByExtensionIncludingTheMarkers) {
         {"a.txt", "\xEF\xBB\xBFplain text", false, LoadValue::Kind::Text, "plain text"},
         {"b.bytes", std::string("\0\1\2", 3), false, LoadValue::Kind::Bytes, std::string("\0\1\2", 3)},
         {"c.json", R"({"k":1})", false, LoadValue::Kind::Text, R"({"k":1})"},
-        {"d.json", "MP:" + RawDeflate(R"({"inflated":true})"), false, LoadValue::Kind::Text, R"({"inflated":true})"},
+        {"d.json", "MP:" + RawDeflate(R"({"inflated":true})"), false, LoadValue::Kind::Text,
+         R"({"inflated":true})"},
         {"e.json", "MP:", false, LoadValue::Kind::Text, "MP:"},
         {"f.json", "MP:not deflate at all", false, LoadValue::Kind::Text, "MP:not deflate at all"},
         {"g.csv", gb + ",1", false, LoadValue::Kind::Text, "你好,1"},
@@ -104,8 +105,10 @@ TEST_F(LoadManagerTest, RunsAtMostTheLimitInPriorityOrder) {
     EXPECT_EQ(lm().runningCount(), 5u);
     EXPECT_EQ(lm().waitingCount(), 3u);
     // The three lowest priorities wait.
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(WaitFor([&] { return server.Hits("s" + std::to_string(i) + ".bin") > 0; }, 100));
-    for (int i = 3; i < 8; ++i) EXPECT_TRUE(WaitFor([&] { return server.Hits("s" + std::to_string(i) + ".bin") > 0; }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(WaitFor([&] { return server.Hits("s" + std::to_string(i) + ".bin") > 0; }, 100));
+    for (int i = 3; i < 8; ++i)
+        EXPECT_TRUE(WaitFor([&] { return server.Hits("s" + std::to_string(i) + ".bin") > 0; }));
     lm().SetMaxDownloadCount(2, 0);
     Step();
     EXPECT_EQ(lm().runningCount(), 5u);  // lowering the limit stops nothing
@@ -116,7 +119,8 @@ TEST_F(LoadManagerTest, PriorityRiseOfAWaitingLoadReordersTheQueue) {
     lm().SetMaxDownloadCount(1, 0);
     for (const char* f : {"a.txt", "b.txt", "c.txt"}) WriteAll(Streaming(f), f);
     std::vector<std::string> done;
-    auto cb = LoadCallBack(&done, 0, [&](const std::string& u, const LoadObject&) { done.push_back(u.substr(u.size() - 5)); });
+    auto cb = LoadCallBack(
+        &done, 0, [&](const std::string& u, const LoadObject&) { done.push_back(u.substr(u.size() - 5)); });
     lm().LoadAssets(Streaming("a.txt"), cb, 3, false, false, 0);
     lm().LoadAssets(Streaming("b.txt"), cb, 2, false, false, 0);
     lm().LoadAssets(Streaming("c.txt"), cb, 1, false, false, 0);
@@ -153,7 +157,7 @@ TEST_F(LoadManagerTest, StalledLoadsRestartThreeTimesAndPlainDownloadsAbortAtOnc
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(server.Hits("slow.txt"), 4);  // the first try and three restarts
-    EXPECT_EQ(g.calls, 0);                   // then the load is left to run
+    EXPECT_EQ(g.calls, 0);                  // then the load is left to run
     server.ReleaseStalls();
     ASSERT_TRUE(StepUntil([&] { return g.calls > 0; }));
     EXPECT_EQ(g.result->text, "0123456789");

@@ -5,6 +5,8 @@
 
 #include "core/Logger.h"
 #include "core/Tool.h"
+#include "engine/Engine.h"
+#include "engine/EngineLog.h"
 #include "resources/CacheFileHelper.h"
 #include "resources/Config.h"
 #include "resources/FileCacheHelper.h"
@@ -22,6 +24,7 @@ protected:
     std::string persistent;  // the engine's persistent root
     std::vector<std::pair<std::string, bool>> cacheResults;
     std::string savedServer;
+    std::unique_ptr<LogCapture> capture;
 
     void SetUp() override {
         streaming = root / "pkg";
@@ -32,20 +35,25 @@ protected:
         savedServer = Saroq::Config::strServerFileDataPath;
         Saroq::Config::strServerFileDataPath = server.base();
         Saroq::Config::SetResVersion("1");
-        Saroq::LoadManager::Destory();
-        Saroq::FileSystemHelper::Destory();
-        Saroq::CacheFileHelper::Destory();
+        Engine::reset();
+        DropManagers();
         Saroq::CacheFileHelper::OnCacheFileResult = [this](const std::string& p, bool ok) {
             cacheResults.emplace_back(p, ok);
         };
         Tool::m_startTimeMills = 1'700'000'000'000;
-        Logger::Lines().clear();
+        capture = std::make_unique<LogCapture>();
+    }
+    static void DropManagers() {
+        if (Saroq::LoadManager::isCreate())
+            Object::destroyImmediate(Saroq::LoadManager::Instance()->sceneObject());
+        if (Saroq::FileSystemHelper::HasInstance()) Saroq::FileSystemHelper::Instance()->Destory();
+        if (Saroq::CacheFileHelper::HasInstance()) Saroq::CacheFileHelper::Instance()->Destory();
     }
     void TearDown() override {
-        Saroq::LoadManager::Destory();
-        Saroq::FileSystemHelper::Destory();
-        Saroq::CacheFileHelper::Destory();
+        DropManagers();
+        Engine::reset();
         FileCacheHelper::OnApplicationQuit();
+        capture.reset();
         Saroq::CacheFileHelper::OnCacheFileResult = nullptr;
         Saroq::FileSystemHelper::ReadIntPreference = nullptr;
         Saroq::FileSystemHelper::ScheduleRepairQuit = nullptr;
@@ -53,13 +61,17 @@ protected:
         Saroq::Config::SetResVersion("");
     }
 
-    Saroq::LoadManager& lm() { return Saroq::LoadManager::Instance(); }
-    Saroq::FileSystemHelper& fsh() { return Saroq::FileSystemHelper::Instance(); }
+    Saroq::LoadManager& lm() { return *Saroq::LoadManager::Instance(); }
+    Saroq::FileSystemHelper& fsh() { return *Saroq::FileSystemHelper::Instance(); }
 
-    std::string Streaming(const std::string& rel) { return Saroq::Config::GetRunningTimeStreamingAssetsPath() + rel; }
+    std::string Streaming(const std::string& rel) {
+        return Saroq::Config::GetRunningTimeStreamingAssetsPath() + rel;
+    }
     std::string Cache(const std::string& rel) { return Saroq::Config::GetCacheFileDataPath() + rel; }
     std::string ServerPath(const std::string& rel) { return "android/1/" + rel; }
-    std::string ServerUrl(const std::string& rel) { return Saroq::Config::GetCustomServerFileDataPath() + rel; }
+    std::string ServerUrl(const std::string& rel) {
+        return Saroq::Config::GetCustomServerFileDataPath() + rel;
+    }
 
     // One fixed step; the frame clock advances by advanceMs first.
     void Step(int64_t advanceMs = 20) {
@@ -98,15 +110,12 @@ protected:
         return g.result;
     }
 
-    bool Logged(const std::string& part) {
-        for (const auto& l : Logger::Lines())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool Logged(const std::string& part) { return capture->contains(LogType::Error, part); }
 
     // The server list entry JSON of one file.
     static std::string Entry(const std::string& path, const std::string& body, bool bLocal = false) {
-        return R"({"path":")" + path + R"(","md5":")" + Md5Hex(body) + R"(","bLocal":)" + (bLocal ? "true" : "false") +
-               R"(,"size":)" + std::to_string(body.size()) + R"(,"bMainAsset":false})";
+        return R"({"path":")" + path + R"(","md5":")" + Md5Hex(body) + R"(","bLocal":)" +
+               (bLocal ? "true" : "false") + R"(,"size":)" + std::to_string(body.size()) +
+               R"(,"bMainAsset":false})";
     }
 };
