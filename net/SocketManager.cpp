@@ -305,9 +305,20 @@ void SocketManager::EndFromReceiveThread(const std::shared_ptr<Link>& link) {
         link->shut = true;
         link->socket.shutdown(asio::socket_base::shutdown_both, ec);
     }
-    std::lock_guard<std::mutex> l(linkLock_);
-    if (link_ == link) link_.reset();
-    // This thread is the receive thread: it stays joinable until another thread joins it.
+    {
+        std::lock_guard<std::mutex> l(linkLock_);
+        if (link_ == link) link_.reset();
+        if (receiveThread.joinable()) finishedThreads_.push_back(std::move(receiveThread));
+    }
+    // This is the receive thread itself: the I/O thread joins it once it has returned.
+    ScheduleReap();
+}
+
+void SocketManager::ScheduleReap() {
+    asio::post(NetIo::Context(), [guard = guard_] {
+        std::lock_guard<std::mutex> g(guard->m);
+        if (guard->self) guard->self->JoinFinishedThreads();
+    });
 }
 
 void SocketManager::PreProcessProto(sEvent_NetMessageData& event) {
@@ -489,10 +500,14 @@ void SocketManager::CarryOutClose() {
         if (ec && ec != asio::error::not_connected) Logger::LogError("Shutdown error:" + ec.message());
         link->socket.cancel(ec);
     }
-    std::lock_guard<std::mutex> l(linkLock_);
-    if (link_ == link) link_.reset();
-    // Ended receive threads are joined by the next connect or the destructor, never by themselves.
-    if (receiveThread.joinable()) finishedThreads_.push_back(std::move(receiveThread));
+    {
+        std::lock_guard<std::mutex> l(linkLock_);
+        if (link_ == link) link_.reset();
+        if (receiveThread.joinable()) finishedThreads_.push_back(std::move(receiveThread));
+    }
+    // Joined on the I/O thread, never by the closer: a close may come from inside the hub's pass
+    // while the receive thread waits for the hub lock to post its last frame.
+    ScheduleReap();
 }
 
 void SocketManager::ReConnect() {

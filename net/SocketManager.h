@@ -88,6 +88,7 @@ private:
     std::shared_ptr<Link> CurrentLink();
     void TakeResultAndCall(int result);
     void JoinFinishedThreads();
+    void ScheduleReap();
 
     std::shared_ptr<OwnerGuard> guard_;
     int _processerindex;

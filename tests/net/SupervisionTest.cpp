@@ -78,6 +78,7 @@ protected:
 
 TEST_F(Supervision, DeadGateIsNotifiedUntilTheScriptsStartARecovery) {
     Connect(0);
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
     server->CloseClients();
     ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectGate.load(); }));
     Run();
@@ -122,6 +123,7 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
         gsm->SendMsgDataToBattle(w);
     };
     uint16_t port = server->Port();
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
     server.reset();  // killed
     ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectServer.load(); }));
     Run();
