@@ -43,7 +43,7 @@ public:
     static inline int s_created = 0;
 
     enum Op { kAdd, kSplit, kDescribe };
-    static inline LuaPatchTable s_patch{"Saroq.Counter", {"Add", "Split", "Describe"}};
+    static inline LuaPatchTableOf s_patch{"Saroq.Counter", "Add", "Split", "Describe"};
 
 private:
     int total = 0;
