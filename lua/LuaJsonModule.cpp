@@ -162,7 +162,7 @@ int Decode(lua_State* L) {
             rapidjson::Document doc;
             rapidjson::Reader reader;
             rapidjson::MemoryStream in(text, len);
-            DepthLimit parse{&reader, &in};
+            DepthLimit parse{&reader, &in, false, {}};
             doc.Populate(parse);
             if (!parse.result.IsError()) {
                 EnsureMarks(L);

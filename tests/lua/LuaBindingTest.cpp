@@ -81,7 +81,9 @@ class LuaBinding : public ::testing::Test {
 protected:
     void SetUp() override { BindCounter(env); }
     void TearDown() override {
-        if (env.L()) EXPECT_EQ(lua_gettop(env.L()), 0);
+        if (env.L()) {
+            EXPECT_EQ(lua_gettop(env.L()), 0);
+        }
     }
     LuaEnv env;
 };
