@@ -32,12 +32,24 @@ void Untrack(void* p) {
 }
 }  // namespace
 
-void* operator new(std::size_t n) { return Track(std::malloc(n ? n : 1)); }
-void* operator new[](std::size_t n) { return Track(std::malloc(n ? n : 1)); }
-void operator delete(void* p) noexcept { Untrack(p); }
-void operator delete[](void* p) noexcept { Untrack(p); }
-void operator delete(void* p, std::size_t) noexcept { Untrack(p); }
-void operator delete[](void* p, std::size_t) noexcept { Untrack(p); }
+void* operator new(std::size_t n) {
+    return Track(std::malloc(n ? n : 1));
+}
+void* operator new[](std::size_t n) {
+    return Track(std::malloc(n ? n : 1));
+}
+void operator delete(void* p) noexcept {
+    Untrack(p);
+}
+void operator delete[](void* p) noexcept {
+    Untrack(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Untrack(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Untrack(p);
+}
 
 namespace {
 

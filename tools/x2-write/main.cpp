@@ -13,11 +13,12 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: x2-write --sample|--hero OUT.x2\n"
-                 "         --sample  a small model with every section\n"
-                 "         --hero    a hero-sized model (60 bones, 1,200 frames, 6,000 vertices, two chunks)\n"
-                 "       x2-write --pack IN OUT   pack a text file as packed text (the configured key)\n");
+    std::fprintf(
+        stderr,
+        "usage: x2-write --sample|--hero OUT.x2\n"
+        "         --sample  a small model with every section\n"
+        "         --hero    a hero-sized model (60 bones, 1,200 frames, 6,000 vertices, two chunks)\n"
+        "       x2-write --pack IN OUT   pack a text file as packed text (the configured key)\n");
     return 2;
 }
 
