@@ -44,7 +44,9 @@ void Application::setPaused(bool paused) {
     }
 }
 
-bool Application::isPaused() { return g_state.paused; }
+bool Application::isPaused() {
+    return g_state.paused;
+}
 
 void Application::setFocused(bool focused) {
     g_state.focused = focused;
@@ -54,11 +56,19 @@ void Application::setFocused(bool focused) {
     }
 }
 
-bool Application::isFocused() { return g_state.focused; }
+bool Application::isFocused() {
+    return g_state.focused;
+}
 
-void Application::requestQuit() { g_state.quitRequested = true; }
-bool Application::quitRequested() { return g_state.quitRequested; }
-bool Application::hasQuit() { return g_state.quit; }
+void Application::requestQuit() {
+    g_state.quitRequested = true;
+}
+bool Application::quitRequested() {
+    return g_state.quitRequested;
+}
+bool Application::hasQuit() {
+    return g_state.quit;
+}
 
 void Application::runQuitHooks() {
     if (g_state.quit) return;
@@ -94,14 +104,30 @@ void Application::raiseLowMemory() {
     }
 }
 
-void Application::setRunInBackground(bool on) { g_state.runInBackground = on; }
-bool Application::runInBackground() { return g_state.runInBackground; }
-void Application::setSleepTimeout(int value) { g_state.sleepTimeout = value; }
-int Application::sleepTimeout() { return g_state.sleepTimeout; }
-void Application::setTargetFrameRate(int fps) { g_state.targetFrameRate = fps; }
-int Application::targetFrameRate() { return g_state.targetFrameRate; }
-void Application::setAllowedOrientations(const AllowedOrientations& o) { g_state.orientations = o; }
-const AllowedOrientations& Application::allowedOrientations() { return g_state.orientations; }
+void Application::setRunInBackground(bool on) {
+    g_state.runInBackground = on;
+}
+bool Application::runInBackground() {
+    return g_state.runInBackground;
+}
+void Application::setSleepTimeout(int value) {
+    g_state.sleepTimeout = value;
+}
+int Application::sleepTimeout() {
+    return g_state.sleepTimeout;
+}
+void Application::setTargetFrameRate(int fps) {
+    g_state.targetFrameRate = fps;
+}
+int Application::targetFrameRate() {
+    return g_state.targetFrameRate;
+}
+void Application::setAllowedOrientations(const AllowedOrientations& o) {
+    g_state.orientations = o;
+}
+const AllowedOrientations& Application::allowedOrientations() {
+    return g_state.orientations;
+}
 
 void Application::reset() {
     g_state = State{};

@@ -57,10 +57,18 @@ void runAnimationHooks() {
 }
 }  // namespace
 
-bool FrameLoop::inFrame() { return g_inFrame; }
-uint64_t FrameLoop::fixedStepsRun() { return g_fixedSteps; }
-uint64_t FrameLoop::framesRun() { return g_frames; }
-void FrameLoop::setDefaultFrameRate(int fps) { g_defaultFrameRate = fps; }
+bool FrameLoop::inFrame() {
+    return g_inFrame;
+}
+uint64_t FrameLoop::fixedStepsRun() {
+    return g_fixedSteps;
+}
+uint64_t FrameLoop::framesRun() {
+    return g_frames;
+}
+void FrameLoop::setDefaultFrameRate(int fps) {
+    g_defaultFrameRate = fps;
+}
 
 int FrameLoop::addAnimationHook(std::function<void()> fn) {
     int id = g_nextHookId++;
@@ -69,9 +77,9 @@ int FrameLoop::addAnimationHook(std::function<void()> fn) {
 }
 
 void FrameLoop::removeAnimationHook(int id) {
-    g_animationHooks.erase(
-        std::remove_if(g_animationHooks.begin(), g_animationHooks.end(), [id](const Hook& h) { return h.id == id; }),
-        g_animationHooks.end());
+    g_animationHooks.erase(std::remove_if(g_animationHooks.begin(), g_animationHooks.end(),
+                                          [id](const Hook& h) { return h.id == id; }),
+                           g_animationHooks.end());
 }
 
 void FrameLoop::runFrame(float unscaledDelta, double realNow) {
@@ -94,7 +102,8 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
         t.fixedUnscaledTime = prevUnscaled + f * (t.unscaledTime - prevUnscaled);
         t.inFixed = true;
         ++g_fixedSteps;
-        ComponentLifecycle::fixed().forEach([](Component* c) { c->invokeHook("fixed step", [c] { c->onFixedStep(); }); });
+        ComponentLifecycle::fixed().forEach(
+            [](Component* c) { c->invokeHook("fixed step", [c] { c->onFixedStep(); }); });
         t.inFixed = false;
     }
     runStarts();
@@ -102,7 +111,8 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
     MainThread::runPosted();
     Routines::resumeFrame();
     runAnimationHooks();
-    ComponentLifecycle::late().forEach([](Component* c) { c->invokeHook("late", [c] { c->onLateFrame(); }); });
+    ComponentLifecycle::late().forEach(
+        [](Component* c) { c->invokeHook("late", [c] { c->onLateFrame(); }); });
     Routines::resumeEndOfFrame();
     Object::flushDestroys();
     g_inFrame = false;
@@ -115,7 +125,10 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
 bool FrameLoop::step(float delta, float realDelta) {
     if (Application::hasQuit()) return false;
     TimeState& t = TimeState::get();
-    t.realClockMode = false;
+    if (t.realClockMode) {
+        t.steppedReal = t.realNow();  // the stepped clock carries on from the real one
+        t.realClockMode = false;
+    }
     if (!(delta >= 0.0f)) delta = 0.0f;
     double real = t.steppedReal + (realDelta >= 0.0f ? realDelta : delta);
     runFrame(delta, real);

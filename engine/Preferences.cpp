@@ -79,7 +79,8 @@ bool decode(const std::string& data, Store& s) {
         if (pos >= data.size() || data[pos++] != ' ') return false;
         size_t klen, vlen;
         if (!parseSize(data, pos, ' ', klen) || !parseSize(data, pos, '\n', vlen)) return false;
-        if (klen > data.size() - pos || vlen > data.size() - pos - klen || data.size() - pos - klen - vlen < 1) {
+        if (klen > data.size() - pos || vlen > data.size() - pos - klen ||
+            data.size() - pos - klen - vlen < 1) {
             return false;
         }
         std::string key = data.substr(pos, klen);
@@ -151,9 +152,15 @@ std::string Preferences::filePath() {
     return (std::filesystem::path(dir) / kFileName).string();
 }
 
-void Preferences::setInt(std::string_view key, int value) { set(key, value); }
-void Preferences::setFloat(std::string_view key, float value) { set(key, value); }
-void Preferences::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
+void Preferences::setInt(std::string_view key, int value) {
+    set(key, value);
+}
+void Preferences::setFloat(std::string_view key, float value) {
+    set(key, value);
+}
+void Preferences::setString(std::string_view key, std::string_view value) {
+    set(key, std::string(value));
+}
 
 int Preferences::getInt(std::string_view key, int def) {
     ensureLoaded();
@@ -235,4 +242,6 @@ bool Preferences::saveIfChanged() {
     return save();
 }
 
-void Preferences::unload() { g_store = Store{}; }
+void Preferences::unload() {
+    g_store = Store{};
+}

@@ -50,7 +50,9 @@ int Random::range(int min, int max) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(r));
 }
 
-float Random::value() { return static_cast<float>(next() >> 8) / 16777215.0f; }
+float Random::value() {
+    return static_cast<float>(next() >> 8) / 16777215.0f;
+}
 
 float Random::range(float min, float max) {
     if (max < min) {
@@ -62,5 +64,9 @@ float Random::range(float min, float max) {
     return v > max ? max : v;
 }
 
-Random::State Random::state() { return g_state; }
-void Random::setState(const State& s) { g_state = s; }
+Random::State Random::state() {
+    return g_state;
+}
+void Random::setState(const State& s) {
+    g_state = s;
+}

@@ -41,12 +41,18 @@ bool ready(const WaitSpec& w, bool endOfFramePhase) {
     if (Time::frameCount() <= w.frame) return false;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return Time::time() >= w.target;
-        case WaitKind::RealSeconds: return Time::realtimeSinceStartupAsDouble() >= w.target;
-        case WaitKind::Until: return !w.until || w.until();
-        case WaitKind::Operation: return !w.op || w.op->isDone();
-        default: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return Time::time() >= w.target;
+        case WaitKind::RealSeconds:
+            return Time::realtimeSinceStartupAsDouble() >= w.target;
+        case WaitKind::Until:
+            return !w.until || w.until();
+        case WaitKind::Operation:
+            return !w.op || w.op->isDone();
+        default:
+            return false;
     }
 }
 
@@ -91,8 +97,9 @@ void compact() {
     if (g_walking > 0) return;
     // Destroying a frame may run destructors that start or stop routines: take the dead ones out first.
     std::vector<std::unique_ptr<Entry>> dead;
-    auto it = std::stable_partition(g_entries.begin(), g_entries.end(),
-                                    [](const std::unique_ptr<Entry>& e) { return !e->stopped || e->running; });
+    auto it = std::stable_partition(g_entries.begin(), g_entries.end(), [](const std::unique_ptr<Entry>& e) {
+        return !e->stopped || e->running;
+    });
     for (auto d = it; d != g_entries.end(); ++d) dead.push_back(std::move(*d));
     g_entries.erase(it, g_entries.end());
     dead.clear();
@@ -137,7 +144,9 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
     h.promise().wait = std::move(spec);
 }
 
-WaitAwaiter Wait::nextFrame() { return {specOf(WaitKind::NextFrame)}; }
+WaitAwaiter Wait::nextFrame() {
+    return {specOf(WaitKind::NextFrame)};
+}
 
 WaitAwaiter Wait::seconds(float s) {
     WaitSpec w = specOf(WaitKind::Seconds);
@@ -157,7 +166,9 @@ WaitAwaiter Wait::until(std::function<bool()> condition) {
     return {std::move(w)};
 }
 
-WaitAwaiter Wait::endOfFrame() { return {specOf(WaitKind::EndOfFrame)}; }
+WaitAwaiter Wait::endOfFrame() {
+    return {specOf(WaitKind::EndOfFrame)};
+}
 
 WaitAwaiter Wait::operation(const PendingOperation& op) {
     WaitSpec w = specOf(WaitKind::Operation);
@@ -182,8 +193,10 @@ bool RoutineHandle::isRunning() const {
 
 RoutineHandle Routines::start(Component* owner, Routine r) {
     if (!r.valid()) return {};
-    if (!owner || !owner->sceneObject() || !owner->sceneObject()->activeInHierarchy() || owner->isDestroyRequested()) {
-        EngineLog::error("A routine cannot start: its component is missing, destroyed or its object is inactive");
+    if (!owner || !owner->sceneObject() || !owner->sceneObject()->activeInHierarchy() ||
+        owner->isDestroyRequested()) {
+        EngineLog::error(
+            "A routine cannot start: its component is missing, destroyed or its object is inactive");
         return {};
     }
     auto e = std::make_unique<Entry>();
@@ -226,12 +239,17 @@ size_t Routines::runningCount() {
 }
 
 size_t Routines::runningCount(const Component* owner) {
-    return static_cast<size_t>(std::count_if(g_entries.begin(), g_entries.end(),
-                                             [owner](const auto& e) { return !e->stopped && e->ownerRaw == owner; }));
+    return static_cast<size_t>(std::count_if(g_entries.begin(), g_entries.end(), [owner](const auto& e) {
+        return !e->stopped && e->ownerRaw == owner;
+    }));
 }
 
-void Routines::resumeFrame() { resumePhase(false); }
-void Routines::resumeEndOfFrame() { resumePhase(true); }
+void Routines::resumeFrame() {
+    resumePhase(false);
+}
+void Routines::resumeEndOfFrame() {
+    resumePhase(true);
+}
 
 void Routines::clearAll() {
     for (auto& e : g_entries) e->stopped = true;

@@ -16,16 +16,24 @@ TimeState& TimeState::get() {
     return s;
 }
 
-double TimeState::wallSeconds() { return std::chrono::duration<double>(Clock::now() - g_processStart).count(); }
+double TimeState::wallSeconds() {
+    return std::chrono::duration<double>(Clock::now() - g_processStart).count();
+}
 
-double TimeState::realNow() const { return realClockMode ? wallSeconds() - realOrigin : steppedReal; }
+double TimeState::realNow() const {
+    return realClockMode ? wallSeconds() - realOrigin : steppedReal;
+}
 
 float Time::deltaTime() {
     const TimeState& s = TimeState::get();
     return s.inFixed ? s.fixedDelta : s.delta;
 }
-float Time::unscaledDeltaTime() { return TimeState::get().unscaledDelta; }
-float Time::timeScale() { return TimeState::get().scale; }
+float Time::unscaledDeltaTime() {
+    return TimeState::get().unscaledDelta;
+}
+float Time::timeScale() {
+    return TimeState::get().scale;
+}
 
 void Time::setTimeScale(float scale) {
     if (!(scale >= 0.0f)) {
@@ -39,8 +47,12 @@ float Time::time() {
     const TimeState& s = TimeState::get();
     return static_cast<float>(s.inFixed ? s.fixedTime : s.time);
 }
-float Time::unscaledTime() { return static_cast<float>(TimeState::get().unscaledTime); }
-float Time::fixedDeltaTime() { return TimeState::get().fixedDelta; }
+float Time::unscaledTime() {
+    return static_cast<float>(TimeState::get().unscaledTime);
+}
+float Time::fixedDeltaTime() {
+    return TimeState::get().fixedDelta;
+}
 
 void Time::setFixedDeltaTime(float seconds) {
     if (!(seconds > 0.0f)) {
@@ -50,13 +62,27 @@ void Time::setFixedDeltaTime(float seconds) {
     TimeState::get().fixedDelta = seconds;
 }
 
-float Time::fixedTime() { return static_cast<float>(TimeState::get().fixedTime); }
-float Time::fixedUnscaledTime() { return static_cast<float>(TimeState::get().fixedUnscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(TimeState::get().realNow()); }
-double Time::realtimeSinceStartupAsDouble() { return TimeState::get().realNow(); }
-int Time::frameCount() { return TimeState::get().frame; }
-bool Time::inFixedStep() { return TimeState::get().inFixed; }
-float Time::maximumDeltaTime() { return TimeState::get().maxDelta; }
+float Time::fixedTime() {
+    return static_cast<float>(TimeState::get().fixedTime);
+}
+float Time::fixedUnscaledTime() {
+    return static_cast<float>(TimeState::get().fixedUnscaledTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(TimeState::get().realNow());
+}
+double Time::realtimeSinceStartupAsDouble() {
+    return TimeState::get().realNow();
+}
+int Time::frameCount() {
+    return TimeState::get().frame;
+}
+bool Time::inFixedStep() {
+    return TimeState::get().inFixed;
+}
+float Time::maximumDeltaTime() {
+    return TimeState::get().maxDelta;
+}
 
 void Time::setMaximumDeltaTime(float seconds) {
     if (seconds > 0.0f) TimeState::get().maxDelta = seconds;

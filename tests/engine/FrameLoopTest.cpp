@@ -15,7 +15,9 @@ namespace {
 
 std::vector<std::string> g_log;
 
-void note(const std::string& what) { g_log.push_back(std::to_string(Time::frameCount()) + ":" + what); }
+void note(const std::string& what) {
+    g_log.push_back(std::to_string(Time::frameCount()) + ":" + what);
+}
 
 class Dying : public Behaviour {
 public:
@@ -73,7 +75,8 @@ TEST_F(FrameLoopTest, PhasesRunInOrderEveryFrame) {
     // The component starts in frame 1, after that frame's fixed step, so it sees none then.
     const FrameCase frames[] = {
         {0.03f, {"1:start", "1:routine", "1:frame", "1:animation", "1:late", "1:end of frame"}},
-        {0.01f, {"2:fixed", "2:frame", "2:routine", "2:animation", "2:late", "2:end of frame", "2:destroyed"}},
+        {0.01f,
+         {"2:fixed", "2:frame", "2:routine", "2:animation", "2:late", "2:end of frame", "2:destroyed"}},
         {0.05f, {"3:fixed", "3:fixed", "3:frame", "3:routine", "3:animation", "3:late", "3:end of frame"}},
         {0.005f, {"4:frame", "4:routine", "4:animation", "4:late", "4:end of frame"}},
     };
@@ -137,7 +140,7 @@ TEST_F(FrameLoopTest, ComponentsAddedDuringAFrameStartNextFrame) {
 }
 
 TEST_F(FrameLoopTest, ApplicationEventsAndQuit) {
-    auto* a = SceneObject::create("a")->add<Lifecycle>();
+    SceneObject::create("a")->add<Lifecycle>();
     auto* b = SceneObject::create("b")->add<Lifecycle>();
     b->name = "b";
     auto* off = SceneObject::create("off")->add<Lifecycle>();
@@ -160,7 +163,8 @@ TEST_F(FrameLoopTest, ApplicationEventsAndQuit) {
     Application::requestQuit();
     EXPECT_TRUE(FrameLoop::step(0.01f));  // the current frame completes
     // Every created component hears quit, the disabled one too.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"2:a.frame", "2:b.frame", "2:a.quit", "2:b.quit", "2:off.quit"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"2:a.frame", "2:b.frame", "2:a.quit", "2:b.quit", "2:off.quit"}));
     EXPECT_TRUE(Application::hasQuit());
     EXPECT_FALSE(FrameLoop::step(0.01f));
     EXPECT_EQ(Time::frameCount(), 2);

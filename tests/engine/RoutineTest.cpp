@@ -14,7 +14,9 @@
 namespace {
 
 std::vector<std::string> g_log;
-void note(const std::string& s) { g_log.push_back(std::to_string(Time::frameCount()) + ":" + s); }
+void note(const std::string& s) {
+    g_log.push_back(std::to_string(Time::frameCount()) + ":" + s);
+}
 
 struct Holder : Behaviour {};
 
