@@ -1,0 +1,83 @@
+#pragma once
+// The one pool of a concrete record class T: a first-in first-out queue of resting records.
+//
+// Ownership: the pool owns its resting records and deletes them when it is disposed. A record in
+// use is held by its user but still names its pool as holder; a pool disposed while records are
+// out stays alive (forgotten, never handing out again) until the last of them comes back, and
+// then deletes itself with everything it holds.
+#include <deque>
+#include <typeinfo>
+
+#include "core/Logger.h"
+#include "core/PooledClassObject.h"
+
+template <class T>
+class ClassObjPool : public ClassObjPoolBase {
+public:
+    static T* Get() {
+        if (instance == nullptr) {
+            instance = new ClassObjPool<T>();
+            AddInstance(instance);
+        }
+        ClassObjPool<T>& p = *instance;
+        T* obj;
+        if (p.pool.empty()) {
+            obj = new T();
+            ++p.m_CreateCount;
+        } else {
+            obj = p.pool.front();
+            p.pool.pop_front();
+        }
+        // 0 marks a resting record, so the sequence skips it when it wraps.
+        if (++p.reqSeq == 0) ++p.reqSeq;
+        obj->usingSeq = p.reqSeq;
+        obj->holder = &p;
+        ++p.m_outstanding;
+        obj->OnInit();
+        return obj;
+    }
+
+    void Release(PooledClassObject* obj) override {
+        T* rec = dynamic_cast<T*>(obj);
+        if (rec == nullptr) throw std::bad_cast();
+        if (rec->usingSeq == 0) {
+            Logger::LogError("ClassObjPool: record released twice, second release ignored");
+            return;
+        }
+        rec->usingSeq = 0;
+        pool.push_back(rec);
+        --m_outstanding;
+        if (m_forgotten && m_outstanding == 0) delete this;
+    }
+
+    void OnDispose() override {
+        if (instance == nullptr) return;
+        m_CreateCount = 0;
+        while (!pool.empty()) {
+            T* rec = pool.front();
+            pool.pop_front();
+            rec->Dispose();
+            delete rec;
+        }
+        if (instance == this) instance = nullptr;
+        m_forgotten = true;
+        if (m_outstanding == 0) delete this;
+    }
+
+    ~ClassObjPool() override {
+        for (T* rec : pool) delete rec;
+    }
+
+    // The pool of T, made on the first Get after start or after ClassObjPoolBase::Dispose.
+    static inline ClassObjPool<T>* instance = nullptr;
+
+    uint32_t reqSeq = 0;         // Get calls on this pool
+    uint32_t m_CreateCount = 0;  // records this pool had to create
+    std::deque<T*> pool;         // resting records, longest resting first
+
+private:
+    ClassObjPool() = default;
+
+    size_t m_outstanding = 0;  // records handed out and not yet back
+    bool m_forgotten = false;  // disposed: never hands out again
+};

@@ -1,0 +1,82 @@
+#pragma once
+// Engine value types in Lua: plain tables with the component names ({x =, y =, z =} for
+// vectors, {r =, g =, b =, a =} for colours). Reading accepts any table; a missing component
+// keeps the type's default (w = 1 for a quaternion), nil gives the default value.
+#include "engine/Color.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector2.h"
+#include "engine/Vector3.h"
+#include "engine/Vector4.h"
+#include "lua/LuaStack.h"
+
+namespace LuaDetail {
+
+template <class T, size_t N>
+struct FloatFields {
+    static void Push(lua_State* L, const T& v, const char* const (&names)[N], float T::*const (&members)[N]) {
+        lua_createtable(L, 0, N);
+        for (size_t i = 0; i < N; ++i) {
+            lua_pushnumber(L, v.*members[i]);
+            lua_setfield(L, -2, names[i]);
+        }
+    }
+    static T Get(lua_State* L, int idx, const char* const (&names)[N], float T::*const (&members)[N]) {
+        T v{};
+        int t = lua_type(L, idx);
+        if (t <= LUA_TNIL) return v;
+        if (t != LUA_TTABLE) ThrowType(L, idx, "table");
+        idx = lua_absindex(L, idx);
+        for (size_t i = 0; i < N; ++i) {
+            lua_getfield(L, idx, names[i]);
+            if (!lua_isnil(L, -1)) {
+                try {
+                    v.*members[i] = static_cast<float>(ToNumber(L, -1));
+                } catch (const LuaConversionError&) {
+                    lua_pop(L, 1);
+                    throw LuaConversionError(std::string("field '") + names[i] + "': number expected");
+                }
+            }
+            lua_pop(L, 1);
+        }
+        return v;
+    }
+};
+
+}  // namespace LuaDetail
+
+#define LUA_FLOAT_RECORD(Type, N, NAMES, MEMBERS)                                        \
+    template <>                                                                          \
+    struct LuaStack<Type> {                                                              \
+        static constexpr const char* const kNames[N] = NAMES;                            \
+        static constexpr float Type::*const kMembers[N] = MEMBERS;                       \
+        static void Push(lua_State* L, const Type& v) {                                  \
+            LuaDetail::FloatFields<Type, N>::Push(L, v, kNames, kMembers);               \
+        }                                                                                \
+        static Type Get(lua_State* L, int idx) {                                         \
+            return LuaDetail::FloatFields<Type, N>::Get(L, idx, kNames, kMembers);       \
+        }                                                                                \
+        static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; } \
+    };
+
+#define LUA_ARGS(...) \
+    { __VA_ARGS__ }
+LUA_FLOAT_RECORD(Vector2, 2, LUA_ARGS("x", "y"), LUA_ARGS(&Vector2::x, &Vector2::y))
+LUA_FLOAT_RECORD(Vector3, 3, LUA_ARGS("x", "y", "z"), LUA_ARGS(&Vector3::x, &Vector3::y, &Vector3::z))
+LUA_FLOAT_RECORD(Vector4, 4, LUA_ARGS("x", "y", "z", "w"),
+                 LUA_ARGS(&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w))
+LUA_FLOAT_RECORD(Quaternion, 4, LUA_ARGS("x", "y", "z", "w"),
+                 LUA_ARGS(&Quaternion::x, &Quaternion::y, &Quaternion::z, &Quaternion::w))
+LUA_FLOAT_RECORD(Color, 4, LUA_ARGS("r", "g", "b", "a"), LUA_ARGS(&Color::r, &Color::g, &Color::b, &Color::a))
+#undef LUA_ARGS
+#undef LUA_FLOAT_RECORD
+
+template <>
+struct LuaIsValue<Vector2> : std::true_type {};
+template <>
+struct LuaIsValue<Vector3> : std::true_type {};
+template <>
+struct LuaIsValue<Vector4> : std::true_type {};
+template <>
+struct LuaIsValue<Quaternion> : std::true_type {};
+template <>
+struct LuaIsValue<Color> : std::true_type {};

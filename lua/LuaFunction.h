@@ -1,0 +1,155 @@
+#pragma once
+// A handle on a script function with the typed call forms native code uses:
+//   Call(args...)            no result
+//   Invoke<R>(args...)       one result converted to R (a missing result reads as R's default)
+//   Query(std::tie(outs...), args...)  the first k results into k out-values; fewer than k is an error
+//   PushParam(v)... Excute() the incremental form: typed pushes of single arguments, then one call
+// Every form restores the stack, then raises the script's error as a LuaException.
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "lua/LuaRef.h"
+#include "lua/LuaStack.h"
+
+namespace LuaDetail {
+// Validates the handle, reserves stack room and pushes the message handler and the function.
+// Returns the state; `base` receives the handler's index.
+lua_State* BeginCall(LuaEnvState* st, int ref, int nargs, const char* name, int& base);
+inline int RunCall(LuaEnvState* st, lua_State* L, int nargs, int nresults, int base) {
+    ++st->callDepth;
+    int status = lua_pcall(L, nargs, nresults, base);
+    --st->callDepth;
+    return status;
+}
+// Restores the stack to below the handler and performs a close that was deferred until now.
+inline void EndCall(LuaEnvState* st, lua_State* L, int base) {
+    lua_settop(L, base - 1);
+    if (st->callDepth == 0 && st->disposeRequested) st->Close();
+}
+[[noreturn]] void FailCall(LuaEnvState* st, lua_State* L, int status, int base);
+[[noreturn]] void FailResult(LuaEnvState* st, lua_State* L, int base, const char* name, int index,
+                             const char* what);
+[[noreturn]] void FailResultCount(LuaEnvState* st, lua_State* L, int base, const char* name, int got,
+                                  int expected);
+}  // namespace LuaDetail
+
+class LuaFunction : public LuaRef {
+public:
+    LuaFunction() = default;
+    // References the function at `idx`; anything else gives an invalid handle.
+    LuaFunction(lua_State* L, int idx, const char* name = nullptr)
+        : LuaRef(L, lua_type(L, idx) == LUA_TFUNCTION ? idx : 0), m_name(name) {}
+
+    const char* Name() const { return m_name ? m_name : "function"; }
+
+    template <class... A>
+    void Call(const A&... args) const {
+        // Copies to locals first: the call may drop this handle (a slot restored from inside its
+        // own replacement), so nothing after the call reads a member.
+        LuaEnvState* st = m_env.get();
+        const char* name = m_name;
+        int base = 0;
+        lua_State* L = LuaDetail::BeginCall(st, m_ref, sizeof...(A), name, base);
+        (LuaPush(L, args), ...);
+        int status = LuaDetail::RunCall(st, L, sizeof...(A), 0, base);
+        if (status != LUA_OK) LuaDetail::FailCall(st, L, status, base);
+        LuaDetail::EndCall(st, L, base);
+    }
+
+    template <class R, class... A>
+    R Invoke(const A&... args) const {
+        LuaEnvState* st = m_env.get();
+        const char* name = m_name;
+        int base = 0;
+        lua_State* L = LuaDetail::BeginCall(st, m_ref, sizeof...(A), name, base);
+        (LuaPush(L, args), ...);
+        int status = LuaDetail::RunCall(st, L, sizeof...(A), 1, base);
+        if (status != LUA_OK) LuaDetail::FailCall(st, L, status, base);
+        R r{};
+        try {
+            r = LuaGet<R>(L, -1);
+        } catch (const LuaConversionError& e) {
+            LuaDetail::FailResult(st, L, base, name ? name : "function", 1, e.what());
+        }
+        LuaDetail::EndCall(st, L, base);
+        return r;
+    }
+
+    template <class... R, class... A>
+    void Query(std::tuple<R&...> outs, const A&... args) const {
+        LuaEnvState* st = m_env.get();
+        const char* name = m_name;
+        int base = 0;
+        lua_State* L = LuaDetail::BeginCall(st, m_ref, sizeof...(A), name, base);
+        (LuaPush(L, args), ...);
+        int status = LuaDetail::RunCall(st, L, sizeof...(A), LUA_MULTRET, base);
+        if (status != LUA_OK) LuaDetail::FailCall(st, L, status, base);
+        int got = lua_gettop(L) - base;
+        if (got < static_cast<int>(sizeof...(R)))
+            LuaDetail::FailResultCount(st, L, base, name ? name : "function", got, sizeof...(R));
+        ReadResults(st, L, base, name, outs, std::index_sequence_for<R...>{});
+        LuaDetail::EndCall(st, L, base);
+    }
+
+    // Incremental call. The first push prepares the call (saves the stack position, places the
+    // function); Excute runs it with every argument pushed since and takes no result.
+    template <class T>
+    void PushParam(const T& v) {
+        lua_State* L = Prepare();
+        if (!lua_checkstack(L, 1)) {
+            Abandon();
+            throw LuaException(std::string("stack overflow pushing an argument of '") + Name() + "'");
+        }
+        LuaPush(L, v);
+    }
+    void Excute();
+    // Drops a prepared call without running it.
+    void Abandon();
+
+private:
+    template <class Tuple, size_t... I>
+    static void ReadResults(LuaEnvState* st, lua_State* L, int base, const char* name, Tuple& outs,
+                            std::index_sequence<I...>) {
+        int index = 0;
+        try {
+            ((index = static_cast<int>(I) + 1,
+              std::get<I>(outs) = LuaGet<std::tuple_element_t<I, Tuple>>(L, base + 1 + static_cast<int>(I))),
+             ...);
+        } catch (const LuaConversionError& e) {
+            LuaDetail::FailResult(st, L, base, name ? name : "function", index, e.what());
+        }
+    }
+    lua_State* Prepare();
+
+    const char* m_name = nullptr;
+    int m_pendingBase = 0;  // handler index of a prepared call, 0 when none
+};
+
+template <>
+struct LuaStack<LuaFunction> {
+    static void Push(lua_State* L, const LuaFunction& f) { LuaStack<LuaRef>::Push(L, f); }
+    static LuaFunction Get(lua_State* L, int idx) {
+        int t = lua_type(L, idx);
+        if (t <= LUA_TNIL) return {};
+        if (t != LUA_TFUNCTION) LuaDetail::ThrowType(L, idx, "function");
+        return LuaFunction(L, idx);
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TFUNCTION; }
+};
+
+template <class R>
+R LuaEnv::DoStringResult(std::string_view chunk, const char* chunkName) {
+    lua_State* L = this->L();
+    if (!L) throw LuaException("DoString on a disposed environment");
+    int top = lua_gettop(L);
+    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName) != LUA_OK) {
+        LuaException e = LuaDetail::TakeError(L, LUA_ERRSYNTAX);
+        lua_settop(L, top);
+        throw e;
+    }
+    LuaFunction f(L, -1, chunkName);
+    lua_settop(L, top);
+    return f.Invoke<R>();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Per-operation replacement slots. A patchable class owns one static LuaPatchTable naming its
+// patchable operations (overloads under distinct names); each patchable operation begins with
+// the table's one null test and, when a script filled the slot, returns the replacement's
+// converted result instead of running its own body:
+//
+//     static LuaPatchTable s_patch("Saroq.Counter", {"Add", "Reset"});
+//     int Counter::Add(int n) {
+//         if (s_patch.IsPatched(0)) [[unlikely]] return s_patch.Invoke<int>(0, this, n);
+//         ...
+//     }
+//
+// Scripts fill and clear slots through the bridge module "patch":
+//     patch.replace(className, operationName, fn)   patch.restore(className, operationName)
+// Instance operations hand the object to the replacement as its first argument. Every slot filled
+// from an environment is cleared when that environment is disposed.
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "lua/LuaFunction.h"
+
+class LuaPatchTable {
+public:
+    LuaPatchTable(const char* className, std::initializer_list<const char*> operations);
+    ~LuaPatchTable();
+    LuaPatchTable(const LuaPatchTable&) = delete;
+    LuaPatchTable& operator=(const LuaPatchTable&) = delete;
+
+    // The test at the start of a patchable operation: one load and a null check.
+    bool IsPatched(int op) const { return m_slots[op] != nullptr; }
+
+    template <class... A>
+    void Call(int op, const A&... args) const {
+        std::shared_ptr<LuaFunction> f = m_slots[op];  // keeps it alive if the script restores the slot
+        f->Call(args...);
+    }
+    template <class R, class... A>
+    R Invoke(int op, const A&... args) const {
+        std::shared_ptr<LuaFunction> f = m_slots[op];
+        return f->Invoke<R>(args...);
+    }
+    // For operations with out-arguments: the replacement returns the result, then the out-values.
+    template <class... R, class... A>
+    void Query(int op, std::tuple<R&...> outs, const A&... args) const {
+        std::shared_ptr<LuaFunction> f = m_slots[op];
+        f->Query(outs, args...);
+    }
+
+    const char* ClassName() const { return m_className; }
+    int FindOperation(std::string_view name) const;
+    void Fill(int op, std::shared_ptr<LuaFunction> fn) { m_slots[op] = std::move(fn); }
+    void Clear(int op) { m_slots[op].reset(); }
+    void ClearEnvironment(const LuaEnvState* st);
+
+    static LuaPatchTable* Find(std::string_view className);
+
+private:
+    const char* m_className;
+    std::vector<const char*> m_operations;
+    std::unique_ptr<std::shared_ptr<LuaFunction>[]> m_slots;
+};
+
+namespace LuaPatch {
+// The "patch" module's opener (registered as a built-in of every environment).
+int OpenModule(lua_State* L);
+// Clears every slot filled from the environment.
+void ClearEnvironment(const LuaEnvState* st);
+}  // namespace LuaPatch

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/BehaviourBase.h"
+#include "core/MonoSingleton.h"
+#include "core/SignleMonoBase.h"
+#include "core/SystemSingleton.h"
+#include "engine/Engine.h"
+#include "engine/EngineLog.h"
+#include "engine/Scene.h"
+
+namespace Saroq {
+class TablesManager : public SignleMonoBase<TablesManager> {
+public:
+    void Init() override { ++inits; }
+    void Dispose() override { ++disposes; }
+    int inits = 0;
+    static inline int disposes = 0;
+};
+class Hub : public MonoSingleton<Hub> {
+public:
+    void Init() override { ++inits; }
+    int inits = 0;
+};
+}  // namespace Saroq
+
+namespace {
+
+class DebugSystem : public SystemSingleton<DebugSystem> {
+public:
+    void onDestroyed() override { ++destroyed; }
+    static inline int destroyed = 0;
+};
+
+class Stand : public Behaviour {};  // stands in for an engine component kind
+
+class Probe : public BehaviourBase {};
+
+class ComponentSingletonTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::reset(); }
+    void TearDown() override { Engine::reset(); }
+};
+
+TEST_F(ComponentSingletonTest, SignleMonoBaseMakesAKeptObjectNamedWithTheNamespace) {
+    EXPECT_FALSE(Saroq::TablesManager::isCreate());
+    Saroq::TablesManager* m = Saroq::TablesManager::Instance();
+    EXPECT_TRUE(Saroq::TablesManager::isCreate());
+    EXPECT_EQ(Saroq::TablesManager::Instance(), m);
+    EXPECT_EQ(m->inits, 1);
+    EXPECT_EQ(m->sceneObject()->name(), "_Saroq.TablesManager");
+    EXPECT_TRUE(m->sceneObject()->keepAcrossLoads());
+
+    m->DestroySelf();
+    EXPECT_EQ(Saroq::TablesManager::disposes, 1);
+    EXPECT_FALSE(Saroq::TablesManager::isCreate());
+    Object::flushDestroys();
+    Saroq::TablesManager* again = Saroq::TablesManager::Instance();
+    EXPECT_EQ(again->inits, 1);
+
+    Object::destroyImmediate(again->sceneObject());  // destroyed from outside: made anew
+    EXPECT_FALSE(Saroq::TablesManager::isCreate());
+    EXPECT_NE(Saroq::TablesManager::Instance(), nullptr);
+}
+
+TEST_F(ComponentSingletonTest, MonoSingletonUsesTheShortNameOrAnInstanceInTheScene) {
+    Saroq::Hub* made = Saroq::Hub::Instance();
+    EXPECT_EQ(made->sceneObject()->name(), "Hub");
+    EXPECT_EQ(made->inits, 1);  // once, during its creation
+    EXPECT_TRUE(made->sceneObject()->keepAcrossLoads());
+
+    SceneObject* second = SceneObject::create("second");
+    Saroq::Hub* other = second->add<Saroq::Hub>();
+    EXPECT_EQ(other->inits, 1);  // runs Init too, but does not replace the instance
+    EXPECT_EQ(Saroq::Hub::Instance(), made);
+
+    made->DestroySelf();
+    Object::flushDestroys();
+    EXPECT_EQ(Saroq::Hub::Instance(), other);  // found in the scenes
+}
+
+TEST_F(ComponentSingletonTest, SystemSingletonCreationRules) {
+    EXPECT_THROW(DebugSystem::Instance(), NullReferenceError);
+    try {
+        DebugSystem::Instance();
+    } catch (const NullReferenceError& e) {
+        EXPECT_STREQ(e.what(), "Use DebugSystem.CreateInstance to create instance first.");
+    }
+
+    DebugSystem::CreateInstance(nullptr, true, true, 1);  // a non-zero id does nothing
+    EXPECT_FALSE(DebugSystem::Exist());
+
+    DebugSystem::CreateInstance(nullptr, true);
+    ASSERT_TRUE(DebugSystem::Exist());
+    DebugSystem* s = DebugSystem::Instance();
+    EXPECT_EQ(s->sceneObject()->name(), "_DebugSystem");
+    EXPECT_TRUE(s->sceneObject()->keepAcrossLoads());
+    EXPECT_TRUE(s->_dontDestroyOnLoad);
+    DebugSystem::CreateInstance(nullptr, false);  // exists: nothing, the setting stays
+    EXPECT_TRUE(s->_dontDestroyOnLoad);
+
+    DebugSystem::DestroyInstance();
+    EXPECT_FALSE(DebugSystem::Exist());
+    Object::flushDestroys();
+    EXPECT_EQ(DebugSystem::destroyed, 1);
+
+    // Onto a given parent's own object, or a new child object under it.
+    SceneObject* parent = SceneObject::create("parent");
+    DebugSystem::CreateInstance(parent->transform(), true, false, 0);
+    EXPECT_EQ(DebugSystem::Instance()->sceneObject(), parent);
+    EXPECT_TRUE(parent->keepAcrossLoads());
+    DebugSystem::DestroyInstance();
+    Object::flushDestroys();
+
+    SceneObject* holder = SceneObject::create("holder");
+    DebugSystem::CreateInstance(holder->transform(), true, true, 0);
+    DebugSystem* child = DebugSystem::Instance();
+    EXPECT_EQ(child->transform()->parent(), holder->transform());
+    EXPECT_FALSE(child->sceneObject()->keepAcrossLoads());  // not a root: not marked
+    EXPECT_TRUE(child->_dontDestroyOnLoad);
+    child->SetReadyToUse(true);
+    EXPECT_TRUE(child->ReadyToUse());
+    DebugSystem::Log(LogType::Log, "nothing {0}", 1);
+}
+
+TEST_F(ComponentSingletonTest, SystemBaseKeepsItsObjectWhenSetUpToSurviveLoads) {
+    SceneObject* inactive = SceneObject::create("placed");
+    inactive->setActive(false);
+    DebugSystem* placed = inactive->add<DebugSystem>();
+    placed->_dontDestroyOnLoad = true;  // as a template would carry it
+    inactive->setActive(true);          // created now
+    EXPECT_TRUE(inactive->keepAcrossLoads());
+}
+
+TEST_F(ComponentSingletonTest, BehaviourBaseCachesAndStopsLookingAfterAMiss) {
+    SceneObject* obj = SceneObject::create("obj");
+    Probe* probe = obj->add<Probe>();
+    EXPECT_EQ(probe->CachedTransform(), obj->transform());
+    EXPECT_EQ(probe->CachedGameObject(), obj);
+
+    using S = BehaviourBase::CachedSlot;
+    EXPECT_EQ(probe->Cached<Stand>(S::Animator), nullptr);
+    obj->add<Stand>();
+    EXPECT_EQ(probe->Cached<Stand>(S::Animator), nullptr);  // never looks again
+
+    Stand* collider = obj->get<Stand>();
+    EXPECT_EQ(probe->Cached<Stand>(S::Collider), collider);
+    Object::destroyImmediate(collider);
+    Stand* replacement = obj->add<Stand>();
+    EXPECT_EQ(probe->Cached<Stand>(S::Collider), replacement);  // destroyed: looked up again
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "core/DataConfigManager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/EngineLog.h"
+
+namespace {
+
+TEST(DataConfigManager, StatusTableKeysByIdAndLevelFirstWins) {
+    DataConfigManager m;
+    LogCapture cap;
+    m.AddConfigs("dicStatusListData", R"([
+        {"nStatusID": 5, "nLevel": 1, "strStatusEffect": "first", "strAnimChange": "run;walk|idle;stand",
+         "nClientEffect": [1, 3, 33], "nIndex2": 7, "nPercent2": 20, "nIndex4": 7, "nPercent4": 40,
+         "nTransformValue2": -3, "strSkillChangeCut": {"sPArrs": [{"a": 1, "b": 2}]}, "effectParam": [0.5, 2]},
+        {"nStatusID": 5, "nLevel": 1, "strStatusEffect": "second"},
+        {"nStatusID": 5, "nLevel": 2, "strAnimChange": "single"},
+        {"nStatusID": 6, "nLevel": 1, "unknownKey": {"deep": [1, {"x": null}]}}
+    ])");
+    const StatusData* s = m.GetConfigJsonData_dicStatusListData(5, 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->strStatusEffect, "first");
+    ASSERT_EQ(s->actionsInfo.size(), 2u);
+    EXPECT_EQ(s->actionsInfo[0].a, "run");
+    EXPECT_EQ(s->actionsInfo[0].b, "walk");
+    EXPECT_EQ(s->actionsInfo[1].a, "idle");
+    EXPECT_EQ(DataConfigManager::GetClientEffect(s), 0b1010);
+    EXPECT_EQ(DataConfigManager::GetValueChangePercent(s, 7), 20);
+    EXPECT_EQ(DataConfigManager::GetValueChangeTransform(s, 7), -3);
+    EXPECT_TRUE(DataConfigManager::IsHasValueChange(s, 7));
+    EXPECT_FALSE(DataConfigManager::IsHasValueChange(s, 8));
+    EXPECT_EQ(DataConfigManager::GetValueChangePercent(s, 8), 0);
+    auto changes = DataConfigManager::GetValueChange(s);
+    ASSERT_EQ(changes.size(), 5u);
+    EXPECT_EQ(changes[3].usIndex, 7);
+    EXPECT_EQ(changes[3].stPercent, 40);
+    ASSERT_EQ(s->strSkillChangeCut.sPArrs.size(), 1u);
+    EXPECT_EQ(s->strSkillChangeCut.sPArrs[0].b, 2);
+    EXPECT_EQ(s->effectParam, (std::vector<float>{0.5f, 2.0f}));
+
+    const StatusData* single = m.GetConfigJsonData_dicStatusListData(5, 2);
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(single->actionsInfo.empty());
+    EXPECT_TRUE(cap.contains(LogType::Error, "状态表配置异常，nStatusID：5 strAnimChange:single"));
+    EXPECT_NE(m.GetConfigJsonData_dicStatusListData(6, 1), nullptr);
+    EXPECT_EQ(m.GetConfigJsonData_dicStatusListData(6, 2), nullptr);
+    EXPECT_EQ(m.GetConfigJsonData_dicStatusListData(7, 1), nullptr);
+    EXPECT_EQ(DataConfigManager::GetClientEffect(m.GetConfigJsonData_dicStatusListData(6, 1)), 0);
+}
+
+TEST(DataConfigManager, HandOverReplacesWholeTable) {
+    DataConfigManager m;
+    m.AddConfigs("dicHero_HeroData", R"([{"nHeroId": 1}, {"nHeroId": 2}, {"nHeroId": 3}])");
+    EXPECT_EQ(m.GetAllConfigs_dicHero_HeroData().Count(), 3u);
+    m.AddConfigs("dicHero_HeroData",
+                 R"([{"nHeroId": 9, "fScale": {"datas": [{"skinindex": 2, "scale": 1.5}]}}])");
+    EXPECT_EQ(m.GetAllConfigs_dicHero_HeroData().Count(), 1u);
+    EXPECT_EQ(m.GetConfigJsonData_dicHero_HeroData(1), nullptr);
+    const HeroData* h = m.GetConfigJsonData_dicHero_HeroData(9);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(h->fScale.has_value());
+    EXPECT_FLOAT_EQ(h->fScale->datas.at(0).scale, 1.5f);
+}
+
+TEST(DataConfigManager, MalformedTextLeavesTableEmpty) {
+    const char* bad[] = {
+        "",
+        "not json",
+        "{\"nHeroId\": 1}",              // not a list
+        "[{\"nHeroId\": 1}",             // unclosed
+        "[{\"nHeroId\": \"one\"}]",      // wrong kind
+        "[{\"nHeroId\": 1.5}]",          // fraction into an int
+        "[{\"nHeroId\": 4294967296}]",   // out of range
+        "[{\"nHeroId\": null}]",         // null into an int
+        "[{\"nHeroId\": 1}] trailing",   // text after the value
+        "[1, 2]",                        // numbers where records go
+        "[{\"lstPetModelPath\": [1]}]",  // number where a string goes
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        DataConfigManager m;
+        m.AddConfigs("dicHero_HeroData", R"([{"nHeroId": 1}])");
+        LogCapture cap;
+        m.AddConfigs("dicHero_HeroData", text);
+        EXPECT_EQ(m.GetAllConfigs_dicHero_HeroData().Count(), 0u);
+        if (*text) {
+            EXPECT_TRUE(cap.contains(LogType::Error, "json to obj error:"));
+        }
+    }
+}
+
+TEST(DataConfigManager, DeepNestingAndNulAreRejectedWithoutCrashing) {
+    DataConfigManager m;
+    std::string nested = "[{\"nMonsterID\": 1, \"x\":" + std::string(100, '[') + std::string(100, ']') + "}]";
+    m.AddConfigs("dicMonsterData", nested);  // an unknown key is skipped whatever it holds
+    EXPECT_EQ(m.dicMonsterData.Count(), 1u);
+    LogCapture cap;
+    std::string deep = "[{\"x\":" + std::string(200000, '[') + std::string(200000, ']') + "}]";
+    m.AddConfigs("dicMonsterData", deep);
+    EXPECT_EQ(m.dicMonsterData.Count(), 0u);
+    EXPECT_TRUE(cap.contains(LogType::Error, "nested too deeply"));
+    m.AddConfigs("dicMonsterData", "[" + std::string(100000, '['));
+    EXPECT_EQ(m.dicMonsterData.Count(), 0u);
+    m.AddConfigs("dicMonsterData", std::string("[{\"nMonsterID\": 1}]\0[", 21));
+    EXPECT_EQ(m.dicMonsterData.Count(), 0u);
+    EXPECT_TRUE(cap.contains(LogType::Error, "NUL"));
+}
+
+TEST(DataConfigManager, RepeatedIdInFlatTableFailsAfterEarlierRecords) {
+    DataConfigManager m;
+    EXPECT_THROW(m.AddConfigs("dicSkillBaseData",
+                              R"([{"nSkillID": 1}, {"nSkillID": 2}, {"nSkillID": 1}, {"nSkillID": 3}])"),
+                 std::runtime_error);
+    EXPECT_NE(m.GetConfigJsonData_dicSkillBaseData(1), nullptr);
+    EXPECT_NE(m.GetConfigJsonData_dicSkillBaseData(2), nullptr);
+    EXPECT_EQ(m.GetConfigJsonData_dicSkillBaseData(3), nullptr);
+}
+
+TEST(DataConfigManager, EnumerationKeepsHandOverOrder) {
+    DataConfigManager m;
+    std::string json = "[";
+    for (int i = 0; i < 50; ++i)
+        json += (i ? "," : "") + std::string("{\"nSkillID\":") + std::to_string(1000 - i * 7) + "}";
+    json += "]";
+    m.AddConfigs("dicSkillBaseData", json);
+    int i = 0;
+    for (const auto& [id, rec] : m.GetAllConfigs_dicSkillBaseData()) {
+        EXPECT_EQ(id, 1000 - i * 7);
+        EXPECT_EQ(rec->nSkillID, id);
+        ++i;
+    }
+    EXPECT_EQ(i, 50);
+    EXPECT_NE(m.GetConfigJsonData_dicSkillBaseData(1000 - 49 * 7), nullptr);
+}
+
+TEST(DataConfigManager, OtherTablesAndNames) {
+    DataConfigManager m;
+    m.AddConfigs("dicSkill_SkillLevelData",
+                 R"([{"nSkillID": 3, "nLevel": 1, "strSkillAct": ["a", "b"], "fRange": 2}])");
+    m.AddConfigs("dicHeroSkinData", R"([{"nHeroID": 15, "nSkinID": 4, "bDissolveEffect": true},
+                                        {"nHeroID": 15, "nSkinID": 4, "bDissolveEffect": false}])");
+    m.AddConfigs("dicBullet_BulletData", R"([{"nBulletID": 8, "fModelSize": null}])");
+    m.AddConfigs("dicBulletStatuData", R"([{"nBulletStatuID": 2, "lstCollideTarType": [1, 2]}])");
+    m.AddConfigs("dicMonsterData", R"([{"nMonsterID": 77, "strModelPrefabPath": "m/x"}])");
+    m.AddConfigs("DicMonsterData", R"([])");  // names are case-sensitive: nothing happens
+    m.AddConfigs("unknown", "garbage");
+
+    ASSERT_NE(m.GetConfigJsonData_dicSkill_SkillLevelData(3, 1), nullptr);
+    EXPECT_EQ(m.GetConfigJsonData_dicSkill_SkillLevelData(3, 1)->strSkillAct.size(), 2u);
+    ASSERT_NE(m.GetConfigJsonData_dicHeroSkinData(15, 4), nullptr);
+    EXPECT_TRUE(m.GetConfigJsonData_dicHeroSkinData(15, 4)->bDissolveEffect);
+    EXPECT_EQ(m.GetConfigJsonData_dicHeroSkinData(15, 5), nullptr);
+    ASSERT_NE(m.GetConfigJsonData_dicBullet_BulletData(8), nullptr);
+    EXPECT_FALSE(m.GetConfigJsonData_dicBullet_BulletData(8)->fModelSize.has_value());
+    EXPECT_NE(m.GetConfigJsonData_dicBulletStatuData(2), nullptr);
+    ASSERT_NE(m.GetConfigJsonData_dicMonsterData(77), nullptr);
+
+    m.OnApplicationQuit();
+    EXPECT_EQ(m.GetConfigJsonData_dicMonsterData(77), nullptr);
+    EXPECT_EQ(m.GetConfigJsonData_dicSkill_SkillLevelData(3, 1), nullptr);
+}
+
+}  // namespace
