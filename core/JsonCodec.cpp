@@ -125,9 +125,13 @@ bool ScalarToDouble(const Scalar& s, double& out) {
 
 namespace {
 
+// Nesting deeper than this is rejected: it bounds the parser's recursion.
+constexpr size_t kMaxDepth = 256;
+
 struct Frame {
     void* obj;
     const TypeOps* ops;
+    const std::vector<FieldEntry>* fields;  // records only
     bool isArray;
     size_t hint;    // records: index of the field expected next (keys usually come in order)
     void* pending;  // records: the member the next value goes to, null to skip it
@@ -186,14 +190,16 @@ public:
         if (skipDepth_ > 0) return true;
         Frame& f = stack_.back();
         std::string_view key(str, len);
-        const std::vector<FieldEntry>& fields = *f.ops->fields();
+        const std::vector<FieldEntry>& fields = *f.fields;
         const size_t n = fields.size();
         f.pending = nullptr;
         for (size_t k = 0; k < n; ++k) {
             size_t i = f.hint + k;
             if (i >= n) i -= n;
-            if (fields[i].name == key) {
-                f.pending = fields[i].member(f.obj);
+            const std::string_view name = fields[i].name;
+            if (name.size() == key.size() && name[0] == key[0] &&
+                std::memcmp(name.data(), key.data(), key.size()) == 0) {
+                f.pending = static_cast<char*>(f.obj) + fields[i].offset;
                 f.pendingOps = fields[i].ops;
                 f.hint = i + 1 == n ? 0 : i + 1;
                 ctx.lastKey = fields[i].name;
@@ -233,6 +239,7 @@ private:
     }
 
     bool Start(bool isObject) {
+        if (stack_.size() + skipDepth_ >= kMaxDepth) return ctx.Fail("JSON nested too deeply");
         if (skipDepth_ > 0) {
             ++skipDepth_;
             return true;
@@ -246,7 +253,8 @@ private:
         const TypeOps* frameOps = nullptr;
         void* obj = ops->start(target, isObject, &frameOps, ctx);
         if (!obj) return false;
-        stack_.push_back(Frame{obj, frameOps, !isObject, 0, nullptr, nullptr});
+        stack_.push_back(Frame{obj, frameOps, frameOps->fields ? frameOps->fields() : nullptr, !isObject, 0,
+                               nullptr, nullptr});
         return true;
     }
 
@@ -269,11 +277,18 @@ private:
 }  // namespace
 
 bool ReadInto(std::string_view text, void* root, const TypeOps* ops, std::string& error) {
+    // The parser reads a NUL as the end of the text; a raw NUL is never valid JSON.
+    if (const void* nul = std::memchr(text.data(), 0, text.size())) {
+        error = "unexpected NUL character at offset " +
+                std::to_string(static_cast<const char*>(nul) - text.data());
+        return false;
+    }
     Handler h(root, ops);
-    rapidjson::MemoryStream ms(text.data(), text.size());
+    // Parsing a private copy in place decodes strings where they lie instead of copying each.
+    std::string buffer(text);
+    rapidjson::InsituStringStream ss(buffer.data());
     rapidjson::Reader reader;
-    // Iterative parsing keeps deeply nested input from exhausting the call stack.
-    rapidjson::ParseResult r = reader.Parse<rapidjson::kParseIterativeFlag>(ms, h);
+    rapidjson::ParseResult r = reader.Parse<rapidjson::kParseInsituFlag>(ss, h);
     if (r) return true;
     if (!h.ctx.Error().empty()) {
         error = h.ctx.Error() + " at offset " + std::to_string(r.Offset());

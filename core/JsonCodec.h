@@ -62,7 +62,7 @@ struct TypeOps;
 // One key of a record: where the member lives and how to read it.
 struct FieldEntry {
     std::string_view name;
-    void* (*member)(void* obj);
+    ptrdiff_t offset;  // of the member within the record (records are plain aggregates)
     const TypeOps* ops;
 };
 
@@ -128,11 +128,6 @@ inline void* NoStart(void*, bool isObject, const TypeOps**, ReadContext& ctx) {
     return nullptr;
 }
 
-template <class C, auto Member>
-void* MemberOf(void* obj) {
-    return &(static_cast<C*>(obj)->*Member);
-}
-
 template <class M>
 struct MemberTraits;
 template <class C, class M>
@@ -142,15 +137,21 @@ struct MemberTraits<M C::*> {
 };
 
 template <auto Member>
-FieldEntry EntryOf(const Field<Member>& f) {
+FieldEntry EntryOf(const Field<Member>& f, const typename MemberTraits<decltype(Member)>::Class& probe) {
     using Tr = MemberTraits<decltype(Member)>;
-    return FieldEntry{f.name, &MemberOf<typename Tr::Class, Member>, &OpsOf<typename Tr::Type>::ops};
+    const ptrdiff_t offset =
+        reinterpret_cast<const char*>(&(probe.*Member)) - reinterpret_cast<const char*>(&probe);
+    return FieldEntry{f.name, offset, &OpsOf<typename Tr::Type>::ops};
 }
 
 template <class T>
 const std::vector<FieldEntry>* FieldsOf() {
-    static const std::vector<FieldEntry> table =
-        std::apply([](const auto&... f) { return std::vector<FieldEntry>{EntryOf(f)...}; }, T::JsonFields());
+    static_assert(std::is_aggregate_v<T>, "records are plain aggregates");
+    static const std::vector<FieldEntry> table = [] {
+        const T probe{};
+        return std::apply([&](const auto&... f) { return std::vector<FieldEntry>{EntryOf(f, probe)...}; },
+                          T::JsonFields());
+    }();
     return &table;
 }
 

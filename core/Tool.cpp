@@ -93,44 +93,41 @@ std::string FileMD5(const std::string& fileName) {
     return HexOf(digest, MD5_DIGEST_SIZE);
 }
 
-// Inflates a raw deflate stream, feeding it in pieces of at most `piece` bytes.
+// Inflates a raw deflate stream, feeding it in pieces of at most `piece` bytes. Output goes
+// through a small cache-warm scratch block and is appended to a reserved (untouched, so not yet
+// resident) buffer: no zero-filling of memory the stream may never use.
 Tool::Bytes Inflate(const uint8_t* data, size_t size, size_t piece) {
     z_stream zs{};
     if (inflateInit2(&zs, -15) != Z_OK) throw std::runtime_error("inflate: init failed");
+    struct End {
+        z_stream* z;
+        ~End() { inflateEnd(z); }
+    } end{&zs};
     Tool::Bytes out;
-    out.resize(std::max<size_t>(size * 4, 1024));
-    size_t used = 0, fed = 0;
+    out.reserve(
+        std::min(kMaxInflatedBytes, size > kMaxInflatedBytes / 4 ? kMaxInflatedBytes : size * 4 + 4096));
+    std::vector<uint8_t> scratch(256 * 1024);
+    size_t fed = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
         if (zs.avail_in == 0) {
             if (fed >= size) break;
-            size_t n = std::min(piece, size - fed);
+            size_t n = std::min({piece, size - fed, size_t{1} << 30});
             zs.next_in = const_cast<Bytef*>(data + fed);
             zs.avail_in = static_cast<uInt>(n);
             fed += n;
         }
-        if (used == out.size()) {
-            if (out.size() >= kMaxInflatedBytes) {
-                inflateEnd(&zs);
-                throw std::runtime_error("inflate: output too large");
-            }
-            out.resize(std::min(out.size() * 2, kMaxInflatedBytes));
-        }
-        size_t room = std::min<size_t>(out.size() - used, 1u << 30);
-        zs.next_out = out.data() + used;
-        zs.avail_out = static_cast<uInt>(room);
+        zs.next_out = scratch.data();
+        zs.avail_out = static_cast<uInt>(scratch.size());
         rc = inflate(&zs, Z_NO_FLUSH);
-        used += room - zs.avail_out;
-        if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR) {
-            std::string msg = zs.msg ? zs.msg : "malformed stream";
-            inflateEnd(&zs);
-            throw std::runtime_error("inflate: " + msg);
-        }
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && fed >= size) break;
+        if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
+            throw std::runtime_error(std::string("inflate: ") + (zs.msg ? zs.msg : "malformed stream"));
+        const size_t got = scratch.size() - zs.avail_out;
+        if (out.size() + got > kMaxInflatedBytes) throw std::runtime_error("inflate: output too large");
+        out.insert(out.end(), scratch.data(), scratch.data() + got);
+        if (rc == Z_BUF_ERROR && got == 0 && zs.avail_in == 0 && fed >= size) break;
     }
-    inflateEnd(&zs);
     if (rc != Z_STREAM_END) throw std::runtime_error("inflate: stream ends early");
-    out.resize(used);
     return out;
 }
 

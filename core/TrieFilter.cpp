@@ -24,14 +24,16 @@ void TrieFilter::AddKey(std::string_view key, int _index) {
 
 void TrieFilter::AddKey(std::u16string_view key, int _index) {
     if (key.empty()) return;
-    TrieNode* node = &root_;
-    for (char16_t c : key) node = node->Add(c);
+    if (!direct_) direct_ = std::make_unique<TrieNode*[]>(65536);  // value-initialised: all null
+    TrieNode* node = root_.Add(key[0]);
+    direct_[key[0]] = node;
+    for (char16_t c : key.substr(1)) node = node->Add(c);
     node->_index = _index;
 }
 
 bool TrieFilter::FindFirst(std::u16string_view text, size_t& start, size_t& end, int& index) const {
     for (size_t s = 0; s < text.size(); ++s) {
-        const TrieNode* node = root_.Find(text[s]);
+        const TrieNode* node = RootChild(text[s]);
         if (!node) continue;
         // The node of the first character alone is never tested: one-character words never match.
         for (size_t e = s + 1; e < text.size(); ++e) {
@@ -77,14 +79,13 @@ int TrieFilter::FindOneIndex(std::string_view text) const {
 template <bool Indices>
 void TrieFilter::Matches<Indices>::iterator::Advance() {
     const std::u16string& t = m_->text_;
-    const TrieNode& root = m_->f_->root_;
     for (;;) {
         if (!node_) {  // next start position
             if (start_ >= t.size()) {
                 done_ = true;
                 return;
             }
-            node_ = root.Find(t[start_]);
+            node_ = m_->f_->RootChild(t[start_]);
             pos_ = start_ + 1;
             if (!node_) {
                 ++start_;
@@ -134,7 +135,7 @@ std::u16string TrieFilter::Replace(std::u16string_view text, char16_t c) const {
     std::u16string out(text);
     size_t s = 0;
     while (s < out.size()) {
-        const TrieNode* node = root_.Find(text[s]);
+        const TrieNode* node = RootChild(text[s]);
         size_t maskFrom = s;
         bool matched = false;
         if (node) {

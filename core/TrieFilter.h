@@ -82,5 +82,9 @@ private:
     // First match at or after `from`: start and one past its end, and the word's index.
     bool FindFirst(std::u16string_view text, size_t& start, size_t& end, int& index) const;
 
+    const TrieNode* RootChild(char16_t c) const { return direct_ ? direct_[c] : nullptr; }
+
     TrieNode root_;
+    // The root's children indexed by code unit: every text position looks one up.
+    std::unique_ptr<TrieNode*[]> direct_;
 };

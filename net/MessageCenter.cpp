@@ -1,5 +1,39 @@
 #include "net/MessageCenter.h"
 
+#include "net/ByteStreamBuff.h"
+#include "net/GameSocketManager.h"
+#include "net/NetScriptCalls.h"
+#include "net/ReadSteamBuff.h"
+#include "net/enumProtocalCommand.h"
+
+namespace {
+// Closes the read buffer of one dispatch on every way out, unless a handler already closed it and
+// the pool has handed the record to another use since.
+class DispatchBuffer {
+public:
+    explicit DispatchBuffer(ReadSteamBuff* b) : b_(b), seq_(b->usingSeq) {}
+    ~DispatchBuffer() {
+        if (Ours()) b_->Close();
+    }
+    DispatchBuffer(const DispatchBuffer&) = delete;
+    DispatchBuffer& operator=(const DispatchBuffer&) = delete;
+    ReadSteamBuff* get() const { return b_; }
+    // The buffer id as it stands now: 0 once a handler closed the buffer.
+    uint32_t Id() const { return Ours() ? b_->globalID : 0; }
+
+private:
+    bool Ours() const { return b_->usingSeq == seq_ && !b_->IsInPool(); }
+    ReadSteamBuff* b_;
+    uint32_t seq_;
+};
+
+uint32_t HeaderId(const sEvent_NetMessageData& m) {
+    if (!m._headData) return 0;
+    const auto& h = *m._headData;
+    return uint32_t(h[4]) | uint32_t(h[5]) << 8 | uint32_t(h[6]) << 16 | uint32_t(h[7]) << 24;
+}
+}  // namespace
+
 void MessageCenter::NetMessageProcesser::Add(int type, const Callback_NetMessage_Handle& handler) {
     _netMessage_EventList[type].push_back(handler);
 }
@@ -47,4 +81,97 @@ std::vector<Callback_NetMessage_Handle> MessageCenter::GetNetMessageHandlers(int
     auto it = p->_netMessage_EventList.find(type);
     if (it == p->_netMessage_EventList.end()) return {};
     return it->second;
+}
+
+void MessageCenter::PostMessage(sEvent_NetMessageData event, int index) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    if (NetMessageProcesser* p = Instance()->GetProcesser(index)) p->_netMessageDataQueue.push_back(std::move(event));
+}
+
+size_t MessageCenter::QueuedCount(int index) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    NetMessageProcesser* p = GetProcesser(index);
+    return p ? p->_netMessageDataQueue.size() : 0;
+}
+
+void MessageCenter::addListener(eGameLogicEventType type, const Callback_GameLogic_Handle& handler) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    _gameLogic_EventList[type].push_back(handler);
+}
+
+void MessageCenter::removeListener(eGameLogicEventType type, const Callback_GameLogic_Handle& handler) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    auto it = _gameLogic_EventList.find(type);
+    if (it == _gameLogic_EventList.end()) return;
+    auto& list = it->second;
+    for (size_t i = list.size(); i-- > 0;) {
+        if (list[i] == handler) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    if (list.empty()) _gameLogic_EventList.erase(it);
+}
+
+void MessageCenter::SendGameLogicEvent(eGameLogicEventType type, std::any data) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    _gameLogicDataQueue.push_back(sEvent_GameLogicData{type, std::move(data)});
+}
+
+void MessageCenter::PostEvent(eGameLogicEventType type, const std::any& data) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    auto it = _gameLogic_EventList.find(type);
+    if (it == _gameLogic_EventList.end()) return;
+    auto listeners = it->second;  // a listener may change the list it is called from
+    for (auto& l : listeners) l(data);
+}
+
+void MessageCenter::OnUpdate(float /*deltaTime*/) {
+    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    while (!_gameLogicDataQueue.empty()) {
+        sEvent_GameLogicData ev = std::move(_gameLogicDataQueue.front());
+        _gameLogicDataQueue.pop_front();
+        auto it = _gameLogic_EventList.find(ev._eventType);
+        if (it == _gameLogic_EventList.end()) continue;
+        auto listeners = it->second;
+        for (auto& l : listeners) l(ev._eventData);
+    }
+    const bool onePerPass = _maxprocesstimes == 0 || _maxprocesstimes == 1;
+    // By index: a handler may register a new processor while the pass runs.
+    for (size_t i = 0; i < _netMessageProcessers.size(); ++i) {
+        const int index = _netMessageProcessers[i].first;
+        NetMessageProcesser& processer = *_netMessageProcessers[i].second;
+        while (!processer._netMessageDataQueue.empty()) {
+            sEvent_NetMessageData message = std::move(processer._netMessageDataQueue.front());
+            processer._netMessageDataQueue.pop_front();
+            if (message._eventType == MSG_S2C_RECONNECT_READY) break;
+            DispatchOne(index, processer, message);
+            if (onePerPass) break;
+        }
+    }
+}
+
+void MessageCenter::DispatchOne(int index, NetMessageProcesser& processer, sEvent_NetMessageData& message) {
+    GameSocketManager* sockets = GameSocketManager::HasInstance() ? GameSocketManager::Instance() : nullptr;
+    if (sockets && sockets->CheckScoketIsClose(index)) return;
+    const int type = message._eventType;
+    const uint32_t id = HeaderId(message);
+    auto makeBuffer = [&] {
+        ReadSteamBuff* b = ByteStreamBuff::CreateReadStreamBuff(message._eventData);
+        b->protodata = message._proto;
+        if (id != 0) b->SetID(id);
+        b->SetType(type);
+        return b;
+    };
+    if (sockets && sockets->IsNeedHandleMessageToLua(type)) {
+        DispatchBuffer buffer(makeBuffer());
+        NetScriptCalls::TranspondServerMessage(type, buffer.Id());
+        return;
+    }
+    auto it = processer._netMessage_EventList.find(type);
+    if (it == processer._netMessage_EventList.end()) return;
+    auto handlers = it->second;  // a handler may change the list it is called from
+    DispatchBuffer buffer(makeBuffer());
+    for (auto& h : handlers) h(buffer.get());
+    if (sockets && sockets->IsNeedHandleMessageToLua2(type)) NetScriptCalls::TranspondServerMessage(type, buffer.Id());
 }

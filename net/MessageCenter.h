@@ -1,12 +1,18 @@
 #pragma once
 // The message hub: one processor per socket index (0 gate, 1 battle) holding that socket's
-// native handlers by message type.
+// native handlers by message type and its queue of received messages, plus the game-logic
+// events that any thread queues for the main thread. Once per updating frame the main thread's
+// pass (OnUpdate) delivers, under the hub lock: the queued events first, then each socket's
+// queue in registration order, oldest first.
 //
 // Handler lists: adding appends; removing takes out the last entry equal to the given handler
 // (same target and operation); a type is removed with its last handler. Every operation runs
 // under the hub lock, a re-entrant lock, so handlers running inside the dispatch may register
 // and remove handlers on the same thread. Code that invokes a list takes a snapshot first
 // (GetNetMessageHandlers), since a handler may change the list it is called from.
+#include <any>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -15,6 +21,20 @@
 
 #include "core/Singleton.h"
 #include "net/MessageCallbacks.h"
+#include "net/sSocketData.h"
+
+enum class eGameLogicEventType : int {
+    LobbyServerConnectResult = 0,
+    GameServerConnectResult = 1,
+    SocketConnectResultMsg = 2,
+    UpdateDynamicCulling = 1000,
+    ChangeModeTexture = 1001,
+};
+
+struct sEvent_GameLogicData {
+    eGameLogicEventType _eventType = eGameLogicEventType::LobbyServerConnectResult;
+    std::any _eventData;
+};
 
 class MessageCenter : public Singleton<MessageCenter> {
 public:
@@ -25,6 +45,7 @@ public:
         bool HasHandlers(int type) const { return _netMessage_EventList.count(type) != 0; }
 
         std::unordered_map<int, std::vector<Callback_NetMessage_Handle>> _netMessage_EventList;
+        std::deque<sEvent_NetMessageData> _netMessageDataQueue;
     };
 
     // Adds an empty processor for a socket index. An index that already has one keeps it, with
@@ -40,6 +61,27 @@ public:
     // A copy of the handler list of a type on a socket (empty when there is none).
     std::vector<Callback_NetMessage_Handle> GetNetMessageHandlers(int index, int type);
 
+    // Appends a received message to the queue of a socket index (dropped without a processor).
+    // Receive threads and the replay player call it; takes the hub lock.
+    static void PostMessage(sEvent_NetMessageData event, int index);
+    // Messages waiting in a socket's queue.
+    size_t QueuedCount(int index);
+
+    void addListener(eGameLogicEventType type, const Callback_GameLogic_Handle& handler);
+    void removeListener(eGameLogicEventType type, const Callback_GameLogic_Handle& handler);
+    // Queues an event for the next pass; the way every thread hands a notice to the main thread.
+    void SendGameLogicEvent(eGameLogicEventType type, std::any data);
+    // Calls the type's listeners at once on the calling thread.
+    void PostEvent(eGameLogicEventType type, const std::any& data);
+
+    // The pass. An exception from a listener, a handler or the scripts ends it at once: the lock
+    // is released, the message being handled is lost (its buffer closed), the rest stay queued.
+    void OnUpdate(float deltaTime) override;
+
+    // Consulted after each dispatched message: 0 or 1 let each queue yield one message per pass;
+    // -1 or 2 and more drain every queue.
+    static inline int _maxprocesstimes = 25;
+
     // The hub lock, held by posting, by registration and for the whole dispatch.
     static std::recursive_mutex& lockobj() { return s_lock; }
 
@@ -47,8 +89,12 @@ private:
     friend class Singleton<MessageCenter>;
     MessageCenter() = default;
 
+    void DispatchOne(int index, NetMessageProcesser& processer, sEvent_NetMessageData& message);
+
     // Processors in registration order.
     std::vector<std::pair<int, std::unique_ptr<NetMessageProcesser>>> _netMessageProcessers;
+    std::map<eGameLogicEventType, std::vector<Callback_GameLogic_Handle>> _gameLogic_EventList;
+    std::deque<sEvent_GameLogicData> _gameLogicDataQueue;
 
     static inline std::recursive_mutex s_lock;
 };

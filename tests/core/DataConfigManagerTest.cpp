@@ -89,14 +89,21 @@ TEST(DataConfigManager, MalformedTextLeavesTableEmpty) {
     }
 }
 
-TEST(DataConfigManager, DeepNestingIsRejectedWithoutCrashing) {
+TEST(DataConfigManager, DeepNestingAndNulAreRejectedWithoutCrashing) {
     DataConfigManager m;
-    std::string deep = "[{\"x\":" + std::string(200000, '[') + std::string(200000, ']') + "}]";
-    m.AddConfigs("dicMonsterData", deep);  // unknown key: skipped, however deep
+    std::string nested = "[{\"nMonsterID\": 1, \"x\":" + std::string(100, '[') + std::string(100, ']') + "}]";
+    m.AddConfigs("dicMonsterData", nested);  // an unknown key is skipped whatever it holds
     EXPECT_EQ(m.dicMonsterData.Count(), 1u);
-    std::string unclosed = "[" + std::string(100000, '[');
-    m.AddConfigs("dicMonsterData", unclosed);
+    LogCapture cap;
+    std::string deep = "[{\"x\":" + std::string(200000, '[') + std::string(200000, ']') + "}]";
+    m.AddConfigs("dicMonsterData", deep);
     EXPECT_EQ(m.dicMonsterData.Count(), 0u);
+    EXPECT_TRUE(cap.contains(LogType::Error, "nested too deeply"));
+    m.AddConfigs("dicMonsterData", "[" + std::string(100000, '['));
+    EXPECT_EQ(m.dicMonsterData.Count(), 0u);
+    m.AddConfigs("dicMonsterData", std::string("[{\"nMonsterID\": 1}]\0[", 21));
+    EXPECT_EQ(m.dicMonsterData.Count(), 0u);
+    EXPECT_TRUE(cap.contains(LogType::Error, "NUL"));
 }
 
 TEST(DataConfigManager, RepeatedIdInFlatTableFailsAfterEarlierRecords) {

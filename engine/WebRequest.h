@@ -1,0 +1,83 @@
+#pragma once
+// Web requests of the engine kind: GET of http(s) addresses, "file://" addresses and plain paths,
+// typed downloads (text, texture, audio, bundle), multipart form POST and PUT. Transfers run on
+// one shared transfer thread; the main thread sees a request complete by polling isDone().
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class WebForm {
+public:
+    struct Part {
+        std::string name;
+        std::string data;
+        std::string fileName;  // empty for a text field
+        std::string mimeType;
+    };
+    void AddField(std::string name, std::string value);
+    void AddBinaryData(std::string name, std::string data, std::string fileName,
+                       std::string mimeType = "application/octet-stream");
+    const std::vector<Part>& parts() const { return m_parts; }
+
+private:
+    std::vector<Part> m_parts;
+};
+
+class WebRequest {
+public:
+    enum class Method { Get, Post, Put };
+    // What the caller means to do with the body; typed content is decoded from the bytes by the
+    // engine's asset code.
+    enum class Kind { Plain, Texture, AudioClip, Bundle };
+    enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+    static std::shared_ptr<WebRequest> Get(std::string url, Kind kind = Kind::Plain);
+    static std::shared_ptr<WebRequest> Post(std::string url, const WebForm& form);
+    static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType);
+    static std::shared_ptr<WebRequest> Put(std::string url, std::string body,
+                                           std::string contentType = "application/octet-stream");
+
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    void SetTimeout(int seconds) { m_timeoutSeconds = seconds < 0 ? 0 : seconds; }  // 0: none
+    int timeout() const { return m_timeoutSeconds; }
+    void SetRequestHeader(const std::string& name, const std::string& value);
+    void Send();
+    // Ends the transfer; the request becomes done with the error "Request aborted".
+    void Abort();
+
+    const std::string& url() const { return m_url; }
+    Method method() const { return m_method; }
+    Kind kind() const { return m_kind; }
+    bool isSent() const { return m_sent; }
+    bool isDone() const;
+    Result result() const;
+    // Empty while running and after success.
+    std::string error() const;
+    long responseCode() const;
+    uint64_t downloadedBytes() const;
+    // Received over expected bytes, 0 while the length is unknown, 1 when done.
+    float downloadProgress() const;
+    // The body, complete once isDone(); empty before.
+    const std::string& data() const;
+    std::string text() const;
+
+    // Cookies are kept for the whole process, shared by every request.
+    static void ClearCookieCache();
+    static void ClearCookieCache(const std::string& url);
+
+    struct State;  // shared with the transfer thread
+
+private:
+    WebRequest(Method method, std::string url, Kind kind);
+
+    Method m_method;
+    std::string m_url;
+    Kind m_kind;
+    int m_timeoutSeconds = 0;
+    bool m_sent = false;
+    std::shared_ptr<State> m_state;
+};

@@ -1,0 +1,109 @@
+#include "resources/FileCacheHelper.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+void FileCacheHelper::CacheFileInfo::Release() {
+    result.store(WriteResult::eNone, std::memory_order_release);
+    autoRelase = false;
+    filepath.clear();
+    data.reset();
+}
+
+FileCacheHelper* FileCacheHelper::GetInstance() {
+    if (!m_Instance) m_Instance.reset(new FileCacheHelper());
+    return m_Instance.get();
+}
+
+void FileCacheHelper::OnApplicationQuit() {
+    if (!m_Instance) return;
+    m_Instance->Dispose();
+    m_Instance.reset();
+}
+
+FileCacheHelper::FileCacheHelper() {
+    writeThread = std::thread([this] { Run(); });
+}
+
+FileCacheHelper::~FileCacheHelper() {
+    Dispose();
+}
+
+FileCacheHelper::CacheFileInfoPtr FileCacheHelper::WriteFileData(
+    std::string path, std::shared_ptr<const std::vector<uint8_t>> data, bool autoRelase) {
+    auto info = std::make_shared<CacheFileInfo>(std::move(path), std::move(data), autoRelase);
+    WriteFileData(info);
+    return info;
+}
+
+void FileCacheHelper::WriteFileData(CacheFileInfoPtr cacheFileInfo) {
+    if (!cacheFileInfo) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        waitCacheFile.push_back(std::move(cacheFileInfo));
+    }
+    m_wake.notify_one();
+}
+
+void FileCacheHelper::Dispose() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bClose.store(true);
+    }
+    m_wake.notify_all();
+    if (writeThread.joinable() && writeThread.get_id() != std::this_thread::get_id()) writeThread.join();
+}
+
+std::string FileCacheHelper::WriteThroughTemp(const std::string& filepath, const uint8_t* data, size_t size) {
+    std::error_code ec;
+    const std::string temp = filepath + TEMP_FILE_SUFFIX;
+    auto slash = filepath.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        const std::string dir = filepath.substr(0, slash);
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir))
+            return "cannot create the folder " + dir + (ec ? ": " + ec.message() : "");
+    }
+    fs::remove(temp, ec);
+    std::string error;
+    if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
+        bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+        int writeErrno = errno;
+        bool closed = std::fclose(f) == 0;
+        if (!written || !closed) {
+            error = "cannot write " + temp + ": " +
+                    std::error_code(written ? errno : writeErrno, std::generic_category()).message();
+        } else if (!fs::exists(temp, ec)) {
+            error = "File Not Exists";
+        } else {
+            fs::rename(temp, filepath, ec);  // replaces the target in one step
+            if (ec) error = "cannot move " + temp + ": " + ec.message();
+        }
+    } else {
+        error = "cannot create " + temp + ": " + std::error_code(errno, std::generic_category()).message();
+    }
+    fs::remove(temp, ec);
+    return error;
+}
+
+void FileCacheHelper::Run() {
+    for (;;) {
+        CacheFileInfoPtr info;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // Sleeps while there is nothing to write; a queued write wakes it at once.
+            m_wake.wait(lock, [this] { return bClose.load() || !waitCacheFile.empty(); });
+            if (bClose.load()) return;
+            info = std::move(waitCacheFile.front());
+            waitCacheFile.pop_front();
+        }
+        const auto& bytes = info->data;
+        bool ok = bytes && WriteThroughTemp(info->filepath, bytes->data(), bytes->size()).empty();
+        info->result.store(ok ? WriteResult::eSuccessful : WriteResult::eDuskFull, std::memory_order_release);
+        if (info->autoRelase) info->Release();
+    }
+}

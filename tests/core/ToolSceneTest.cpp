@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/InstanceManager.h"
+#include "core/LockTransformLocalPosition.h"
+#include "core/Parabola.h"
+#include "core/Tool.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "model_runtime/CVornManager.h"
+
+namespace {
+
+class ToolSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::reset(); }
+    void TearDown() override { Engine::reset(); }
+};
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(ToolSceneTest, RotationsAndAngles) {
+    ExpectNear(Tool::Rotate(Vector3{1, 0, 0}, Vector3{0, 1, 0}, 90), Vector3{0, 0, -1});
+    Vector2 r = Tool::Rotate(Vector2{2, 1}, Vector2{1, 1}, static_cast<float>(M_PI / 2));
+    EXPECT_NEAR(r.x, 1, 1e-5);
+    EXPECT_NEAR(r.y, 2, 1e-5);
+    EXPECT_NEAR(Tool::Angle(Vector2{1, 0}, Vector2{0, 1}), -90, 1e-3);    // +90 counter-clockwise
+    EXPECT_NEAR(Tool::Angle(Vector2{1, 0}, Vector2{0, -1}), -270, 1e-3);  // -90 gets 360 added
+    EXPECT_NEAR(Tool::Angle(Vector2{1, 0}, Vector2{1, 0}), 0, 1e-3);
+
+    // The axis-angle matrix with the row-vector product rotates a point about the axis.
+    Matrix4x4 m;
+    Tool::kmMat4RotationAxisAngle(m, Vector3{0, 0, 1}, static_cast<float>(M_PI / 2));
+    ExpectNear(Tool::VxM(Vector3{1, 0, 0}, m), Vector3{0, 1, 0});
+    EXPECT_FLOAT_EQ(m(3, 3), 1.0f);
+    EXPECT_FLOAT_EQ(m(0, 3), 0.0f);
+    m(3, 0) = 5;  // translation lives in row 3
+    ExpectNear(Tool::VxM(Vector3{0, 0, 0}, m), Vector3{5, 0, 0});
+}
+
+TEST_F(ToolSceneTest, TransformHelpers) {
+    SceneObject* root = SceneObject::create("root");
+    root->transform()->setLocalScale(Vector3{2, 2, 2});
+    SceneObject* mid = SceneObject::create("mid", root->transform());
+    mid->transform()->setLocalScale(Vector3{1, 3, 1});
+    SceneObject* leaf = SceneObject::create("leaf", mid->transform());
+    leaf->transform()->setLocalScale(Vector3{7, 7, 7});
+    ExpectNear(Tool::GetGlobalToLocalScaleFactor(leaf->transform()), Vector3{2, 6, 2});
+    ExpectNear(Tool::GetGlobalToLocalScaleFactor(root->transform()), Vector3{1, 1, 1});
+
+    leaf->transform()->setLocalPosition(Vector3{1, 2, 3});
+    leaf->transform()->setLocalRotation(Quaternion::euler(10, 20, 30));
+    Tool::IdentityPosition(leaf->transform());
+    ExpectNear(leaf->transform()->localPosition(), Vector3{0, 0, 0});
+    EXPECT_NE(leaf->transform()->localScale(), Vector3::one());
+    Tool::Identity(leaf->transform());
+    ExpectNear(leaf->transform()->localScale(), Vector3{1, 1, 1});
+    EXPECT_NEAR(Quaternion::angle(leaf->transform()->localRotation(), Quaternion::identity()), 0, 1e-3);
+}
+
+TEST_F(ToolSceneTest, ChangeLayerSkipsInactiveDescendants) {
+    SceneObject* root = SceneObject::create("root");
+    SceneObject* on = SceneObject::create("on", root->transform());
+    SceneObject* off = SceneObject::create("off", root->transform());
+    SceneObject* under = SceneObject::create("under", off->transform());
+    off->setActive(false);
+    Tool::ChangeLayer(root, 5);
+    EXPECT_EQ(root->layer(), 5);
+    EXPECT_EQ(on->layer(), 5);
+    EXPECT_EQ(off->layer(), 0);
+    EXPECT_EQ(under->layer(), 0);
+}
+
+TEST_F(ToolSceneTest, DestroyChildrenAtOnce) {
+    SceneObject* root = SceneObject::create("root");
+    WeakRef<SceneObject> a(SceneObject::create("a", root->transform()));
+    WeakRef<SceneObject> b(SceneObject::create("b", root->transform()));
+    Tool::DestroyChildren(root->transform());
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(root->transform()->childCount(), 0u);
+    WeakRef<SceneObject> r(root);
+    Tool::DestroyGameObject(root);
+    Object::flushDestroys();
+    EXPECT_FALSE(r);
+}
+
+TEST_F(ToolSceneTest, AnimateTimes) {
+    SceneObject* o = SceneObject::create("model");
+    CVornManager* vm = o->add<CVornManager>();
+    vm->SetAniSquenes({{"attack", "clip", 10, 55}, {"Attack", "clip2", 0, 3}, {"odd", "c", 0, 1}});
+    EXPECT_EQ(Tool::GetAnimateTimes(vm, "attack"), 1500);
+    EXPECT_EQ(Tool::GetAnimateTimes(vm, "Attack"), 100);
+    EXPECT_EQ(Tool::GetAnimateTimes(vm, "odd"), 33);  // truncated
+    EXPECT_EQ(Tool::GetAnimateTimes(vm, "run"), 0);
+    EXPECT_EQ(Tool::GetAnimateTimes(nullptr, "attack"), 0);
+    vm->SetAniSquenes({{"far", "c", INT32_MIN, INT32_MAX}});
+    EXPECT_EQ(Tool::GetAnimateTimes(vm, "far"), INT32_MAX);  // saturates, no overflow
+}
+
+TEST_F(ToolSceneTest, ParabolaPassesThroughTop) {
+    Parabola p(Vector3{0, 0, 0}, 2, Vector3{10, 0, 0});
+    ExpectNear(p.GetPoint(0.5f), Vector3{5, 2, 0});
+    ExpectNear(p.GetPoint(1), Vector3{10, 0, 0});
+    ExpectNear(p.GetPoint(0), Vector3{0, 0, 0});
+
+    Vector3 start{1, 0, 2}, end{7, 0, 10}, top{4, 3, 6};
+    Parabola3D q(start, end, top);
+    EXPECT_TRUE(q.IsValid());
+    ExpectNear(q.GetPoint(0), start);
+    ExpectNear(q.GetPoint(1), end, 1e-3f);
+    ExpectNear(q.GetPoint(0.5f), top, 1e-3f);
+    q.Set(start, start, start);  // degenerate: no plane, no curve
+    EXPECT_FALSE(q.IsValid());
+}
+
+TEST_F(ToolSceneTest, InstanceManagerReusesParkedCopies) {
+    SceneObject* tmpl = SceneObject::create("bulletTmpl");
+    SceneObject* pool = SceneObject::create("bulletPool");
+    InstanceManager m("bulletTmpl", "bulletPool");
+    SceneObject* a = m.GetInstance();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, tmpl);
+    EXPECT_TRUE(a->activeInHierarchy());
+    SceneObject::create("kid", a->transform());
+    m.DelInstance(a, true);
+    EXPECT_FALSE(a->activeInHierarchy());
+    EXPECT_EQ(a->transform()->parent(), pool->transform());
+    EXPECT_EQ(a->transform()->childCount(), 0u);
+    EXPECT_EQ(m.GetInstance(), a);
+    EXPECT_TRUE(a->activeInHierarchy());
+
+    // A parked copy destroyed meanwhile is replaced by a new one.
+    m.DelInstance(a, false);
+    Object::destroyImmediate(a);
+    SceneObject* b = m.GetInstance();
+    ASSERT_NE(b, nullptr);
+
+    InstanceManager none("noSuchTemplate", "noSuchPool");
+    EXPECT_EQ(none.GetInstance(), nullptr);
+}
+
+TEST_F(ToolSceneTest, LockedAxesKeepTheirCreationValues) {
+    SceneObject* o = SceneObject::create("o");
+    o->transform()->setLocalPosition(Vector3{1, 2, 3});
+    auto* lock = o->add<LockTransformLocalPosition>();
+    lock->_lockY = false;
+    o->transform()->setLocalPosition(Vector3{9, 8, 7});
+    lock->onLateFrame();
+    ExpectNear(o->transform()->localPosition(), Vector3{1, 8, 3});
+    ExpectNear(lock->_currentLocalPosition, Vector3{1, 8, 3});
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <sys/mount.h>
+
+#include "tests/resources/ResourceFixture.h"
+
+namespace {
+
+class DownloadCacheTest : public ResourceFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    const std::string key = "assetbundle/x.bytes";
+    const std::string body = std::string(50000, 'b') + "tail";
+
+    void SetUp() override {
+        ResourceFixture::SetUp();
+        lm().SetOpenFileInfoThread(GetParam());
+        ASSERT_TRUE(fsh().ConversionServerFileList("[" + Entry(key, body) + "]"));
+    }
+};
+
+TEST_P(DownloadCacheTest, FetchesChecksWritesThenReadsTheCachedCopy) {
+    server.Serve(ServerPath(key), body);
+    LoadObject r = LoadNow(key);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(r->bytes->begin(), r->bytes->end()), body);
+    EXPECT_EQ(ReadAll(Cache(key)), body);
+    EXPECT_FALSE(std::filesystem::exists(Cache(key) + ".part"));
+    EXPECT_EQ(server.Hits(ServerPath(key)), 1);
+    EXPECT_EQ(cacheResults, (std::vector<std::pair<std::string, bool>>{{key, true}}));
+    auto local = fsh().localFileInfo.Find(key);
+    ASSERT_NE(local, nullptr);
+    EXPECT_FALSE(local->bLocal);
+    EXPECT_TRUE(fsh().bWriteCacheFile);
+    EXPECT_TRUE(fsh().needCacheListEmpty());
+    bool cache = true;
+    EXPECT_EQ(fsh().GetAssetPath(key, cache), Cache(key));
+    EXPECT_FALSE(cache);
+}
+
+// A bad download never reaches the cache: the old cached bytes stay, and the load gives up after
+// five attempts with null.
+TEST_P(DownloadCacheTest, BadDownloadsEndAfterFiveAttemptsWithTheCacheUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"other bytes of the listed size",
+         [&] { server.Serve(ServerPath(key), std::string(body.size(), 'z')); }, true},
+        {"other size", [&] { server.Serve(ServerPath(key), body + "x"); }, false},
+        {"404", [&] { server.Fail(ServerPath(key), 404); }, false},
+        {"500", [&] { server.Fail(ServerPath(key), 500); }, false},
+        {"cut short", [&] { server.Cut(ServerPath(key), body, 1000); }, false},
+    };
+    int hits = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serve();
+        cacheResults.clear();
+        WriteAll(Cache(key), "old");
+        EXPECT_EQ(LoadNow(key), nullptr);
+        hits += 5;
+        EXPECT_EQ(server.Hits(ServerPath(key)), hits);
+        EXPECT_EQ(ReadAll(Cache(key)), "old");
+        EXPECT_FALSE(std::filesystem::exists(Cache(key) + ".part"));
+        EXPECT_TRUE(cacheResults.empty());  // failed downloads, not failed writes
+        EXPECT_EQ(Logged("differs from the list"), c.logged);
+        capture->clear();
+        EXPECT_EQ(fsh().localFileInfo.Find(key), nullptr);
+    }
+}
+
+TEST_P(DownloadCacheTest, FailedCacheWritesCountAgainstTheSameLimit) {
+    server.Serve(ServerPath(key), body);
+    // A plain file where the cache folder must go: every write fails.
+    WriteAll(Cache("assetbundle"), "in the way");
+    EXPECT_EQ(LoadNow(key), nullptr);
+    EXPECT_EQ(server.Hits(ServerPath(key)), 5);
+    ASSERT_EQ(cacheResults.size(), 5u);
+    for (auto& [p, ok] : cacheResults) EXPECT_FALSE(ok);
+    EXPECT_TRUE(Logged("write cache file fail：") || GetParam());
+}
+
+TEST_P(DownloadCacheTest, FullDiskFailsWithoutLosingTheOldCopy) {
+    std::string cacheRoot = Saroq::Config::GetCacheFileDataPath();
+    std::filesystem::create_directories(cacheRoot);
+    if (mount("tmpfs", cacheRoot.c_str(), "tmpfs", 0, "size=32k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs";
+    server.Serve(ServerPath(key), body);
+    WriteAll(Cache(key), "old");
+    EXPECT_EQ(LoadNow(key), nullptr);
+    EXPECT_EQ(server.Hits(ServerPath(key)), 5);
+    EXPECT_EQ(ReadAll(Cache(key)), "old");
+    EXPECT_FALSE(std::filesystem::exists(Cache(key) + ".part"));
+    umount(cacheRoot.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectAndWriterThread, DownloadCacheTest, ::testing::Values(false, true));
+
+class HostilePathTest : public ResourceFixture {};
+
+// Keys and addresses from the server list and the scripts can never make the client write
+// outside its download cache.
+TEST_F(HostilePathTest, NothingIsWrittenOutsideTheCache) {
+    const std::string body = "evil";
+    server.ServeAnyPath(body);
+    const std::string base = Saroq::Config::GetCustomServerFileDataPath();
+    const std::string keys[] = {
+        "../evil.bytes",
+        "assetbundle/../../evil.bytes",
+        "a/../../../evil.bytes",
+        "./evil.bytes",
+        "a//evil.bytes",
+        "a\\..\\..\\evil.bytes",
+        "C:/evil.bytes",
+        "/evil.bytes",
+        std::string("a\0/../../evil.bytes", 19),
+    };
+    std::string list = "[";
+    for (const auto& k : keys) {
+        if (k.find('\0') != std::string::npos) continue;  // JSON text cannot carry it raw
+        std::string escaped;
+        for (char c : k) {
+            if (c == '\\') escaped += '\\';
+            escaped += c;
+        }
+        list += (list.size() > 1 ? "," : "") + Entry(escaped, body);
+    }
+    ASSERT_TRUE(fsh().ConversionServerFileList(list + "]"));
+    auto before = FilesBelow(root.path());
+    const std::string cacheRel =
+        std::filesystem::relative(Saroq::Config::GetCacheFileDataPath(), root.path()).string();
+
+    for (bool writer : {false, true}) {
+        lm().SetOpenFileInfoThread(writer);
+        for (const auto& k : keys) LoadNow(k);
+        // Plain downloads of server addresses go to the cache too: the same rules hold.
+        for (bool thread : {false, true}) {
+            lm().SetOpenDownloadThread(thread);
+            for (const auto& k : keys) {
+                SCOPED_TRACE(k);
+                LoadObject r = LoadNow(base + k + (k.find('.') == std::string::npos ? ".bytes" : ""), true);
+                EXPECT_TRUE(r == nullptr || !r->flag);
+            }
+            EXPECT_EQ(LoadNow(base + base + "evil.bytes", true), nullptr);  // the base twice
+            EXPECT_EQ(LoadNow("http://elsewhere.invalid/evil.bytes", true), nullptr);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the writer finish anything queued
+    for (const auto& f : FilesBelow(root.path())) {
+        if (std::find(before.begin(), before.end(), f) != before.end()) continue;
+        EXPECT_EQ(f.rfind(cacheRel, 0), 0u) << "written outside the cache: " << f;
+    }
+    EXPECT_TRUE(Logged("write cache file fail："));
+}
+
+}  // namespace

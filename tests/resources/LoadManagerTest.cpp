@@ -1,0 +1,225 @@
+#include <zlib.h>
+
+#include "resources/ResourceAsyncOperation.h"
+#include "tests/resources/ResourceFixture.h"
+
+using Saroq::LoadManager;
+
+namespace {
+
+std::string RawDeflate(const std::string& in) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, in.size()), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+class LoadManagerTest : public ResourceFixture {};
+
+TEST_F(LoadManagerTest, DecodesByExtensionIncludingTheMarkers) {
+    const std::string gb = "\xC4\xE3\xBA\xC3";  // two characters in GB2312
+    struct Case {
+        std::string file;
+        std::string bytes;
+        bool isNull;
+        LoadValue::Kind kind;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"a.txt", "\xEF\xBB\xBFplain text", false, LoadValue::Kind::Text, "plain text"},
+        {"b.bytes", std::string("\0\1\2", 3), false, LoadValue::Kind::Bytes, std::string("\0\1\2", 3)},
+        {"c.json", R"({"k":1})", false, LoadValue::Kind::Text, R"({"k":1})"},
+        {"d.json", "MP:" + RawDeflate(R"({"inflated":true})"), false, LoadValue::Kind::Text,
+         R"({"inflated":true})"},
+        {"e.json", "MP:", false, LoadValue::Kind::Text, "MP:"},
+        {"f.json", "MP:not deflate at all", false, LoadValue::Kind::Text, "MP:not deflate at all"},
+        {"g.csv", gb + ",1", false, LoadValue::Kind::Text, "你好,1"},
+        {"h.PNG", "x", true, LoadValue::Kind::Text, ""},
+        {"noextension", "x", true, LoadValue::Kind::Text, ""},
+        {"i.x2", "model", false, LoadValue::Kind::Bytes, "model"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteAll(Streaming(c.file), c.bytes);
+        LoadObject r = LoadNow(Streaming(c.file));
+        if (c.isNull) {
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->kind, c.kind);
+        if (c.kind == LoadValue::Kind::Text) {
+            EXPECT_EQ(r->text, c.expect);
+        } else {
+            EXPECT_EQ(std::string(r->bytes->begin(), r->bytes->end()), c.expect);
+        }
+    }
+    EXPECT_TRUE(Logged("exName 扩展名未找到对应的解析方式PNG"));
+    EXPECT_TRUE(Logged("exName 扩展名未找到对应的解析方式"));
+}
+
+TEST_F(LoadManagerTest, MergesRequestsForOneUrlAndCallsEachCallbackOnce) {
+    WriteAll(Streaming("a.txt"), "x");
+    const std::string url = Streaming("a.txt");
+    Got first, second;
+    std::vector<int> order;
+    auto one = LoadCallBack(&first, 1, [&](const std::string& u, const LoadObject& r) {
+        order.push_back(1);
+        first.url = u;
+        first.result = r;
+        ++first.calls;
+    });
+    auto two = LoadCallBack(&second, 2, [&](const std::string& u, const LoadObject& r) {
+        order.push_back(2);
+        second.result = r;
+        ++second.calls;
+    });
+    lm().LoadAssets(url, one, 0, false, false, 0);
+    lm().LoadAssets(url, two, 5, false, false, 0);
+    lm().LoadAssets(url, one, 0, false, false, 0);  // the same callback again
+    EXPECT_EQ(lm().waitingCount(), 1u);
+    ASSERT_TRUE(StepUntil([&] { return first.calls && second.calls; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(first.result, second.result);  // the same result object
+    EXPECT_EQ(first.url, url);
+    EXPECT_FLOAT_EQ(lm().GetLoadingProgress(url), 0.0f);  // completed loads have none
+    EXPECT_EQ(lm().GetDownloadDataSize(), 0u);
+}
+
+TEST_F(LoadManagerTest, RunsAtMostTheLimitInPriorityOrder) {
+    for (int i = 0; i < 8; ++i) server.Stall("s" + std::to_string(i) + ".bin", "abc", 1);
+    std::vector<std::string> started;
+    for (int i = 0; i < 8; ++i) {
+        Got g;
+        lm().LoadAssets(server.base() + "s" + std::to_string(i) + ".bin", Record(g, i), i, false, false, 0);
+    }
+    Step();
+    EXPECT_EQ(lm().runningCount(), 5u);
+    EXPECT_EQ(lm().waitingCount(), 3u);
+    // The three lowest priorities wait.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(WaitFor([&] { return server.Hits("s" + std::to_string(i) + ".bin") > 0; }, 100));
+    for (int i = 3; i < 8; ++i)
+        EXPECT_TRUE(WaitFor([&] { return server.Hits("s" + std::to_string(i) + ".bin") > 0; }));
+    lm().SetMaxDownloadCount(2, 0);
+    Step();
+    EXPECT_EQ(lm().runningCount(), 5u);  // lowering the limit stops nothing
+    server.ReleaseStalls();
+}
+
+TEST_F(LoadManagerTest, PriorityRiseOfAWaitingLoadReordersTheQueue) {
+    lm().SetMaxDownloadCount(1, 0);
+    for (const char* f : {"a.txt", "b.txt", "c.txt"}) WriteAll(Streaming(f), f);
+    std::vector<std::string> done;
+    auto cb = LoadCallBack(
+        &done, 0, [&](const std::string& u, const LoadObject&) { done.push_back(u.substr(u.size() - 5)); });
+    lm().LoadAssets(Streaming("a.txt"), cb, 3, false, false, 0);
+    lm().LoadAssets(Streaming("b.txt"), cb, 2, false, false, 0);
+    lm().LoadAssets(Streaming("c.txt"), cb, 1, false, false, 0);
+    lm().LoadAssets(Streaming("c.txt"), cb, 9, false, false, 0);
+    ASSERT_TRUE(StepUntil([&] { return done.size() == 3; }));
+    EXPECT_EQ(done, (std::vector<std::string>{"c.txt", "a.txt", "b.txt"}));
+}
+
+TEST_F(LoadManagerTest, SaveCacheAnswersAtOnceUntilDeleted) {
+    server.Serve("t.txt", "served");
+    const std::string url = server.base() + "t.txt";
+    LoadObject saved = LoadNow(url, false, true);
+    ASSERT_NE(saved, nullptr);
+    Got g;
+    lm().LoadAssets(url, Record(g), 0, false, false, 0);
+    EXPECT_EQ(g.calls, 1);  // inside LoadAssets
+    EXPECT_EQ(g.result, saved);
+    lm().DeleteAssets(url);
+    LoadNow(url);
+    LoadNow(url);  // not saved: fetched again
+    EXPECT_EQ(server.Hits("t.txt"), 3);
+}
+
+TEST_F(LoadManagerTest, StalledLoadsRestartThreeTimesAndPlainDownloadsAbortAtOnce) {
+    lm().SetTimeOut(1);
+    server.Stall("slow.txt", "0123456789", 2);
+    const std::string url = server.base() + "slow.txt";
+    Got g;
+    lm().LoadAssets(url, Record(g), 0, false, false, 0);
+    // The frame clock moves 600 ms per step; the transfer is stuck after two bytes.
+    ASSERT_TRUE(StepUntil([&] { return server.Hits("slow.txt") >= 4; }, 15000, 600));
+    for (int i = 0; i < 40; ++i) {
+        Step(600);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(server.Hits("slow.txt"), 4);  // the first try and three restarts
+    EXPECT_EQ(g.calls, 0);                  // then the load is left to run
+    server.ReleaseStalls();
+    ASSERT_TRUE(StepUntil([&] { return g.calls > 0; }));
+    EXPECT_EQ(g.result->text, "0123456789");
+
+    server.Stall("plain.txt", "0123456789", 2);
+    Got w;
+    lm().LoadAssets(server.base() + "plain.txt", Record(w), 0, true, false, 0);
+    ASSERT_TRUE(StepUntil([&] { return w.calls > 0; }, 15000, 600));
+    EXPECT_EQ(w.result, nullptr);
+    EXPECT_EQ(server.Hits("plain.txt"), 1);
+}
+
+TEST_F(LoadManagerTest, ClearDropsWaitingLoadsButRunningOnesStillAnswer) {
+    lm().SetMaxDownloadCount(1, 0);
+    server.Stall("run.txt", "0123456789", 2);
+    WriteAll(Streaming("wait.txt"), "w");
+    Got running, waiting;
+    lm().LoadAssets(server.base() + "run.txt", Record(running), 5, false, false, 0);
+    lm().LoadAssets(Streaming("wait.txt"), Record(waiting), 0, false, false, 0);
+    Step();
+    ASSERT_EQ(lm().runningCount(), 1u);
+    lm().ClearAllDownloadTask();
+    EXPECT_EQ(lm().waitingCount(), 0u);
+    ASSERT_TRUE(StepUntil([&] { return running.calls > 0; }));
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(waiting.calls, 0);
+    EXPECT_FALSE(lm().IsLoading(Streaming("wait.txt")));
+    server.ReleaseStalls();
+}
+
+TEST_F(LoadManagerTest, UnregisteringTheLastCallbackLeavesTheLoadRunningUnsaved) {
+    server.Serve("u.txt", "u");
+    const std::string url = server.base() + "u.txt";
+    Got g;
+    auto cb = Record(g);
+    lm().LoadAssets(url, cb, 0, false, true, 0);
+    lm().UnRegisterLoadCallBack(url, cb);
+    ASSERT_TRUE(StepUntil([&] { return !lm().IsLoading(url); }));
+    EXPECT_EQ(g.calls, 0);
+    Got again;
+    lm().LoadAssets(url, Record(again), 0, false, false, 0);
+    EXPECT_EQ(again.calls, 0);  // not in the save cache
+}
+
+TEST_F(LoadManagerTest, LoadHandlesCompleteTogetherAndForgetOnDispose) {
+    WriteAll(Streaming("h.txt"), "handle");
+    auto a = lm().AsyncLoadAssets(Streaming("h.txt"));
+    auto b = lm().AsyncLoadAssets(Streaming("h.txt"));
+    EXPECT_FALSE(a->isDone());
+    EXPECT_TRUE(a->MoveNext());
+    EXPECT_EQ(a->progress(), 0.0f);
+    EXPECT_EQ(a->Current(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return a->isDone(); }));
+    EXPECT_TRUE(b->isDone());
+    EXPECT_FALSE(a->MoveNext());
+    EXPECT_EQ(a->progress(), 1.0f);
+    EXPECT_EQ(a->Current(), b->Current());
+    EXPECT_EQ(a->Current()->text, "handle");
+    a->Dispose();
+    EXPECT_FALSE(a->isDone());
+    EXPECT_EQ(a->Current(), nullptr);
+    EXPECT_EQ(a->path, "");
+}
+
+}  // namespace
