@@ -8,10 +8,7 @@
 #include <cstring>
 
 #include "battle/BattleManager.h"
-#if __has_include("core/TimeEventControl.h")
 #include "core/TimeEventControl.h"
-#define GC_NET_HAVE_TIMERS 1
-#endif
 #include "core/Tool.h"
 #include "net/ByteStreamBuff.h"
 #include "net/CommonManager.h"
@@ -60,9 +57,7 @@ SocketManager::~SocketManager() {
         std::lock_guard<std::mutex> g(guard_->m);
         guard_->self = nullptr;
     }
-#ifdef GC_NET_HAVE_TIMERS
     if (timeid != 0 && TimeEventControl::HasInstance()) TimeEventControl::Instance()->RemoveEvent(timeid);
-#endif
     {
         std::lock_guard<std::recursive_mutex> g(closeLock_);
         {
@@ -514,20 +509,9 @@ void SocketManager::ReConnect() {
     _close();
     if (_processerindex >= 1 && BattleManager::IsGameOver.load() && BattleManager::IsInGame.load()) return;
     NetScriptCalls::NetLoading(true, "正在连接");
-#ifdef GC_NET_HAVE_TIMERS
     TimeEventControl* timers = TimeEventControl::Instance();
     if (timeid != 0) timers->RemoveEvent(timeid);
     timeid = timers->AddTimeEvent(0.5f, [this](uint32_t) { _ReConnectR(); });
-#else
-    timeid = 1;
-    reconnectDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-#endif
-}
-
-void SocketManager::PollReconnectTimer() {
-#ifndef GC_NET_HAVE_TIMERS
-    if (timeid != 0 && std::chrono::steady_clock::now() >= reconnectDue_) _ReConnectR();
-#endif
 }
 
 void SocketManager::_ReConnectR() {

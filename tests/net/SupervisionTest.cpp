@@ -63,13 +63,7 @@ protected:
         Tool::m_startTimeMills += advanceMs;
         gsm->CheckNet();
     }
-    void RunTimers() {
-#ifdef NET_TEST_TIMERS
-        TimeEventControl::Instance()->Update(0.0f);
-#endif
-        gsm->GetSocket(0)->PollReconnectTimer();
-        gsm->GetSocket(1)->PollReconnectTimer();
-    }
+    void RunTimers() { TimeEventControl::Instance()->Update(0.0f); }
 
     GameSocketManager* gsm = nullptr;
     std::unique_ptr<netserver::TestNetServer> server;
