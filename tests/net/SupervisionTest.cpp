@@ -13,6 +13,7 @@
 
 #if __has_include("core/TimeEventControl.h")
 #include "core/TimeEventControl.h"
+#include "engine/FrameLoop.h"
 #define NET_TEST_TIMERS 1
 #endif
 
@@ -136,6 +137,9 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
     server = std::make_unique<netserver::TestNetServer>(o);  // restarted
     ASSERT_TRUE(server->Listening());
     std::this_thread::sleep_for(550ms);
+#ifdef NET_TEST_TIMERS
+    FrameLoop::step(0.0f, 0.55f);  // timers follow the engine's real clock, stepped in tests
+#endif
     RunTimers();
     ASSERT_TRUE(server->WaitForFrames(1, 5s));
     EXPECT_EQ(server->Frames()[0].type, 1606);
