@@ -118,8 +118,8 @@ const gp::Descriptor* ProjectModel::Find(std::string_view fullName) const {
 
 bool ProjectModel::Parse(gp::MessageLite& record, const uint8_t* data, size_t size) const {
     if (size > static_cast<size_t>(INT32_MAX)) return false;
-    // Partial: proto2 "required" plays no part in the model (no field declares it).
-    if (!record.ParsePartialFromArray(data, static_cast<int>(size))) return false;
+    // A record with required fields (none of the model's has any) also needs them present.
+    if (!record.ParseFromArray(data, static_cast<int>(size))) return false;
     if (auto* message = dynamic_cast<gp::Message*>(&record)) return ApplyWireRules(*message);
     return true;
 }
