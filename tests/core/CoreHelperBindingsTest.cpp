@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/Tool.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -84,6 +86,19 @@ TEST_F(CoreHelperBindingsTest, InstancePoolFromScriptsOnceSceneObjectsAreBound) 
     Object::destroyImmediate(tmpl);
     EXPECT_TRUE(env.DoStringResult<bool>("return InstanceManager.New('tmpl', 'pool'):GetInstance() == nil"));
     Engine::reset();
+}
+
+TEST(CoreHelpersLuaRun, ScriptsReachTheHelpers) {
+    const std::string cmd =
+        std::string(GC_BIN_DIR) + "/lua-run " + GC_FIXTURES_DIR + "/core/helpers.lua 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("core helpers ok"), std::string::npos) << out;
 }
 
 }  // namespace
