@@ -24,6 +24,8 @@
 
 class LuaPatchTable {
 public:
+    // A table with its slots on the heap (the test is two loads).
+    LuaPatchTable(const char* className, std::initializer_list<const char*> operations);
     // `slots` is the table's own array of one slot per operation (see LuaPatchTableOf).
     LuaPatchTable(const char* className, std::initializer_list<const char*> operations,
                   std::shared_ptr<LuaFunction>* slots);
@@ -63,6 +65,7 @@ public:
 private:
     const char* m_className;
     std::vector<const char*> m_operations;
+    std::unique_ptr<std::shared_ptr<LuaFunction>[]> m_owned;
     std::shared_ptr<LuaFunction>* m_slots;
 };
 
