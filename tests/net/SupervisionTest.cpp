@@ -64,13 +64,7 @@ protected:
         Tool::m_startTimeMills += advanceMs;
         gsm->CheckNet();
     }
-    void RunTimers() {
-#ifdef NET_TEST_TIMERS
-        TimeEventControl::Instance()->Update(0.0f);
-#endif
-        gsm->GetSocket(0)->PollReconnectTimer();
-        gsm->GetSocket(1)->PollReconnectTimer();
-    }
+    void RunTimers() { TimeEventControl::Instance()->Update(0.0f); }
 
     GameSocketManager* gsm = nullptr;
     std::unique_ptr<netserver::TestNetServer> server;
@@ -79,6 +73,7 @@ protected:
 
 TEST_F(Supervision, DeadGateIsNotifiedUntilTheScriptsStartARecovery) {
     Connect(0);
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
     server->CloseClients();
     ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectGate.load(); }));
     Run();
@@ -123,6 +118,7 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
         gsm->SendMsgDataToBattle(w);
     };
     uint16_t port = server->Port();
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
     server.reset();  // killed
     ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectServer.load(); }));
     Run();
