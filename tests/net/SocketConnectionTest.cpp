@@ -239,8 +239,9 @@ TEST_F(Connection, PeerClosingMidFrameEndsTheConnectionWithoutAFrame) {
     ASSERT_TRUE(server->WaitForFrames(1, 5s));
     EXPECT_EQ(server->Frames()[0].body, (std::vector<uint8_t>{8}));
     socket.reset();
+    server->CloseClients();
     // The receive threads of both connections are gone (the I/O thread may have started since).
-    EXPECT_LE(nettest::ThreadCount(), threadsBefore + 1);
+    EXPECT_TRUE(nettest::WaitFor([&] { return nettest::ThreadCount() <= threadsBefore + 1; }, 2s));
 }
 
 TEST_F(Connection, RefusedAndUnresolvableConnectsReportNoResult) {

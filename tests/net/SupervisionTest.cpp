@@ -11,11 +11,8 @@
 #include "tests/net/NetTestUtil.h"
 #include "tools/lib-netserver/TestNetServer.h"
 
-#if __has_include("core/TimeEventControl.h")
 #include "core/TimeEventControl.h"
 #include "engine/FrameLoop.h"
-#define NET_TEST_TIMERS 1
-#endif
 
 namespace {
 
@@ -133,9 +130,7 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
     server = std::make_unique<netserver::TestNetServer>(o);  // restarted
     ASSERT_TRUE(server->Listening());
     std::this_thread::sleep_for(550ms);
-#ifdef NET_TEST_TIMERS
     FrameLoop::step(0.0f, 0.55f);  // timers follow the engine's real clock, stepped in tests
-#endif
     RunTimers();
     ASSERT_TRUE(server->WaitForFrames(1, 5s));
     EXPECT_EQ(server->Frames()[0].type, 1606);
