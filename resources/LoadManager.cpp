@@ -1,15 +1,14 @@
 #include "resources/LoadManager.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "core/Logger.h"
-#include "core/TextEncoding.h"
+#include "core/SaroqTools.h"
 #include "core/Tool.h"
 #include "engine/WebRequest.h"
+#include "model_format/XfileTool.h"
 #include "resources/CacheFileHelper.h"
 #include "resources/Config.h"
 #include "resources/ConfinedPath.h"
@@ -61,30 +60,6 @@ const char* TypeName(LoadManager::AssetType t) {
 
 bool HasPackedMarker(const std::string& d) {
     return d.size() >= 3 && d[0] == 0x4D && d[1] == 0x50 && d[2] == 0x3A;
-}
-
-// Raw deflate (no zlib or gzip header) from offset to the end; false on a malformed stream.
-bool RawInflate(const std::string& in, size_t offset, std::string& out) {
-    z_stream zs{};
-    if (inflateInit2(&zs, -15) != Z_OK) return false;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + offset));
-    zs.avail_in = static_cast<uInt>(in.size() - offset);
-    char buf[65536];
-    int rc = Z_OK;
-    out.clear();
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof(buf);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        out.append(buf, sizeof(buf) - zs.avail_out);
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            rc = Z_DATA_ERROR;  // the stream ended before its last block
-            break;
-        }
-    }
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END;
 }
 
 }  // namespace
@@ -517,18 +492,20 @@ LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
             return req ? LoadValue::Bytes(MakeByteArray(req->data())) : nullptr;
         case AssetType::Encryption: {
             if (!req) return nullptr;
-            ByteArray bytes = MakeByteArray(req->data());
-            if (CheckFileCompressRelay) bytes = CheckFileCompressRelay(bytes);
-            std::string raw = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-            return LoadValue::Text(TextEncoding::Gb2312ToUtf8Lossy(raw));
+            const std::string& data = req->data();
+            std::vector<uint8_t> bytes = XFILE::CXfileTool::CheckFileCompressRelay(
+                XFILE::XBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+            return LoadValue::Text(SaroqTools::EcodingByte2String(bytes, "GB2312"));
         }
         case AssetType::Json: {
             if (!req) return nullptr;
             const std::string& data = req->data();
             if (data.size() > 3 && HasPackedMarker(data)) {
-                std::string inflated;
-                if (RawInflate(data, 3, inflated)) return LoadValue::Text(std::move(inflated));
-                return LoadValue::Text(data);
+                // Inflated from the fourth byte; a stream that does not inflate comes back as it
+                // was downloaded, marker included.
+                Tool::Bytes raw(data.begin(), data.end());
+                Tool::Bytes text = Tool::UnZipCompression(raw, 3, static_cast<int32_t>(raw.size()));
+                return LoadValue::Text(SaroqTools::EcodingByte2String(text, "UTF-8"));
             }
             return LoadValue::Text(req->text());
         }

@@ -60,8 +60,6 @@ public:
         std::function<std::shared_ptr<void>(const std::string& bytes)> audioClipFromBytes;
     };
     static inline EngineAssets engineAssets;
-    // Unpacks packed text (bytes beginning 4D 50 3A); others come back unchanged.
-    static inline std::function<ByteArray(const ByteArray&)> CheckFileCompressRelay;
 
     struct DownloadInfo : PooledClassObject {
         static DownloadInfo* Get(const std::string& path, bool bWWW, bool bSave, int priority, int timeOut);

@@ -1,7 +1,9 @@
 #include <zlib.h>
 
+#include "model_format/XFileSettings.h"
 #include "resources/ResourceAsyncOperation.h"
 #include "tests/resources/ResourceFixture.h"
+#include "tools/lib-x2writer/X2Writer.h"
 
 using Saroq::LoadManager;
 
@@ -19,6 +21,12 @@ std::string RawDeflate(const std::string& in) {
     out.resize(zs.total_out);
     deflateEnd(&zs);
     return out;
+}
+
+std::string PackedGb(const std::string& gb) {
+    auto packed = X2Writer::PackText(std::vector<uint8_t>(gb.begin(), gb.end()),
+                                     std::string(XFILE::XFileSettings::kDefaultPackedTextKey));
+    return std::string(packed.begin(), packed.end());
 }
 
 class LoadManagerTest : public ResourceFixture {};
@@ -41,6 +49,7 @@ TEST_F(LoadManagerTest, DecodesByExtensionIncludingTheMarkers) {
         {"e.json", "MP:", false, LoadValue::Kind::Text, "MP:"},
         {"f.json", "MP:not deflate at all", false, LoadValue::Kind::Text, "MP:not deflate at all"},
         {"g.csv", gb + ",1", false, LoadValue::Kind::Text, "你好,1"},
+        {"packed.csv", PackedGb(gb + ",2"), false, LoadValue::Kind::Text, "你好,2"},
         {"h.PNG", "x", true, LoadValue::Kind::Text, ""},
         {"noextension", "x", true, LoadValue::Kind::Text, ""},
         {"i.x2", "model", false, LoadValue::Kind::Bytes, "model"},
