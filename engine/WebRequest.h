@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class WebForm {
@@ -62,7 +63,9 @@ public:
     // Received over expected bytes, 0 while the length is unknown, 1 when done.
     float downloadProgress() const;
     // The body, complete once isDone(); empty before.
-    const std::string& data() const;
+    std::string_view data() const;
+    // The same bytes, shared without a copy.
+    std::shared_ptr<const std::vector<uint8_t>> body() const;
     std::string text() const;
 
     // Cookies are kept for the whole process, shared by every request.

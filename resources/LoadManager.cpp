@@ -58,7 +58,7 @@ const char* TypeName(LoadManager::AssetType t) {
     return "?";
 }
 
-bool HasPackedMarker(const std::string& d) {
+bool HasPackedMarker(std::string_view d) {
     return d.size() >= 3 && d[0] == 0x4D && d[1] == 0x50 && d[2] == 0x3A;
 }
 
@@ -253,7 +253,7 @@ bool LoadManager::DoneTest(const DownloadInfo& d) const {
 std::shared_ptr<void> LoadManager::WebBundle(DownloadInfo& d) {
     if (!d.webBundleMade && d.webRequest && d.webRequest->isDone() && engineAssets.bundleFromMemory) {
         d.webBundleMade = true;
-        d.webBundle = engineAssets.bundleFromMemory(d.webRequest->data());
+        d.webBundle = engineAssets.bundleFromMemory(std::string(d.webRequest->data()));
     }
     return d.webBundle;
 }
@@ -382,16 +382,15 @@ LoadObject LoadManager::DecodeWWW(DownloadInfo& d, bool ok, bool& notFinished) {
         std::string why;
         auto target = ConfinedPath::Rebase(d.url, server, Config::GetCacheFileDataPath(), &why);
         if (!ok) return nullptr;
-        const std::string& data = d.webRequest->data();
+        ByteArray bytes = d.webRequest->body();
+        const size_t size = bytes->size();
         std::string rel = relative ? std::string(*relative) : d.url;
-        if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(rel,
-                                                                       static_cast<int64_t>(data.size())))
+        if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(rel, static_cast<int64_t>(size)))
             return nullptr;
         if (!target) {
             Logger::LogError("write cache file fail：" + d.url + "，errorinfo：" + why);
             return nullptr;
         }
-        ByteArray bytes = MakeByteArray(data);
         std::string check = CacheFileHelper::Instance()->VerifyDownload(rel, bytes);
         if (!check.empty()) {
             Logger::LogError("write cache file fail：" + *target + "，errorinfo：" + check);
@@ -428,13 +427,13 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
     }
     if (bOpenFileInfoThread) {
         if (d.webRequest) {
-            const std::string& data = d.webRequest->data();
-            ByteArray bytes = ok ? MakeByteArray(data) : nullptr;
+            ByteArray bytes = d.webRequest->body();
+            const size_t size = bytes->size();
             std::string check =
                 ok ? CacheFileHelper::Instance()->VerifyDownload(d.url, bytes) : std::string("failed");
             if (!ok ||
-                !FileSystemHelper::Instance()->CheckDownloadServerListSize(
-                    d.url, static_cast<int64_t>(data.size())) ||
+                !FileSystemHelper::Instance()->CheckDownloadServerListSize(d.url,
+                                                                           static_cast<int64_t>(size)) ||
                 !check.empty()) {
                 if (ok) Logger::LogError("write cache file fail：" + d.url + "，errorinfo：" + check);
                 ++d.cacheErrorCount;
@@ -460,13 +459,13 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
         }
         return;
     }
-    const std::string data = d.webRequest ? d.webRequest->data() : std::string();
+    ByteArray bytes = d.webRequest ? d.webRequest->body() : MakeByteArray("");
     if (!ok || !FileSystemHelper::Instance()->CheckDownloadServerListSize(
-                   d.url, static_cast<int64_t>(data.size()))) {
+                   d.url, static_cast<int64_t>(bytes->size()))) {
         ++d.cacheErrorCount;
         return;
     }
-    if (!CacheFileHelper::Instance()->DownLoadFileCallBack(d.url, MakeByteArray(data))) ++d.cacheErrorCount;
+    if (!CacheFileHelper::Instance()->DownLoadFileCallBack(d.url, bytes)) ++d.cacheErrorCount;
 }
 
 LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
@@ -478,32 +477,31 @@ LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
         }
         case AssetType::Texture: {
             if (!req || !engineAssets.textureFromBytes) return nullptr;
-            auto t = engineAssets.textureFromBytes(req->data());
+            auto t = engineAssets.textureFromBytes(std::string(req->data()));
             return t ? LoadValue::Engine(t, "texture") : nullptr;
         }
         case AssetType::AudioClip: {
             if (!req || !engineAssets.audioClipFromBytes) return nullptr;
-            auto a = engineAssets.audioClipFromBytes(req->data());
+            auto a = engineAssets.audioClipFromBytes(std::string(req->data()));
             return a ? LoadValue::Engine(a, "audioclip") : nullptr;
         }
         case AssetType::Text:
             return req ? LoadValue::Text(req->text()) : nullptr;
         case AssetType::Bytes:
-            return req ? LoadValue::Bytes(MakeByteArray(req->data())) : nullptr;
+            return req ? LoadValue::Bytes(req->body()) : nullptr;
         case AssetType::Encryption: {
             if (!req) return nullptr;
-            const std::string& data = req->data();
-            std::vector<uint8_t> bytes = XFILE::CXfileTool::CheckFileCompressRelay(
-                XFILE::XBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+            ByteArray raw = req->body();
+            std::vector<uint8_t> bytes = XFILE::CXfileTool::CheckFileCompressRelay(XFILE::XBytes(*raw));
             return LoadValue::Text(SaroqTools::EcodingByte2String(bytes, "GB2312"));
         }
         case AssetType::Json: {
             if (!req) return nullptr;
-            const std::string& data = req->data();
+            std::string_view data = req->data();
             if (data.size() > 3 && HasPackedMarker(data)) {
                 // Inflated from the fourth byte; a stream that does not inflate comes back as it
                 // was downloaded, marker included.
-                Tool::Bytes raw(data.begin(), data.end());
+                const Tool::Bytes& raw = *req->body();
                 Tool::Bytes text = Tool::UnZipCompression(raw, 3, static_cast<int32_t>(raw.size()));
                 return LoadValue::Text(SaroqTools::EcodingByte2String(text, "UTF-8"));
             }
