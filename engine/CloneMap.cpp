@@ -1,23 +1,33 @@
 #include "engine/CloneMap.h"
 
-#include <algorithm>
-
 void CloneMap::add(Object* original, Object* copy) {
+    ObjectSlots::Slot& s = ObjectSlots::at(original->slotIndex());
+    if (s.link != 0) {
+        // Already in a copy in progress (a copy started from inside a copy): look-ups for this
+        // object fall back to a search.
+        pairs_.push_back({original, copy});
+        return;
+    }
     pairs_.push_back({original, copy});
-    sealed_ = false;
+    s.link = static_cast<uint32_t>(pairs_.size());
 }
 
-void CloneMap::seal() {
-    std::sort(pairs_.begin(), pairs_.end(),
-              [](const Pair& a, const Pair& b) { return a.original < b.original; });
-    sealed_ = true;
+CloneMap::~CloneMap() {
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        ObjectSlots::Slot& s = ObjectSlots::at(pairs_[i].original->slotIndex());
+        if (s.link == i + 1) s.link = 0;
+    }
 }
 
 Object* CloneMap::map(Object* original) const {
     if (!original) return nullptr;
-    if (!sealed_) const_cast<CloneMap*>(this)->seal();
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
-                               [](const Pair& p, Object* o) { return p.original < o; });
-    if (it != pairs_.end() && it->original == original) return it->copy;
+    uint32_t link = ObjectSlots::at(original->slotIndex()).link;
+    if (link != 0 && link <= pairs_.size() && pairs_[link - 1].original == original)
+        return pairs_[link - 1].copy;
+    if (link != 0) {
+        for (const Pair& p : pairs_) {
+            if (p.original == original) return p.copy;
+        }
+    }
     return original;
 }

@@ -29,17 +29,21 @@ public:
         for (auto& p : ptrs) p = remap(p);
     }
 
+    CloneMap() = default;
+    ~CloneMap();
+    CloneMap(const CloneMap&) = delete;
+    CloneMap& operator=(const CloneMap&) = delete;
+
     // Registered by the copier for every object and component of the tree.
     void add(Object* original, Object* copy);
     size_t size() const { return pairs_.size(); }
+    void reserve(size_t n) { pairs_.reserve(n); }
 
 private:
-    friend class SceneObject;
-    void seal();  // sorts for look-up; called once the whole tree is copied
+    // Each original's slot holds its index here while the copy runs: look-ups are O(1).
     struct Pair {
         Object* original;
         Object* copy;
     };
     std::vector<Pair> pairs_;
-    bool sealed_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/ComponentLifecycle.h"
 #include "engine/EngineLog.h"
+#include "engine/Routine.h"
 #include "engine/SceneObject.h"
 
 namespace {
@@ -31,7 +32,19 @@ void Component::reportHookException(const char* hookName, const char* what) {
     EngineLog::exception(what, stack);
 }
 
-void Component::stopRoutinesOnDeactivate() {}
+void Component::stopRoutinesOnDeactivate() {
+    Routines::stopAll(this);
+}
+
+RoutineHandle Component::startRoutine(Routine&& r) {
+    return Routines::start(this, std::move(r));
+}
+void Component::stopRoutine(RoutineHandle h) {
+    Routines::stop(h);
+}
+void Component::stopAllRoutines() {
+    Routines::stopAll(this);
+}
 
 void Component::destroyNow() {
     if (destroying_) return;

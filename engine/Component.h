@@ -13,6 +13,8 @@
 class SceneObject;
 class Transform;
 class CloneMap;
+class Routine;
+class RoutineHandle;
 
 // Which per-frame style hooks a component type overrides, so the loop only visits those.
 enum HookBits : uint8_t {
@@ -65,6 +67,12 @@ public:
     virtual bool onMessage(std::string_view method, std::string_view arg) { return false; }
 
     uint8_t hookBits() const { return hookBits_; }
+
+    // Routines owned by this component (see engine/Routine.h). They stop when the component is
+    // destroyed or its object leaves the active hierarchy.
+    RoutineHandle startRoutine(Routine&& r);
+    void stopRoutine(RoutineHandle h);
+    void stopAllRoutines();
 
     // Runs one hook, logging an escaping exception as type exception (it ends only that hook).
     template <class F>

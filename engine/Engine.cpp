@@ -2,11 +2,16 @@
 
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/ComponentLifecycle.h"
+#include "engine/DevicePaths.h"
 #include "engine/EngineLog.h"
+#include "engine/FrameLoop.h"
 #include "engine/Layers.h"
 #include "engine/MainThread.h"
 #include "engine/Object.h"
+#include "engine/Preferences.h"
+#include "engine/Routine.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -18,12 +23,18 @@ std::vector<std::function<void()>>& hooks() {
 
 void Engine::reset() {
     MainThread::bindToCurrentThread();
+    Routines::clearAll();
     Object::flushDestroys();
     Scene::destroyAll();
     Object::flushDestroys();
     ComponentLifecycle::clearAll();
     MainThread::clearPosted();
+    Routines::clearAll();
     Layers::reset();
+    FrameLoop::reset();
+    Application::reset();
+    Preferences::unload();
+    DevicePaths::reset();
     EngineLog::setEnabled(true);
     for (auto& h : hooks()) h();
 }

@@ -6,7 +6,12 @@
 #include "engine/Vector4.h"
 
 struct Matrix4x4 {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float m[16];
+
+    Matrix4x4() : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
+    // Leaves the elements unset, for storage that is always written before it is read.
+    struct Uninitialized {};
+    explicit Matrix4x4(Uninitialized) {}
 
     static Matrix4x4 identity() { return Matrix4x4{}; }
     static Matrix4x4 zero() {

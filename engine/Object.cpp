@@ -13,7 +13,7 @@ uint32_t ObjectSlots::acquire(Object* o) {
     uint32_t index;
     if (freeHead_ != 0) {
         index = freeHead_ - 1;
-        freeHead_ = at(index).nextFree;
+        freeHead_ = at(index).link;
     } else {
         if (used_ == pageCount_ * kPageSize) {
             if (pageCount_ == kMaxPages) EngineLog::fatal("object slot table is full");
@@ -22,6 +22,7 @@ uint32_t ObjectSlots::acquire(Object* o) {
         index = used_++;
     }
     at(index).object = o;
+    at(index).link = 0;
     ++live_;
     return index;
 }
@@ -31,7 +32,7 @@ void ObjectSlots::release(uint32_t index) {
     s.object = nullptr;
     // Generation 0 is reserved for the null reference.
     if (++s.generation == 0) s.generation = 1;
-    s.nextFree = freeHead_;
+    s.link = freeHead_;
     freeHead_ = index + 1;
     --live_;
 }

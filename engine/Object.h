@@ -16,7 +16,9 @@ public:
     struct Slot {
         class Object* object = nullptr;
         uint32_t generation = 1;
-        uint32_t nextFree = 0;
+        // Free slots: the next free slot + 1. Live slots: scratch for a copy in progress
+        // (the object's index + 1 in the copier's table), 0 otherwise.
+        uint32_t link = 0;
     };
     static constexpr uint32_t kPageBits = 12;
     static constexpr uint32_t kPageSize = 1u << kPageBits;

@@ -1,6 +1,8 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <new>
+#include <typeinfo>
 
 #include "engine/CloneMap.h"
 #include "engine/ComponentLifecycle.h"
@@ -14,28 +16,40 @@ SceneObject::SceneObject(std::string name) : Object(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
 SceneObject* SceneObject::create(std::string name, Transform* parent) {
-    return createWith(std::move(name), std::make_unique<Transform>(), parent);
+    auto* o = new SceneObject(std::move(name));
+    o->installTransform(new (o->inlineTransform_) Transform(), true);
+    o->placeUnder(parent);
+    o->updateActiveInHierarchy();
+    return o;
 }
 
 SceneObject* SceneObject::createWith(std::string name, std::unique_ptr<Transform> transform,
                                      Transform* parent) {
-    if (!transform) transform = std::make_unique<Transform>();
+    if (!transform) return create(std::move(name), parent);
     auto* o = new SceneObject(std::move(name));
-    Transform* t = transform.release();
+    o->installTransform(transform.release(), false);
+    o->placeUnder(parent);
+    o->updateActiveInHierarchy();
+    return o;
+}
+
+void SceneObject::installTransform(Transform* t, bool inlined) {
     t->hookBits_ = 0;
-    t->owner_ = o;
+    t->owner_ = this;
     t->created_ = true;
-    o->transform_ = t;
-    o->components_.push_back(t);
-    if (parent && !parent->isDestroyRequested()) {
+    transform_ = t;
+    transformInline_ = inlined;
+}
+
+void SceneObject::placeUnder(Transform* parent) {
+    Transform* t = transform_;
+    if (parent && !parent->isDestroyRequested() && !parent->sceneObject()->destroying_) {
         t->parent_ = parent;
         parent->children_.push_back(t);
     } else {
-        o->scene_ = Scene::active();
-        o->scene_->addRoot(t);
+        scene_ = Scene::active();
+        scene_->addRoot(t);
     }
-    o->updateActiveInHierarchy();
-    return o;
 }
 
 Scene* SceneObject::scene() const {
@@ -71,7 +85,6 @@ void SceneObject::updateActiveInHierarchy() {
     // Hooks may change the state again; each step re-checks so the last change wins.
     for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {
         Component* c = components_[i];
-        if (c == transform_) continue;
         if (now) {
             ComponentLifecycle::activate(c);
         } else {
@@ -119,6 +132,7 @@ void SceneObject::detachComponent(Component* c) {
 }
 
 Component* SceneObject::getByTypeName(std::string_view typeName) const {
+    if (transform_->typeName() == typeName) return transform_;
     for (Component* c : components_) {
         if (c->typeName() == typeName) return c;
     }
@@ -169,15 +183,23 @@ SceneObject* SceneObject::copyTree(const SceneObject* src, CloneMap& map) {
     o->activeSelf_ = src->activeSelf_;
     o->components_.reserve(src->components_.size());
     map.add(const_cast<SceneObject*>(src), o);
+    if (typeid(*src->transform_) == typeid(Transform)) {
+        o->installTransform(new (o->inlineTransform_) Transform(*src->transform_), true);
+    } else {
+        // A derived transform copies itself; one that cannot is copied as a plain one.
+        std::unique_ptr<Component> ct = src->transform_->clone();
+        if (auto* t = dynamic_cast<Transform*>(ct.get())) {
+            ct.release();
+            o->installTransform(t, false);
+        } else {
+            o->installTransform(new (o->inlineTransform_) Transform(*src->transform_), true);
+        }
+    }
+    map.add(src->transform_, o->transform_);
     for (Component* c : src->components_) {
         std::unique_ptr<Component> cc = c->clone();
-        if (!cc && c == src->transform_) cc = std::make_unique<Transform>();
         if (!cc) continue;
         cc->owner_ = o;
-        if (c == src->transform_) {
-            o->transform_ = static_cast<Transform*>(cc.get());
-            o->transform_->created_ = true;
-        }
         map.add(c, cc.get());
         o->components_.push_back(cc.release());
     }
@@ -197,9 +219,10 @@ SceneObject* SceneObject::copy(const SceneObject* original, Transform* parent) {
         return nullptr;
     }
     CloneMap map;
+    map.reserve(256);
     SceneObject* root = copyTree(original, map);
-    map.seal();
     root->visitPreOrder(true, [&](const SceneObject* o) {
+        o->transform_->remapReferences(map);
         for (Component* c : o->components_) c->remapReferences(map);
         return true;
     });
@@ -249,26 +272,28 @@ void SceneObject::notifyRectSizeChanged() {
     }
 }
 
-void SceneObject::teardownHooks() {
+void SceneObject::markDestroying() {
     destroying_ = true;
-    std::vector<WeakRef<Component>> comps(components_.begin(), components_.end());
-    for (auto& ref : comps) {
-        Component* c = ref.get();
-        if (!c || c == transform_) continue;
+    for (Transform* t : transform_->children_) t->sceneObject()->markDestroying();
+}
+
+void SceneObject::teardownHooks() {
+    // The whole subtree is marked first, so hooks can neither move children out nor remove
+    // components while this walk runs; additions are caught by deleteTree.
+    destroying_ = true;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->destroying_) continue;
         c->destroying_ = true;
         if (c->live_) ComponentLifecycle::makeDead(c);
-        c->stopRoutinesOnDeactivate();
         if (c->created_) {
+            c->stopRoutinesOnDeactivate();
             c->invokeHook("destroyed", [c] { c->onDestroyed(); });
             ComponentLifecycle::created().remove(c);
         }
     }
-    std::vector<WeakRef<Transform>> kids(transform_->children_.begin(), transform_->children_.end());
-    for (auto& k : kids) {
-        Transform* t = k.get();
-        if (t && t->parent_ == transform_ && !t->sceneObject()->destroying_)
-            t->sceneObject()->teardownHooks();
-    }
+    for (size_t i = 0; i < transform_->children_.size(); ++i)
+        transform_->children_[i]->sceneObject()->teardownHooks();
 }
 
 void SceneObject::deleteTree() {
@@ -277,12 +302,15 @@ void SceneObject::deleteTree() {
         Transform* t = transform_->children_.back();
         transform_->children_.pop_back();
         SceneObject* child = t->sceneObject();
-        if (!child->destroying_) child->teardownHooks();
+        if (!child->destroying_) {
+            child->markDestroying();
+            child->teardownHooks();
+        }
         child->deleteTree();
     }
     for (size_t i = components_.size(); i-- > 0;) {
         Component* c = components_[i];
-        if (c != transform_ && !c->destroying_) {
+        if (!c->destroying_) {
             // Added by a destroy hook: it still gets its own destroy hooks.
             c->destroying_ = true;
             if (c->live_) ComponentLifecycle::makeDead(c);
@@ -294,11 +322,18 @@ void SceneObject::deleteTree() {
     }
     for (size_t i = components_.size(); i-- > 0;) delete components_[i];
     components_.clear();
+    if (transformInline_) {
+        transform_->~Transform();
+    } else {
+        delete transform_;
+    }
+    transform_ = nullptr;
     delete this;
 }
 
 void SceneObject::destroyNow() {
     if (destroying_) return;
+    markDestroying();
     teardownHooks();
     Transform* t = transform_;
     if (t->parent_) {

@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
+#include "engine/Transform.h"
 
 class Transform;
 
@@ -48,12 +49,14 @@ public:
     // Adds an already made component (hook bits as the component says).
     Component* addComponent(std::unique_ptr<Component> c);
 
-    // Components in order; index 0 is the transform.
+    // Components in order, the transform not among them (it is always first: see transform()).
     const std::vector<Component*>& components() const { return components_; }
     size_t componentCount() const { return components_.size(); }
 
+    // Component look-ups consider the transform first, then the components in order.
     template <class T>
     T* get() const {
+        if (auto* t = dynamic_cast<T*>(transform_)) return t;
         for (Component* c : components_) {
             if (auto* t = dynamic_cast<T*>(c)) return t;
         }
@@ -62,6 +65,7 @@ public:
     template <class T>
     std::vector<T*> getAll() const {
         std::vector<T*> out;
+        if (auto* t = dynamic_cast<T*>(transform_)) out.push_back(t);
         for (Component* c : components_) {
             if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         }
@@ -81,6 +85,7 @@ public:
     std::vector<T*> getAllInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         visitPreOrder(includeInactive, [&](const SceneObject* o) {
+            if (auto* t = dynamic_cast<T*>(o->transform_)) out.push_back(t);
             for (Component* c : o->components_) {
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
             }
@@ -100,6 +105,7 @@ public:
     std::vector<T*> getAllInParents() const {
         std::vector<T*> out;
         for (const SceneObject* o = this; o; o = o->parentObject()) {
+            if (auto* t = dynamic_cast<T*>(o->transform_)) out.push_back(t);
             for (Component* c : o->components_) {
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
             }
@@ -149,20 +155,25 @@ private:
     void detachComponent(Component* c);
     void updateActiveInHierarchy();
     static SceneObject* copyTree(const SceneObject* src, CloneMap& map);
+    void markDestroying();
     void teardownHooks();
     void deleteTree();
 
+    void installTransform(Transform* t, bool inlined);
+    void placeUnder(Transform* parent);
+
     Transform* transform_ = nullptr;
-    std::vector<Component*> components_;  // owned
+    std::vector<Component*> components_;  // owned; the transform is apart (and may live inline, below)
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool keepAcrossLoads_ = false;
     bool destroying_ = false;
-    Scene* scene_ = nullptr;  // for roots and descendants alike
+    bool transformInline_ = false;
+    Scene* scene_ = nullptr;  // set on roots
+    // The plain transform lives inside its object: one allocation less per object.
+    alignas(Transform) unsigned char inlineTransform_[sizeof(Transform)];
 };
-
-#include "engine/Transform.h"
 
 template <class F>
 bool SceneObject::visitPreOrder(bool includeInactive, F&& fn) const {

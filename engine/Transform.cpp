@@ -149,7 +149,8 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
                          "\" under itself or its own descendant");
         return;
     }
-    if (parent && parent->sceneObject()->destroying_) return;
+    // Nothing moves into or out of a tree that is being destroyed.
+    if (sceneObject()->destroying_ || (parent && parent->sceneObject()->destroying_)) return;
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();

@@ -116,6 +116,7 @@ private:
     mutable bool inverseDirty_ = true;
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
-    mutable Matrix4x4 localToWorld_;
-    mutable Matrix4x4 worldToLocal_;
+    // Written before any read (the dirty flags start set).
+    mutable Matrix4x4 localToWorld_{Matrix4x4::Uninitialized{}};
+    mutable Matrix4x4 worldToLocal_{Matrix4x4::Uninitialized{}};
 };

@@ -1,41 +1,23 @@
 #include "net/NetScriptCalls.h"
 
-namespace NetScriptCalls {
-namespace {
-Backend& B() {
-    static Backend b;
-    return b;
-}
-}  // namespace
+#include "core/CSharpCallLuaUtil.h"
 
-void SetBackend(Backend backend) { B() = std::move(backend); }
+namespace NetScriptCalls {
+using Id = eGameLUAInteractionType;
 
 void TranspondServerMessage(int type, uint32_t bufferId) {
-    if (B().transpond) B().transpond(type, bufferId);
+    CSharpCallLuaUtil::CallLuaFuncation(Id::eTranspondServerMessage, type, bufferId);
 }
-void GeneralEvent(int a, int b) {
-    if (B().generalEvent) B().generalEvent(a, b);
-}
-void ConnectFail(int index) {
-    if (B().connectFail) B().connectFail(index);
-}
-void NetLoading(bool show, const std::string& text) {
-    if (B().netLoading) B().netLoading(show, text);
-}
-bool GetCurrentStageType(int& stage) {
-    if (!B().stageType) return false;
-    return B().stageType(stage);
-}
-void NoticeSocketDisConnect(int index) {
-    if (B().socketDisconnect) B().socketDisconnect(index);
-}
+void GeneralEvent(int a, int b) { CSharpCallLuaUtil::CallLuaFuncation(Id::eGeneralEvent, a, b); }
+void ConnectFail(int index) { CSharpCallLuaUtil::CallLuaFuncation(Id::eConnectFail, index); }
+void NetLoading(bool show, const std::string& text) { CSharpCallLuaUtil::CallLuaFuncation(Id::eNetLoading, show, text); }
+bool GetCurrentStageType(int& stage) { return CSharpCallLuaUtil::FunLuaFuncation(Id::eGetCurrentStageType, stage); }
+void NoticeSocketDisConnect(int index) { CSharpCallLuaUtil::CallLuaFuncation(Id::eNoticeSocketDisConnect, index); }
 void NoticeGameServerConnectPortFail(int value) {
-    if (B().gameServerPortFail) B().gameServerPortFail(value);
+    CSharpCallLuaUtil::CallLuaFuncation(Id::eNoticeGameServerConnectPortFail, value);
 }
-void ReconnectServerTimeOut(int index) {
-    if (B().reconnectTimeOut) B().reconnectTimeOut(index);
-}
+void ReconnectServerTimeOut(int index) { CSharpCallLuaUtil::CallLuaFuncation(Id::eReconnectServerTimeOut, index); }
 void NoticeStartReconnectSocket(int index) {
-    if (B().startReconnect) B().startReconnect(index);
+    CSharpCallLuaUtil::CallLuaFuncation(Id::eNoticeStartReconnectSocket, index);
 }
 }  // namespace NetScriptCalls

@@ -14,6 +14,8 @@ for f in "$BUILD_DIR"/bin/fuzz_*; do
   if [[ $# -gt 0 ]] && [[ ! " $* " =~ " $name " ]]; then continue; fi
   corpus="$BUILD_DIR/corpus/$name"
   mkdir -p "$corpus"
+  # Seeds (valid inputs) start the fuzzer inside the format.
+  if [[ -d "fuzz/seeds/$name" ]]; then cp -n "fuzz/seeds/$name"/* "$corpus"/ 2>/dev/null || true; fi
   echo "== $name"
   "$f" -max_total_time="${FUZZ_SECONDS:-60}" -rss_limit_mb=1024 "$corpus" || status=1
 done

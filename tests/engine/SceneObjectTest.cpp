@@ -86,7 +86,7 @@ TEST_F(SceneObjectTest, DestroyedObjectsAndComponentsReadNull) {
     Object::destroyImmediate(a);
     EXPECT_FALSE(ra);
     EXPECT_EQ(p->get<Recorder>(), nullptr);
-    EXPECT_EQ(p->componentCount(), 1u);
+    EXPECT_EQ(p->componentCount(), 0u);  // the transform is apart
     // A transform alone cannot go.
     Object::destroyImmediate(p->transform());
     EXPECT_NE(p->transform(), nullptr);

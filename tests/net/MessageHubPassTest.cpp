@@ -44,7 +44,6 @@ protected:
     }
 
     void SetUp() override {
-        scripts.Install();
         gsm = GameSocketManager::Instance();
         for (int i : {0, 1}) {
             if (gsm->GetSocket(i)->IsConnceted()) continue;
@@ -61,8 +60,6 @@ protected:
         bound.clear();
         GameVideoManager::bDrive.store(false);
         gsm->AddLuaSocketID(nullptr, nullptr);
-        scripts.onTranspond = nullptr;
-        nettest::ScriptLog::Uninstall();
     }
 
     void Handle(int type, int index, std::string name, std::function<void(ByteStreamBuff*)> extra = nullptr) {
@@ -78,7 +75,7 @@ protected:
 
     static inline netserver::TestNetServer* server = nullptr;
     GameSocketManager* gsm = nullptr;
-    nettest::ScriptLog scripts;
+    nettest::Scripts scripts;
     std::vector<std::tuple<int, int, Callback_NetMessage_Handle>> bound;
     std::vector<std::string> log;
 };
@@ -124,13 +121,11 @@ TEST_F(HubPass, ScriptSetsSteerTheMessage) {
     Handle(202, 0, "native");
     std::vector<int> first = {200, 203}, second = {200, 201, 204};
     gsm->AddLuaSocketID(&first, &second);
-    std::vector<uint32_t> ids;
-    scripts.onTranspond = [&](int, uint32_t id) {
-        ids.push_back(id);
-        // The scripts read the buffer by its id during the call.
-        ByteStreamBuff* b = ByteStreamBuff::GetByteStreamBuff(id);
-        log.push_back("script-read:" + std::to_string(b ? b->GetUInt8() : -1));
-    };
+    // The scripts read the buffer by its id during the call.
+    scripts.Run(R"(onTranspond = function(t, id)
+        local v, hid = ByteStreamBuff_Extension.GetValues(id, 2, 1, 13)
+        calls[#calls + 1] = 'read(' .. tostring(v) .. '/' .. tostring(hid) .. ')'
+    end)");
     MessageCenter::PostMessage(Event(200, 5, {50}), 0);  // both sets: scripts only, once
     MessageCenter::PostMessage(Event(201, 6, {51}), 0);  // second set + handler: handler, then scripts
     MessageCenter::PostMessage(Event(202, 7, {52}), 0);  // handler only
@@ -138,10 +133,8 @@ TEST_F(HubPass, ScriptSetsSteerTheMessage) {
     MessageCenter::PostMessage(Event(204, 9, {54}), 0);  // second set alone: dropped
     MessageCenter::PostMessage(Event(205, 9, {55}), 0);  // nothing: dropped
     MessageCenter::Instance()->OnUpdate(0);
-    EXPECT_EQ(log, (std::vector<std::string>{"script-read:50", "native:201:6", "script-read:51", "native:202:7",
-                                             "script-read:53"}));
-    EXPECT_EQ(scripts.Take(), (std::vector<std::string>{"transpond(200)", "transpond(201)", "transpond(203)"}));
-    for (uint32_t id : ids) EXPECT_NE(id, 0u);
+    EXPECT_EQ(log, (std::vector<std::string>{"native:201:6", "native:202:7"}));
+    EXPECT_EQ(scripts.Take(), "transpond(200) read(50/5) transpond(201) read(51/6) transpond(203) read(53/8)");
     EXPECT_EQ(ByteStreamBuff::RegisteredCount(), 0u);  // every read buffer closed
 }
 
@@ -153,12 +146,11 @@ TEST_F(HubPass, HandlersShareOneBufferAndAHandlerMayCloseIt) {
         log.push_back("b-reads:" + std::to_string(b->GetUInt8()));  // where "a" left it
         b->Close();
     });
-    uint32_t seen = 99;
-    scripts.onTranspond = [&](int, uint32_t id) { seen = id; };
+    scripts.Run("onTranspond = function(t, id) calls[#calls + 1] = 'id(' .. id .. ')' end");
     MessageCenter::PostMessage(Event(300, 0, {1, 2}), 0);
     MessageCenter::Instance()->OnUpdate(0);
     EXPECT_EQ(log, (std::vector<std::string>{"a:300:0", "b:300:0", "b-reads:2"}));
-    EXPECT_EQ(seen, 0u);  // closed by a handler: the scripts get id 0
+    EXPECT_EQ(scripts.Take(), "transpond(300) id(0)");  // closed by a handler: the scripts get id 0
     // The double close did not put the buffer into its pool twice.
     ReadSteamBuff* x = ReadSteamBuff::Get();
     ReadSteamBuff* y = ReadSteamBuff::Get();

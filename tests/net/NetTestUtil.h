@@ -4,6 +4,8 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "net/MessageCenter.h"
-#include "net/NetScriptCalls.h"
+#include "core/CSharpCallLuaUtil.h"
+#include "lua/LuaEnv.h"
+#include "net/ByteStreamBuff_Extension.h"
 
 namespace nettest {
 
@@ -46,44 +50,33 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
     return true;
 }
 
-// Every script notice in order, as "name(args)".
-struct ScriptLog {
-    std::mutex m;
-    std::vector<std::string> calls;
-    int stage = 3;
-    bool stageQueryFails = false;
-    std::function<void(int, uint32_t)> onTranspond;
+// A real script environment that records every notice the connections and the hub raise
+// (tests/fixtures/lua/net_callbacks.lua) and can read buffers through ByteStreamBuff_Extension.
+class Scripts {
+public:
+    Scripts() {
+        std::ifstream in(std::string(GC_FIXTURES_DIR) + "/lua/net_callbacks.lua");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        env.DoString(ss.str(), "net_callbacks.lua");
+        ByteStreamBuff_Extension::Init(env);
+        CSharpCallLuaUtil::Init(env);
+    }
+    ~Scripts() { CSharpCallLuaUtil::ClearFuncation(); }
+    Scripts(const Scripts&) = delete;
+    Scripts& operator=(const Scripts&) = delete;
 
-    void Add(std::string s) {
-        std::lock_guard<std::mutex> g(m);
-        calls.push_back(std::move(s));
+    // The calls since the last Take, space-separated.
+    std::string Take() { return env.DoStringResult<std::string>("return TakeCalls()"); }
+    void Run(const std::string& chunk) { env.DoString(chunk); }
+    void SetStage(int stage) { env.DoString("stage = " + std::to_string(stage)); }
+    // Rebinds the callbacks without the stage query, so it fails.
+    void UnbindStage() {
+        env.DoString("GameStageManager_GetCurrentStageType = nil");
+        CSharpCallLuaUtil::Init(env);
     }
-    std::vector<std::string> Take() {
-        std::lock_guard<std::mutex> g(m);
-        auto out = std::move(calls);
-        calls.clear();
-        return out;
-    }
-    void Install() {
-        NetScriptCalls::Backend b;
-        b.transpond = [this](int type, uint32_t id) {
-            Add("transpond(" + std::to_string(type) + ")");
-            if (onTranspond) onTranspond(type, id);
-        };
-        b.generalEvent = [this](int a, int c) { Add("general(" + std::to_string(a) + "," + std::to_string(c) + ")"); };
-        b.connectFail = [this](int i) { Add("connectFail(" + std::to_string(i) + ")"); };
-        b.netLoading = [this](bool show, const std::string& t) { Add(std::string("loading(") + (show ? "1," : "0,") + t + ")"); };
-        b.stageType = [this](int& s) {
-            s = stage;
-            return !stageQueryFails;
-        };
-        b.socketDisconnect = [this](int i) { Add("disconnect(" + std::to_string(i) + ")"); };
-        b.gameServerPortFail = [this](int i) { Add("portFail(" + std::to_string(i) + ")"); };
-        b.reconnectTimeOut = [this](int i) { Add("timeout(" + std::to_string(i) + ")"); };
-        b.startReconnect = [this](int i) { Add("startReconnect(" + std::to_string(i) + ")"); };
-        NetScriptCalls::SetBackend(std::move(b));
-    }
-    static void Uninstall() { NetScriptCalls::SetBackend({}); }
+
+    LuaEnv env;
 };
 
 }  // namespace nettest

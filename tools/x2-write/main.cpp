@@ -1,30 +1,59 @@
-// x2-write: writes a ".x2" model file of a known shape (for fixtures and trying the tools).
+// x2-write: writes a ".x2" model file of a known shape, or packs a text file (for fixtures,
+// fuzz seeds and trying the tools).
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "model_format/XFileSettings.h"
 #include "tools/lib-x2writer/X2Writer.h"
 
-int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "--sample") != 0 && std::strcmp(argv[1], "--hero") != 0)) {
-        std::fprintf(stderr,
-                     "usage: x2-write --sample|--hero OUT.x2\n"
-                     "  --sample  a small model with every section\n"
-                     "  --hero    a hero-sized model (60 bones, 1,200 frames, 6,000 vertices, two chunks)\n");
-        return 2;
-    }
-    const bool hero = std::strcmp(argv[1], "--hero") == 0;
-    const auto bytes = X2Writer::Write(hero ? X2Writer::HeroModel() : X2Writer::SampleModel());
-    std::FILE* f = std::fopen(argv[2], "wb");
-    if (!f) {
-        std::fprintf(stderr, "x2-write: cannot create %s\n", argv[2]);
-        return 1;
-    }
+namespace {
+
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: x2-write --sample|--hero OUT.x2\n"
+        "         --sample  a small model with every section\n"
+        "         --hero    a hero-sized model (60 bones, 1,200 frames, 6,000 vertices, two chunks)\n"
+        "       x2-write --pack IN OUT   pack a text file as packed text (the configured key)\n");
+    return 2;
+}
+
+bool Save(const char* path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) {
-        std::fprintf(stderr, "x2-write: cannot write %s\n", argv[2]);
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<uint8_t> bytes;
+    const char* out = nullptr;
+    if (argc == 3 && (std::strcmp(argv[1], "--sample") == 0 || std::strcmp(argv[1], "--hero") == 0)) {
+        const bool hero = std::strcmp(argv[1], "--hero") == 0;
+        bytes = X2Writer::Write(hero ? X2Writer::HeroModel() : X2Writer::SampleModel());
+        out = argv[2];
+    } else if (argc == 4 && std::strcmp(argv[1], "--pack") == 0) {
+        std::ifstream in(argv[2], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "x2-write: cannot open %s\n", argv[2]);
+            return 1;
+        }
+        std::vector<uint8_t> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes = X2Writer::PackText(text, XFILE::XFileSettings::PackedTextKey());
+        out = argv[3];
+    } else {
+        return Usage();
+    }
+    if (!Save(out, bytes)) {
+        std::fprintf(stderr, "x2-write: cannot write %s\n", out);
         return 1;
     }
-    std::printf("%s: %zu bytes\n", argv[2], bytes.size());
+    std::printf("%s: %zu bytes\n", out, bytes.size());
     return 0;
 }

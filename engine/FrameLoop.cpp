@@ -1,0 +1,176 @@
+#include "engine/FrameLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/ComponentLifecycle.h"
+#include "engine/EngineLog.h"
+#include "engine/MainThread.h"
+#include "engine/Object.h"
+#include "engine/Preferences.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "engine/TimeState.h"
+
+namespace {
+struct Hook {
+    int id;
+    std::function<void()> fn;
+};
+std::vector<Hook> g_animationHooks;
+int g_nextHookId = 1;
+bool g_inFrame = false;
+uint64_t g_fixedSteps = 0;
+uint64_t g_frames = 0;
+int g_defaultFrameRate = 30;
+
+void runStarts() {
+    HookList& list = ComponentLifecycle::toStart();
+    // Components enabled by a start hook start in this same phase.
+    while (!list.empty()) {
+        std::vector<Component*> batch = list.takeAll();
+        std::vector<WeakRef<Component>> refs(batch.begin(), batch.end());
+        for (auto& ref : refs) {
+            Component* c = ref.get();
+            if (!c || !c->isActiveAndEnabled() || c->isStarted()) continue;
+            ComponentLifecycle::markStarted(c);
+            c->invokeHook("started", [c] { c->onStarted(); });
+        }
+    }
+}
+
+void runAnimationHooks() {
+    auto hooks = g_animationHooks;
+    for (auto& h : hooks) {
+        try {
+            h.fn();
+        } catch (const std::exception& e) {
+            EngineLog::exception(e.what(), "animation hook");
+        } catch (...) {
+            EngineLog::exception("unknown exception", "animation hook");
+        }
+    }
+}
+}  // namespace
+
+bool FrameLoop::inFrame() {
+    return g_inFrame;
+}
+uint64_t FrameLoop::fixedStepsRun() {
+    return g_fixedSteps;
+}
+uint64_t FrameLoop::framesRun() {
+    return g_frames;
+}
+void FrameLoop::setDefaultFrameRate(int fps) {
+    g_defaultFrameRate = fps;
+}
+
+int FrameLoop::addAnimationHook(std::function<void()> fn) {
+    int id = g_nextHookId++;
+    g_animationHooks.push_back({id, std::move(fn)});
+    return id;
+}
+
+void FrameLoop::removeAnimationHook(int id) {
+    g_animationHooks.erase(std::remove_if(g_animationHooks.begin(), g_animationHooks.end(),
+                                          [id](const Hook& h) { return h.id == id; }),
+                           g_animationHooks.end());
+}
+
+void FrameLoop::runFrame(float unscaledDelta, double realNow) {
+    TimeState& t = TimeState::get();
+    g_inFrame = true;
+    ++t.frame;
+    ++g_frames;
+    if (!t.realClockMode) t.steppedReal = realNow;
+    double prevTime = t.time, prevUnscaled = t.unscaledTime;
+    t.unscaledDelta = unscaledDelta;
+    t.delta = unscaledDelta * t.scale;
+    t.time += t.delta;
+    t.unscaledTime += unscaledDelta;
+
+    // Fixed steps catch up with scaled time; a step's small rounding error never adds a step.
+    while (t.fixedTime + t.fixedDelta <= t.time + 1e-7) {
+        t.fixedTime += t.fixedDelta;
+        double span = t.time - prevTime;
+        double f = span > 0.0 ? (t.fixedTime - prevTime) / span : 1.0;
+        t.fixedUnscaledTime = prevUnscaled + f * (t.unscaledTime - prevUnscaled);
+        t.inFixed = true;
+        ++g_fixedSteps;
+        ComponentLifecycle::fixed().forEach(
+            [](Component* c) { c->invokeHook("fixed step", [c] { c->onFixedStep(); }); });
+        t.inFixed = false;
+    }
+    runStarts();
+    ComponentLifecycle::frame().forEach([](Component* c) { c->invokeHook("frame", [c] { c->onFrame(); }); });
+    MainThread::runPosted();
+    Routines::resumeFrame();
+    runAnimationHooks();
+    ComponentLifecycle::late().forEach(
+        [](Component* c) { c->invokeHook("late", [c] { c->onLateFrame(); }); });
+    Routines::resumeEndOfFrame();
+    Object::flushDestroys();
+    g_inFrame = false;
+    if (Application::quitRequested()) {
+        Application::runQuitHooks();
+        Preferences::saveIfChanged();
+    }
+}
+
+bool FrameLoop::step(float delta, float realDelta) {
+    if (Application::hasQuit()) return false;
+    TimeState& t = TimeState::get();
+    if (t.realClockMode) {
+        t.steppedReal = t.realNow();  // the stepped clock carries on from the real one
+        t.realClockMode = false;
+    }
+    if (!(delta >= 0.0f)) delta = 0.0f;
+    double real = t.steppedReal + (realDelta >= 0.0f ? realDelta : delta);
+    runFrame(delta, real);
+    return true;
+}
+
+int FrameLoop::run(int maxFrames) {
+    using Clock = std::chrono::steady_clock;
+    TimeState& t = TimeState::get();
+    if (!t.realClockMode) {
+        t.realClockMode = true;
+        t.realOrigin = TimeState::wallSeconds() - t.steppedReal;
+    }
+    int frames = 0;
+    Clock::time_point last = Clock::now();
+    Clock::time_point next = last;
+    while (!Application::hasQuit() && (maxFrames <= 0 || frames < maxFrames)) {
+        int fps = Application::targetFrameRate();
+        if (fps < 0) fps = g_defaultFrameRate;
+        if (fps > 0) {
+            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            Clock::time_point now = Clock::now();
+            if (next > now) {
+                std::this_thread::sleep_until(next);
+            } else {
+                next = now;  // behind: do not try to catch up with a burst
+            }
+        }
+        Clock::time_point now = Clock::now();
+        float delta = std::chrono::duration<float>(now - last).count();
+        last = now;
+        delta = std::min(delta, t.maxDelta);
+        runFrame(delta, t.realNow());
+        ++frames;
+    }
+    return frames;
+}
+
+void FrameLoop::reset() {
+    g_animationHooks.clear();
+    g_inFrame = false;
+    g_fixedSteps = 0;
+    g_frames = 0;
+    Time::reset();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The door to the platform SDK. So far only its report events: the crash report the log hook
+// sends for every engine error. Events go to the platform's custom report channel; until the SDK
+// variants join, the last events sent are kept here for inspection.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+class PlatformManager {
+public:
+    struct ReportedEvent {
+        std::string eventName;
+        std::string json;
+    };
+
+    // "app_crash" with {"eventtime", "carshreason", "role_id", "role_name"}.
+    static void ReportGameCrash(const std::string& crashinfo, const std::string& role_id,
+                                const std::string& role_name);
+    // Sends one custom report event through the current SDK.
+    static void ReportCustomEvent(const std::string& eventName, const std::string& json);
+
+    // The most recent events sent (at most kKeptEvents), oldest first.
+    static const std::deque<ReportedEvent>& SentEvents() { return s_sent; }
+    static void ClearSentEvents() { s_sent.clear(); }
+    static constexpr size_t kKeptEvents = 256;
+
+    // Scratch record of the report events, cleared and refilled for every event (key order kept).
+    static inline std::vector<std::pair<std::string, std::string>> crashDic;
+
+private:
+    static std::string EventJson();
+    static inline std::deque<ReportedEvent> s_sent;
+};

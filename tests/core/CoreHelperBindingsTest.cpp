@@ -1,0 +1,71 @@
+// The helpers as the scripts reach them, in a real Lua environment.
+#include "core/CoreHelperBindings.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Tool.h"
+#include "lua/LuaClass.h"
+
+namespace {
+
+class CoreHelperBindingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { CoreHelperBindings::Bind(env); }
+    void TearDown() override {
+        if (env.L()) EXPECT_EQ(lua_gettop(env.L()), 0);
+    }
+    LuaEnv env;
+};
+
+TEST_F(CoreHelperBindingsTest, ToolFromScripts) {
+    EXPECT_EQ(env.DoStringResult<std::string>("return Tool.SizeFormatNum2String(1536)"), "1.50KB");
+    EXPECT_TRUE(env.DoStringResult<bool>("return Tool.IsHero(13) and not Tool.IsHero(12)"));
+    EXPECT_EQ(
+        env.DoStringResult<std::string>("local h, s = Tool.ComputeHeroSkinID(60153) return h .. ',' .. s"),
+        "15,4");
+    EXPECT_EQ(
+        env.DoStringResult<std::string>(
+            "local p = Tool.Script_Util_HighLowValue(0x12345678) return p.HighPart .. ',' .. p.LowPart"),
+        std::to_string(0x1234) + "," + std::to_string(0x5678));
+    EXPECT_TRUE(env.DoStringResult<bool>(
+        "local z = Tool.ZipWithMP(string.rep('abc', 100)) return z:sub(1, 3) == 'MP:' and "
+        "Tool.UnZipCompression(z, 3, 16) == string.rep('abc', 100)"));
+    EXPECT_TRUE(env.DoStringResult<bool>("return Tool.UnZipCompression('MP:junk', 3, 16) == 'MP:junk'"));
+    EXPECT_TRUE(env.DoStringResult<bool>(
+        "local e = Tool.EncryptionData('print(1)') return e:sub(1, 3) == 'NP:' and Tool.DecryptionData(e) == "
+        "'print(1)'"));
+    EXPECT_NEAR(env.DoStringResult<float>("return Tool.GetColor(0x80FF0000, true).a"), 128.0f / 255, 1e-6);
+    Tool::m_startTimeMills = 1234;
+    EXPECT_EQ(env.DoStringResult<int64_t>("return Tool.currentTimeMillis()"), 1234);
+    EXPECT_EQ(env.DoStringResult<int64_t>("Tool.m_startTimeMills = 99 return Tool.m_startTimeMills"), 99);
+    EXPECT_EQ(Tool::m_startTimeMills, 99);
+    // A raised failure is a Lua error the script can catch.
+    EXPECT_TRUE(env.DoStringResult<bool>("return not pcall(Tool.DecompressBytes, 'junk', 0)"));
+}
+
+TEST_F(CoreHelperBindingsTest, TrieFilterFromScripts) {
+    EXPECT_EQ(env.DoStringResult<std::string>(R"(
+        local f = TrieFilter.New()
+        f:AddKey('ab', 0) f:AddKey('abcd', 1)
+        local one, idx = f:FindOne('xabcdx')
+        local all = f:FindAll('xabcdx')
+        return one .. idx .. '|' .. table.concat(all, ',') .. '|' .. f:Replace('xabcdx', '*') .. '|' ..
+               tostring(f:HasMaskWord(''))
+    )"),
+              "ab0|ab,abcd|x****x|false");
+}
+
+TEST_F(CoreHelperBindingsTest, CiphersFromScripts) {
+    EXPECT_TRUE(env.DoStringResult<bool>(R"(
+        local c = CryptoHelper.New(CryptoHelper.CryptoMethod.AES, CryptoHelper.HeaderType.SHORT,
+                                   '000102030405060708090a0b0c0d0e0f', '2b7e151628aed2a6abf7158809cf4f3c')
+        local plain = string.rep('z', 20)
+        local e = c:Encrypt(plain, 0, #plain, false)
+        return #e == 34 and e:byte(2) == 20 and c:Decrypt(e, 0, #e) == plain
+    )"));
+    EXPECT_TRUE(env.DoStringResult<bool>("return AES.AESDecrypt(AES.AESEncrypt('hello')) == 'hello'"));
+    EXPECT_TRUE(env.DoStringResult<bool>("return not pcall(AES.AESDecrypt, '***')"));
+    EXPECT_TRUE(env.DoStringResult<bool>("return not pcall(CryptoHelper.ParseHexString, 'abc')"));
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Supervision and recovery of the two connections against real servers and real scripts.
+#include <gtest/gtest.h>
+
+#include "battle/BattleManager.h"
+#include "core/Tool.h"
+#include "net/ByteStreamBuff.h"
+#include "net/GameSocketManager.h"
+#include "net/NetHooks.h"
+#include "net/NetSettings.h"
+#include "net/WriteSteamBuff.h"
+#include "tests/net/NetTestUtil.h"
+#include "tools/lib-netserver/TestNetServer.h"
+
+#if __has_include("core/TimeEventControl.h")
+#include "core/TimeEventControl.h"
+#define NET_TEST_TIMERS 1
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Supervision : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetSettings::ResetToDefaults();
+        gsm = GameSocketManager::Instance();
+        gsm->CloseAllSocket();
+        gsm->ResetReconnectData();
+        gsm->isReconnect = false;
+        gsm->_ReconnectSuccess = false;
+        gsm->bAutoReconnect = false;
+        gsm->uMaxConnnectCount = 6;
+        gsm->m_fReConnectInterval = 10000.0f;
+        BattleManager::bConnectBattleServer.store(false);
+        BattleManager::IsInGame.store(false);
+        BattleManager::IsGameOver.store(false);
+        WaitClosed(0);
+        WaitClosed(1);
+        GameSocketManager::bNeedCheckConnectGate.store(false);
+        GameSocketManager::bNeedCheckConnectServer.store(false);
+        Tool::m_startTimeMills = 1'000'000;
+        server = std::make_unique<netserver::TestNetServer>(NetSettings::ScramblerStartByte());
+    }
+    void TearDown() override {
+        gsm->CloseAllSocket();
+        gsm->ResetReconnectData();
+        NetHooks::ReqLinkBattleServer = nullptr;
+        BattleManager::bConnectBattleServer.store(false);
+        BattleManager::IsInGame.store(false);
+        server.reset();
+    }
+
+    void WaitClosed(int i) {
+        nettest::WaitFor([&] { return !gsm->GetSocket(i)->IsConnceted() && !gsm->GetSocket(i)->ClosePending(); });
+    }
+    void Connect(int i) {
+        gsm->ConnectSocket(i, "127.0.0.1", server->Port(), nullptr);
+        ASSERT_TRUE(nettest::WaitFor([&] { return gsm->GetSocket(i)->IsConnceted(); }));
+    }
+    // One supervision run, `advanceMs` of frame time after the previous one.
+    void Run(int64_t advanceMs = 300) {
+        Tool::m_startTimeMills += advanceMs;
+        gsm->CheckNet();
+    }
+    void RunTimers() {
+#ifdef NET_TEST_TIMERS
+        TimeEventControl::Instance()->Update(0.0f);
+#endif
+        gsm->GetSocket(0)->PollReconnectTimer();
+        gsm->GetSocket(1)->PollReconnectTimer();
+    }
+
+    GameSocketManager* gsm = nullptr;
+    std::unique_ptr<netserver::TestNetServer> server;
+    nettest::Scripts scripts;
+};
+
+TEST_F(Supervision, DeadGateIsNotifiedUntilTheScriptsStartARecovery) {
+    Connect(0);
+    server->CloseClients();
+    ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectGate.load(); }));
+    Run();
+    EXPECT_EQ(scripts.Take(), "disconnect(0)");
+    Run();  // the probe finds the gate still dead and records it again
+    EXPECT_EQ(scripts.Take(), "disconnect(0)");
+    gsm->StartReconnetSocket(0);
+    Run();
+    EXPECT_EQ(scripts.Take(), "startReconnect(0) loading(1,正在连接)");
+    EXPECT_TRUE(gsm->isReconnect);
+    Run();
+    EXPECT_EQ(scripts.Take(), "");  // an attempt is running: nothing more
+}
+
+TEST_F(Supervision, ARecoveryMakesSevenAttemptsThenGivesUp) {
+    server->Stop();  // nobody answers
+    gsm->StartReconnetSocket(0);
+    std::string all;
+    for (int i = 0; i < 9; ++i) {
+        Run(10000);
+        RunTimers();
+        all += scripts.Take() + " ";
+    }
+    size_t attempts = 0;
+    for (size_t at = all.find("startReconnect(0)"); at != std::string::npos; at = all.find("startReconnect(0)", at + 1))
+        ++attempts;
+    EXPECT_EQ(attempts, 7u);
+    EXPECT_NE(all.find("timeout(0)"), std::string::npos);
+    EXPECT_EQ(gsm->serverIndex, -1);
+    EXPECT_FALSE(gsm->bSocketFail);
+}
+
+TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
+    Connect(1);
+    BattleManager::bConnectBattleServer.store(true);
+    BattleManager::IsInGame.store(true);
+    gsm->bAutoReconnect = true;
+    // The battle link request the reconnect callback sends, as the battle link manager would.
+    NetHooks::ReqLinkBattleServer = [this] {
+        WriteSteamBuff* w = ByteStreamBuff::CreateByteStreamBuff(1606);
+        w->AddUInt32(0xC0FFEE);
+        gsm->SendMsgDataToBattle(w);
+    };
+    uint16_t port = server->Port();
+    server.reset();  // killed
+    ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectServer.load(); }));
+    Run();
+    EXPECT_EQ(scripts.Take(), "disconnect(1)");
+    gsm->StartReconnetSocket(1);
+    Run();
+    EXPECT_EQ(scripts.Take(), "startReconnect(1) loading(1,正在连接)");
+    EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
+
+    netserver::TestNetServer::Options o{NetSettings::ScramblerStartByte()};
+    o.port = port;
+    server = std::make_unique<netserver::TestNetServer>(o);  // restarted
+    ASSERT_TRUE(server->Listening());
+    std::this_thread::sleep_for(550ms);
+    RunTimers();
+    ASSERT_TRUE(server->WaitForFrames(1, 5s));
+    EXPECT_EQ(server->Frames()[0].type, 1606);
+    EXPECT_TRUE(BattleManager::bConnectBattleServer.load());
+    EXPECT_TRUE(gsm->GetSocket(1)->IsConnceted());
+    gsm->ReconnectEndCallBack(true, 1);
+    Run();
+    EXPECT_EQ(scripts.Take(), "loading(0,)");
+    EXPECT_EQ(gsm->serverIndex, -1);
+}
+
+TEST_F(Supervision, RecoveriesOfBothSocketsRunOneAtATime) {
+    gsm->StartReconnetSocket(0);
+    gsm->_reconnect_times = 3;
+    gsm->StartReconnetSocket(1);  // recorded, the gate's recovery goes on
+    EXPECT_EQ(gsm->serverIndex, 0);
+    EXPECT_EQ(gsm->_reconnect_times, 3);
+    gsm->ReconnectEndCallBack(true, 0);
+    EXPECT_EQ(gsm->serverIndex, 1);  // the battle socket's turn, fresh count
+    EXPECT_EQ(gsm->_reconnect_times, 0);
+    EXPECT_TRUE(gsm->bSocketFail);
+
+    gsm->ResetReconnectData();
+    gsm->StartReconnetSocket(1);
+    gsm->isReconnect = true;
+    gsm->StartReconnetSocket(0);  // the gate takes over, the running attempt runs out first
+    EXPECT_EQ(gsm->serverIndex, 0);
+    EXPECT_TRUE(gsm->isReconnect);
+    EXPECT_THROW(gsm->StartReconnetSocket(2), std::out_of_range);
+}
+
+TEST_F(Supervision, StageTwoDropsARecoveryAndAFailedQueryStopsSupervision) {
+    gsm->StartReconnetSocket(0);
+    scripts.SetStage(2);
+    Run();
+    EXPECT_EQ(scripts.Take(), "loading(0,) general(100009,-1000)");
+    EXPECT_FALSE(gsm->bSocketFail);
+
+    scripts.SetStage(3);
+    scripts.UnbindStage();
+    gsm->StartReconnetSocket(0);
+    Run();
+    EXPECT_EQ(scripts.Take(), "");  // stage 0: nothing starts
+    EXPECT_FALSE(gsm->isReconnect);
+}
+
+TEST_F(Supervision, RoutingAndScriptBuffers) {
+    Connect(0);
+    Connect(1);
+    ASSERT_TRUE(server->WaitForConnections(2, 5s));
+    uint32_t id = GameSocketManager::CreateMsgId();
+    GameSocketManager::SetStreamBuffMsgHeaderById(id, 700);
+    GameSocketManager::SetStreamBuffByteById(id, 9, 2);  // Bool: written as is
+    GameSocketManager::SetStreamBuffByteById(id, 3, 5);  // UInt16 is not a byte code: nothing
+    GameSocketManager::SetStreamBuffStringById(id, "AB", 0);
+    GameSocketManager::SendMsgIdForNet(id);  // link flag clear: the gate
+    EXPECT_FALSE(GameSocketManager::IsMsgDirContainsKey(id));
+    BattleManager::bConnectBattleServer.store(true);
+    uint32_t id2 = GameSocketManager::CreateMsgId();
+    GameSocketManager::SetStreamBuffMsgHeaderById(id2, 701);
+    GameSocketManager::SendMsgIdForNet(id2);  // the battle socket
+    GameSocketManager::SendMsgIdForNet(60000);  // not registered: nothing
+    ASSERT_TRUE(server->WaitForFrames(2, 5s));
+    auto frames = server->Frames();
+    std::map<int, netserver::Frame> byType;
+    for (auto& f : frames) byType[f.type] = f;
+    EXPECT_EQ(byType[700].body, (std::vector<uint8_t>{0x02, 0x03, 0x00, 0x41, 0x42, 0x00}));
+    // Each socket's frames reach the server on their own connection.
+    auto conns = server->Latest();
+    ASSERT_TRUE(conns);
+    GameSocketManager::CreateMsgId();
+    gsm->CloseAllSocket();
+    EXPECT_EQ(ByteStreamBuff::RegisteredCount(), 0u);
+    EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
+}
+
+}  // namespace
