@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Routine.h"
+
 class WebForm {
 public:
     struct Part {
@@ -25,7 +27,7 @@ private:
     std::vector<Part> m_parts;
 };
 
-class WebRequest {
+class WebRequest : public PendingOperation {
 public:
     enum class Method { Get, Post, Put };
     // What the caller means to do with the body; typed content is decoded from the bytes by the
@@ -39,7 +41,7 @@ public:
     static std::shared_ptr<WebRequest> Put(std::string url, std::string body,
                                            std::string contentType = "application/octet-stream");
 
-    ~WebRequest();
+    ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
@@ -54,7 +56,7 @@ public:
     Method method() const { return m_method; }
     Kind kind() const { return m_kind; }
     bool isSent() const { return m_sent; }
-    bool isDone() const;
+    bool isDone() const override;
     Result result() const;
     // Empty while running and after success.
     std::string error() const;

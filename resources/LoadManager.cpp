@@ -588,35 +588,32 @@ void LoadManager::FixedUpdate() {
             StartLoadAssets(*d);
         }
     }
-    PollUploads();
 }
 
 void LoadManager::StartUpload(const std::string& _serverpath, const std::string& _filenames,
                               const std::string& _localpath, const std::string& _filenamel,
                               const std::string&,
                               const std::function<void(const std::string&, int, float)>&) {
-    std::ifstream in(_localpath + _filenamel, std::ios::binary);
-    if (!in) return;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    std::string bytes = buf.str();
-    if (bytes.empty()) return;
-    WebForm form;
-    form.AddBinaryData("log_file", std::move(bytes), _filenames);
-    auto request = WebRequest::Post(_serverpath, form);
-    request->Send();
-    m_uploads.push_back(std::move(request));
+    Routines::start(this, UploadFile(_serverpath, _filenames, _localpath, _filenamel));
 }
 
-void LoadManager::PollUploads() {
-    for (size_t i = 0; i < m_uploads.size();) {
-        if (!m_uploads[i]->isDone()) {
-            ++i;
-            continue;
-        }
-        if (m_uploads[i]->result() != WebRequest::Result::Success) Logger::LogError(m_uploads[i]->error());
-        m_uploads.erase(m_uploads.begin() + static_cast<std::ptrdiff_t>(i));
+Routine LoadManager::UploadFile(std::string _serverpath, std::string _filenames, std::string _localpath,
+                                std::string _filenamel) {
+    std::string bytes;
+    {
+        std::ifstream in(_localpath + _filenamel, std::ios::binary);
+        if (!in) co_return;
+        std::ostringstream buf;
+        buf << in.rdbuf();
+        bytes = buf.str();
     }
+    if (bytes.empty()) co_return;
+    WebForm form;
+    form.AddBinaryData("log_file", std::move(bytes), _filenames);
+    std::shared_ptr<WebRequest> request = WebRequest::Post(_serverpath, form);
+    request->Send();
+    co_await Wait::operation(request);
+    if (request->result() != WebRequest::Result::Success) Logger::LogError(request->error());
 }
 
 }  // namespace Saroq

@@ -13,6 +13,7 @@
 #include "core/ClassObjPool.h"
 #include "core/PooledClassObject.h"
 #include "core/SignleMonoBase.h"
+#include "engine/Routine.h"
 #include "resources/FileCacheHelper.h"
 #include "resources/LoadTypes.h"
 
@@ -162,14 +163,14 @@ private:
     std::shared_ptr<void> WebBundle(DownloadInfo& d);
     void DropRequest(DownloadInfo& d);
     void Complete(DownloadInfo* info);
-    void PollUploads();
+    Routine UploadFile(std::string _serverpath, std::string _filenames, std::string _localpath,
+                       std::string _filenamel);
 
     std::unordered_map<std::string, LoadObject> m_cacheDownload;
     std::unordered_map<std::string, TaskInfo*> m_taskCallBack;
     std::vector<DownloadInfo*> m_waitDownloadTask;
     std::vector<DownloadInfo*> m_curDownloadTask;
     std::unordered_map<std::string, DownloadInfo*> m_IsLoadingRequre;
-    std::vector<std::shared_ptr<WebRequest>> m_uploads;
 };
 
 }  // namespace Saroq

@@ -1,3 +1,4 @@
+#include "engine/Preferences.h"
 #include "tests/resources/ResourceFixture.h"
 
 using Saroq::Config;
@@ -7,14 +8,10 @@ namespace {
 
 class FileSystemHelperTest : public ResourceFixture {
 protected:
-    std::optional<int32_t> pref;
     int quits = 0;
 
     void SetUp() override {
         ResourceFixture::SetUp();
-        Saroq::FileSystemHelper::ReadIntPreference = [this](const char* key) {
-            return std::string(key) == "Game_Version" ? pref : std::nullopt;
-        };
         Saroq::FileSystemHelper::ScheduleRepairQuit = [this] { ++quits; };
     }
     static std::string List(const std::string& path, const std::string& md5, bool bLocal) {
@@ -44,18 +41,19 @@ TEST_F(FileSystemHelperTest, FirstStartReadsThePackagedCopiesAndTakesTheServerAd
 }
 
 TEST_F(FileSystemHelperTest, SameVersionUsesThePersistentListWhenPresent) {
-    pref = 3;
+    Preferences::setInt("Game_Version", 3);
     WriteAll(Streaming("version.json"), R"({"Res":3})");
     WriteAll(Streaming("assetslist.json"), List("p", "packaged", true));
     WriteAll(persistent + "/local_assetslist.json", List("p", "persistent", false));
     RunStartUp();
     ASSERT_TRUE(fsh().IsReady());
     EXPECT_FALSE(fsh().bFirstEnterGame);  // no persistent record: the packaged one is read again
+    ASSERT_NE(fsh().localFileInfo.Find("p"), nullptr);
     EXPECT_EQ(fsh().localFileInfo.Find("p")->md5, "persistent");
 }
 
 TEST_F(FileSystemHelperTest, BadPersistentFilesFallBackToThePackagedOnes) {
-    pref = 3;
+    Preferences::setInt("Game_Version", 3);
     WriteAll(Streaming("version.json"), R"({"Res":3})");
     WriteAll(persistent + "/version.json", "{not json");
     WriteAll(Streaming("assetslist.json"), List("p", "packaged", true));

@@ -27,6 +27,7 @@ protected:
     std::unique_ptr<LogCapture> capture;
 
     void SetUp() override {
+        Engine::reset();  // first: it also forgets the device folders
         streaming = root / "pkg";
         persistent = root / "data";
         std::filesystem::create_directories(streaming + "/android");
@@ -35,7 +36,6 @@ protected:
         savedServer = Saroq::Config::strServerFileDataPath;
         Saroq::Config::strServerFileDataPath = server.base();
         Saroq::Config::SetResVersion("1");
-        Engine::reset();
         DropManagers();
         Saroq::CacheFileHelper::OnCacheFileResult = [this](const std::string& p, bool ok) {
             cacheResults.emplace_back(p, ok);
@@ -55,7 +55,6 @@ protected:
         FileCacheHelper::OnApplicationQuit();
         capture.reset();
         Saroq::CacheFileHelper::OnCacheFileResult = nullptr;
-        Saroq::FileSystemHelper::ReadIntPreference = nullptr;
         Saroq::FileSystemHelper::ScheduleRepairQuit = nullptr;
         Saroq::Config::strServerFileDataPath = savedServer;
         Saroq::Config::SetResVersion("");
