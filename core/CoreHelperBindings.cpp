@@ -5,6 +5,7 @@
 
 #include "core/AES.h"
 #include "core/CryptoHelper.h"
+#include "core/DataConfigBindings.h"
 #include "core/InstanceManager.h"
 #include "core/SaroqTools.h"
 #include "core/TextEncoding.h"
@@ -179,6 +180,7 @@ void Bind(LuaEnv& env) {
     BindTrieFilter(env);
     BindInstanceManager(env);
     BindCiphers(env);
+    DataConfigBindings::Bind(env);
 }
 
 void Register() {
