@@ -15,6 +15,7 @@
 #include "core/TextEncoding.h"
 #include "core/Tool.h"
 #include "core/TrieFilter.h"
+#include "engine/Engine.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ const std::string& StatusJson() {
 
 void BM_DataTable_AddConfigs(benchmark::State& state) {
     const std::string& json = StatusJson();
-    DataConfigManager m;
+    Engine::reset();
+    Saroq::DataConfigManager& m = *Saroq::DataConfigManager::Instance();
     for (auto _ : state) {
         m.AddConfigs("dicStatusListData", json);
         benchmark::DoNotOptimize(m.GetConfigJsonData_dicStatusListData(1000, 1));

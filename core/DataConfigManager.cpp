@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Tool.h"
+#include "lua/LuaObject.h"
 
 namespace {
 
@@ -51,9 +52,47 @@ const Rec* FindNested(const DataTable<DataTable<Rec>>& t, int id, int lv) {
     return inner ? inner->Find(lv) : nullptr;
 }
 
+// Records travel to and from replacements as mutable pointers (one bound class per record type).
+template <class Rec>
+Rec* Mutable(const Rec* r) {
+    return const_cast<Rec*>(r);
+}
+
 }  // namespace
 
+namespace Saroq {
+
+DataConfigManager::DataConfigManager() {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+}
+
+void DataConfigManager::Startup() {
+    if (s_patch.IsPatched(kStartup)) [[unlikely]]
+        return s_patch.Call(kStartup, this);
+}
+
+void DataConfigManager::OnApplicationQuit() {
+    if (s_patch.IsPatched(kOnApplicationQuit)) [[unlikely]]
+        return s_patch.Call(kOnApplicationQuit, this);
+    ClearCache();
+}
+
+const DataTable<HeroData>& DataConfigManager::GetAllConfigs_dicHero_HeroData() const {
+    if (s_patch.IsPatched(kGetAllHero)) [[unlikely]]
+        s_patch.Call(kGetAllHero, Mutable(this));
+    return dicHero_HeroData;
+}
+
+const DataTable<SkillBaseData>& DataConfigManager::GetAllConfigs_dicSkillBaseData() const {
+    if (s_patch.IsPatched(kGetAllSkillBase)) [[unlikely]]
+        s_patch.Call(kGetAllSkillBase, Mutable(this));
+    return dicSkillBaseData;
+}
+
 void DataConfigManager::AddConfigs(std::string_view name, std::string_view content) {
+    if (s_patch.IsPatched(kAddConfigs)) [[unlikely]]
+        return s_patch.Call(kAddConfigs, this, std::string(name), std::string(content));
     auto none = [](auto&) {};
     if (name == "dicStatusListData") {
         dicStatusListData.Clear();
@@ -92,27 +131,43 @@ void DataConfigManager::AddConfigs(std::string_view name, std::string_view conte
 }
 
 const StatusData* DataConfigManager::GetConfigJsonData_dicStatusListData(int id, int lv) const {
+    if (s_patch.IsPatched(kGetStatus)) [[unlikely]]
+        return s_patch.Invoke<StatusData*>(kGetStatus, Mutable(this), id, lv);
     return FindNested(dicStatusListData, id, lv);
 }
 const SkillLevelData* DataConfigManager::GetConfigJsonData_dicSkill_SkillLevelData(int id, int lv) const {
+    if (s_patch.IsPatched(kGetSkillLevel)) [[unlikely]]
+        return s_patch.Invoke<SkillLevelData*>(kGetSkillLevel, Mutable(this), id, lv);
     return FindNested(dicSkill_SkillLevelData, id, lv);
 }
 const HeroSkinInfoData* DataConfigManager::GetConfigJsonData_dicHeroSkinData(int id, int skinid) const {
+    if (s_patch.IsPatched(kGetHeroSkin)) [[unlikely]]
+        return s_patch.Invoke<HeroSkinInfoData*>(kGetHeroSkin, Mutable(this), id, skinid);
     return FindNested(dicHeroSkinData, id, skinid);
 }
 const SkillBaseData* DataConfigManager::GetConfigJsonData_dicSkillBaseData(int id) const {
+    if (s_patch.IsPatched(kGetSkillBase)) [[unlikely]]
+        return s_patch.Invoke<SkillBaseData*>(kGetSkillBase, Mutable(this), id);
     return dicSkillBaseData.Find(id);
 }
 const HeroData* DataConfigManager::GetConfigJsonData_dicHero_HeroData(int id) const {
+    if (s_patch.IsPatched(kGetHero)) [[unlikely]]
+        return s_patch.Invoke<HeroData*>(kGetHero, Mutable(this), id);
     return dicHero_HeroData.Find(id);
 }
 const BulletData* DataConfigManager::GetConfigJsonData_dicBullet_BulletData(int id) const {
+    if (s_patch.IsPatched(kGetBullet)) [[unlikely]]
+        return s_patch.Invoke<BulletData*>(kGetBullet, Mutable(this), id);
     return dicBullet_BulletData.Find(id);
 }
 const MonsterCfgData* DataConfigManager::GetConfigJsonData_dicMonsterData(int id) const {
+    if (s_patch.IsPatched(kGetMonster)) [[unlikely]]
+        return s_patch.Invoke<MonsterCfgData*>(kGetMonster, Mutable(this), id);
     return dicMonsterData.Find(id);
 }
 const BulletStatuData* DataConfigManager::GetConfigJsonData_dicBulletStatuData(int id) const {
+    if (s_patch.IsPatched(kGetBulletStatu)) [[unlikely]]
+        return s_patch.Invoke<BulletStatuData*>(kGetBulletStatu, Mutable(this), id);
     return dicBulletStatuData.Find(id);
 }
 
@@ -130,12 +185,19 @@ std::array<Slot, 5> SlotsOf(const StatusData& d) {
 
 std::vector<STValueChange> DataConfigManager::GetValueChange(const StatusData* data) {
     std::vector<STValueChange> out;
+    if (s_patch.IsPatched(kGetValueChange)) [[unlikely]] {
+        for (STValueChange* v : s_patch.Invoke<std::vector<STValueChange*>>(kGetValueChange, Mutable(data)))
+            if (v) out.push_back(*v);
+        return out;
+    }
     if (!data) return out;
     for (const Slot& s : SlotsOf(*data)) out.push_back(STValueChange{s.index, s.percent, s.transform});
     return out;
 }
 
 int DataConfigManager::GetClientEffect(const StatusData* data) {
+    if (s_patch.IsPatched(kGetClientEffect)) [[unlikely]]
+        return s_patch.Invoke<int>(kGetClientEffect, Mutable(data));
     if (!data) return 0;
     uint32_t bits = 0;
     for (int32_t code : data->nClientEffect) bits |= 1u << (static_cast<uint32_t>(code) & 31u);
@@ -143,6 +205,8 @@ int DataConfigManager::GetClientEffect(const StatusData* data) {
 }
 
 bool DataConfigManager::IsHasValueChange(const StatusData* data, int index) {
+    if (s_patch.IsPatched(kIsHasValueChange)) [[unlikely]]
+        return s_patch.Invoke<bool>(kIsHasValueChange, Mutable(data), index);
     if (!data) return false;
     for (const Slot& s : SlotsOf(*data))
         if (s.index == index) return true;
@@ -150,6 +214,8 @@ bool DataConfigManager::IsHasValueChange(const StatusData* data, int index) {
 }
 
 int DataConfigManager::GetValueChangePercent(const StatusData* data, int index) {
+    if (s_patch.IsPatched(kGetValueChangePercent)) [[unlikely]]
+        return s_patch.Invoke<int>(kGetValueChangePercent, Mutable(data), index);
     if (!data) return 0;
     for (const Slot& s : SlotsOf(*data))
         if (s.index == index) return s.percent;
@@ -157,6 +223,8 @@ int DataConfigManager::GetValueChangePercent(const StatusData* data, int index) 
 }
 
 int DataConfigManager::GetValueChangeTransform(const StatusData* data, int index) {
+    if (s_patch.IsPatched(kGetValueChangeTransform)) [[unlikely]]
+        return s_patch.Invoke<int>(kGetValueChangeTransform, Mutable(data), index);
     if (!data) return 0;
     for (const Slot& s : SlotsOf(*data))
         if (s.index == index) return s.transform;
@@ -164,6 +232,8 @@ int DataConfigManager::GetValueChangeTransform(const StatusData* data, int index
 }
 
 void DataConfigManager::ClearCache() {
+    if (s_patch.IsPatched(kClearCache)) [[unlikely]]
+        return s_patch.Call(kClearCache, this);
     dicStatusListData.Clear();
     dicSkill_SkillLevelData.Clear();
     dicSkillBaseData.Clear();
@@ -173,3 +243,5 @@ void DataConfigManager::ClearCache() {
     dicMonsterData.Clear();
     dicBulletStatuData.Clear();
 }
+
+}  // namespace Saroq

@@ -6,9 +6,20 @@
 
 #include "core/DataConfigData.h"
 #include "core/DataTable.h"
+#include "core/SignleMonoBase.h"
+#include "lua/LuaPatch.h"
 
-class DataConfigManager {
+namespace Saroq {
+
+// A component singleton. Every operation (creation included) begins with its replacement-slot
+// test, so the hot-patch script can replace any of them.
+class DataConfigManager : public SignleMonoBase<DataConfigManager> {
+    ENGINE_COMPONENT(DataConfigManager)
+
 public:
+    static constexpr std::string_view kFullTypeName = "Saroq.DataConfigManager";
+    DataConfigManager();
+
     DataTable<DataTable<StatusData>> dicStatusListData;
     DataTable<DataTable<SkillLevelData>> dicSkill_SkillLevelData;
     DataTable<SkillBaseData> dicSkillBaseData;
@@ -31,8 +42,10 @@ public:
     const BulletData* GetConfigJsonData_dicBullet_BulletData(int id) const;
     const MonsterCfgData* GetConfigJsonData_dicMonsterData(int id) const;
     const BulletStatuData* GetConfigJsonData_dicBulletStatuData(int id) const;
-    const DataTable<HeroData>& GetAllConfigs_dicHero_HeroData() const { return dicHero_HeroData; }
-    const DataTable<SkillBaseData>& GetAllConfigs_dicSkillBaseData() const { return dicSkillBaseData; }
+    // The live tables themselves. A replacement of these two is called for its effect only: a table
+    // cannot come back from a script.
+    const DataTable<HeroData>& GetAllConfigs_dicHero_HeroData() const;
+    const DataTable<SkillBaseData>& GetAllConfigs_dicSkillBaseData() const;
 
     static std::vector<STValueChange> GetValueChange(const StatusData* data);
     static int GetClientEffect(const StatusData* data);
@@ -41,6 +54,52 @@ public:
     static int GetValueChangeTransform(const StatusData* data, int index);
 
     void ClearCache();
-    void Startup() {}
-    void OnApplicationQuit() { ClearCache(); }
+    void Startup();
+    void OnApplicationQuit();
+
+    enum Op {
+        kCtor,
+        kAddConfigs,
+        kGetStatus,
+        kGetSkillLevel,
+        kGetHeroSkin,
+        kGetSkillBase,
+        kGetHero,
+        kGetBullet,
+        kGetMonster,
+        kGetBulletStatu,
+        kGetAllHero,
+        kGetAllSkillBase,
+        kGetValueChange,
+        kGetClientEffect,
+        kIsHasValueChange,
+        kGetValueChangePercent,
+        kGetValueChangeTransform,
+        kClearCache,
+        kStartup,
+        kOnApplicationQuit,
+    };
+    static inline LuaPatchTable s_patch{"Saroq.DataConfigManager",
+                                        {".ctor",
+                                         "AddConfigs",
+                                         "GetConfigJsonData_dicStatusListData",
+                                         "GetConfigJsonData_dicSkill_SkillLevelData",
+                                         "GetConfigJsonData_dicHeroSkinData",
+                                         "GetConfigJsonData_dicSkillBaseData",
+                                         "GetConfigJsonData_dicHero_HeroData",
+                                         "GetConfigJsonData_dicBullet_BulletData",
+                                         "GetConfigJsonData_dicMonsterData",
+                                         "GetConfigJsonData_dicBulletStatuData",
+                                         "GetAllConfigs_dicHero_HeroData",
+                                         "GetAllConfigs_dicSkillBaseData",
+                                         "GetValueChange",
+                                         "GetClientEffect",
+                                         "IsHasValueChange",
+                                         "GetValueChangePercent",
+                                         "GetValueChangeTransform",
+                                         "ClearCache",
+                                         "Startup",
+                                         "OnApplicationQuit"}};
 };
+
+}  // namespace Saroq

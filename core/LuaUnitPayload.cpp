@@ -6,33 +6,34 @@ namespace LuaUnitPayload {
 
 void PushSnapshot(LuaFunction* f, const LuaUnitValues& v) {
     if (!f) return;
-    f->PushParam(v.id);
-    f->PushParam(v.kind);
-    f->PushParam(v.name);
-    f->PushParam(v.x);
-    f->PushParam(v.y);
-    f->PushParam(v.z);
-    f->PushParam(v.dirX);
-    f->PushParam(v.dirZ);
-    f->PushParam(v.profession);
-    f->PushParam(v.appearance);
-    f->PushParam(v.width);
-    f->PushParam(v.height);
-    f->PushParam(v.monsterType);
-    f->PushParam(v.side);
-    f->PushParam(v.masterId);
-    f->PushParam(v.propertyBits);
-    f->PushParam(v.inView);
-    f->PushParam(v.heroLevel);
-    f->PushParam(v.dead);
-    int32_t n = 0;
+    int32_t nonZero = 0;
     for (const auto& a : v.attributes)
-        if (a.second != 0) ++n;
-    f->PushParam(n);
+        if (a.second != 0) ++nonZero;
+    f->ReserveParams(20 + 2 * nonZero);
+    f->PushReserved(v.id);
+    f->PushReserved(v.kind);
+    f->PushReserved(v.name);
+    f->PushReserved(v.x);
+    f->PushReserved(v.y);
+    f->PushReserved(v.z);
+    f->PushReserved(v.dirX);
+    f->PushReserved(v.dirZ);
+    f->PushReserved(v.profession);
+    f->PushReserved(v.appearance);
+    f->PushReserved(v.width);
+    f->PushReserved(v.height);
+    f->PushReserved(v.monsterType);
+    f->PushReserved(v.side);
+    f->PushReserved(v.masterId);
+    f->PushReserved(v.propertyBits);
+    f->PushReserved(v.inView);
+    f->PushReserved(v.heroLevel);
+    f->PushReserved(v.dead);
+    f->PushReserved(nonZero);
     for (const auto& a : v.attributes) {
         if (a.second == 0) continue;
-        f->PushParam(a.first);
-        f->PushParam(a.second);
+        f->PushReserved(a.first);
+        f->PushReserved(a.second);
     }
     f->Excute();
 }
@@ -40,58 +41,61 @@ void PushSnapshot(LuaFunction* f, const LuaUnitValues& v) {
 void PushValueChange(LuaFunction* f, const LuaUnitValues& v, std::vector<int32_t>& changedCodes,
                      std::vector<int32_t>& changedAttributes) {
     if (!f || (changedCodes.empty() && changedAttributes.empty())) return;
-    f->PushParam(v.id);
+    // An upper bound (a code carries at most three values) saves a counting pass.
+    f->ReserveParams(1 + 4 * static_cast<int>(changedCodes.size()) +
+                     3 * static_cast<int>(changedAttributes.size()));
+    f->PushReserved(v.id);
     for (int32_t code : changedCodes) {
-        f->PushParam(code);
+        f->PushReserved(code);
         switch (code) {
             case 1:
-                f->PushParam(v.name);
+                f->PushReserved(v.name);
                 break;
             case 2:
-                f->PushParam(v.profession);
+                f->PushReserved(v.profession);
                 break;
             case 3:
-                f->PushParam(v.appearance);
+                f->PushReserved(v.appearance);
                 break;
             case 4:
-                f->PushParam(v.x);
-                f->PushParam(v.y);
-                f->PushParam(v.z);
+                f->PushReserved(v.x);
+                f->PushReserved(v.y);
+                f->PushReserved(v.z);
                 break;
             case 5:
-                f->PushParam(v.dirX);
-                f->PushParam(v.dirZ);
+                f->PushReserved(v.dirX);
+                f->PushReserved(v.dirZ);
                 break;
             case 6:
-                f->PushParam(v.side);
+                f->PushReserved(v.side);
                 break;
             case 8:
-                f->PushParam(v.width);
-                f->PushParam(v.height);
+                f->PushReserved(v.width);
+                f->PushReserved(v.height);
                 break;
             case 9:
-                f->PushParam(v.inView);
+                f->PushReserved(v.inView);
                 break;
             case 10:
-                f->PushParam(v.monsterType);
+                f->PushReserved(v.monsterType);
                 break;
             case 11:
-                f->PushParam(v.heroLevel);
+                f->PushReserved(v.heroLevel);
                 break;
             case 12:
-                f->PushParam(v.dead);
+                f->PushReserved(v.dead);
                 break;
             case 13:
-                f->PushParam(v.masterId);
+                f->PushReserved(v.masterId);
                 break;
             case 14:
-                f->PushParam(v.propertyBits);
+                f->PushReserved(v.propertyBits);
                 break;
             case 15:
-                f->PushParam(v.scale);
+                f->PushReserved(v.scale);
                 break;
             case 16:
-                f->PushParam(v.moveSpeed);
+                f->PushReserved(v.moveSpeed);
                 break;
             default:
                 break;  // 7 (attributes come as triples below) and unknown codes carry no value
@@ -104,9 +108,9 @@ void PushValueChange(LuaFunction* f, const LuaUnitValues& v, std::vector<int32_t
                 value = a.second;
                 break;
             }
-        f->PushParam(int32_t(7));
-        f->PushParam(id);
-        f->PushParam(value);
+        f->PushReserved(int32_t(7));
+        f->PushReserved(id);
+        f->PushReserved(value);
     }
     f->Excute();
     changedCodes.clear();

@@ -105,11 +105,23 @@ int PushResult(lua_State* L, R&& r) {
     return 1;
 }
 
+template <class P, class S>
+int PushOut(lua_State* L, S& store) {
+    if constexpr (Arg<P>::isOut) {
+        LuaPush(L, store);
+        return 1;
+    } else {
+        (void)L;
+        (void)store;
+        return 0;
+    }
+}
+
 template <class... P, class Tuple, size_t... I>
 int PushOuts(lua_State* L, Tuple& stores, std::index_sequence<I...>) {
-    int n = 0;
-    ((Arg<P>::isOut ? (LuaPush(L, std::get<I>(stores)), ++n) : 0), ...);
-    return n;
+    (void)L;
+    (void)stores;
+    return (0 + ... + PushOut<P>(L, std::get<I>(stores)));
 }
 
 // Calls f with parameters P... read from the stack starting at Lua index `first`.

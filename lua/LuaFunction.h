@@ -14,9 +14,24 @@
 #include "lua/LuaStack.h"
 
 namespace LuaDetail {
+[[noreturn]] void FailBegin(LuaEnvState* st, int ref, const char* name);
 // Validates the handle, reserves stack room and pushes the message handler and the function.
 // Returns the state; `base` receives the handler's index.
-lua_State* BeginCall(LuaEnvState* st, int ref, int nargs, const char* name, int& base);
+inline lua_State* BeginCall(LuaEnvState* st, int ref, int nargs, const char* name) {
+    if (!st || !st->L || st->disposeRequested || ref <= 0) [[unlikely]]
+        FailBegin(st, ref, name);
+    lua_State* L = st->L;
+    if (!lua_checkstack(L, nargs + 2)) [[unlikely]]
+        throw LuaException(std::string("stack overflow calling '") + (name ? name : "function") + "'");
+    lua_pushcfunction(L, &MessageHandler);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    return L;
+}
+inline lua_State* BeginCall(LuaEnvState* st, int ref, int nargs, const char* name, int& base) {
+    lua_State* L = BeginCall(st, ref, nargs, name);
+    base = lua_gettop(L) - 1;
+    return L;
+}
 inline int RunCall(LuaEnvState* st, lua_State* L, int nargs, int nresults, int base) {
     ++st->callDepth;
     int status = lua_pcall(L, nargs, nresults, base);
@@ -29,6 +44,13 @@ inline void EndCall(LuaEnvState* st, lua_State* L, int base) {
     if (st->callDepth == 0 && st->disposeRequested) st->Close();
 }
 [[noreturn]] void FailCall(LuaEnvState* st, lua_State* L, int status, int base);
+// The same two for a call whose results were none: the handler sits right below the top.
+inline void EndCallTop(LuaEnvState* st, lua_State* L) {
+    lua_pop(L, 1);
+    if (st->callDepth == 0 && st->disposeRequested) [[unlikely]]
+        st->Close();
+}
+[[noreturn]] void FailCallTop(LuaEnvState* st, lua_State* L, int status);
 [[noreturn]] void FailResult(LuaEnvState* st, lua_State* L, int base, const char* name, int index,
                              const char* what);
 [[noreturn]] void FailResultCount(LuaEnvState* st, lua_State* L, int base, const char* name, int got,
@@ -47,15 +69,16 @@ public:
     template <class... A>
     void Call(const A&... args) const {
         // Copies to locals first: the call may drop this handle (a slot restored from inside its
-        // own replacement), so nothing after the call reads a member.
+        // own replacement), so nothing after the call reads a member. Indices are relative to the
+        // top, which saves asking for the stack position on this, the most frequent form.
         LuaEnvState* st = m_env.get();
-        const char* name = m_name;
-        int base = 0;
-        lua_State* L = LuaDetail::BeginCall(st, m_ref, sizeof...(A), name, base);
+        constexpr int n = static_cast<int>(sizeof...(A));
+        lua_State* L = LuaDetail::BeginCall(st, m_ref, n, m_name);
         (LuaPush(L, args), ...);
-        int status = LuaDetail::RunCall(st, L, sizeof...(A), 0, base);
-        if (status != LUA_OK) LuaDetail::FailCall(st, L, status, base);
-        LuaDetail::EndCall(st, L, base);
+        int status = LuaDetail::RunCall(st, L, n, 0, -(n + 2));
+        if (status != LUA_OK) [[unlikely]]
+            LuaDetail::FailCallTop(st, L, status);
+        LuaDetail::EndCallTop(st, L);
     }
 
     template <class R, class... A>
@@ -97,12 +120,19 @@ public:
     // function); Excute runs it with every argument pushed since and takes no result.
     template <class T>
     void PushParam(const T& v) {
-        lua_State* L = Prepare();
-        if (!lua_checkstack(L, 1)) {
-            Abandon();
-            throw LuaException(std::string("stack overflow pushing an argument of '") + Name() + "'");
-        }
+        lua_State* L = m_pendingBase > 0 ? m_L : Prepare();
+        if (m_room == 0) [[unlikely]]
+            Reserve(L);
+        --m_room;
         LuaPush(L, v);
+    }
+    // For payload builders that know how many arguments follow: prepares the call (if not yet)
+    // and makes room for `n` pushes at once; the next `n` arguments then go through
+    // PushReserved, which skips the per-push checks.
+    void ReserveParams(int n);
+    template <class T>
+    void PushReserved(const T& v) {
+        LuaPush(m_L, v);
     }
     void Excute();
     // Drops a prepared call without running it.
@@ -122,9 +152,12 @@ private:
         }
     }
     lua_State* Prepare();
+    void Reserve(lua_State* L);
 
     const char* m_name = nullptr;
-    int m_pendingBase = 0;  // handler index of a prepared call, 0 when none
+    int m_pendingBase = 0;     // handler index of a prepared call, 0 when none
+    int m_room = 0;            // pushes the stack has room for without another check
+    lua_State* m_L = nullptr;  // state of the prepared call
 };
 
 template <>

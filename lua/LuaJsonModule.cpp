@@ -1,5 +1,6 @@
 #include "lua/LuaJsonModule.h"
 
+#include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
@@ -41,94 +42,110 @@ void EnsureMarks(lua_State* L) {
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kObjectMark);
 }
 
-// SAX handler that builds the value on the Lua stack. Array and object marks sit at fixed
-// stack slots; each open container is on the stack with, for objects, the pending key above it.
-struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
+// Builds the Lua value of a parsed document. Working from the DOM lets every table be created
+// at its final size (no rehash while filling), which is most of the decode cost.
+struct Builder {
     lua_State* L;
     int arrayMark;
     int objectMark;
-    int depth = 0;
-    bool tooDeep = false;
-    bool noStack = false;
-    lua_Integer count[kMaxDepth + 1];
-    bool isArray[kMaxDepth + 1];
 
-    bool Place() {
-        if (depth == 0) return true;  // the top-level value stays on the stack
-        if (isArray[depth])
-            lua_rawseti(L, -2, ++count[depth]);
-        else
-            lua_rawset(L, -3);
-        return true;
-    }
-    bool Room() {
-        if (lua_checkstack(L, 4)) return true;
-        noStack = true;
+    // Returns false when the nesting is too deep or the Lua stack cannot grow.
+    bool Push(const rapidjson::Value& v, int depth) {
+        switch (v.GetType()) {
+            case rapidjson::kNullType:
+                lua_pushlightuserdata(L, nullptr);
+                return true;
+            case rapidjson::kFalseType:
+                lua_pushboolean(L, 0);
+                return true;
+            case rapidjson::kTrueType:
+                lua_pushboolean(L, 1);
+                return true;
+            case rapidjson::kStringType:
+                lua_pushlstring(L, v.GetString(), v.GetStringLength());
+                return true;
+            case rapidjson::kNumberType:
+                if (v.IsInt64())
+                    lua_pushinteger(L, v.GetInt64());
+                else if (v.IsUint64())
+                    lua_pushnumber(
+                        L, static_cast<lua_Number>(v.GetUint64()));  // a decimal value, not a bit pattern
+                else
+                    lua_pushnumber(L, v.GetDouble());
+                return true;
+            case rapidjson::kArrayType: {
+                if (depth >= kMaxDepth || !lua_checkstack(L, 4)) return false;
+                rapidjson::SizeType n = v.Size();
+                lua_createtable(L, static_cast<int>(n), 0);
+                lua_pushvalue(L, arrayMark);
+                lua_setmetatable(L, -2);
+                for (rapidjson::SizeType i = 0; i < n; ++i) {
+                    if (!Push(v[i], depth + 1)) return false;
+                    lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
+                }
+                return true;
+            }
+            case rapidjson::kObjectType: {
+                if (depth >= kMaxDepth || !lua_checkstack(L, 4)) return false;
+                lua_createtable(L, 0, static_cast<int>(v.MemberCount()));
+                lua_pushvalue(L, objectMark);
+                lua_setmetatable(L, -2);
+                for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
+                    lua_pushlstring(L, m->name.GetString(), m->name.GetStringLength());
+                    if (!Push(m->value, depth + 1)) return false;
+                    lua_rawset(L, -3);
+                }
+                return true;
+            }
+        }
         return false;
     }
-    bool Null() {
-        if (!Room()) return false;
-        lua_pushlightuserdata(L, nullptr);
-        return Place();
-    }
-    bool Bool(bool b) {
-        if (!Room()) return false;
-        lua_pushboolean(L, b);
-        return Place();
-    }
-    bool Int(int i) { return Int64(i); }
-    bool Uint(unsigned u) { return Int64(u); }
-    bool Int64(int64_t i) {
-        if (!Room()) return false;
-        lua_pushinteger(L, i);
-        return Place();
-    }
-    bool Uint64(uint64_t u) {
-        if (!Room()) return false;
-        if (u > static_cast<uint64_t>(INT64_MAX))
-            lua_pushnumber(L, static_cast<lua_Number>(u));  // a decimal value, not a bit pattern
-        else
-            lua_pushinteger(L, static_cast<lua_Integer>(u));
-        return Place();
-    }
-    bool Double(double d) {
-        if (!Room()) return false;
-        lua_pushnumber(L, d);
-        return Place();
-    }
-    bool String(const char* s, rapidjson::SizeType len, bool) {
-        if (!Room()) return false;
-        lua_pushlstring(L, s, len);
-        return Place();
-    }
-    bool Key(const char* s, rapidjson::SizeType len, bool) {
-        if (!Room()) return false;
-        lua_pushlstring(L, s, len);
-        return true;
-    }
-    bool Open(bool array) {
-        if (depth >= kMaxDepth) {
-            tooDeep = true;
+};
+
+// Forwards the parser's events to the document, refusing nesting deeper than kMaxDepth so the
+// (fast, recursive) parser never runs out of C stack on hostile input.
+struct DepthLimit {
+    rapidjson::Reader* reader;
+    rapidjson::MemoryStream* in;
+    bool tooDeep = false;
+
+    struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+        rapidjson::Document* doc;
+        DepthLimit* owner;
+        int depth = 0;
+        bool Null() { return doc->Null(); }
+        bool Bool(bool b) { return doc->Bool(b); }
+        bool Int(int i) { return doc->Int(i); }
+        bool Uint(unsigned u) { return doc->Uint(u); }
+        bool Int64(int64_t i) { return doc->Int64(i); }
+        bool Uint64(uint64_t u) { return doc->Uint64(u); }
+        bool Double(double d) { return doc->Double(d); }
+        bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc->String(s, n, copy); }
+        bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc->Key(s, n, copy); }
+        bool Open() {
+            if (++depth <= kMaxDepth) return true;
+            owner->tooDeep = true;
             return false;
         }
-        if (!Room()) return false;
-        lua_createtable(L, 0, 0);
-        lua_pushvalue(L, array ? arrayMark : objectMark);
-        lua_setmetatable(L, -2);
-        ++depth;
-        isArray[depth] = array;
-        count[depth] = 0;
-        return true;
-    }
-    bool StartObject() { return Open(false); }
-    bool StartArray() { return Open(true); }
-    bool EndObject(rapidjson::SizeType) {
-        --depth;
-        return Place();
-    }
-    bool EndArray(rapidjson::SizeType) {
-        --depth;
-        return Place();
+        bool StartObject() { return Open() && doc->StartObject(); }
+        bool StartArray() { return Open() && doc->StartArray(); }
+        bool EndObject(rapidjson::SizeType n) {
+            --depth;
+            return doc->EndObject(n);
+        }
+        bool EndArray(rapidjson::SizeType n) {
+            --depth;
+            return doc->EndArray(n);
+        }
+    };
+
+    rapidjson::ParseResult result;
+    bool operator()(rapidjson::Document& doc) {
+        Handler h;
+        h.doc = &doc;
+        h.owner = this;
+        result = reader->Parse(*in, h);
+        return !result.IsError();
     }
 };
 
@@ -140,32 +157,30 @@ int Decode(lua_State* L) {
         size_t len = 0;
         const char* text = lua_tolstring(L, 1, &len);
         lua_settop(L, 1);
-        EnsureMarks(L);
-        PushMark(L, &kArrayMark);
-        PushMark(L, &kObjectMark);
-        Builder b;
-        b.L = L;
-        b.arrayMark = 2;
-        b.objectMark = 3;
-        rapidjson::Reader reader;
-        rapidjson::MemoryStream ms(text, len);
-        rapidjson::ParseResult ok =
-            reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(ms, b);
-        if (ok) {
-            // Only whitespace may follow the value.
-            size_t pos = ms.Tell();
-            while (pos < len &&
-                   (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
-                ++pos;
-            if (pos == len) return 1;
-            ok.Set(rapidjson::kParseErrorDocumentRootNotSingular, pos);
+        std::string msg;
+        {
+            rapidjson::Document doc;
+            rapidjson::Reader reader;
+            rapidjson::MemoryStream in(text, len);
+            DepthLimit parse{&reader, &in, false, {}};
+            doc.Populate(parse);
+            if (!parse.result.IsError()) {
+                EnsureMarks(L);
+                PushMark(L, &kArrayMark);
+                PushMark(L, &kObjectMark);
+                Builder b{L, 2, 3};
+                if (b.Push(doc, 0)) return 1;
+                msg = "nesting deeper than " + std::to_string(kMaxDepth) + " or out of Lua stack";
+            } else if (parse.tooDeep) {
+                msg = "nesting deeper than " + std::to_string(kMaxDepth) + " (at offset " +
+                      std::to_string(parse.result.Offset()) + ")";
+            } else {
+                msg = std::string(rapidjson::GetParseError_En(parse.result.Code())) + " (at offset " +
+                      std::to_string(parse.result.Offset()) + ")";
+            }
         }
         lua_settop(L, 1);
         lua_pushnil(L);
-        std::string msg = b.tooDeep   ? "nesting deeper than " + std::to_string(kMaxDepth)
-                          : b.noStack ? std::string("Lua stack overflow")
-                                      : std::string(rapidjson::GetParseError_En(ok.Code()));
-        msg += " (at offset " + std::to_string(ok.Offset()) + ")";
         lua_pushlstring(L, msg.data(), msg.size());
         return 2;
     });

@@ -50,7 +50,14 @@ int Restore(lua_State* L) {
 LuaPatchTable::LuaPatchTable(const char* className, std::initializer_list<const char*> operations)
     : m_className(className),
       m_operations(operations),
-      m_slots(std::make_unique<std::shared_ptr<LuaFunction>[]>(operations.size())) {
+      m_owned(std::make_unique<std::shared_ptr<LuaFunction>[]>(operations.size())),
+      m_slots(m_owned.get()) {
+    Tables().push_back(this);
+}
+
+LuaPatchTable::LuaPatchTable(const char* className, std::initializer_list<const char*> operations,
+                             std::shared_ptr<LuaFunction>* slots)
+    : m_className(className), m_operations(operations), m_slots(slots) {
     Tables().push_back(this);
 }
 

@@ -4,7 +4,7 @@
 // the table's one null test and, when a script filled the slot, returns the replacement's
 // converted result instead of running its own body:
 //
-//     static LuaPatchTable s_patch("Saroq.Counter", {"Add", "Reset"});
+//     static inline LuaPatchTableOf s_patch{"Saroq.Counter", "Add", "Reset"};
 //     int Counter::Add(int n) {
 //         if (s_patch.IsPatched(0)) [[unlikely]] return s_patch.Invoke<int>(0, this, n);
 //         ...
@@ -24,7 +24,11 @@
 
 class LuaPatchTable {
 public:
+    // A table with its slots on the heap (the test is two loads).
     LuaPatchTable(const char* className, std::initializer_list<const char*> operations);
+    // `slots` is the table's own array of one slot per operation (see LuaPatchTableOf).
+    LuaPatchTable(const char* className, std::initializer_list<const char*> operations,
+                  std::shared_ptr<LuaFunction>* slots);
     ~LuaPatchTable();
     LuaPatchTable(const LuaPatchTable&) = delete;
     LuaPatchTable& operator=(const LuaPatchTable&) = delete;
@@ -32,19 +36,20 @@ public:
     // The test at the start of a patchable operation: one load and a null check.
     bool IsPatched(int op) const { return m_slots[op] != nullptr; }
 
+    // Kept out of line and cold so a patchable operation's fast path needs no stack frame.
     template <class... A>
-    void Call(int op, const A&... args) const {
+    [[gnu::noinline, gnu::cold]] void Call(int op, const A&... args) const {
         std::shared_ptr<LuaFunction> f = m_slots[op];  // keeps it alive if the script restores the slot
         f->Call(args...);
     }
     template <class R, class... A>
-    R Invoke(int op, const A&... args) const {
+    [[gnu::noinline, gnu::cold]] R Invoke(int op, const A&... args) const {
         std::shared_ptr<LuaFunction> f = m_slots[op];
         return f->Invoke<R>(args...);
     }
     // For operations with out-arguments: the replacement returns the result, then the out-values.
     template <class... R, class... A>
-    void Query(int op, std::tuple<R&...> outs, const A&... args) const {
+    [[gnu::noinline, gnu::cold]] void Query(int op, std::tuple<R&...> outs, const A&... args) const {
         std::shared_ptr<LuaFunction> f = m_slots[op];
         f->Query(outs, args...);
     }
@@ -60,8 +65,26 @@ public:
 private:
     const char* m_className;
     std::vector<const char*> m_operations;
-    std::unique_ptr<std::shared_ptr<LuaFunction>[]> m_slots;
+    std::unique_ptr<std::shared_ptr<LuaFunction>[]> m_owned;
+    std::shared_ptr<LuaFunction>* m_slots;
 };
+
+// The table with its slots inline, so the test at the start of an operation is a single load
+// from a fixed address.
+template <size_t N>
+class LuaPatchTableOf : public LuaPatchTable {
+public:
+    template <class... S>
+    explicit LuaPatchTableOf(const char* className, S... operations)
+        : LuaPatchTable(className, {operations...}, m_inline) {}
+
+    bool IsPatched(int op) const { return m_inline[op] != nullptr; }
+
+private:
+    std::shared_ptr<LuaFunction> m_inline[N];
+};
+template <class... S>
+LuaPatchTableOf(const char*, S...) -> LuaPatchTableOf<sizeof...(S)>;
 
 namespace LuaPatch {
 // The "patch" module's opener (registered as a built-in of every environment).

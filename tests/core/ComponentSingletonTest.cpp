@@ -8,6 +8,8 @@
 #include "core/SystemSingleton.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/FrameLoop.h"
+#include "engine/Routine.h"
 #include "engine/Scene.h"
 
 namespace Saroq {
@@ -149,6 +151,96 @@ TEST_F(ComponentSingletonTest, BehaviourBaseCachesAndStopsLookingAfterAMiss) {
     Object::destroyImmediate(collider);
     Stand* replacement = obj->add<Stand>();
     EXPECT_EQ(probe->Cached<Stand>(S::Collider), replacement);  // destroyed: looked up again
+}
+
+}  // namespace
+
+namespace {
+
+class Poller : public SystemBase {
+public:
+    void onDestroyed() override {}
+};
+
+class PollingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::reset();
+        poller = SceneObject::create("poller")->add<Poller>();
+    }
+    void TearDown() override { Engine::reset(); }
+    std::function<void(bool)> Record() {
+        return [this](bool ok) { results.push_back(ok); };
+    }
+    Poller* poller = nullptr;
+    std::vector<bool> results;
+};
+
+TEST_F(PollingTest, ConditionAlreadyTrueAnswersBeforeTheCallReturns) {
+    poller->CheckConditionForAction([] { return true; }, Record(), 1.0f);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    for (int i = 0; i < 5; ++i) FrameLoop::step(1.0f);
+    EXPECT_EQ(results, std::vector<bool>{true});  // never action(false) afterwards
+}
+
+TEST_F(PollingTest, ConditionThatNeverHoldsFailsAfterTheTimeOut) {
+    int polls = 0;
+    poller->CheckConditionForAction(
+        [&] {
+            ++polls;
+            return false;
+        },
+        Record(), 1.0f);
+    FrameLoop::step(0.5f);
+    FrameLoop::step(0.5f);  // exactly 1.0 s elapsed: still tested
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(polls, 3);
+    FrameLoop::step(0.5f);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(polls, 3);
+    FrameLoop::step(0.5f);
+    EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(PollingTest, ObjectFormsAndNegativeTimeOut) {
+    int target = 2;
+    poller->CheckConditionForAction<int*>(
+        &target, [](int* t) { return *t == 0; }, Record(), 10.0f);
+    poller->CheckConditionForAction<int*, int>(
+        &target, 1, [](int* t, int want) { return *t == want; }, Record(), 10.0f);
+    EXPECT_TRUE(results.empty());
+    target = 1;
+    FrameLoop::step(0.1f);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    target = 0;
+    FrameLoop::step(0.1f);
+    EXPECT_EQ(results, (std::vector<bool>{true, true}));
+
+    bool tested = false;
+    poller->CheckConditionForAction(
+        [&] {
+            tested = true;
+            return true;
+        },
+        Record(), -1.0f);
+    EXPECT_FALSE(tested);
+    EXPECT_EQ(results.back(), false);
+}
+
+TEST_F(PollingTest, BuiltRoutineStartsOnlyWhenStarted) {
+    bool ran = false;
+    Routine r = SystemBase::CoroutineCheckConditionForAction([&] { return ran = true; }, Record(), 1.0f);
+    EXPECT_FALSE(ran);
+    Routines::start(poller, std::move(r));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(results, std::vector<bool>{true});
+}
+
+TEST_F(PollingTest, PollingStopsWithItsComponent) {
+    poller->CheckConditionForAction([] { return false; }, Record(), 0.5f);
+    Object::destroyImmediate(poller->sceneObject());
+    for (int i = 0; i < 3; ++i) FrameLoop::step(1.0f);
+    EXPECT_TRUE(results.empty());
 }
 
 }  // namespace

@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CoreHelperBindings.h"
+#include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "lua/LuaClass.h"
+
+using Saroq::DataConfigManager;
 
 namespace {
 
-TEST(DataConfigManager, StatusTableKeysByIdAndLevelFirstWins) {
-    DataConfigManager m;
+class DataConfigManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::reset(); }
+    void TearDown() override { Engine::reset(); }
+};
+
+TEST_F(DataConfigManagerTest, StatusTableKeysByIdAndLevelFirstWins) {
+    DataConfigManager& m = *DataConfigManager::Instance();
     LogCapture cap;
     m.AddConfigs("dicStatusListData", R"([
         {"nStatusID": 5, "nLevel": 1, "strStatusEffect": "first", "strAnimChange": "run;walk|idle;stand",
@@ -48,8 +59,8 @@ TEST(DataConfigManager, StatusTableKeysByIdAndLevelFirstWins) {
     EXPECT_EQ(DataConfigManager::GetClientEffect(m.GetConfigJsonData_dicStatusListData(6, 1)), 0);
 }
 
-TEST(DataConfigManager, HandOverReplacesWholeTable) {
-    DataConfigManager m;
+TEST_F(DataConfigManagerTest, HandOverReplacesWholeTable) {
+    DataConfigManager& m = *DataConfigManager::Instance();
     m.AddConfigs("dicHero_HeroData", R"([{"nHeroId": 1}, {"nHeroId": 2}, {"nHeroId": 3}])");
     EXPECT_EQ(m.GetAllConfigs_dicHero_HeroData().Count(), 3u);
     m.AddConfigs("dicHero_HeroData",
@@ -62,7 +73,7 @@ TEST(DataConfigManager, HandOverReplacesWholeTable) {
     EXPECT_FLOAT_EQ(h->fScale->datas.at(0).scale, 1.5f);
 }
 
-TEST(DataConfigManager, MalformedTextLeavesTableEmpty) {
+TEST_F(DataConfigManagerTest, MalformedTextLeavesTableEmpty) {
     const char* bad[] = {
         "",
         "not json",
@@ -78,7 +89,7 @@ TEST(DataConfigManager, MalformedTextLeavesTableEmpty) {
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
-        DataConfigManager m;
+        DataConfigManager& m = *DataConfigManager::Instance();
         m.AddConfigs("dicHero_HeroData", R"([{"nHeroId": 1}])");
         LogCapture cap;
         m.AddConfigs("dicHero_HeroData", text);
@@ -89,8 +100,8 @@ TEST(DataConfigManager, MalformedTextLeavesTableEmpty) {
     }
 }
 
-TEST(DataConfigManager, DeepNestingAndNulAreRejectedWithoutCrashing) {
-    DataConfigManager m;
+TEST_F(DataConfigManagerTest, DeepNestingAndNulAreRejectedWithoutCrashing) {
+    DataConfigManager& m = *DataConfigManager::Instance();
     std::string nested = "[{\"nMonsterID\": 1, \"x\":" + std::string(100, '[') + std::string(100, ']') + "}]";
     m.AddConfigs("dicMonsterData", nested);  // an unknown key is skipped whatever it holds
     EXPECT_EQ(m.dicMonsterData.Count(), 1u);
@@ -106,8 +117,8 @@ TEST(DataConfigManager, DeepNestingAndNulAreRejectedWithoutCrashing) {
     EXPECT_TRUE(cap.contains(LogType::Error, "NUL"));
 }
 
-TEST(DataConfigManager, RepeatedIdInFlatTableFailsAfterEarlierRecords) {
-    DataConfigManager m;
+TEST_F(DataConfigManagerTest, RepeatedIdInFlatTableFailsAfterEarlierRecords) {
+    DataConfigManager& m = *DataConfigManager::Instance();
     EXPECT_THROW(m.AddConfigs("dicSkillBaseData",
                               R"([{"nSkillID": 1}, {"nSkillID": 2}, {"nSkillID": 1}, {"nSkillID": 3}])"),
                  std::runtime_error);
@@ -116,8 +127,8 @@ TEST(DataConfigManager, RepeatedIdInFlatTableFailsAfterEarlierRecords) {
     EXPECT_EQ(m.GetConfigJsonData_dicSkillBaseData(3), nullptr);
 }
 
-TEST(DataConfigManager, EnumerationKeepsHandOverOrder) {
-    DataConfigManager m;
+TEST_F(DataConfigManagerTest, EnumerationKeepsHandOverOrder) {
+    DataConfigManager& m = *DataConfigManager::Instance();
     std::string json = "[";
     for (int i = 0; i < 50; ++i)
         json += (i ? "," : "") + std::string("{\"nSkillID\":") + std::to_string(1000 - i * 7) + "}";
@@ -133,8 +144,8 @@ TEST(DataConfigManager, EnumerationKeepsHandOverOrder) {
     EXPECT_NE(m.GetConfigJsonData_dicSkillBaseData(1000 - 49 * 7), nullptr);
 }
 
-TEST(DataConfigManager, OtherTablesAndNames) {
-    DataConfigManager m;
+TEST_F(DataConfigManagerTest, OtherTablesAndNames) {
+    DataConfigManager& m = *DataConfigManager::Instance();
     m.AddConfigs("dicSkill_SkillLevelData",
                  R"([{"nSkillID": 3, "nLevel": 1, "strSkillAct": ["a", "b"], "fRange": 2}])");
     m.AddConfigs("dicHeroSkinData", R"([{"nHeroID": 15, "nSkinID": 4, "bDissolveEffect": true},
@@ -158,6 +169,59 @@ TEST(DataConfigManager, OtherTablesAndNames) {
     m.OnApplicationQuit();
     EXPECT_EQ(m.GetConfigJsonData_dicMonsterData(77), nullptr);
     EXPECT_EQ(m.GetConfigJsonData_dicSkill_SkillLevelData(3, 1), nullptr);
+}
+
+TEST_F(DataConfigManagerTest, ReplacementSlotsRunInsteadOfTheBodies) {
+    LuaEnv env;
+    CoreHelperBindings::Bind(env);
+    DataConfigManager& m = *DataConfigManager::Instance();
+    m.AddConfigs("dicSkillBaseData", R"([{"nSkillID": 1, "nProfession": 15}])");
+    env.DoString(R"(
+        local patch = require("patch")
+        fake = SkillBaseData.New()
+        fake.nSkillID = 99
+        patch.replace("Saroq.DataConfigManager", "GetConfigJsonData_dicSkillBaseData", function(self, id)
+            if id == 1 then return self:GetConfigJsonData_dicSkillBaseData(2) end
+            return fake
+        end)
+        seen = nil
+        patch.replace("Saroq.DataConfigManager", "AddConfigs", function(self, name, content) seen = name end)
+        patch.replace("Saroq.DataConfigManager", "GetClientEffect", function(data) return data.nStatusID * 2 end)
+    )");
+    // Inside the replacement the slot is still filled, so the inner call runs the replacement too.
+    const SkillBaseData* r = m.GetConfigJsonData_dicSkillBaseData(7);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->nSkillID, 99);
+    m.AddConfigs("dicSkillBaseData", "[]");
+    EXPECT_EQ(env.DoStringResult<std::string>("return seen"), "dicSkillBaseData");
+    EXPECT_EQ(m.dicSkillBaseData.Count(), 1u);  // the body did not run
+    StatusData s;
+    s.nStatusID = 21;
+    EXPECT_EQ(DataConfigManager::GetClientEffect(&s), 42);
+
+    env.DoString(R"(require("patch").restore("Saroq.DataConfigManager", "AddConfigs"))");
+    m.AddConfigs("dicSkillBaseData", "[]");
+    EXPECT_EQ(m.dicSkillBaseData.Count(), 0u);
+    env.Dispose();  // clears every slot the environment filled
+    EXPECT_EQ(m.GetConfigJsonData_dicSkillBaseData(7), nullptr);
+}
+
+TEST_F(DataConfigManagerTest, RecordsReadFromScripts) {
+    LuaEnv env;
+    CoreHelperBindings::Bind(env);
+    DataConfigManager::Instance()->AddConfigs(
+        "dicStatusListData",
+        R"([{"nStatusID": 3, "nLevel": 2, "strStatusAnim": "stun", "nClientEffect": [4],
+             "strSkillChangeCut": {"sPArrs": [{"a": 5, "b": 6}]}}])");
+    EXPECT_EQ(env.DoStringResult<std::string>(R"(
+        local m = Saroq.DataConfigManager.Instance()
+        local s = m:GetConfigJsonData_dicStatusListData(3, 2)
+        local p = s.strSkillChangeCut.sPArrs[1]
+        return s.strStatusAnim .. s.nClientEffect[1] .. p.a .. p.b ..
+               tostring(m:GetConfigJsonData_dicStatusListData(3, 1)) ..
+               Saroq.DataConfigManager.GetClientEffect(s)
+    )"),
+              "stun456nil16");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ public:
     static inline int s_created = 0;
 
     enum Op { kAdd, kSplit, kDescribe };
-    static inline LuaPatchTable s_patch{"Saroq.Counter", {"Add", "Split", "Describe"}};
+    static inline LuaPatchTableOf s_patch{"Saroq.Counter", "Add", "Split", "Describe"};
 
 private:
     int total = 0;
@@ -81,7 +81,9 @@ class LuaBinding : public ::testing::Test {
 protected:
     void SetUp() override { BindCounter(env); }
     void TearDown() override {
-        if (env.L()) EXPECT_EQ(lua_gettop(env.L()), 0);
+        if (env.L()) {
+            EXPECT_EQ(lua_gettop(env.L()), 0);
+        }
     }
     LuaEnv env;
 };
