@@ -300,3 +300,32 @@ TEST(LuaEngineBinding, EngineObjectsAreHeldWeaklyAndVectorsAreTables) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Shape {
+    std::string Scale(int n) { return "int " + std::to_string(n); }
+    std::string Scale(const std::string& s) { return "text " + s; }
+    std::string Scale(float x, float y) { return "pair " + std::to_string(static_cast<int>(x + y)); }
+};
+
+TEST(LuaOverloadsTest, OneDispatcherPicksTheFittingCandidate) {
+    LuaEnv env;
+    LuaClass<Shape>(env, "Shape").Method(
+        "Scale", LuaOverloads(static_cast<std::string (Shape::*)(int)>(&Shape::Scale),
+                              static_cast<std::string (Shape::*)(const std::string&)>(&Shape::Scale),
+                              static_cast<std::string (Shape::*)(float, float)>(&Shape::Scale)));
+    Shape s;
+    env.DoString("function run(s) return s:Scale(3) .. '|' .. s:Scale('x') .. '|' .. s:Scale(1.5, 2.5) end");
+    EXPECT_EQ(env.GetGlobalFunction("run").Invoke<std::string>(&s), "int 3|text x|pair 4");
+    env.DoString("function bad(s) return s:Scale({}) end");
+    try {
+        env.GetGlobalFunction("bad").Call(&s);
+        FAIL();
+    } catch (const LuaException& e) {
+        EXPECT_NE(e.message().find("no overload of 'Shape.Scale' takes these 2 argument(s)"), std::string::npos)
+            << e.message();
+    }
+}
+
+}  // namespace
