@@ -203,7 +203,8 @@ template <class C, class R, class... P>
 struct MethodSignature<R (C::*)(P...) const noexcept> : MethodSignature<R (C::*)(P...) const> {};
 
 template <class F>
-using SignatureOf = std::conditional_t<std::is_member_function_pointer_v<F>, MethodSignature<F>, Signature<F>>;
+using SignatureOf =
+    std::conditional_t<std::is_member_function_pointer_v<F>, MethodSignature<F>, Signature<F>>;
 
 // Whether the Lua arguments fit a candidate: as many as it reads, each of an accepted type
 // (nil is accepted everywhere, as it reads as the default).
@@ -231,7 +232,8 @@ struct Fits<std::tuple<P...>> {
         if (lua_gettop(L) != reads) return false;
         return [&]<size_t... I>(std::index_sequence<I...>) {
             return (true && ... && ArgFits<P>(L, 1 + idx[I]));
-        }(std::index_sequence_for<P...>{});
+        }
+        (std::index_sequence_for<P...>{});
     }
 };
 
@@ -246,7 +248,8 @@ struct Overloads {
                   ? (result = SignatureOf<F>::Call(L, std::get<I>(candidates), fname), 0)
                   : 0),
              ...);
-        }(std::index_sequence_for<F...>{});
+        }
+        (std::index_sequence_for<F...>{});
         if (result < 0)
             throw LuaConversionError(std::string("no overload of '") + fname + "' takes these " +
                                      std::to_string(lua_gettop(L)) + " argument(s)");
