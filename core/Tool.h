@@ -53,6 +53,13 @@ public:
     // A fresh reading of the epoch-millisecond clock; the stamp is not touched.
     static int64_t GetMillisTime();
 
+    // --- Paths
+    // The engine's streaming-assets folder + "/" (both names answer the same).
+    static std::string GetStreamingAssetsPath();
+    static std::string GetAssertSavePath() { return GetStreamingAssetsPath(); }
+    // The engine's persistent data folder, without a trailing "/".
+    static std::string GetPersistentDataPath();
+
     // --- Text and digests
     // Lowercase hex MD5 of the whole file; throws std::runtime_error
     // "GetMD5HashFromFile() fail,error:" + reason on any failure.

@@ -2,11 +2,22 @@
 #include <cmath>
 
 #include "core/Tool.h"
+#include "engine/DevicePaths.h"
 #include "engine/MathUtil.h"
 #include "engine/Quaternion.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "model_runtime/CVornManager.h"
+
+std::string Tool::GetStreamingAssetsPath() {
+    return DevicePaths::streaming() + "/";
+}
+
+std::string Tool::GetPersistentDataPath() {
+    std::string p = DevicePaths::persistent();
+    if (!p.empty() && p.back() == '/') p.pop_back();
+    return p;
+}
 
 Vector3 Tool::Rotate(const Vector3& source, const Vector3& axis, float angle) {
     return Quaternion::axisAngle(angle, axis) * source;

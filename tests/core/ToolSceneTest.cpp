@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "core/Delay.h"
+#include "core/InputProgress.h"
 #include "core/InstanceManager.h"
 #include "core/LockTransformLocalPosition.h"
 #include "core/Parabola.h"
 #include "core/Tool.h"
+#include "engine/DevicePaths.h"
 #include "engine/Engine.h"
+#include "engine/FrameLoop.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "model_runtime/CVornManager.h"
@@ -155,6 +159,51 @@ TEST_F(ToolSceneTest, LockedAxesKeepTheirCreationValues) {
     lock->onLateFrame();
     ExpectNear(o->transform()->localPosition(), Vector3{1, 8, 3});
     ExpectNear(lock->_currentLocalPosition, Vector3{1, 8, 3});
+}
+
+TEST_F(ToolSceneTest, DelayHidesThenShowsAfterItsTime) {
+    SceneObject* o = SceneObject::create("delayed");
+    auto* d = o->add<Delay>();
+    d->delayTime = 0.5f;
+    FrameLoop::step(0.1f);  // starts: hidden
+    EXPECT_FALSE(o->activeInHierarchy());
+    FrameLoop::step(0.2f);
+    EXPECT_FALSE(o->activeInHierarchy());
+    FrameLoop::step(0.3f);
+    FrameLoop::step(0.1f);
+    EXPECT_TRUE(o->activeInHierarchy());
+    FrameLoop::step(1.0f);  // started once only: stays shown
+    EXPECT_TRUE(o->activeInHierarchy());
+}
+
+TEST_F(ToolSceneTest, InputRecordsMarkOnlyRealChanges) {
+    InputProgress in;
+    EXPECT_TRUE(in.InputChange());
+    auto& m = in.mouseTouchData;
+    m.setPos(Vector3{1, 2, 0});
+    EXPECT_TRUE(m.IsChange());
+    m.ResultChange();
+    m.setPos(Vector3{1, 2, 0});
+    m.setPos(Vector3{1, 2.000001f, 0});  // within the approximate equality
+    EXPECT_FALSE(m.IsChange());
+    m.setMouse1Down(true);
+    EXPECT_TRUE(m.IsChange());
+    m.ResultChange();
+    EXPECT_FALSE(m.mouse1Down());
+    EXPECT_FLOAT_EQ(m.pos().x, 1.0f);
+    InputProgress::TouchData t;
+    t.setFingerId(0);
+    EXPECT_FALSE(t.IsChange());
+    t.setTouchPhase(3);
+    EXPECT_TRUE(t.IsChange());
+}
+
+TEST_F(ToolSceneTest, DevicePathForms) {
+    DevicePaths::setStreaming("/data/streaming");
+    DevicePaths::setPersistent("/data/persistent/");
+    EXPECT_EQ(Tool::GetStreamingAssetsPath(), "/data/streaming/");
+    EXPECT_EQ(Tool::GetAssertSavePath(), "/data/streaming/");
+    EXPECT_EQ(Tool::GetPersistentDataPath(), "/data/persistent");
 }
 
 }  // namespace

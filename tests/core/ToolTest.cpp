@@ -1,5 +1,6 @@
 #include "core/Tool.h"
 
+#include <google/protobuf/descriptor.pb.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -221,6 +222,34 @@ TEST(ToolJson, FailuresLogAndAnswerFalse) {
     EXPECT_TRUE(Tool::TryJsonToDeserializeObject("[1, -2, 3]", ints));
     EXPECT_EQ(*ints, (std::vector<int32_t>{1, -2, 3}));
     EXPECT_FALSE(Tool::TryJsonToDeserializeObject("[1, 2147483648]", ints));
+}
+
+TEST(ToolProtoBuf, ConversionsOverTheMessageInterface) {
+    using NamePart = google::protobuf::UninterpretedOption::NamePart;  // proto2 with required fields
+    NamePart part;
+    part.set_name_part("speed");
+    part.set_is_extension(true);
+    Bytes wire = Tool::ProtoBuf_Serializer(part);
+    auto back = Tool::ProtoBuf_Deserialize<NamePart>(&wire);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->name_part(), "speed");
+    EXPECT_TRUE(back->is_extension());
+    EXPECT_EQ(Tool::ProtoBuf_Deserialize<NamePart>(static_cast<const Bytes*>(nullptr)), nullptr);
+
+    NamePart missing;  // required fields unset: cannot be encoded
+    EXPECT_THROW(Tool::ProtoBuf_Serializer(missing), std::runtime_error);
+    const Bytes junk{0xFF, 0xFF, 0xFF};
+    EXPECT_THROW(Tool::ProtoBuf_Deserialize<NamePart>(&junk), std::runtime_error);
+    const Bytes partial{0x0A, 0x01, 0x61};  // name_part only: is_extension missing
+    EXPECT_THROW(Tool::ProtoBuf_Deserialize<NamePart>(&partial), std::runtime_error);
+
+    // The Try form answers a new empty record for every failure, and for null data.
+    for (const Bytes* data : {&junk, &partial, static_cast<const Bytes*>(nullptr)}) {
+        auto rec = Tool::TryProtoBuf_Deserialize<NamePart>(data);
+        ASSERT_NE(rec, nullptr);
+        EXPECT_FALSE(rec->has_name_part());
+    }
+    EXPECT_EQ(Tool::TryProtoBuf_Deserialize<NamePart>(&wire)->name_part(), "speed");
 }
 
 }  // namespace
