@@ -173,7 +173,6 @@ void GameSocketManager::RecoderSocketConnectFaile(int index) {
 
 void GameSocketManager::CheckNet() {
     const int64_t now = Tool::m_startTimeMills;
-    for (auto& [index, s] : m_dic) s->PollReconnectTimer();
     if (bNeedCheckConnectGate.load()) {
         if (!dicReConnect[0]) NetScriptCalls::NoticeSocketDisConnect(0);
         bNeedCheckConnectGate.store(false);

@@ -8,10 +8,7 @@
 #include <cstring>
 
 #include "battle/BattleManager.h"
-#if __has_include("core/TimeEventControl.h")
 #include "core/TimeEventControl.h"
-#define GC_NET_HAVE_TIMERS 1
-#endif
 #include "core/Tool.h"
 #include "net/ByteStreamBuff.h"
 #include "net/CommonManager.h"
@@ -60,9 +57,7 @@ SocketManager::~SocketManager() {
         std::lock_guard<std::mutex> g(guard_->m);
         guard_->self = nullptr;
     }
-#ifdef GC_NET_HAVE_TIMERS
     if (timeid != 0 && TimeEventControl::HasInstance()) TimeEventControl::Instance()->RemoveEvent(timeid);
-#endif
     {
         std::lock_guard<std::recursive_mutex> g(closeLock_);
         {
@@ -305,9 +300,20 @@ void SocketManager::EndFromReceiveThread(const std::shared_ptr<Link>& link) {
         link->shut = true;
         link->socket.shutdown(asio::socket_base::shutdown_both, ec);
     }
-    std::lock_guard<std::mutex> l(linkLock_);
-    if (link_ == link) link_.reset();
-    // This thread is the receive thread: it stays joinable until another thread joins it.
+    {
+        std::lock_guard<std::mutex> l(linkLock_);
+        if (link_ == link) link_.reset();
+        if (receiveThread.joinable()) finishedThreads_.push_back(std::move(receiveThread));
+    }
+    // This is the receive thread itself: the I/O thread joins it once it has returned.
+    ScheduleReap();
+}
+
+void SocketManager::ScheduleReap() {
+    asio::post(NetIo::Context(), [guard = guard_] {
+        std::lock_guard<std::mutex> g(guard->m);
+        if (guard->self) guard->self->JoinFinishedThreads();
+    });
 }
 
 void SocketManager::PreProcessProto(sEvent_NetMessageData& event) {
@@ -489,30 +495,23 @@ void SocketManager::CarryOutClose() {
         if (ec && ec != asio::error::not_connected) Logger::LogError("Shutdown error:" + ec.message());
         link->socket.cancel(ec);
     }
-    std::lock_guard<std::mutex> l(linkLock_);
-    if (link_ == link) link_.reset();
-    // Ended receive threads are joined by the next connect or the destructor, never by themselves.
-    if (receiveThread.joinable()) finishedThreads_.push_back(std::move(receiveThread));
+    {
+        std::lock_guard<std::mutex> l(linkLock_);
+        if (link_ == link) link_.reset();
+        if (receiveThread.joinable()) finishedThreads_.push_back(std::move(receiveThread));
+    }
+    // Joined on the I/O thread, never by the closer: a close may come from inside the hub's pass
+    // while the receive thread waits for the hub lock to post its last frame.
+    ScheduleReap();
 }
 
 void SocketManager::ReConnect() {
     _close();
     if (_processerindex >= 1 && BattleManager::IsGameOver.load() && BattleManager::IsInGame.load()) return;
     NetScriptCalls::NetLoading(true, "正在连接");
-#ifdef GC_NET_HAVE_TIMERS
     TimeEventControl* timers = TimeEventControl::Instance();
     if (timeid != 0) timers->RemoveEvent(timeid);
     timeid = timers->AddTimeEvent(0.5f, [this](uint32_t) { _ReConnectR(); });
-#else
-    timeid = 1;
-    reconnectDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-#endif
-}
-
-void SocketManager::PollReconnectTimer() {
-#ifndef GC_NET_HAVE_TIMERS
-    if (timeid != 0 && std::chrono::steady_clock::now() >= reconnectDue_) _ReConnectR();
-#endif
 }
 
 void SocketManager::_ReConnectR() {

@@ -9,7 +9,6 @@
 // and queueing of a send are one step under the send lock; close requests are serialised; a
 // receive thread is woken by a shutdown and joined by another thread, never by itself.
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -64,8 +63,6 @@ public:
     bool ClosePending();
     size_t SendQueueLength();
     uint32_t ReconnectTimerId() const { return timeid; }
-    // Runs a due reconnect attempt where no frame timers are available (main thread).
-    void PollReconnectTimer();
 
 private:
     struct Link;
@@ -88,6 +85,7 @@ private:
     std::shared_ptr<Link> CurrentLink();
     void TakeResultAndCall(int result);
     void JoinFinishedThreads();
+    void ScheduleReap();
 
     std::shared_ptr<OwnerGuard> guard_;
     int _processerindex;
@@ -103,7 +101,6 @@ private:
     int m_socketType = 1;       // stream
     int m_netProtocol = 1;
     uint32_t timeid = 0;
-    std::chrono::steady_clock::time_point reconnectDue_;
 
     // The current connection (socket, receive state); replaced by every attempt.
     std::mutex linkLock_;

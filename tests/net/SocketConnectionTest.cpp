@@ -64,6 +64,12 @@ protected:
         return result->load();
     }
 
+    // A close request defers while a send is still in flight; wait until it was carried out.
+    void CloseAndWait() {
+        socket->Close(false);
+        ASSERT_TRUE(nettest::WaitFor([&] { return !socket->IsConnceted(); }));
+    }
+
     void SendTyped(int type, std::vector<uint8_t> body) {
         WriteSteamBuff* w = ByteStreamBuff::CreateByteStreamBuff(type);
         w->Write_Bytes(body);
@@ -206,7 +212,7 @@ TEST_F(Connection, BadFrameLengthsEndTheConnectionAndRecordTheFailure) {
         EXPECT_EQ(got.size(), 1u) << total;  // the good frame before it arrived
         EXPECT_TRUE(socket->ConnectSucceeded());
         EXPECT_TRUE(socket->NetTypeReconnect());  // the probe sees a dead connection
-        socket->Close(false);
+        CloseAndWait();
         EXPECT_FALSE(socket->NetTypeReconnect());  // closed by request: ignored
         (void)gateFailure;
     }
@@ -233,8 +239,9 @@ TEST_F(Connection, PeerClosingMidFrameEndsTheConnectionWithoutAFrame) {
     ASSERT_TRUE(server->WaitForFrames(1, 5s));
     EXPECT_EQ(server->Frames()[0].body, (std::vector<uint8_t>{8}));
     socket.reset();
+    server->CloseClients();
     // The receive threads of both connections are gone (the I/O thread may have started since).
-    EXPECT_LE(nettest::ThreadCount(), threadsBefore + 1);
+    EXPECT_TRUE(nettest::WaitFor([&] { return nettest::ThreadCount() <= threadsBefore + 1; }, 2s));
 }
 
 TEST_F(Connection, RefusedAndUnresolvableConnectsReportNoResult) {
@@ -260,13 +267,12 @@ TEST_F(Connection, Ipv6AddressChoice) {
     TestNetServer v6(o);
     if (!v6.Listening()) GTEST_SKIP() << "no IPv6 loopback";
     EXPECT_EQ(ConnectAndWait("::1", v6.Port()), 1);
-    socket->Close(false);
+    CloseAndWait();
     // A host name is tried over IPv6 first (the last IPv6 address of the answer), then IPv4.
     auto hasV6 = SocketTools::GetIPAddress("localhost", ADDRESSFAM::IPv6);
     bool v6Name = hasV6 && !hasV6->empty();
     EXPECT_EQ(ConnectAndWait("localhost", v6Name ? v6.Port() : server->Port()), 1);
-    socket->Close(false);
-    ASSERT_TRUE(nettest::WaitFor([&] { return !socket->IsConnceted(); }));
+    CloseAndWait();
     // A dotted quad with the "&&ipv6" mark: the literal without the mark, on an IPv6 socket.
     EXPECT_EQ(ConnectAndWait("127.0.0.1&&ipv6", server->Port()), 1);
     ASSERT_TRUE(server->WaitForConnections(v6Name ? 1 : 2, 5s));
@@ -275,7 +281,8 @@ TEST_F(Connection, Ipv6AddressChoice) {
 TEST_F(Connection, CloseWithQueuedFramesIsDeferredUntilTheSendCompletes) {
     ASSERT_EQ(ConnectAndWait("127.0.0.1", server->Port()), 1);
     ASSERT_TRUE(server->WaitForConnections(1, 5s));
-    // Large frames fill the socket buffers so a send stays in flight.
+    // The server stops reading, so the socket buffers fill and a send stays in flight.
+    server->Latest()->SetPaused(true);
     std::vector<uint8_t> big(8 << 20, 0x42);
     for (int i = 0; i < 3; ++i) socket->SendMsgBase(100, big.data(), big.size(), 0, 0);
     ASSERT_GT(socket->SendQueueLength(), 0u);
@@ -285,6 +292,7 @@ TEST_F(Connection, CloseWithQueuedFramesIsDeferredUntilTheSendCompletes) {
     EXPECT_EQ(socket->SendQueueLength(), 0u);
     socket->SendMsgBase(101, nullptr, 0, 0, 0);  // refused while the close is pending
     EXPECT_EQ(socket->SendQueueLength(), 0u);
+    server->Latest()->SetPaused(false);
     ASSERT_TRUE(nettest::WaitFor([&] { return !socket->IsConnceted(); }, 20s));
     EXPECT_FALSE(socket->ClosePending());
     EXPECT_FALSE(socket->NetTypeReconnect());
@@ -300,7 +308,7 @@ TEST_F(Connection, StartByteSettingMustMatchThePeer) {
     SendTyped(101, {4});
     ASSERT_TRUE(same.WaitForFrames(1, 5s));
     EXPECT_EQ(same.Frames()[0].body, (std::vector<uint8_t>{4}));
-    socket->Close(false);
+    CloseAndWait();
 
     // A server with another start byte: its first frame decodes to a broken header.
     got.clear();

@@ -11,11 +11,8 @@
 #include "tests/net/NetTestUtil.h"
 #include "tools/lib-netserver/TestNetServer.h"
 
-#if __has_include("core/TimeEventControl.h")
 #include "core/TimeEventControl.h"
 #include "engine/FrameLoop.h"
-#define NET_TEST_TIMERS 1
-#endif
 
 namespace {
 
@@ -64,13 +61,7 @@ protected:
         Tool::m_startTimeMills += advanceMs;
         gsm->CheckNet();
     }
-    void RunTimers() {
-#ifdef NET_TEST_TIMERS
-        TimeEventControl::Instance()->Update(0.0f);
-#endif
-        gsm->GetSocket(0)->PollReconnectTimer();
-        gsm->GetSocket(1)->PollReconnectTimer();
-    }
+    void RunTimers() { TimeEventControl::Instance()->Update(0.0f); }
 
     GameSocketManager* gsm = nullptr;
     std::unique_ptr<netserver::TestNetServer> server;
@@ -79,6 +70,7 @@ protected:
 
 TEST_F(Supervision, DeadGateIsNotifiedUntilTheScriptsStartARecovery) {
     Connect(0);
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
     server->CloseClients();
     ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectGate.load(); }));
     Run();
@@ -123,6 +115,7 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
         gsm->SendMsgDataToBattle(w);
     };
     uint16_t port = server->Port();
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
     server.reset();  // killed
     ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectServer.load(); }));
     Run();
@@ -137,9 +130,7 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
     server = std::make_unique<netserver::TestNetServer>(o);  // restarted
     ASSERT_TRUE(server->Listening());
     std::this_thread::sleep_for(550ms);
-#ifdef NET_TEST_TIMERS
     FrameLoop::step(0.0f, 0.55f);  // timers follow the engine's real clock, stepped in tests
-#endif
     RunTimers();
     ASSERT_TRUE(server->WaitForFrames(1, 5s));
     EXPECT_EQ(server->Frames()[0].type, 1606);

@@ -88,6 +88,10 @@ void Connection::ReadLoop() {
     std::vector<uint8_t> held;
     uint8_t buf[16384];
     while (open_.load()) {
+        if (paused_.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
         pollfd p{fd_, POLLIN, 0};
         int r = ::poll(&p, 1, 50);
         if (r == 0) continue;

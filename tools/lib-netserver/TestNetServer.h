@@ -42,6 +42,8 @@ public:
     // Closes the connection (the client sees an orderly close).
     void Close();
     bool IsOpen() const { return open_.load(); }
+    // While paused nothing is read, so the client's sends back up in the socket buffers.
+    void SetPaused(bool paused) { paused_.store(paused); }
 
 private:
     friend class TestNetServer;
@@ -55,6 +57,7 @@ private:
     uint8_t sendKey_;
     uint8_t recvKey_;
     std::atomic<bool> open_{true};
+    std::atomic<bool> paused_{false};
     std::thread reader_;
 };
 
