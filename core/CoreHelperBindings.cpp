@@ -12,7 +12,9 @@
 #include "core/Tool.h"
 #include "core/TrieFilter.h"
 #include "engine/SceneObject.h"
+#include "engine/Transform.h"
 #include "lua/LuaClass.h"
+#include "model_runtime/CVornManager.h"
 
 namespace {
 
@@ -73,7 +75,20 @@ void BindTool(LuaEnv& env) {
         .Static("IsSkin", &Tool::IsSkin)
         .Static("GetColor", &Tool::GetColor)
         .Static("Angle", &Tool::Angle)
-        .Static("Script_Util_HighLowValue", [](uint32_t v) { return &Tool::Script_Util_HighLowValue(v); });
+        .Static("Script_Util_HighLowValue", [](uint32_t v) { return &Tool::Script_Util_HighLowValue(v); })
+        .Static("GetStreamingAssetsPath", &Tool::GetStreamingAssetsPath)
+        .Static("GetAssertSavePath", &Tool::GetAssertSavePath)
+        .Static("GetPersistentDataPath", &Tool::GetPersistentDataPath)
+        // Scene helpers: they take engine objects, which scripts hold once those classes are bound.
+        .Static("GetGlobalToLocalScaleFactor",
+                [](Transform* t) { return Tool::GetGlobalToLocalScaleFactor(t); })
+        .Static("Identity", [](Transform* t) { Tool::Identity(t); })
+        .Static("IdentityPosition", [](Transform* t) { Tool::IdentityPosition(t); })
+        .Static("DestroyGameObject", [](SceneObject* o) { Tool::DestroyGameObject(o); })
+        .Static("DestroyChildren", [](Transform* t) { Tool::DestroyChildren(t); })
+        .Static("ChangeLayer", [](SceneObject* o, int layer) { Tool::ChangeLayer(o, layer); })
+        .Static("GetAnimateTimes",
+                [](CVornManager* m, const std::string& name) { return Tool::GetAnimateTimes(m, name); });
 }
 
 void BindSaroqTools(LuaEnv& env) {
@@ -132,6 +147,8 @@ void BindInstanceManager(LuaEnv& env) {
     LuaClass<InstanceManager>(env, "InstanceManager")
         .Static("New", [](const std::string& clone,
                           const std::string& pool) { return std::make_unique<InstanceManager>(clone, pool); })
+        .Method("GetInstance", &InstanceManager::GetInstance)
+        .Method("DelInstance", &InstanceManager::DelInstance)
         .Field("_clonename", &InstanceManager::_clonename)
         .Field("_poolname", &InstanceManager::_poolname)
         .Property("WaitingCount", &InstanceManager::WaitingCount);

@@ -199,6 +199,14 @@ struct OpsOf<F> {
         double d;
         if (!detail::ScalarToDouble(s, d))
             return ctx.TypeError(std::is_same_v<F, float> ? "float" : "double", s);
+        if constexpr (std::is_same_v<F, float>) {
+            // Beyond the float range the value reads as an infinity, as a narrowing cast would give.
+            if (d > std::numeric_limits<float>::max()) {
+                d = std::numeric_limits<float>::infinity();
+            } else if (d < -std::numeric_limits<float>::max()) {
+                d = -std::numeric_limits<float>::infinity();
+            }
+        }
         *static_cast<F*>(t) = static_cast<F>(d);
         return true;
     }

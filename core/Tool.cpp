@@ -12,6 +12,7 @@
 #include "core/CoreSettings.h"
 #include "core/TextEncoding.h"
 #include "engine/EngineLog.h"
+#include "model_format/Xfile.h"
 
 namespace {
 
@@ -264,11 +265,9 @@ Tool::Bytes Tool::DecompressBytes(const Bytes& sourceByte, int32_t headerSize) {
 
 Tool::Bytes Tool::UnZipCompression(const Bytes& byteArray, int32_t offset, int32_t length) {
     try {
-        if (offset < 0 || static_cast<size_t>(offset) > byteArray.size() || length < 0)
+        if (offset < 0 || static_cast<size_t>(offset) > byteArray.size())
             throw std::runtime_error("UnZipCompression: bad range");
-        if (length == 0) return Bytes();
-        return Inflate(byteArray.data() + offset, byteArray.size() - static_cast<size_t>(offset),
-                       static_cast<size_t>(length));
+        return XFILE::CXfile::UnZipData(byteArray, static_cast<uint32_t>(offset), length);
     } catch (...) {
         return byteArray;
     }

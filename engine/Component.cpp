@@ -26,9 +26,15 @@ void Component::setEnabledFlag(bool on) {
     ComponentLifecycle::setEnabled(this, on);
 }
 
-void Component::reportHookException(const char* hookName, const char* what) {
-    std::string stack = std::string(typeName()) + "." + hookName;
-    if (owner_) stack += " on \"" + owner_->name() + "\"";
+void Component::reportHookException(uint32_t slot, uint32_t generation, const char* hookName, const char* what) {
+    const ObjectSlots::Slot& s = ObjectSlots::at(slot);
+    if (s.generation != generation) {
+        EngineLog::exception(what, std::string("(destroyed component).") + hookName);
+        return;
+    }
+    const auto* c = static_cast<const Component*>(s.object);
+    std::string stack = std::string(c->typeName()) + "." + hookName;
+    if (c->owner_) stack += " on \"" + c->owner_->name() + "\"";
     EngineLog::exception(what, stack);
 }
 

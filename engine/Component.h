@@ -77,12 +77,15 @@ public:
     // Runs one hook, logging an escaping exception as type exception (it ends only that hook).
     template <class F>
     void invokeHook(const char* hookName, F&& f) {
+        // The hook may destroy this component; the slot tells whether it is still there.
+        const uint32_t slot = slotIndex();
+        const uint32_t generation = ObjectSlots::at(slot).generation;
         try {
             f();
         } catch (const std::exception& e) {
-            reportHookException(hookName, e.what());
+            reportHookException(slot, generation, hookName, e.what());
         } catch (...) {
-            reportHookException(hookName, "unknown exception");
+            reportHookException(slot, generation, hookName, "unknown exception");
         }
     }
 
@@ -97,7 +100,7 @@ private:
     friend class ComponentLifecycle;
     template <class T>
     friend struct HookMaskOf;
-    void reportHookException(const char* hookName, const char* what);
+    static void reportHookException(uint32_t slot, uint32_t generation, const char* hookName, const char* what);
     void stopRoutinesOnDeactivate();
 
     SceneObject* owner_ = nullptr;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/Tool.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
 #include "lua/LuaClass.h"
 
 namespace {
@@ -66,6 +70,35 @@ TEST_F(CoreHelperBindingsTest, CiphersFromScripts) {
     EXPECT_TRUE(env.DoStringResult<bool>("return AES.AESDecrypt(AES.AESEncrypt('hello')) == 'hello'"));
     EXPECT_TRUE(env.DoStringResult<bool>("return not pcall(AES.AESDecrypt, '***')"));
     EXPECT_TRUE(env.DoStringResult<bool>("return not pcall(CryptoHelper.ParseHexString, 'abc')"));
+}
+
+TEST_F(CoreHelperBindingsTest, InstancePoolFromScriptsOnceSceneObjectsAreBound) {
+    Engine::reset();
+    LuaClass<SceneObject>(env, "SceneObject").Property("name", [](SceneObject& o) { return o.name(); });
+    SceneObject* tmpl = SceneObject::create("tmpl");
+    SceneObject::create("pool");
+    EXPECT_TRUE(env.DoStringResult<bool>(R"(
+        local m = InstanceManager.New('tmpl', 'pool')
+        local a = m:GetInstance()
+        m:DelInstance(a, false)
+        return m.WaitingCount == 1 and m:GetInstance() == a and a.name == 'tmpl(Clone)'
+    )"));
+    Object::destroyImmediate(tmpl);
+    EXPECT_TRUE(env.DoStringResult<bool>("return InstanceManager.New('tmpl', 'pool'):GetInstance() == nil"));
+    Engine::reset();
+}
+
+TEST(CoreHelpersLuaRun, ScriptsReachTheHelpers) {
+    const std::string cmd =
+        std::string(GC_BIN_DIR) + "/lua-run " + GC_FIXTURES_DIR + "/core/helpers.lua 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("core helpers ok"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -169,3 +169,22 @@ TEST_F(SceneObjectTest, KeepAcrossLoadsSurvivesUnload) {
 }
 
 }  // namespace
+
+namespace {
+
+class SelfDestroyingThrower : public Behaviour {
+public:
+    void onEnabled() override {
+        Object::destroyImmediate(this);
+        throw std::runtime_error("after self destroy");
+    }
+};
+
+TEST_F(SceneObjectTest, HookThatDestroysItselfAndThrowsIsStillLogged) {
+    SceneObject* o = SceneObject::create("o");
+    o->add<SelfDestroyingThrower>();
+    EXPECT_EQ(o->componentCount(), 0u);
+    EXPECT_TRUE(log.contains(LogType::Exception, "after self destroy"));
+}
+
+}  // namespace

@@ -300,3 +300,55 @@ TEST(LuaEngineBinding, EngineObjectsAreHeldWeaklyAndVectorsAreTables) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Shape {
+    std::string Scale(int n) { return "int " + std::to_string(n); }
+    std::string Scale(const std::string& s) { return "text " + s; }
+    std::string Scale(float x, float y) { return "pair " + std::to_string(static_cast<int>(x + y)); }
+};
+
+TEST(LuaOverloadsTest, OneDispatcherPicksTheFittingCandidate) {
+    LuaEnv env;
+    LuaClass<Shape>(env, "Shape")
+        .Method("Scale", LuaOverloads(static_cast<std::string (Shape::*)(int)>(&Shape::Scale),
+                                      static_cast<std::string (Shape::*)(const std::string&)>(&Shape::Scale),
+                                      static_cast<std::string (Shape::*)(float, float)>(&Shape::Scale)));
+    Shape s;
+    env.DoString("function run(s) return s:Scale(3) .. '|' .. s:Scale('x') .. '|' .. s:Scale(1.5, 2.5) end");
+    EXPECT_EQ(env.GetGlobalFunction("run").Invoke<std::string>(&s), "int 3|text x|pair 4");
+    env.DoString("function bad(s) return s:Scale({}) end");
+    try {
+        env.GetGlobalFunction("bad").Call(&s);
+        FAIL();
+    } catch (const LuaException& e) {
+        EXPECT_NE(e.message().find("no overload of 'Shape.Scale' takes these 2 argument(s)"),
+                  std::string::npos)
+            << e.message();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct NeverBound {};
+
+TEST(LuaUnboundClassTest, PassingAnObjectOfAnUnboundClassIsAnErrorWithABalancedStack) {
+    LuaEnv env;
+    env.DoString("function f(...) return select('#', ...) end");
+    LuaFunction f = env.GetGlobalFunction("f");
+    NeverBound nb;
+    EXPECT_THROW(f.Call(1, &nb), LuaException);
+    EXPECT_THROW(f.Invoke<int>(std::string("a"), &nb), LuaException);
+    f.PushParam(1);
+    EXPECT_THROW(f.PushParam(&nb), LuaException);
+    EXPECT_EQ(lua_gettop(env.L()), 0);
+    f.PushParam(2);  // a fresh call
+    f.Excute();
+    EXPECT_EQ(f.Invoke<int>(1, 2, 3), 3);
+    EXPECT_EQ(lua_gettop(env.L()), 0);
+}
+
+}  // namespace

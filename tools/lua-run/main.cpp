@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/CoreHelperBindings.h"
 #include "lua/LuaFunction.h"
 #include "lua/LuaModules.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        CoreHelperBindings::Register();
         LuaEnv env;
         LuaRegisterBuiltinModules(env);
         lua_State* L = env.L();
