@@ -16,6 +16,7 @@
 #include "net/DataBuffer.h"
 #include "net/GameSocketManager.h"
 #include "net/MessageCenter.h"
+#include "net/MsgSkillRecords.h"
 #include "net/NetHooks.h"
 #include "net/NetIo.h"
 #include "net/NetScriptCalls.h"
@@ -52,6 +53,8 @@ SocketManager::SocketManager(int index)
       _processerindex(index),
       _sendKey(NetSettings::ScramblerStartByte()) {
     guard_->self = this;
+    // The wrappers of protocol-buffers payloads are decoded on the receive thread.
+    InstallBattleProtoDecoder();
 }
 
 SocketManager::~SocketManager() {
