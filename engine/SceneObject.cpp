@@ -12,8 +12,6 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
-SceneObject::SceneObject(std::string name) : Object(std::move(name)) {}
-
 SceneObject::~SceneObject() = default;
 
 SceneObject* SceneObject::create(std::string name, Transform* parent) {

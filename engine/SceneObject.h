@@ -149,7 +149,8 @@ private:
     friend class Component;
     friend class Scene;
     friend class ComponentLifecycle;
-    explicit SceneObject(std::string name);
+    explicit SceneObject(std::string&& name) : Object(std::move(name)) {}
+    explicit SceneObject(const std::string& name) : Object(name) {}
     ~SceneObject() override;
 
     void attach(std::unique_ptr<Component> c);
