@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "core/Logger.h"
+#include "core/TimeEventControl.h"
+#include "engine/Application.h"
 #include "engine/Preferences.h"
 #include "resources/CacheFileHelper.h"
 #include "resources/Config.h"
@@ -243,7 +245,7 @@ void FileSystemHelper::ReMakeLocalInfo() {
     entry->bLocal = true;
     entry->md5 = "abcdefg";
     WriteLocalFileInfo(true);
-    if (ScheduleRepairQuit) ScheduleRepairQuit();
+    TimeEventControl::Instance()->AddTimeEvent(1.0f, [](uint32_t) { Application::requestQuit(); });
 }
 
 }  // namespace Saroq

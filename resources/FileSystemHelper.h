@@ -44,10 +44,6 @@ public:
     void ReMakeLocalInfo();
     bool needCacheListEmpty() const;
 
-    // The quit one second (real time) after a script repair, bound by the launcher to the
-    // one-shot timer.
-    static inline std::function<void()> ScheduleRepairQuit;
-
     FileInfoMap localFileInfo;
     FileInfoMap serverFileInfo;
     std::shared_ptr<GameVersion> localVersionConfig = std::make_shared<GameVersion>();
