@@ -191,7 +191,12 @@ std::vector<STValueChange> DataConfigManager::GetValueChange(const StatusData* d
         return out;
     }
     if (!data) return out;
-    for (const Slot& s : SlotsOf(*data)) out.push_back(STValueChange{s.index, s.percent, s.transform});
+    for (const Slot& s : SlotsOf(*data)) {
+        STValueChange& v = out.emplace_back();
+        v.usIndex = s.index;
+        v.stPercent = s.percent;
+        v.iTransform = s.transform;
+    }
     return out;
 }
 

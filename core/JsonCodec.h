@@ -62,7 +62,7 @@ struct TypeOps;
 // One key of a record: where the member lives and how to read it.
 struct FieldEntry {
     std::string_view name;
-    ptrdiff_t offset;  // of the member within the record (records are plain aggregates)
+    ptrdiff_t offset;  // of the member within the record (plain classes, no virtual bases)
     const TypeOps* ops;
 };
 
@@ -146,7 +146,7 @@ FieldEntry EntryOf(const Field<Member>& f, const typename MemberTraits<decltype(
 
 template <class T>
 const std::vector<FieldEntry>* FieldsOf() {
-    static_assert(std::is_aggregate_v<T>, "records are plain aggregates");
+    static_assert(!std::is_polymorphic_v<T>, "records are plain classes without virtual members");
     static const std::vector<FieldEntry> table = [] {
         const T probe{};
         return std::apply([&](const auto&... f) { return std::vector<FieldEntry>{EntryOf(f, probe)...}; },

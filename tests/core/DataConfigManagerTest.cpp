@@ -224,4 +224,24 @@ TEST_F(DataConfigManagerTest, RecordsReadFromScripts) {
               "stun456nil16");
 }
 
+TEST_F(DataConfigManagerTest, RecordCreationSlotSeesEveryNewRecord) {
+    LuaEnv env;
+    CoreHelperBindings::Bind(env);
+    env.DoString(R"(
+        made = 0
+        require("patch").replace("MonsterCfgData", ".ctor", function(rec)
+            made = made + 1
+            rec.strMonsterType = "default"
+        end)
+    )");
+    DataConfigManager& m = *DataConfigManager::Instance();
+    m.AddConfigs("dicMonsterData", R"([{"nMonsterID": 1}, {"nMonsterID": 2, "strMonsterType": "boss"}])");
+    EXPECT_EQ(m.GetConfigJsonData_dicMonsterData(1)->strMonsterType, "default");
+    EXPECT_EQ(m.GetConfigJsonData_dicMonsterData(2)->strMonsterType, "boss");
+    EXPECT_GE(env.DoStringResult<int>("return made"), 2);
+    env.Dispose();
+    MonsterCfgData plain;
+    EXPECT_EQ(plain.strMonsterType, "");
+}
+
 }  // namespace
