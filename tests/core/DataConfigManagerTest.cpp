@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/CoreHelperBindings.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
@@ -242,6 +244,45 @@ TEST_F(DataConfigManagerTest, RecordCreationSlotSeesEveryNewRecord) {
     env.Dispose();
     MonsterCfgData plain;
     EXPECT_EQ(plain.strMonsterType, "");
+}
+
+TEST_F(DataConfigManagerTest, EveryTableRejectsMalformedText) {
+    struct Table {
+        const char* name;
+        const char* good;
+        std::function<bool(DataConfigManager&)> present;
+    };
+    const Table tables[] = {
+        {"dicStatusListData", R"([{"nStatusID": 1, "nLevel": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicStatusListData(1, 1) != nullptr; }},
+        {"dicSkill_SkillLevelData", R"([{"nSkillID": 1, "nLevel": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicSkill_SkillLevelData(1, 1) != nullptr; }},
+        {"dicSkillBaseData", R"([{"nSkillID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicSkillBaseData(1) != nullptr; }},
+        {"dicHero_HeroData", R"([{"nHeroId": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicHero_HeroData(1) != nullptr; }},
+        {"dicBullet_BulletData", R"([{"nBulletID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicBullet_BulletData(1) != nullptr; }},
+        {"dicHeroSkinData", R"([{"nHeroID": 1, "nSkinID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicHeroSkinData(1, 1) != nullptr; }},
+        {"dicMonsterData", R"([{"nMonsterID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicMonsterData(1) != nullptr; }},
+        {"dicBulletStatuData", R"([{"nBulletStatuID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicBulletStatuData(1) != nullptr; }},
+    };
+    DataConfigManager& m = *DataConfigManager::Instance();
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        m.AddConfigs(t.name, t.good);
+        EXPECT_TRUE(t.present(m));
+        LogCapture cap;
+        m.AddConfigs(t.name, R"([{"x": [1, 2}])");
+        EXPECT_FALSE(t.present(m));
+        EXPECT_TRUE(cap.contains(LogType::Error, "json to obj error:"));
+        m.AddConfigs(t.name, t.good);
+        m.AddConfigs(t.name, "");
+        EXPECT_FALSE(t.present(m));
+    }
 }
 
 }  // namespace
