@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -272,6 +273,26 @@ struct OpsOf<std::optional<T>> {
     static constexpr TypeOps ops{OpsOf<T>::ops.typeName, &Set, &Start, nullptr, nullptr};
 };
 
+// An owned record: created when a value arrives, so tables can take it over without a copy.
+template <class T>
+struct OpsOf<std::unique_ptr<T>> {
+    static bool Set(void* t, const Scalar& s, ReadContext& ctx) {
+        auto* p = static_cast<std::unique_ptr<T>*>(t);
+        if (s.kind == Scalar::Null) {
+            p->reset();
+            return true;
+        }
+        if (!*p) *p = std::make_unique<T>();
+        return OpsOf<T>::ops.scalar(p->get(), s, ctx);
+    }
+    static void* Start(void* t, bool isObject, const TypeOps** frameOps, ReadContext& ctx) {
+        auto* p = static_cast<std::unique_ptr<T>*>(t);
+        if (!*p) *p = std::make_unique<T>();
+        return OpsOf<T>::ops.start(p->get(), isObject, frameOps, ctx);
+    }
+    static constexpr TypeOps ops{OpsOf<T>::ops.typeName, &Set, &Start, nullptr, nullptr};
+};
+
 template <Record T>
 struct OpsOf<T> {
     static bool Set(void* t, const Scalar& s, ReadContext& ctx) {
@@ -330,6 +351,10 @@ struct IsVector : std::false_type {};
 template <class E>
 struct IsVector<std::vector<E>> : std::true_type {};
 template <class T>
+struct IsUnique : std::false_type {};
+template <class E>
+struct IsUnique<std::unique_ptr<E>> : std::true_type {};
+template <class T>
 struct IsOptional : std::false_type {};
 template <class E>
 struct IsOptional<std::optional<E>> : std::true_type {};
@@ -353,7 +378,7 @@ void Write(Writer& w, const T& v) {
         w.StartArray();
         for (const auto& e : v) Write(w, e);
         w.EndArray();
-    } else if constexpr (detail::IsOptional<T>::value) {
+    } else if constexpr (detail::IsOptional<T>::value || detail::IsUnique<T>::value) {
         if (v) {
             Write(w, *v);
         } else {

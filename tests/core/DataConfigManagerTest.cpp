@@ -155,6 +155,9 @@ TEST_F(DataConfigManagerTest, OtherTablesAndNames) {
     m.AddConfigs("dicBullet_BulletData", R"([{"nBulletID": 8, "fModelSize": null}])");
     m.AddConfigs("dicBulletStatuData", R"([{"nBulletStatuID": 2, "lstCollideTarType": [1, 2]}])");
     m.AddConfigs("dicMonsterData", R"([{"nMonsterID": 77, "strModelPrefabPath": "m/x"}])");
+    m.AddConfigs("dicHero_HeroData", R"([null, {"nHeroId": 2}])");  // a null entry holds no record
+    EXPECT_EQ(m.GetAllConfigs_dicHero_HeroData().Count(), 1u);
+    EXPECT_EQ(m.GetConfigJsonData_dicHero_HeroData(0), nullptr);
     m.AddConfigs("DicMonsterData", R"([])");  // names are case-sensitive: nothing happens
     m.AddConfigs("unknown", "garbage");
 
