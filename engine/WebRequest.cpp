@@ -33,7 +33,8 @@ struct WebRequest::State {
     bool isForm = false;
 
     // Written by the transfer thread; published by `done`.
-    std::string data;
+    std::vector<uint8_t> buffer;
+    std::shared_ptr<const std::vector<uint8_t>> response;
     std::string error;
     long responseCode = 0;
     WebRequest::Result result = WebRequest::Result::InProgress;
@@ -145,7 +146,14 @@ private:
 
     static size_t OnData(char* ptr, size_t size, size_t n, void* user) {
         auto* st = static_cast<WebRequest::State*>(user);
-        st->data.append(ptr, size * n);
+        if (st->buffer.empty()) {
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(st->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+                length > 0 && length < (curl_off_t(1) << 30))
+                st->buffer.reserve(static_cast<size_t>(length));
+        }
+        st->buffer.insert(st->buffer.end(), reinterpret_cast<uint8_t*>(ptr),
+                          reinterpret_cast<uint8_t*>(ptr) + size * n);
         st->downloaded.fetch_add(size * n, std::memory_order_relaxed);
         return size * n;
     }
@@ -213,12 +221,14 @@ private:
             st.error = "Cannot read file: " + path;
             st.result = WebRequest::Result::ConnectionError;
         } else {
-            st.data = buf.str();
-            st.downloaded.store(st.data.size());
-            st.expected.store(static_cast<int64_t>(st.data.size()));
+            std::string content = buf.str();
+            st.buffer.assign(content.begin(), content.end());
+            st.downloaded.store(st.buffer.size());
+            st.expected.store(static_cast<int64_t>(st.buffer.size()));
             st.responseCode = 200;
             st.result = WebRequest::Result::Success;
         }
+        st.response = std::make_shared<const std::vector<uint8_t>>(std::move(st.buffer));
         st.done.store(true, std::memory_order_release);
     }
 
@@ -246,6 +256,7 @@ private:
             m_running.erase(st.easy);
             Release(st);
         }
+        st.response = std::make_shared<const std::vector<uint8_t>>(std::move(st.buffer));
         st.done.store(true, std::memory_order_release);
     }
 
@@ -376,18 +387,24 @@ float WebRequest::downloadProgress() const {
     return static_cast<float>(static_cast<double>(downloadedBytes()) / static_cast<double>(expected));
 }
 
-const std::string& WebRequest::data() const {
-    static const std::string empty;
-    return isDone() ? m_state->data : empty;
+std::string_view WebRequest::data() const {
+    if (!isDone() || !m_state->response) return {};
+    return std::string_view(reinterpret_cast<const char*>(m_state->response->data()),
+                            m_state->response->size());
+}
+
+std::shared_ptr<const std::vector<uint8_t>> WebRequest::body() const {
+    static const auto empty = std::make_shared<const std::vector<uint8_t>>();
+    return isDone() && m_state->response ? m_state->response : empty;
 }
 
 std::string WebRequest::text() const {
-    const std::string& d = data();
+    std::string_view d = data();
     // A UTF-8 byte-order mark is not part of the text.
     if (d.size() >= 3 && static_cast<unsigned char>(d[0]) == 0xEF &&
         static_cast<unsigned char>(d[1]) == 0xBB && static_cast<unsigned char>(d[2]) == 0xBF)
-        return d.substr(3);
-    return d;
+        return std::string(d.substr(3));
+    return std::string(d);
 }
 
 void WebRequest::ClearCookieCache() {

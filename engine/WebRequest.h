@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/Routine.h"
 
 class WebForm {
 public:
@@ -24,7 +27,7 @@ private:
     std::vector<Part> m_parts;
 };
 
-class WebRequest {
+class WebRequest : public PendingOperation {
 public:
     enum class Method { Get, Post, Put };
     // What the caller means to do with the body; typed content is decoded from the bytes by the
@@ -38,7 +41,7 @@ public:
     static std::shared_ptr<WebRequest> Put(std::string url, std::string body,
                                            std::string contentType = "application/octet-stream");
 
-    ~WebRequest();
+    ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
@@ -53,7 +56,7 @@ public:
     Method method() const { return m_method; }
     Kind kind() const { return m_kind; }
     bool isSent() const { return m_sent; }
-    bool isDone() const;
+    bool isDone() const override;
     Result result() const;
     // Empty while running and after success.
     std::string error() const;
@@ -62,7 +65,9 @@ public:
     // Received over expected bytes, 0 while the length is unknown, 1 when done.
     float downloadProgress() const;
     // The body, complete once isDone(); empty before.
-    const std::string& data() const;
+    std::string_view data() const;
+    // The same bytes, shared without a copy.
+    std::shared_ptr<const std::vector<uint8_t>> body() const;
     std::string text() const;
 
     // Cookies are kept for the whole process, shared by every request.

@@ -15,6 +15,7 @@
 #include "net/DataBuffer.h"
 #include "net/GameSocketManager.h"
 #include "net/MessageCenter.h"
+#include "net/MsgSkillRecords.h"
 #include "net/NetHooks.h"
 #include "net/NetIo.h"
 #include "core/Logger.h"
@@ -50,6 +51,8 @@ void WriteLE32(uint8_t* p, uint32_t v) {
 SocketManager::SocketManager(int index)
     : guard_(std::make_shared<OwnerGuard>()), _processerindex(index), _sendKey(NetSettings::ScramblerStartByte()) {
     guard_->self = this;
+    // The wrappers of protocol-buffers payloads are decoded on the receive thread.
+    InstallBattleProtoDecoder();
 }
 
 SocketManager::~SocketManager() {

@@ -1,15 +1,13 @@
 #include "resources/Config.h"
 
+#include "engine/DevicePaths.h"
+
 namespace Saroq {
 
 namespace {
-std::string& StreamingRoot() {
-    static std::string root = ".";
-    return root;
-}
-std::string& PersistentRoot() {
-    static std::string root = ".";
-    return root;
+// A folder the program has not been given is the working folder, never the file-system root.
+std::string Root(const std::string& folder) {
+    return folder.empty() ? std::string(".") : folder;
 }
 }  // namespace
 
@@ -19,11 +17,11 @@ const std::string& Config::assetFolder() {
 }
 
 std::string Config::GetRunningTimeStreamingAssetsPath() {
-    return StreamingRoot() + "/android/";
+    return Root(DevicePaths::streaming()) + "/android/";
 }
 
 std::string Config::GetPersistentDataPath() {
-    return PersistentRoot() + "/";
+    return Root(DevicePaths::persistent()) + "/";
 }
 
 void Config::SetCustomServerFileDataPath(std::string url) {
@@ -45,15 +43,8 @@ void Config::setLoadType(LoadType value) {
 }
 
 void Config::SetDeviceRoots(std::string streamingAssetsPath, std::string persistentDataPath) {
-    StreamingRoot() = std::move(streamingAssetsPath);
-    PersistentRoot() = std::move(persistentDataPath);
-}
-
-const std::string& Config::StreamingAssetsRoot() {
-    return StreamingRoot();
-}
-const std::string& Config::PersistentDataRoot() {
-    return PersistentRoot();
+    DevicePaths::setStreaming(std::move(streamingAssetsPath));
+    DevicePaths::setPersistent(std::move(persistentDataPath));
 }
 
 }  // namespace Saroq

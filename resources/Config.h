@@ -54,11 +54,8 @@ public:
     static void setLoadType(LoadType value);
     static std::string GetScreenShotPath() { return GetPersistentDataPath() + ScreenshotName; }
 
-    // The engine's two device roots (read-only package files and writable storage), without a
-    // trailing "/". The program sets them from its command line, tests from their temp folders.
+    // Sets the engine's streaming and persistent folders (DevicePaths) in one call.
     static void SetDeviceRoots(std::string streamingAssetsPath, std::string persistentDataPath);
-    static const std::string& StreamingAssetsRoot();
-    static const std::string& PersistentDataRoot();
 };
 
 }  // namespace Saroq

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/Logger.h"
+#include "engine/Preferences.h"
 #include "resources/CacheFileHelper.h"
 #include "resources/Config.h"
 #include "resources/FileCacheHelper.h"
@@ -101,9 +102,8 @@ void FileSystemHelper::OnAppVersion(const std::string&, const LoadObject& result
         return;
     }
     *appVersionConfig = v;
-    std::optional<int32_t> stored =
-        ReadIntPreference ? ReadIntPreference(Config::GameVersionKey) : std::nullopt;
-    if (stored && *stored == appVersionConfig->Res) {
+    if (Preferences::hasKey(Config::GameVersionKey) &&
+        Preferences::getInt(Config::GameVersionKey, 0) == appVersionConfig->Res) {
         SetStep(eUpdateStep::eLoadLocalVersion);
         return;
     }

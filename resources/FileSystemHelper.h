@@ -44,9 +44,8 @@ public:
     void ReMakeLocalInfo();
     bool needCacheListEmpty() const;
 
-    // Hooks into the rest of the program, bound by the launcher (and by tests): the stored
-    // integer preference "Game_Version", and the quit a second after a script repair.
-    static inline std::function<std::optional<int32_t>(const char* key)> ReadIntPreference;
+    // The quit one second (real time) after a script repair, bound by the launcher to the
+    // one-shot timer.
     static inline std::function<void()> ScheduleRepairQuit;
 
     FileInfoMap localFileInfo;

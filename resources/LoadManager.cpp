@@ -1,15 +1,14 @@
 #include "resources/LoadManager.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "core/Logger.h"
-#include "core/TextEncoding.h"
+#include "core/SaroqTools.h"
 #include "core/Tool.h"
 #include "engine/WebRequest.h"
+#include "model_format/XfileTool.h"
 #include "resources/CacheFileHelper.h"
 #include "resources/Config.h"
 #include "resources/ConfinedPath.h"
@@ -59,32 +58,8 @@ const char* TypeName(LoadManager::AssetType t) {
     return "?";
 }
 
-bool HasPackedMarker(const std::string& d) {
+bool HasPackedMarker(std::string_view d) {
     return d.size() >= 3 && d[0] == 0x4D && d[1] == 0x50 && d[2] == 0x3A;
-}
-
-// Raw deflate (no zlib or gzip header) from offset to the end; false on a malformed stream.
-bool RawInflate(const std::string& in, size_t offset, std::string& out) {
-    z_stream zs{};
-    if (inflateInit2(&zs, -15) != Z_OK) return false;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + offset));
-    zs.avail_in = static_cast<uInt>(in.size() - offset);
-    char buf[65536];
-    int rc = Z_OK;
-    out.clear();
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof(buf);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        out.append(buf, sizeof(buf) - zs.avail_out);
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            rc = Z_DATA_ERROR;  // the stream ended before its last block
-            break;
-        }
-    }
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END;
 }
 
 }  // namespace
@@ -278,7 +253,7 @@ bool LoadManager::DoneTest(const DownloadInfo& d) const {
 std::shared_ptr<void> LoadManager::WebBundle(DownloadInfo& d) {
     if (!d.webBundleMade && d.webRequest && d.webRequest->isDone() && engineAssets.bundleFromMemory) {
         d.webBundleMade = true;
-        d.webBundle = engineAssets.bundleFromMemory(d.webRequest->data());
+        d.webBundle = engineAssets.bundleFromMemory(std::string(d.webRequest->data()));
     }
     return d.webBundle;
 }
@@ -407,16 +382,15 @@ LoadObject LoadManager::DecodeWWW(DownloadInfo& d, bool ok, bool& notFinished) {
         std::string why;
         auto target = ConfinedPath::Rebase(d.url, server, Config::GetCacheFileDataPath(), &why);
         if (!ok) return nullptr;
-        const std::string& data = d.webRequest->data();
+        ByteArray bytes = d.webRequest->body();
+        const size_t size = bytes->size();
         std::string rel = relative ? std::string(*relative) : d.url;
-        if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(rel,
-                                                                       static_cast<int64_t>(data.size())))
+        if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(rel, static_cast<int64_t>(size)))
             return nullptr;
         if (!target) {
             Logger::LogError("write cache file fail：" + d.url + "，errorinfo：" + why);
             return nullptr;
         }
-        ByteArray bytes = MakeByteArray(data);
         std::string check = CacheFileHelper::Instance()->VerifyDownload(rel, bytes);
         if (!check.empty()) {
             Logger::LogError("write cache file fail：" + *target + "，errorinfo：" + check);
@@ -453,13 +427,13 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
     }
     if (bOpenFileInfoThread) {
         if (d.webRequest) {
-            const std::string& data = d.webRequest->data();
-            ByteArray bytes = ok ? MakeByteArray(data) : nullptr;
+            ByteArray bytes = d.webRequest->body();
+            const size_t size = bytes->size();
             std::string check =
                 ok ? CacheFileHelper::Instance()->VerifyDownload(d.url, bytes) : std::string("failed");
             if (!ok ||
-                !FileSystemHelper::Instance()->CheckDownloadServerListSize(
-                    d.url, static_cast<int64_t>(data.size())) ||
+                !FileSystemHelper::Instance()->CheckDownloadServerListSize(d.url,
+                                                                           static_cast<int64_t>(size)) ||
                 !check.empty()) {
                 if (ok) Logger::LogError("write cache file fail：" + d.url + "，errorinfo：" + check);
                 ++d.cacheErrorCount;
@@ -485,13 +459,13 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
         }
         return;
     }
-    const std::string data = d.webRequest ? d.webRequest->data() : std::string();
+    ByteArray bytes = d.webRequest ? d.webRequest->body() : MakeByteArray("");
     if (!ok || !FileSystemHelper::Instance()->CheckDownloadServerListSize(
-                   d.url, static_cast<int64_t>(data.size()))) {
+                   d.url, static_cast<int64_t>(bytes->size()))) {
         ++d.cacheErrorCount;
         return;
     }
-    if (!CacheFileHelper::Instance()->DownLoadFileCallBack(d.url, MakeByteArray(data))) ++d.cacheErrorCount;
+    if (!CacheFileHelper::Instance()->DownLoadFileCallBack(d.url, bytes)) ++d.cacheErrorCount;
 }
 
 LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
@@ -503,32 +477,33 @@ LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
         }
         case AssetType::Texture: {
             if (!req || !engineAssets.textureFromBytes) return nullptr;
-            auto t = engineAssets.textureFromBytes(req->data());
+            auto t = engineAssets.textureFromBytes(std::string(req->data()));
             return t ? LoadValue::Engine(t, "texture") : nullptr;
         }
         case AssetType::AudioClip: {
             if (!req || !engineAssets.audioClipFromBytes) return nullptr;
-            auto a = engineAssets.audioClipFromBytes(req->data());
+            auto a = engineAssets.audioClipFromBytes(std::string(req->data()));
             return a ? LoadValue::Engine(a, "audioclip") : nullptr;
         }
         case AssetType::Text:
             return req ? LoadValue::Text(req->text()) : nullptr;
         case AssetType::Bytes:
-            return req ? LoadValue::Bytes(MakeByteArray(req->data())) : nullptr;
+            return req ? LoadValue::Bytes(req->body()) : nullptr;
         case AssetType::Encryption: {
             if (!req) return nullptr;
-            ByteArray bytes = MakeByteArray(req->data());
-            if (CheckFileCompressRelay) bytes = CheckFileCompressRelay(bytes);
-            std::string raw = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-            return LoadValue::Text(TextEncoding::Gb2312ToUtf8Lossy(raw));
+            ByteArray raw = req->body();
+            std::vector<uint8_t> bytes = XFILE::CXfileTool::CheckFileCompressRelay(XFILE::XBytes(*raw));
+            return LoadValue::Text(SaroqTools::EcodingByte2String(bytes, "GB2312"));
         }
         case AssetType::Json: {
             if (!req) return nullptr;
-            const std::string& data = req->data();
+            std::string_view data = req->data();
             if (data.size() > 3 && HasPackedMarker(data)) {
-                std::string inflated;
-                if (RawInflate(data, 3, inflated)) return LoadValue::Text(std::move(inflated));
-                return LoadValue::Text(data);
+                // Inflated from the fourth byte; a stream that does not inflate comes back as it
+                // was downloaded, marker included.
+                const Tool::Bytes& raw = *req->body();
+                Tool::Bytes text = Tool::UnZipCompression(raw, 3, static_cast<int32_t>(raw.size()));
+                return LoadValue::Text(SaroqTools::EcodingByte2String(text, "UTF-8"));
             }
             return LoadValue::Text(req->text());
         }
@@ -613,35 +588,32 @@ void LoadManager::FixedUpdate() {
             StartLoadAssets(*d);
         }
     }
-    PollUploads();
 }
 
 void LoadManager::StartUpload(const std::string& _serverpath, const std::string& _filenames,
                               const std::string& _localpath, const std::string& _filenamel,
                               const std::string&,
                               const std::function<void(const std::string&, int, float)>&) {
-    std::ifstream in(_localpath + _filenamel, std::ios::binary);
-    if (!in) return;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    std::string bytes = buf.str();
-    if (bytes.empty()) return;
-    WebForm form;
-    form.AddBinaryData("log_file", std::move(bytes), _filenames);
-    auto request = WebRequest::Post(_serverpath, form);
-    request->Send();
-    m_uploads.push_back(std::move(request));
+    Routines::start(this, UploadFile(_serverpath, _filenames, _localpath, _filenamel));
 }
 
-void LoadManager::PollUploads() {
-    for (size_t i = 0; i < m_uploads.size();) {
-        if (!m_uploads[i]->isDone()) {
-            ++i;
-            continue;
-        }
-        if (m_uploads[i]->result() != WebRequest::Result::Success) Logger::LogError(m_uploads[i]->error());
-        m_uploads.erase(m_uploads.begin() + static_cast<std::ptrdiff_t>(i));
+Routine LoadManager::UploadFile(std::string _serverpath, std::string _filenames, std::string _localpath,
+                                std::string _filenamel) {
+    std::string bytes;
+    {
+        std::ifstream in(_localpath + _filenamel, std::ios::binary);
+        if (!in) co_return;
+        std::ostringstream buf;
+        buf << in.rdbuf();
+        bytes = buf.str();
     }
+    if (bytes.empty()) co_return;
+    WebForm form;
+    form.AddBinaryData("log_file", std::move(bytes), _filenames);
+    std::shared_ptr<WebRequest> request = WebRequest::Post(_serverpath, form);
+    request->Send();
+    co_await Wait::operation(request);
+    if (request->result() != WebRequest::Result::Success) Logger::LogError(request->error());
 }
 
 }  // namespace Saroq

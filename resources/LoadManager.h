@@ -13,6 +13,7 @@
 #include "core/ClassObjPool.h"
 #include "core/PooledClassObject.h"
 #include "core/SignleMonoBase.h"
+#include "engine/Routine.h"
 #include "resources/FileCacheHelper.h"
 #include "resources/LoadTypes.h"
 
@@ -60,8 +61,6 @@ public:
         std::function<std::shared_ptr<void>(const std::string& bytes)> audioClipFromBytes;
     };
     static inline EngineAssets engineAssets;
-    // Unpacks packed text (bytes beginning 4D 50 3A); others come back unchanged.
-    static inline std::function<ByteArray(const ByteArray&)> CheckFileCompressRelay;
 
     struct DownloadInfo : PooledClassObject {
         static DownloadInfo* Get(const std::string& path, bool bWWW, bool bSave, int priority, int timeOut);
@@ -164,14 +163,14 @@ private:
     std::shared_ptr<void> WebBundle(DownloadInfo& d);
     void DropRequest(DownloadInfo& d);
     void Complete(DownloadInfo* info);
-    void PollUploads();
+    Routine UploadFile(std::string _serverpath, std::string _filenames, std::string _localpath,
+                       std::string _filenamel);
 
     std::unordered_map<std::string, LoadObject> m_cacheDownload;
     std::unordered_map<std::string, TaskInfo*> m_taskCallBack;
     std::vector<DownloadInfo*> m_waitDownloadTask;
     std::vector<DownloadInfo*> m_curDownloadTask;
     std::unordered_map<std::string, DownloadInfo*> m_IsLoadingRequre;
-    std::vector<std::shared_ptr<WebRequest>> m_uploads;
 };
 
 }  // namespace Saroq

@@ -4,13 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/Routine.h"
 #include "resources/LoadTypes.h"
 
-class ResourceAsyncOperation : public std::enable_shared_from_this<ResourceAsyncOperation> {
+// A routine waits on a handle with Wait::operation(handle).
+class ResourceAsyncOperation : public PendingOperation,
+                               public std::enable_shared_from_this<ResourceAsyncOperation> {
 public:
     virtual ~ResourceAsyncOperation() = default;
     virtual LoadObject Current() const { return nullptr; }
-    virtual bool isDone() const { return IsDone(); }
+    bool isDone() const override { return IsDone(); }
     virtual float progress() const { return Progress(); }
     virtual void Update() = 0;
     // The iteration step: true while the routine must keep waiting.

@@ -18,6 +18,12 @@ TEST(Config, PathsAreFormedFromTheDeviceRoots) {
     EXPECT_EQ(Config::AssetsFolder, "GameResources/");
 }
 
+TEST(Config, UnsetDeviceFoldersNeverMeanTheFileSystemRoot) {
+    Config::SetDeviceRoots("", "");
+    EXPECT_EQ(Config::GetRunningTimeStreamingAssetsPath(), "./android/");
+    EXPECT_EQ(Config::GetPersistentDataPath(), "./");
+}
+
 TEST(Config, ServerBaseGetsExactlyOneSlashBeforeResource) {
     const std::string saved = Config::strServerFileDataPath;
     Config::SetCustomServerFileDataPath("http://h:8080/x");

@@ -1,7 +1,9 @@
 #include <zlib.h>
 
+#include "model_format/XFileSettings.h"
 #include "resources/ResourceAsyncOperation.h"
 #include "tests/resources/ResourceFixture.h"
+#include "tools/lib-x2writer/X2Writer.h"
 
 using Saroq::LoadManager;
 
@@ -19,6 +21,12 @@ std::string RawDeflate(const std::string& in) {
     out.resize(zs.total_out);
     deflateEnd(&zs);
     return out;
+}
+
+std::string PackedGb(const std::string& gb) {
+    auto packed = X2Writer::PackText(std::vector<uint8_t>(gb.begin(), gb.end()),
+                                     std::string(XFILE::XFileSettings::kDefaultPackedTextKey));
+    return std::string(packed.begin(), packed.end());
 }
 
 class LoadManagerTest : public ResourceFixture {};
@@ -41,6 +49,7 @@ TEST_F(LoadManagerTest, DecodesByExtensionIncludingTheMarkers) {
         {"e.json", "MP:", false, LoadValue::Kind::Text, "MP:"},
         {"f.json", "MP:not deflate at all", false, LoadValue::Kind::Text, "MP:not deflate at all"},
         {"g.csv", gb + ",1", false, LoadValue::Kind::Text, "你好,1"},
+        {"packed.csv", PackedGb(gb + ",2"), false, LoadValue::Kind::Text, "你好,2"},
         {"h.PNG", "x", true, LoadValue::Kind::Text, ""},
         {"noextension", "x", true, LoadValue::Kind::Text, ""},
         {"i.x2", "model", false, LoadValue::Kind::Bytes, "model"},
@@ -150,14 +159,16 @@ TEST_F(LoadManagerTest, StalledLoadsRestartThreeTimesAndPlainDownloadsAbortAtOnc
     const std::string url = server.base() + "slow.txt";
     Got g;
     lm().LoadAssets(url, Record(g), 0, false, false, 0);
-    // The frame clock moves 600 ms per step; the transfer is stuck after two bytes.
-    ASSERT_TRUE(StepUntil([&] { return server.Hits("slow.txt") >= 4; }, 15000, 600));
-    for (int i = 0; i < 40; ++i) {
-        Step(600);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Each attempt gets stuck after two bytes; the frame clock then passes the time-out.
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(StepUntil([&] { return lm().GetDownloadDataSize() == 2; }, 10000, 0));
+        Step(1100);  // progress seen
+        Step(1100);  // then none for longer than the time-out
     }
-    EXPECT_EQ(server.Hits("slow.txt"), 4);  // the first try and three restarts
-    EXPECT_EQ(g.calls, 0);                  // then the load is left to run
+    EXPECT_EQ(server.Hits("slow.txt"), 4);      // the first try and three restarts
+    EXPECT_EQ(lm().GetDownloadDataSize(), 2u);  // the last try is left to run
+    EXPECT_EQ(g.calls, 0);
     server.ReleaseStalls();
     ASSERT_TRUE(StepUntil([&] { return g.calls > 0; }));
     EXPECT_EQ(g.result->text, "0123456789");

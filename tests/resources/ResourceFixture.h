@@ -27,6 +27,7 @@ protected:
     std::unique_ptr<LogCapture> capture;
 
     void SetUp() override {
+        Engine::reset();  // first: it also forgets the device folders
         streaming = root / "pkg";
         persistent = root / "data";
         std::filesystem::create_directories(streaming + "/android");
@@ -35,7 +36,6 @@ protected:
         savedServer = Saroq::Config::strServerFileDataPath;
         Saroq::Config::strServerFileDataPath = server.base();
         Saroq::Config::SetResVersion("1");
-        Engine::reset();
         DropManagers();
         Saroq::CacheFileHelper::OnCacheFileResult = [this](const std::string& p, bool ok) {
             cacheResults.emplace_back(p, ok);
@@ -55,7 +55,6 @@ protected:
         FileCacheHelper::OnApplicationQuit();
         capture.reset();
         Saroq::CacheFileHelper::OnCacheFileResult = nullptr;
-        Saroq::FileSystemHelper::ReadIntPreference = nullptr;
         Saroq::FileSystemHelper::ScheduleRepairQuit = nullptr;
         Saroq::Config::strServerFileDataPath = savedServer;
         Saroq::Config::SetResVersion("");
@@ -78,12 +77,17 @@ protected:
         Tool::m_startTimeMills += advanceMs;
         lm().FixedUpdate();
     }
-    // Fixed steps until cond holds (real time passes between steps so transfers can progress).
-    bool StepUntil(const std::function<bool()>& cond, int maxMs = 10000, int64_t advanceMs = 20) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    // Fixed steps until cond holds, real time passing between them so transfers can progress.
+    // The frame clock follows real time unless advanceMs says how far each step moves it.
+    bool StepUntil(const std::function<bool()>& cond, int maxMs = 10000, int64_t advanceMs = -1) {
+        auto start = std::chrono::steady_clock::now();
+        auto last = start;
         while (!cond()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            Step(advanceMs);
+            auto now = std::chrono::steady_clock::now();
+            if (now - start > std::chrono::milliseconds(maxMs)) return false;
+            int64_t real = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+            last = now;
+            Step(advanceMs < 0 ? real : advanceMs);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

@@ -1,0 +1,110 @@
+#include "resources/FileCacheHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "resources/FileInfoHandle.h"
+#include "tests/resources/TempDir.h"
+
+namespace {
+
+using WR = FileCacheHelper::WriteResult;
+
+class FileCacheHelperTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    void TearDown() override { FileCacheHelper::OnApplicationQuit(); }
+    FileCacheHelper& writer() { return *FileCacheHelper::GetInstance(); }
+};
+
+TEST_F(FileCacheHelperTest, WritesInQueueOrderThroughATemporaryFile) {
+    auto empty = writer().WriteFileData(dir / "a/empty.bin", MakeByteArray(""), false);
+    auto first = writer().WriteFileData(dir / "a/b/f.bin", MakeByteArray("first"), false);
+    auto second = writer().WriteFileData(dir / "a/b/f.bin", MakeByteArray("second"), false);
+    ASSERT_TRUE(WaitFor([&] { return second->IsDone(); }));
+    EXPECT_TRUE(empty->IsSuccessful());
+    EXPECT_TRUE(first->IsSuccessful());
+    EXPECT_EQ(ReadAll(dir / "a/b/f.bin"), "second");
+    EXPECT_TRUE(std::filesystem::exists(dir / "a/empty.bin"));
+    EXPECT_EQ(ReadAll(dir / "a/empty.bin"), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "a/b/f.bin.part"));
+    second->Release();
+    EXPECT_FALSE(second->IsDone());
+    EXPECT_EQ(second->data, nullptr);
+}
+
+TEST_F(FileCacheHelperTest, FailuresAreReportedPerEntryAndKeepTheTarget) {
+    WriteAll(dir / "blocked", "a file where a folder must go");
+    WriteAll(dir / "keep.bin", "old");
+    WriteAll(dir / "keep.bin.part/inside", "x");  // the temporary name is taken by a folder
+    auto a = writer().WriteFileData(dir / "blocked/x.bin", MakeByteArray("x"), false);
+    auto b = writer().WriteFileData(dir / "keep.bin", MakeByteArray("new"), false);
+    auto c = writer().WriteFileData(dir / "ok.bin", nullptr, false);
+    auto d = writer().WriteFileData(dir / "ok.bin", MakeByteArray("fine"), false);
+    ASSERT_TRUE(WaitFor([&] { return d->IsDone(); }));
+    EXPECT_EQ(a->result.load(), WR::eDuskFull);
+    EXPECT_EQ(b->result.load(), WR::eDuskFull);
+    EXPECT_EQ(c->result.load(), WR::eDuskFull);
+    EXPECT_TRUE(d->IsSuccessful());  // the writer goes on after failures
+    EXPECT_EQ(ReadAll(dir / "keep.bin"), "old");
+}
+
+TEST_F(FileCacheHelperTest, AutoReleasedHandlesReadAsNotDone) {
+    auto a = writer().WriteFileData(dir / "auto.bin", MakeByteArray("a"), true);
+    auto b = writer().WriteFileData(dir / "after.bin", MakeByteArray("b"), false);
+    ASSERT_TRUE(WaitFor([&] { return b->IsDone(); }));
+    EXPECT_EQ(ReadAll(dir / "auto.bin"), "a");
+    EXPECT_FALSE(a->IsDone());
+    EXPECT_EQ(a->filepath, "");
+}
+
+// An idle writer sleeps on its queue: it must not burn a core while there is nothing to write.
+TEST_F(FileCacheHelperTest, IdleWriterUsesNoProcessorTime) {
+    auto h = writer().WriteFileData(dir / "x.bin", MakeByteArray("x"), false);
+    ASSERT_TRUE(WaitFor([&] { return h->IsDone(); }));
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+    double used = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+    EXPECT_LT(used, 0.1);
+    // And a write queued after the pause still starts at once.
+    auto late = writer().WriteFileData(dir / "late.bin", MakeByteArray("late"), false);
+    EXPECT_TRUE(WaitFor([&] { return late->IsDone(); }, 1000));
+}
+
+TEST_F(FileCacheHelperTest, DisposeStopsTheWriterAndDropsTheRest) {
+    writer().Dispose();
+    auto h = writer().WriteFileData(dir / "never.bin", MakeByteArray("x"), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(h->IsDone());
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.bin"));
+    FileCacheHelper::OnApplicationQuit();
+    auto fresh = FileCacheHelper::GetInstance()->WriteFileData(dir / "fresh.bin", MakeByteArray("y"), false);
+    EXPECT_TRUE(WaitFor([&] { return fresh->IsDone(); }));
+}
+
+TEST(FileInfoHandle, NumberedTemporaryFilesAndErrors) {
+    TempDir dir;
+    const std::string file = dir / "s/save.txt";
+    FileInfoHandle first(file, MakeByteArray("one"), false);
+    FileInfoHandle second(file, MakeByteArray("two"), false);
+    EXPECT_EQ(first.tempSuffix(), ".part1");
+    EXPECT_EQ(second.tempSuffix(), ".part2");
+    first.StartDownload();
+    ASSERT_TRUE(WaitFor([&] { return first.IsDone.load(); }));
+    EXPECT_EQ(first.error, "");
+    EXPECT_EQ(ReadAll(file), "one");
+    EXPECT_FALSE(std::filesystem::exists(file + ".part1"));
+
+    WriteAll(dir / "blocked", "x");
+    FileInfoHandle bad(dir / "blocked/f.txt", MakeByteArray("z"), false);
+    bad.StartDownload();
+    ASSERT_TRUE(WaitFor([&] { return bad.IsDone.load(); }));
+    EXPECT_NE(bad.error, "");
+    bad.Dispose();
+    EXPECT_FALSE(bad.IsDone.load());
+}
+
+}  // namespace
