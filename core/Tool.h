@@ -18,6 +18,7 @@
 #include "engine/Matrix4x4.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
+#include "net/ProjectModel.h"
 
 class Object;
 class SceneObject;
@@ -102,14 +103,22 @@ public:
     static std::unique_ptr<T> ProtoBuf_Deserialize(const uint8_t* data, size_t size) {
         if (!data) return nullptr;
         auto rec = std::make_unique<T>();
-        if (!rec->ParseFromArray(data, static_cast<int>(size)))
+        // Every record goes through the one model, which holds the decoding rules.
+        if (!typeModel().Parse(*rec, data, size))
             throw std::runtime_error("ProtoBuf_Deserialize: bytes do not decode as " + rec->GetTypeName());
         return rec;
     }
     template <class T>
     static std::unique_ptr<T> ProtoBuf_Deserialize(const Bytes* data) {
-        return data ? ProtoBuf_Deserialize<T>(data->data(), data->size()) : nullptr;
+        // An empty array is present bytes (an empty record), even where its data() is null.
+        return data ? ProtoBuf_Deserialize<T>(data->empty() ? EmptyBytes() : data->data(), data->size()) : nullptr;
     }
+    static const uint8_t* EmptyBytes() {
+        static const uint8_t none = 0;
+        return &none;
+    }
+    // The one precompiled model, created on first use.
+    static const ProjectModel& typeModel() { return ProjectModel::Instance(); }
     // Never throws: any failure gives a new empty record.
     template <class T>
     static std::unique_ptr<T> TryProtoBuf_Deserialize(const uint8_t* data, size_t size) {
@@ -121,7 +130,8 @@ public:
     }
     template <class T>
     static std::unique_ptr<T> TryProtoBuf_Deserialize(const Bytes* data) {
-        return data ? TryProtoBuf_Deserialize<T>(data->data(), data->size()) : std::make_unique<T>();
+        return data ? TryProtoBuf_Deserialize<T>(data->empty() ? EmptyBytes() : data->data(), data->size())
+                    : std::make_unique<T>();
     }
 
     // --- JSON

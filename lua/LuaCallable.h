@@ -148,6 +148,7 @@ struct Signature : Signature<decltype(&F::operator())> {};
 template <class R, class... P>
 struct Signature<R (*)(P...)> {
     using Result = R;
+    using Params = std::tuple<P...>;
     static constexpr bool isMember = false;
     template <class F>
     static int Call(lua_State* L, F& f, const char* fname) {
@@ -172,6 +173,7 @@ template <class M>
 struct MethodSignature;
 template <class C, class R, class... P>
 struct MethodSignature<R (C::*)(P...)> {
+    using Params = std::tuple<C*, P...>;
     template <class M>
     static int Call(lua_State* L, M m, const char* fname) {
         C* self = LuaStack<C*>::Get(L, 1);
@@ -184,6 +186,7 @@ struct MethodSignature<R (C::*)(P...)> {
 };
 template <class C, class R, class... P>
 struct MethodSignature<R (C::*)(P...) const> {
+    using Params = std::tuple<const C*, P...>;
     template <class M>
     static int Call(lua_State* L, M m, const char* fname) {
         C* self = LuaStack<C*>::Get(L, 1);
@@ -200,14 +203,73 @@ template <class C, class R, class... P>
 struct MethodSignature<R (C::*)(P...) const noexcept> : MethodSignature<R (C::*)(P...) const> {};
 
 template <class F>
+using SignatureOf =
+    std::conditional_t<std::is_member_function_pointer_v<F>, MethodSignature<F>, Signature<F>>;
+
+// Whether the Lua arguments fit a candidate: as many as it reads, each of an accepted type
+// (nil is accepted everywhere, as it reads as the default).
+template <class P>
+bool ArgFits(lua_State* L, int idx) {
+    using D = std::remove_cvref_t<P>;
+    if constexpr (Arg<P>::isOut)
+        return true;
+    else if constexpr (requires { LuaStack<typename Arg<P>::Store>::Is(L, idx); }) {
+        if (lua_isnil(L, idx)) return !Arg<P>::isObjectRef;
+        if constexpr (Arg<P>::isObjectRef)
+            return LuaStack<D*>::Is(L, idx);
+        else
+            return LuaStack<D>::Is(L, idx);
+    } else
+        return true;
+}
+template <class Tuple>
+struct Fits;
+template <class... P>
+struct Fits<std::tuple<P...>> {
+    static bool Check(lua_State* L) {
+        constexpr auto idx = ArgLayout<P...>::Indices();
+        constexpr int reads = (0 + ... + (Arg<P>::readsLua ? 1 : 0));
+        if (lua_gettop(L) != reads) return false;
+        return [&]<size_t... I>(std::index_sequence<I...>) {
+            return (true && ... && ArgFits<P>(L, 1 + idx[I]));
+        }
+        (std::index_sequence_for<P...>{});
+    }
+};
+
+template <class... F>
+struct Overloads {
+    std::tuple<F...> candidates;
+
+    int Dispatch(lua_State* L, const char* fname) {
+        int result = -1;
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            ((result < 0 && Fits<typename SignatureOf<F>::Params>::Check(L)
+                  ? (result = SignatureOf<F>::Call(L, std::get<I>(candidates), fname), 0)
+                  : 0),
+             ...);
+        }
+        (std::index_sequence_for<F...>{});
+        if (result < 0)
+            throw LuaConversionError(std::string("no overload of '") + fname + "' takes these " +
+                                     std::to_string(lua_gettop(L)) + " argument(s)");
+        return result;
+    }
+};
+template <class T>
+struct IsOverloads : std::false_type {};
+template <class... F>
+struct IsOverloads<Overloads<F...>> : std::true_type {};
+
+template <class F>
 int Trampoline(lua_State* L) {
     return Protect(L, [](lua_State* L) -> int {
         F& f = *static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1)));
         const char* fname = lua_tostring(L, lua_upvalueindex(2));
-        if constexpr (std::is_member_function_pointer_v<F>)
-            return MethodSignature<F>::Call(L, f, fname);
+        if constexpr (IsOverloads<F>::value)
+            return f.Dispatch(L, fname);
         else
-            return Signature<F>::Call(L, f, fname);
+            return SignatureOf<F>::Call(L, f, fname);
     });
 }
 
@@ -230,6 +292,13 @@ void PushCallable(lua_State* L, F f, const char* fname) {
 }
 
 }  // namespace LuaDetail
+
+// One name over several native callables (an overloaded operation): the first candidate, in the
+// order given, whose Lua argument count and types fit is called.
+template <class... F>
+LuaDetail::Overloads<F...> LuaOverloads(F... candidates) {
+    return {std::tuple<F...>(std::move(candidates)...)};
+}
 
 // A script callable handed to a native operation: an owned callback. Calling it runs the script
 // function; its error arrives as a LuaException in the native caller.

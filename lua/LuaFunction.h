@@ -74,7 +74,7 @@ public:
         LuaEnvState* st = m_env.get();
         constexpr int n = static_cast<int>(sizeof...(A));
         lua_State* L = LuaDetail::BeginCall(st, m_ref, n, m_name);
-        (LuaPush(L, args), ...);
+        PushArgs(L, -1, args...);
         int status = LuaDetail::RunCall(st, L, n, 0, -(n + 2));
         if (status != LUA_OK) [[unlikely]]
             LuaDetail::FailCallTop(st, L, status);
@@ -87,7 +87,7 @@ public:
         const char* name = m_name;
         int base = 0;
         lua_State* L = LuaDetail::BeginCall(st, m_ref, sizeof...(A), name, base);
-        (LuaPush(L, args), ...);
+        PushArgs(L, base, args...);
         int status = LuaDetail::RunCall(st, L, sizeof...(A), 1, base);
         if (status != LUA_OK) LuaDetail::FailCall(st, L, status, base);
         R r{};
@@ -106,7 +106,7 @@ public:
         const char* name = m_name;
         int base = 0;
         lua_State* L = LuaDetail::BeginCall(st, m_ref, sizeof...(A), name, base);
-        (LuaPush(L, args), ...);
+        PushArgs(L, base, args...);
         int status = LuaDetail::RunCall(st, L, sizeof...(A), LUA_MULTRET, base);
         if (status != LUA_OK) LuaDetail::FailCall(st, L, status, base);
         int got = lua_gettop(L) - base;
@@ -124,7 +124,16 @@ public:
         if (m_room == 0) [[unlikely]]
             Reserve(L);
         --m_room;
-        LuaPush(L, v);
+        if constexpr (std::is_arithmetic_v<T>) {
+            LuaPush(L, v);
+        } else {
+            try {
+                LuaPush(L, v);  // an object of an unbound class cannot be pushed
+            } catch (const LuaConversionError& e) {
+                Abandon();
+                throw LuaException(std::string("cannot pass an argument to '") + Name() + "': " + e.what());
+            }
+        }
     }
     // For payload builders that know how many arguments follow: prepares the call (if not yet)
     // and makes room for `n` pushes at once; the next `n` arguments then go through
@@ -139,6 +148,23 @@ public:
     void Abandon();
 
 private:
+    // Pushes the arguments; when one cannot be pushed the stack goes back to below the handler
+    // (`base`, or -1 for "the handler is just below the function") and the error is raised.
+    template <class... A>
+    void PushArgs(lua_State* L, int base, const A&... args) const {
+        if constexpr ((std::is_arithmetic_v<A> && ...)) {
+            (LuaPush(L, args), ...);
+        } else {
+            int top = base > 0 ? base - 1 : lua_gettop(L) - 2;
+            try {
+                (LuaPush(L, args), ...);
+            } catch (const LuaConversionError& e) {
+                lua_settop(L, top);
+                throw LuaException(std::string("cannot pass an argument to '") + Name() + "': " + e.what());
+            }
+        }
+    }
+
     template <class Tuple, size_t... I>
     static void ReadResults(LuaEnvState* st, lua_State* L, int base, const char* name, Tuple& outs,
                             std::index_sequence<I...>) {

@@ -1,18 +1,17 @@
 #pragma once
-// Float-to-integer conversions for values read from files. A direct cast of an out-of-range float
-// is undefined behaviour, so the rule here is: NaN gives 0, values beyond the target range
-// saturate at its limits, everything else converts as the named rounding says.
+// Float-to-integer conversions for values read from files, on the engine's rule (MathUtil): NaN
+// gives 0, values beyond the target range saturate at its limits, the rest truncate toward zero
+// (or floor, where named).
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "engine/MathUtil.h"
+
 namespace XFILE {
 
 inline int32_t TruncToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
+    return MathUtil::toInt32(v);
 }
 
 inline int32_t FloorToInt32(double v) {

@@ -1,5 +1,6 @@
 #include "model_format/Xfile.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "model_format/DataChunkLoader.h"
@@ -19,6 +20,8 @@ CXfile& CXfile::getSingleton() {
 }
 
 std::vector<uint8_t> CXfile::ReadWholeFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) T::Fail("\"" + path + "\" is a directory");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) T::Fail("cannot open \"" + path + "\"");
     std::streamoff size = in.tellg();
@@ -52,7 +55,11 @@ void CXfile::ReadSequential(XBytes bytes, CXDATA& state, CVornMdx& model) {
         uint32_t position = 0;
         {
             const uint32_t n = T::getUInt32(bytes, position);
-            if (n != 0) T::skip(bytes, position, n >= UINT32_MAX ? UINT32_MAX : n + 1);
+            if (n != 0 && uint64_t(n) + 1 > bytes.size() - position)
+                T::Fail("leading string of " + std::to_string(n) +
+                        " bytes at offset 0 runs past the end of the data (" + std::to_string(bytes.size()) +
+                        " bytes): cut short, or not a model file");
+            if (n != 0) position += n + 1;
         }
         const uint32_t first = T::getUInt32(bytes, position);
         if (first == CDataChunkLoader::DC_TAGNormal("vers")) {

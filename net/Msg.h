@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+class CDynamicPacket;
+
 class MsgCommonHeader {
 public:
     uint32_t uLength = 0;  // header form length of the legacy codec, header included
@@ -29,6 +31,9 @@ public:
 
     uint16_t GetType() const { return header.uType; }
     uint32_t GetLength() const { return header.uLength; }
+    // Passes uLength, uID, uType and uLine (11 bytes) through the legacy packet, which writes or
+    // reads them according to its direction.
+    void Serialize(CDynamicPacket& packet);
 };
 
 // Record of the legacy packet codec: a header plus a 65,536-byte body area.

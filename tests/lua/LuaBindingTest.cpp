@@ -300,3 +300,78 @@ TEST(LuaEngineBinding, EngineObjectsAreHeldWeaklyAndVectorsAreTables) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Shape {
+    std::string Scale(int n) { return "int " + std::to_string(n); }
+    std::string Scale(const std::string& s) { return "text " + s; }
+    std::string Scale(float x, float y) { return "pair " + std::to_string(static_cast<int>(x + y)); }
+};
+
+TEST(LuaOverloadsTest, OneDispatcherPicksTheFittingCandidate) {
+    LuaEnv env;
+    LuaClass<Shape>(env, "Shape")
+        .Method("Scale", LuaOverloads(static_cast<std::string (Shape::*)(int)>(&Shape::Scale),
+                                      static_cast<std::string (Shape::*)(const std::string&)>(&Shape::Scale),
+                                      static_cast<std::string (Shape::*)(float, float)>(&Shape::Scale)));
+    Shape s;
+    env.DoString("function run(s) return s:Scale(3) .. '|' .. s:Scale('x') .. '|' .. s:Scale(1.5, 2.5) end");
+    EXPECT_EQ(env.GetGlobalFunction("run").Invoke<std::string>(&s), "int 3|text x|pair 4");
+    env.DoString("function bad(s) return s:Scale({}) end");
+    try {
+        env.GetGlobalFunction("bad").Call(&s);
+        FAIL();
+    } catch (const LuaException& e) {
+        EXPECT_NE(e.message().find("no overload of 'Shape.Scale' takes these 2 argument(s)"),
+                  std::string::npos)
+            << e.message();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct NeverBound {};
+
+TEST(LuaUnboundClassTest, PassingAnObjectOfAnUnboundClassIsAnErrorWithABalancedStack) {
+    LuaEnv env;
+    env.DoString("function f(...) return select('#', ...) end");
+    LuaFunction f = env.GetGlobalFunction("f");
+    NeverBound nb;
+    EXPECT_THROW(f.Call(1, &nb), LuaException);
+    EXPECT_THROW(f.Invoke<int>(std::string("a"), &nb), LuaException);
+    f.PushParam(1);
+    EXPECT_THROW(f.PushParam(&nb), LuaException);
+    EXPECT_EQ(lua_gettop(env.L()), 0);
+    f.PushParam(2);  // a fresh call
+    f.Excute();
+    EXPECT_EQ(f.Invoke<int>(1, 2, 3), 3);
+    EXPECT_EQ(lua_gettop(env.L()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+enum class Side : uint16_t { None = 0, Red = 1, Blue = 2 };
+int g_level = 3;
+
+TEST(LuaEnumTest, EnumerationsAndStaticPropertiesUnderANamespace) {
+    LuaEnv env;
+    LuaEnum<Side>(env, "Saroq.Side").Value("None", Side::None).Value("Red", Side::Red).Value("Blue", Side::Blue);
+    LuaBindFunction(env, "Saroq.Flip", [](Side s) { return s == Side::Red ? Side::Blue : Side::Red; });
+    LuaClass<Probe>(env, "Saroq.Probe")
+        .StaticProperty("level", [] { return g_level; }, [](int v) { g_level = v * 2; })
+        .StaticProperty("name", [] { return std::string("probe"); });
+    EXPECT_EQ(env.DoStringResult<int>("return Saroq.Side.Blue"), 2);
+    EXPECT_TRUE(env.DoStringResult<bool>("return Saroq.Flip(Saroq.Side.Red) == Saroq.Side.Blue"));
+    EXPECT_EQ(env.DoStringResult<Side>("return Saroq.Side.Red"), Side::Red);
+    EXPECT_EQ(env.DoStringResult<int>("Saroq.Probe.level = 5 return Saroq.Probe.level"), 10);
+    EXPECT_THROW(env.DoString("Saroq.Probe.name = 'x'"), LuaException);  // read-only
+    env.DoString("function Saroq.Probe.Helper() return 1 end");         // scripts may extend a class table
+    EXPECT_EQ(env.DoStringResult<int>("return Saroq.Probe.Helper()"), 1);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "model_format/D3DTools.h"
 #include "model_format/VornMdx.h"
 
 using namespace XFILE::Reader;
@@ -101,6 +102,37 @@ TEST(CNumberParam, Text) {
     CNumberParam p;
     p.m_nNumber = 42;
     EXPECT_EQ(p.GetText(), ":42");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(D3DTools, MatricesFromTheFormatsValues) {
+    Matrix4x4 m;
+    const float h = std::sqrt(0.5f);
+    D3DTools::MakeMatrix({1, 2, 3}, {0, 0, h, h}, m);  // 90 degrees about z, by the format's formula
+    EXPECT_NEAR(m(0, 1), -1.0f, 1e-6);
+    EXPECT_NEAR(m(1, 0), 1.0f, 1e-6);
+    EXPECT_NEAR(m(2, 2), 1.0f, 1e-6);
+    EXPECT_EQ(D3DTools::GetPosition(m), Vector3(1, 2, 3));
+    EXPECT_EQ(m(3, 3), 1.0f);
+
+    KX3D_Matrix k;
+    for (int i = 0; i < 16; ++i) k.m[size_t(i)] = float(i);
+    const Matrix4x4 e = D3DTools::Kx3dMat2Matrix4x4(k);
+    EXPECT_EQ(e(1, 2), 6.0f);  // row 1, column 2 is m[4 * 1 + 2]
+    EXPECT_EQ(e(3, 0), 12.0f);
+
+    Matrix4x4 s = Matrix4x4::scale({2, 3, 4});
+    const Vector3 sc = D3DTools::GetScale(s);
+    EXPECT_FLOAT_EQ(sc.x, 2);
+    EXPECT_FLOAT_EQ(sc.z, 4);
+    Matrix4x4 id;
+    D3DTools::D3DXMatrixIdentity(id);
+    EXPECT_TRUE(D3DTools::D3DXMatrixInverse(id).isIdentity());
+    const Quaternion r = D3DTools::GetRotation(Matrix4x4::identity());
+    EXPECT_NEAR(r.w, 1.0f, 1e-6);
 }
 
 }  // namespace
