@@ -10,6 +10,7 @@
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/MessageCenter.h"
+#include "net/NetHooks.h"
 #include "net/NetSettings.h"
 #include "net/ReadSteamBuff.h"
 #include "net/SocketManager.h"
@@ -339,6 +340,20 @@ TEST_F(Connection, PingAnswersAreStampedOnTheBattleSocketOnly) {
     ASSERT_TRUE(nettest::WaitFor([&] { return CommonManager::receivPingTime.load() != 0; }));
     EXPECT_LT(CommonManager::receivPingTime.load() - before, 5000u);
     gate.Close(false);
+}
+
+TEST_F(Connection, AThrowingDecoderEndsTheConnectionNotTheProcess) {
+    auto saved = NetHooks::DecodeBattleProto;
+    NetHooks::DecodeBattleProto = [](int, ReadSteamBuff&) -> std::shared_ptr<google::protobuf::MessageLite> {
+        throw std::runtime_error("bad record");
+    };
+    GameSocketManager::bNeedCheckConnectServer.store(false);
+    ASSERT_EQ(ConnectAndWait("127.0.0.1", server->Port()), 1);
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
+    server->Latest()->Send(Frame{0, 11005, 0, {1, 2}});
+    EXPECT_TRUE(nettest::WaitFor([&] { return !socket->IsConnceted(); }));
+    EXPECT_TRUE(socket->NetTypeReconnect());
+    NetHooks::DecodeBattleProto = saved;
 }
 
 TEST_F(Connection, StartByteSettingMustMatchThePeer) {
