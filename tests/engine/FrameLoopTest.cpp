@@ -111,6 +111,18 @@ TEST_F(FrameLoopTest, TimeFollowsScaleAndStep) {
     EXPECT_EQ(FrameLoop::fixedStepsRun(), 2u);  // scaled time stood still
 }
 
+TEST_F(FrameLoopTest, RealClockModeThenSteppedCarriesTheClockOn) {
+    Application::setTargetFrameRate(100);
+    EXPECT_EQ(FrameLoop::run(3), 3);
+    EXPECT_EQ(Time::frameCount(), 3);
+    double real = Time::realtimeSinceStartupAsDouble();
+    EXPECT_GT(real, 0.015);  // paced at 100 frames per second
+    EXPECT_GT(Time::time(), 0.0f);
+    EXPECT_LE(Time::unscaledDeltaTime(), Time::maximumDeltaTime());
+    FrameLoop::step(0.5f);
+    EXPECT_NEAR(Time::realtimeSinceStartupAsDouble(), real + 0.5, 0.01);  // never jumps back
+}
+
 class Lifecycle : public Behaviour {
     ENGINE_CLONEABLE(Lifecycle)
 public:
