@@ -127,3 +127,25 @@ public:
     GC_WIRE_LIST(vPos, stSize, kTargetPos)
     void CaluLength();
 };
+
+// A catalogue body record with its own reader: uNumCanChoose is not on the wire, and all 256
+// candidates are read whatever the count says.
+class stCandidate {
+public:
+    virtual ~stCandidate() = default;
+    uint16_t uHeroID = 0, uNum = 0, stCityId = 0;
+    GC_WIRE_VIRTUAL(uHeroID, uNum, stCityId)
+};
+
+class MsgS2CDuplicateDungeonCandidate {
+public:
+    static constexpr int32_t eMaxCandidate = 256;
+    virtual ~MsgS2CDuplicateDungeonCandidate() = default;
+    int32_t uSeconds = 0;
+    std::array<uint16_t, 2> arraySummonerSkillID{};
+    int32_t uMapIndex = 0;
+    uint16_t uNumCanChoose = 0;
+    uint16_t uCandidateNum = 0;
+    std::array<stCandidate, eMaxCandidate> sCandidateHero;
+    GC_WIRE_VIRTUAL(uSeconds, arraySummonerSkillID, uMapIndex, uCandidateNum, sCandidateHero)
+};
