@@ -269,7 +269,15 @@ void SocketManager::ReceiveLoop(std::shared_ptr<Link> link) {
             event._eventData = record._data;
             event._headData = record._head;
             if (record._line != nSocketLineID.load()) nSocketLineID.store(record._line);
-            if (_processerindex >= 1) PreProcessProto(event);
+            if (_processerindex >= 1) {
+                // A payload that does not decode is a receive failure: the connection closes.
+                try {
+                    PreProcessProto(event);
+                } catch (const std::exception&) {
+                    failed = true;
+                    break;
+                }
+            }
             {
                 // Checked under the hub lock: a frame cut after a close request never joins the queue.
                 std::lock_guard<std::recursive_mutex> hub(MessageCenter::lockobj());
@@ -280,6 +288,7 @@ void SocketManager::ReceiveLoop(std::shared_ptr<Link> link) {
                 NetHooks::CheckMsgIDIsValid(record._protocallType))
                 NetHooks::RecodeGameStateMassage(record);
         }
+        if (failed) break;
         if (link->databuffer.IsBroken()) {
             failed = true;
             break;
