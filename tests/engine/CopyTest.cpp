@@ -99,6 +99,7 @@ TEST_F(EngineTest, CopyRemapsReferencesIntoTheCopy) {
     EXPECT_EQ(cl->items[1], c2->sceneObject());
     EXPECT_EQ(cl->outside, outsideObject);
     EXPECT_EQ(copy->get<NotCopyable>(), nullptr);  // a component that cannot be copied is left out
+    EXPECT_TRUE(log.contains(LogType::Warning, "cannot be copied"));
     // The template is untouched.
     EXPECT_EQ(r1->bones[0].get(), hips);
 

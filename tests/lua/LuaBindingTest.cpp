@@ -352,3 +352,26 @@ TEST(LuaUnboundClassTest, PassingAnObjectOfAnUnboundClassIsAnErrorWithABalancedS
 }
 
 }  // namespace
+
+namespace {
+
+enum class Side : uint16_t { None = 0, Red = 1, Blue = 2 };
+int g_level = 3;
+
+TEST(LuaEnumTest, EnumerationsAndStaticPropertiesUnderANamespace) {
+    LuaEnv env;
+    LuaEnum<Side>(env, "Saroq.Side").Value("None", Side::None).Value("Red", Side::Red).Value("Blue", Side::Blue);
+    LuaBindFunction(env, "Saroq.Flip", [](Side s) { return s == Side::Red ? Side::Blue : Side::Red; });
+    LuaClass<Probe>(env, "Saroq.Probe")
+        .StaticProperty("level", [] { return g_level; }, [](int v) { g_level = v * 2; })
+        .StaticProperty("name", [] { return std::string("probe"); });
+    EXPECT_EQ(env.DoStringResult<int>("return Saroq.Side.Blue"), 2);
+    EXPECT_TRUE(env.DoStringResult<bool>("return Saroq.Flip(Saroq.Side.Red) == Saroq.Side.Blue"));
+    EXPECT_EQ(env.DoStringResult<Side>("return Saroq.Side.Red"), Side::Red);
+    EXPECT_EQ(env.DoStringResult<int>("Saroq.Probe.level = 5 return Saroq.Probe.level"), 10);
+    EXPECT_THROW(env.DoString("Saroq.Probe.name = 'x'"), LuaException);  // read-only
+    env.DoString("function Saroq.Probe.Helper() return 1 end");         // scripts may extend a class table
+    EXPECT_EQ(env.DoStringResult<int>("return Saroq.Probe.Helper()"), 1);
+}
+
+}  // namespace

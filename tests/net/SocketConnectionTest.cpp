@@ -149,7 +149,8 @@ TEST_F(Connection, ManyFramesBothWaysArriveOnceAndInOrder) {
         for (auto& b : body) b = static_cast<uint8_t>(rng());
         body.resize(std::max<size_t>(body.size(), 4));
         body[0] = uint8_t(i), body[1] = uint8_t(i >> 8);
-        auto f = netserver::EncodeFrame(Frame{static_cast<uint32_t>(i), static_cast<uint16_t>(100 + i % 4), 0, body});
+        auto f = netserver::EncodeFrame(
+            Frame{static_cast<uint32_t>(i), static_cast<uint16_t>(100 + i % 4), 0, body});
         stream.insert(stream.end(), f.begin(), f.end());
     }
     std::thread writer([&] {
