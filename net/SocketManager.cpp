@@ -248,47 +248,53 @@ void SocketManager::ReceiveLoop(std::shared_ptr<Link> link) {
     const int fd = link->fd;
     sSocketData record;
     bool failed = false;
-    while (link->work.load()) {
-        pollfd p{fd, POLLIN, 0};
-        int r = ::poll(&p, 1, -1);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            failed = true;
-            break;
-        }
-        ssize_t n = ::recv(fd, link->tmpReceiveBuff.data(), link->tmpReceiveBuff.size(), 0);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            failed = true;
-            break;
-        }
-        if (n == 0) {  // orderly close by the peer (or our own shutdown)
-            failed = true;
-            break;
-        }
-        StreamScrambler::Unscramble(link->tmpReceiveBuff.data(), static_cast<size_t>(n), link->recvKey);
-        link->databuffer.AddBuffer(link->tmpReceiveBuff.data(), static_cast<int32_t>(n));
-        while (link->databuffer.GetData(record)) {
-            sEvent_NetMessageData event;
-            event._eventType = record._protocallType;
-            event._eventData = record._data;
-            event._headData = record._head;
-            if (record._line != nSocketLineID.load()) nSocketLineID.store(record._line);
-            if (_processerindex >= 1) PreProcessProto(event);
-            {
-                // Checked under the hub lock: a frame cut after a close request never joins the queue.
-                std::lock_guard<std::recursive_mutex> hub(MessageCenter::lockobj());
-                if (!link->work.load()) continue;
-                MessageCenter::PostMessage(std::move(event), _processerindex);
+    // A processing error (a decoder or a hook that throws, memory) ends the connection like a
+    // receive error; nothing may escape the thread.
+    try {
+        while (link->work.load()) {
+            pollfd p{fd, POLLIN, 0};
+            int r = ::poll(&p, 1, -1);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                failed = true;
+                break;
             }
-            if (_processerindex >= 1 && NetHooks::CheckMsgIDIsValid && NetHooks::RecodeGameStateMassage &&
-                NetHooks::CheckMsgIDIsValid(record._protocallType))
-                NetHooks::RecodeGameStateMassage(record);
+            ssize_t n = ::recv(fd, link->tmpReceiveBuff.data(), link->tmpReceiveBuff.size(), 0);
+            if (n < 0) {
+                if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+                failed = true;
+                break;
+            }
+            if (n == 0) {  // orderly close by the peer (or our own shutdown)
+                failed = true;
+                break;
+            }
+            StreamScrambler::Unscramble(link->tmpReceiveBuff.data(), static_cast<size_t>(n), link->recvKey);
+            link->databuffer.AddBuffer(link->tmpReceiveBuff.data(), static_cast<int32_t>(n));
+            while (link->databuffer.GetData(record)) {
+                sEvent_NetMessageData event;
+                event._eventType = record._protocallType;
+                event._eventData = record._data;
+                event._headData = record._head;
+                if (record._line != nSocketLineID.load()) nSocketLineID.store(record._line);
+                if (_processerindex >= 1) PreProcessProto(event);
+                {
+                    // Checked under the hub lock: a frame cut after a close request never joins the queue.
+                    std::lock_guard<std::recursive_mutex> hub(MessageCenter::lockobj());
+                    if (!link->work.load()) continue;
+                    MessageCenter::PostMessage(std::move(event), _processerindex);
+                }
+                if (_processerindex >= 1 && NetHooks::CheckMsgIDIsValid && NetHooks::RecodeGameStateMassage &&
+                    NetHooks::CheckMsgIDIsValid(record._protocallType))
+                    NetHooks::RecodeGameStateMassage(record);
+            }
+            if (link->databuffer.IsBroken()) {
+                failed = true;
+                break;
+            }
         }
-        if (link->databuffer.IsBroken()) {
-            failed = true;
-            break;
-        }
+    } catch (const std::exception&) {
+        failed = true;
     }
     if (failed) EndFromReceiveThread(link);
 }
