@@ -15,6 +15,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "net/NetSettings.h"
 
 namespace {
 
@@ -27,10 +28,12 @@ struct Options {
 
 void usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: game-client [--streaming DIR] [--persistent DIR] [--frames N] [--help]\n"
+                 "usage: game-client [--streaming DIR] [--persistent DIR] [--frames N] [--set KEY=VALUE]... "
+                 "[--help]\n"
                  "  --streaming DIR   read-only data folder (bundles, file lists, version record)\n"
                  "  --persistent DIR  writable folder kept across runs (created when missing)\n"
                  "  --frames N        stop after N frames (default: run until quit)\n"
+                 "  --set KEY=VALUE   a setting: scrambler_start_byte (0..255), max_frame_length (bytes)\n"
                  "  --help            this text\n");
 }
 
@@ -58,6 +61,17 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             o.frames = n;
+        } else if (a == "--set") {
+            const char* v = value("--set");
+            if (!v) return false;
+            std::string_view kv = v;
+            size_t eq = kv.find('=');
+            if (eq == std::string_view::npos || !NetSettings::Apply(kv.substr(0, eq), kv.substr(eq + 1))) {
+                std::fprintf(
+                    stderr,
+                    "game-client: --set wants KEY=VALUE with a known key and a valid value, got \"%s\"\n", v);
+                return false;
+            }
         } else if (a == "--streaming") {
             const char* v = value("--streaming");
             if (!v) return false;

@@ -90,7 +90,8 @@ void BM_CutAndDispatch(benchmark::State& state) {
     MessageCenter* hub = MessageCenter::Instance();
     hub->RegNetMessageProcesser(7);
     uint64_t sum = 0;
-    auto handler = Callback_NetMessage_Handle::FromOwner(&sum, [&sum](ByteStreamBuff* b) { sum += b->GetUInt32(); });
+    auto handler =
+        Callback_NetMessage_Handle::FromOwner(&sum, [&sum](ByteStreamBuff* b) { sum += b->GetUInt32(); });
     hub->addObsever(100, handler, 7);
     for (auto _ : state) {
         DataBuffer buffer(1024);

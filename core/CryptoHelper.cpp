@@ -137,7 +137,7 @@ CryptoHelper::Bytes CryptoHelper::Encrypt(const Bytes& inData, int32_t offset, i
     const size_t w = static_cast<size_t>(_headerOffset);
     const size_t head = writeHeader ? 2 * w : w;
     Bytes out(head + clen, 0);
-    std::memcpy(out.data() + head, inData.data() + offset, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(out.data() + head, inData.data() + offset, static_cast<size_t>(count));
     uint8_t iv[16];
     std::memcpy(iv, _algorithm->iv, block);
     uint8_t* c = out.data() + head;

@@ -1,6 +1,7 @@
 #pragma once
 // Records of the game-data tables the scripts hand over as JSON. Field names are the JSON keys;
-// a missing key leaves the creation value below.
+// a missing key leaves the creation value below. Each creation begins with its replacement-slot
+// test: a filled slot gets the new record after its fields took their creation values.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,9 +9,13 @@
 #include <vector>
 
 #include "core/JsonCodec.h"
+#include "lua/LuaPatch.h"
 #include "units/ActionInfo.h"
 
 struct BaseABInt {
+    BaseABInt();
+    static inline LuaPatchTable s_patch{"BaseABInt", {".ctor"}};
+
     int32_t a = 0;
     int32_t b = 0;
     static constexpr auto JsonFields() {
@@ -19,11 +24,17 @@ struct BaseABInt {
 };
 
 struct SkillExchangeData {
+    SkillExchangeData();
+    static inline LuaPatchTable s_patch{"SkillExchangeData", {".ctor"}};
+
     std::vector<BaseABInt> sPArrs;
     static constexpr auto JsonFields() { return std::make_tuple(JSON_FIELD(SkillExchangeData, sPArrs)); }
 };
 
 struct ScaleDataBase {
+    ScaleDataBase();
+    static inline LuaPatchTable s_patch{"ScaleDataBase", {".ctor"}};
+
     int32_t skinindex = 0;
     float scale = 0;
     static constexpr auto JsonFields() {
@@ -32,12 +43,18 @@ struct ScaleDataBase {
 };
 
 struct ModelScalesData {
+    ModelScalesData();
+    static inline LuaPatchTable s_patch{"ModelScalesData", {".ctor"}};
+
     std::vector<ScaleDataBase> datas;
     static constexpr auto JsonFields() { return std::make_tuple(JSON_FIELD(ModelScalesData, datas)); }
 };
 
 // One value-change slot of a status as a record.
 struct STValueChange {
+    STValueChange();
+    static inline LuaPatchTable s_patch{"STValueChange", {".ctor"}};
+
     int32_t usIndex = 0;
     int32_t stPercent = 0;
     int32_t iTransform = 0;
@@ -48,6 +65,9 @@ struct STValueChange {
 };
 
 struct StatusData {
+    StatusData();
+    static inline LuaPatchTable s_patch{"StatusData", {".ctor"}};
+
     int32_t nStatusID = 0;
     int32_t nLevel = 0;
     bool bCanOverlap = false;
@@ -100,6 +120,9 @@ struct StatusData {
 };
 
 struct SkillLevelData {
+    SkillLevelData();
+    static inline LuaPatchTable s_patch{"SkillLevelData", {".ctor"}};
+
     int32_t nSkillID = 0;
     int32_t nSkillActPlaySpd_Male = 0;
     uint32_t nLevel = 0;
@@ -144,6 +167,9 @@ struct SkillLevelData {
 };
 
 struct SkillBaseData {
+    SkillBaseData();
+    static inline LuaPatchTable s_patch{"SkillBaseData", {".ctor"}};
+
     int32_t nSkillID = 0;
     int32_t nCommonAttack = 0;
     int32_t nSkillType = 0;
@@ -156,6 +182,9 @@ struct SkillBaseData {
 };
 
 struct HeroData {
+    HeroData();
+    static inline LuaPatchTable s_patch{"HeroData", {".ctor"}};
+
     int32_t nHeroId = 0;
     int32_t nCommonAttackSkillID = 0;
     float fRunStep = 0;
@@ -177,6 +206,9 @@ struct HeroData {
 };
 
 struct HeroSkinInfoData {
+    HeroSkinInfoData();
+    static inline LuaPatchTable s_patch{"HeroSkinInfoData", {".ctor"}};
+
     int32_t nHeroID = 0;
     int32_t nSkinID = 0;
     bool bDissolveEffect = false;
@@ -192,6 +224,9 @@ struct HeroSkinInfoData {
 };
 
 struct MonsterCfgData {
+    MonsterCfgData();
+    static inline LuaPatchTable s_patch{"MonsterCfgData", {".ctor"}};
+
     int32_t nMonsterID = 0;
     float fRunStep = 0;
     std::string strMonsterType;
@@ -214,6 +249,9 @@ struct MonsterCfgData {
 };
 
 struct BulletData {
+    BulletData();
+    static inline LuaPatchTable s_patch{"BulletData", {".ctor"}};
+
     int32_t nBulletID = 0;
     std::string strModelFile;
     int32_t nDeadTimes = 0;
@@ -232,6 +270,9 @@ struct BulletData {
 };
 
 struct BulletStatuData {
+    BulletStatuData();
+    static inline LuaPatchTable s_patch{"BulletStatuData", {".ctor"}};
+
     int32_t nBulletStatuID = 0;
     int32_t nPathType = 0;
     std::string strStatusAction;

@@ -1,6 +1,7 @@
 #include "core/DataConfigManager.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,8 +12,8 @@
 namespace {
 
 template <class Rec>
-std::optional<std::vector<Rec>> ParseList(std::string_view content) {
-    std::optional<std::vector<Rec>> list;
+std::optional<std::vector<std::unique_ptr<Rec>>> ParseList(std::string_view content) {
+    std::optional<std::vector<std::unique_ptr<Rec>>> list;
     Tool::TryJsonToDeserializeObject(content, list);
     return list;
 }
@@ -24,10 +25,11 @@ void FillNested(DataTable<DataTable<Rec>>& table, std::string_view content, IdOf
     auto list = ParseList<Rec>(content);
     if (!list) return;
     table.Reserve(list->size());
-    for (Rec& r : *list) {
-        prepare(r);
-        const int32_t key = id(r);
-        const int32_t lv = level(r);
+    for (std::unique_ptr<Rec>& r : *list) {
+        if (!r) continue;  // a null entry of the list holds no record
+        prepare(*r);
+        const int32_t key = id(*r);
+        const int32_t lv = level(*r);
         table.GetOrAdd(key).TryAdd(lv, std::move(r));
     }
 }
@@ -38,8 +40,9 @@ void FillFlat(DataTable<Rec>& table, std::string_view content, std::string_view 
     auto list = ParseList<Rec>(content);
     if (!list) return;
     table.Reserve(list->size());
-    for (Rec& r : *list) {
-        const int32_t key = id(r);
+    for (std::unique_ptr<Rec>& r : *list) {
+        if (!r) continue;  // a null entry of the list holds no record
+        const int32_t key = id(*r);
         if (!table.TryAdd(key, std::move(r)))
             throw std::runtime_error("An item with the same key has already been added. Key: " +
                                      std::to_string(key) + " (table " + std::string(name) + ")");
@@ -191,7 +194,12 @@ std::vector<STValueChange> DataConfigManager::GetValueChange(const StatusData* d
         return out;
     }
     if (!data) return out;
-    for (const Slot& s : SlotsOf(*data)) out.push_back(STValueChange{s.index, s.percent, s.transform});
+    for (const Slot& s : SlotsOf(*data)) {
+        STValueChange& v = out.emplace_back();
+        v.usIndex = s.index;
+        v.stPercent = s.percent;
+        v.iTransform = s.transform;
+    }
     return out;
 }
 

@@ -25,9 +25,10 @@ public:
 
     // Adds the record unless the id is present; returns the stored record, or null when the id
     // was taken (the new record is then dropped).
-    V* TryAdd(int32_t id, V&& value) {
-        if (Contains(id)) return nullptr;
-        entries_.emplace_back(id, std::make_unique<V>(std::move(value)));
+    V* TryAdd(int32_t id, V&& value) { return TryAdd(id, std::make_unique<V>(std::move(value))); }
+    V* TryAdd(int32_t id, std::unique_ptr<V> value) {
+        if (!value || Contains(id)) return nullptr;
+        entries_.emplace_back(id, std::move(value));
         V* p = entries_.back().second.get();
         if (entries_.size() > kLinear) {
             if (index_.empty()) {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,7 +63,7 @@ struct TypeOps;
 // One key of a record: where the member lives and how to read it.
 struct FieldEntry {
     std::string_view name;
-    ptrdiff_t offset;  // of the member within the record (records are plain aggregates)
+    ptrdiff_t offset;  // of the member within the record (plain classes, no virtual bases)
     const TypeOps* ops;
 };
 
@@ -146,7 +147,7 @@ FieldEntry EntryOf(const Field<Member>& f, const typename MemberTraits<decltype(
 
 template <class T>
 const std::vector<FieldEntry>* FieldsOf() {
-    static_assert(std::is_aggregate_v<T>, "records are plain aggregates");
+    static_assert(!std::is_polymorphic_v<T>, "records are plain classes without virtual members");
     static const std::vector<FieldEntry> table = [] {
         const T probe{};
         return std::apply([&](const auto&... f) { return std::vector<FieldEntry>{EntryOf(f, probe)...}; },
@@ -272,6 +273,26 @@ struct OpsOf<std::optional<T>> {
     static constexpr TypeOps ops{OpsOf<T>::ops.typeName, &Set, &Start, nullptr, nullptr};
 };
 
+// An owned record: created when a value arrives, so tables can take it over without a copy.
+template <class T>
+struct OpsOf<std::unique_ptr<T>> {
+    static bool Set(void* t, const Scalar& s, ReadContext& ctx) {
+        auto* p = static_cast<std::unique_ptr<T>*>(t);
+        if (s.kind == Scalar::Null) {
+            p->reset();
+            return true;
+        }
+        if (!*p) *p = std::make_unique<T>();
+        return OpsOf<T>::ops.scalar(p->get(), s, ctx);
+    }
+    static void* Start(void* t, bool isObject, const TypeOps** frameOps, ReadContext& ctx) {
+        auto* p = static_cast<std::unique_ptr<T>*>(t);
+        if (!*p) *p = std::make_unique<T>();
+        return OpsOf<T>::ops.start(p->get(), isObject, frameOps, ctx);
+    }
+    static constexpr TypeOps ops{OpsOf<T>::ops.typeName, &Set, &Start, nullptr, nullptr};
+};
+
 template <Record T>
 struct OpsOf<T> {
     static bool Set(void* t, const Scalar& s, ReadContext& ctx) {
@@ -330,6 +351,10 @@ struct IsVector : std::false_type {};
 template <class E>
 struct IsVector<std::vector<E>> : std::true_type {};
 template <class T>
+struct IsUnique : std::false_type {};
+template <class E>
+struct IsUnique<std::unique_ptr<E>> : std::true_type {};
+template <class T>
 struct IsOptional : std::false_type {};
 template <class E>
 struct IsOptional<std::optional<E>> : std::true_type {};
@@ -353,7 +378,7 @@ void Write(Writer& w, const T& v) {
         w.StartArray();
         for (const auto& e : v) Write(w, e);
         w.EndArray();
-    } else if constexpr (detail::IsOptional<T>::value) {
+    } else if constexpr (detail::IsOptional<T>::value || detail::IsUnique<T>::value) {
         if (v) {
             Write(w, *v);
         } else {

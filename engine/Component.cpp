@@ -26,9 +26,10 @@ void Component::setEnabledFlag(bool on) {
     ComponentLifecycle::setEnabled(this, on);
 }
 
-void Component::reportHookException(uint32_t slot, uint32_t generation, const char* hookName, const char* what) {
+void Component::reportHookException(const Component* self, uint32_t slot, const char* hookName,
+                                    const char* what) {
     const ObjectSlots::Slot& s = ObjectSlots::at(slot);
-    if (s.generation != generation) {
+    if (s.object != self) {
         EngineLog::exception(what, std::string("(destroyed component).") + hookName);
         return;
     }

@@ -77,15 +77,14 @@ public:
     // Runs one hook, logging an escaping exception as type exception (it ends only that hook).
     template <class F>
     void invokeHook(const char* hookName, F&& f) {
-        // The hook may destroy this component; the slot tells whether it is still there.
+        // The hook may destroy this component; its slot tells afterwards whether it is still there.
         const uint32_t slot = slotIndex();
-        const uint32_t generation = ObjectSlots::at(slot).generation;
         try {
             f();
         } catch (const std::exception& e) {
-            reportHookException(slot, generation, hookName, e.what());
+            reportHookException(this, slot, hookName, e.what());
         } catch (...) {
-            reportHookException(slot, generation, hookName, "unknown exception");
+            reportHookException(this, slot, hookName, "unknown exception");
         }
     }
 
@@ -100,7 +99,8 @@ private:
     friend class ComponentLifecycle;
     template <class T>
     friend struct HookMaskOf;
-    static void reportHookException(uint32_t slot, uint32_t generation, const char* hookName, const char* what);
+    static void reportHookException(const Component* self, uint32_t slot, const char* hookName,
+                                    const char* what);
     void stopRoutinesOnDeactivate();
 
     SceneObject* owner_ = nullptr;

@@ -87,7 +87,8 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
     g_inFrame = true;
     ++t.frame;
     ++g_frames;
-    if (!t.realClockMode) t.steppedReal = realNow;
+    RealClock& clock = RealClock::get();
+    if (!clock.realMode.load()) clock.stepped.store(realNow);
     double prevTime = t.time, prevUnscaled = t.unscaledTime;
     t.unscaledDelta = unscaledDelta;
     t.delta = unscaledDelta * t.scale;
@@ -124,13 +125,13 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
 
 bool FrameLoop::step(float delta, float realDelta) {
     if (Application::hasQuit()) return false;
-    TimeState& t = TimeState::get();
-    if (t.realClockMode) {
-        t.steppedReal = t.realNow();  // the stepped clock carries on from the real one
-        t.realClockMode = false;
+    RealClock& clock = RealClock::get();
+    if (clock.realMode.load()) {
+        clock.stepped.store(clock.now());  // the stepped clock carries on from the real one
+        clock.realMode.store(false);
     }
     if (!(delta >= 0.0f)) delta = 0.0f;
-    double real = t.steppedReal + (realDelta >= 0.0f ? realDelta : delta);
+    double real = clock.stepped.load() + (realDelta >= 0.0f ? realDelta : delta);
     runFrame(delta, real);
     return true;
 }
@@ -138,9 +139,10 @@ bool FrameLoop::step(float delta, float realDelta) {
 int FrameLoop::run(int maxFrames) {
     using Clock = std::chrono::steady_clock;
     TimeState& t = TimeState::get();
-    if (!t.realClockMode) {
-        t.realClockMode = true;
-        t.realOrigin = TimeState::wallSeconds() - t.steppedReal;
+    RealClock& clock = RealClock::get();
+    if (!clock.realMode.load()) {
+        clock.origin.store(TimeState::wallSeconds() - clock.stepped.load());
+        clock.realMode.store(true);
     }
     int frames = 0;
     Clock::time_point last = Clock::now();

@@ -29,6 +29,7 @@ struct Entry {
 std::vector<std::unique_ptr<Entry>> g_entries;
 uint64_t g_nextId = 1;
 int g_walking = 0;
+bool g_inEndOfFrame = false;
 
 Routine::Handle leafOf(Routine::Handle h) {
     while (h.promise().child) h = h.promise().child;
@@ -36,7 +37,9 @@ Routine::Handle leafOf(Routine::Handle h) {
 }
 
 bool ready(const WaitSpec& w, bool endOfFramePhase) {
-    if (w.kind == WaitKind::EndOfFrame) return endOfFramePhase;
+    if (w.kind == WaitKind::EndOfFrame) {
+        return endOfFramePhase && !(w.duringEndOfFrame && w.frame == Time::frameCount());
+    }
     if (endOfFramePhase) return false;
     if (Time::frameCount() <= w.frame) return false;
     switch (w.kind) {
@@ -107,6 +110,7 @@ void compact() {
 
 void resumePhase(bool endOfFrame) {
     ++g_walking;
+    g_inEndOfFrame = endOfFrame;
     for (size_t i = 0; i < g_entries.size(); ++i) {
         Entry& e = *g_entries[i];
         if (e.stopped || e.running) continue;
@@ -120,6 +124,7 @@ void resumePhase(bool endOfFrame) {
         step(e, leaf);
         finishIfDone(e);
     }
+    g_inEndOfFrame = false;
     --g_walking;
     compact();
 }
@@ -141,6 +146,7 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
 
 void WaitAwaiter::await_suspend(Routine::Handle h) {
     spec.frame = Time::frameCount();
+    spec.duringEndOfFrame = g_inEndOfFrame;
     h.promise().wait = std::move(spec);
 }
 

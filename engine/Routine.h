@@ -28,8 +28,9 @@ enum class WaitKind : uint8_t { None, NextFrame, Seconds, RealSeconds, Until, Op
 
 struct WaitSpec {
     WaitKind kind = WaitKind::None;
-    int frame = 0;        // frame the wait began in; resumption is never in that same frame
-    double target = 0.0;  // for timed waits
+    int frame = 0;                  // frame the wait began in; resumption is never in that same frame
+    bool duringEndOfFrame = false;  // began inside the end-of-frame phase: waits for the next one
+    double target = 0.0;            // for timed waits
     std::function<bool()> until;
     const PendingOperation* op = nullptr;
     std::shared_ptr<const PendingOperation> keep;

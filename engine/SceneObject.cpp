@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <set>
 #include <typeinfo>
 
 #include "engine/CloneMap.h"
@@ -10,8 +11,6 @@
 #include "engine/MainThread.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
-
-SceneObject::SceneObject(std::string name) : Object(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -177,6 +176,18 @@ SceneObject* SceneObject::find(std::string_view name) {
     return found;
 }
 
+namespace {
+// Said once per type, so a copy-heavy scene does not flood the log.
+void warnNotCopyable(const Component& c, const SceneObject& owner) {
+    static std::set<std::string, std::less<>> told;
+    std::string_view type = c.typeName();
+    if (told.find(type) != told.end()) return;
+    told.emplace(type);
+    EngineLog::warning("A component of type " + std::string(type) + " on \"" + owner.name() +
+                       "\" cannot be copied; copies lack it");
+}
+}  // namespace
+
 SceneObject* SceneObject::copyTree(const SceneObject* src, CloneMap& map) {
     auto* o = new SceneObject(src->name());
     o->layer_ = src->layer_;
@@ -198,7 +209,10 @@ SceneObject* SceneObject::copyTree(const SceneObject* src, CloneMap& map) {
     map.add(src->transform_, o->transform_);
     for (Component* c : src->components_) {
         std::unique_ptr<Component> cc = c->clone();
-        if (!cc) continue;
+        if (!cc) {
+            warnNotCopyable(*c, *src);
+            continue;
+        }
         cc->owner_ = o;
         map.add(c, cc.get());
         o->components_.push_back(cc.release());
@@ -228,10 +242,15 @@ SceneObject* SceneObject::copy(const SceneObject* original, Transform* parent) {
     });
     root->setName(original->name() + "(Clone)");
     Transform* t = root->transform_;
-    if (parent && !parent->isDestroyRequested()) {
+    if (parent && !parent->isDestroyRequested() && !parent->sceneObject()->destroying_) {
         t->parent_ = parent;
         parent->children_.push_back(t);
     } else {
+        // At the root the copy stands where the template stands in the world.
+        if (original->transform_->parent_) {
+            t->localPosition_ = original->transform_->position();
+            t->localRotation_ = original->transform_->rotation();
+        }
         root->scene_ = Scene::active();
         root->scene_->addRoot(t);
     }

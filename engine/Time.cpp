@@ -20,8 +20,15 @@ double TimeState::wallSeconds() {
     return std::chrono::duration<double>(Clock::now() - g_processStart).count();
 }
 
-double TimeState::realNow() const {
-    return realClockMode ? wallSeconds() - realOrigin : steppedReal;
+RealClock& RealClock::get() {
+    static RealClock c;
+    return c;
+}
+
+double RealClock::now() const {
+    return realMode.load(std::memory_order_acquire)
+               ? TimeState::wallSeconds() - origin.load(std::memory_order_relaxed)
+               : stepped.load(std::memory_order_relaxed);
 }
 
 float Time::deltaTime() {
@@ -89,9 +96,8 @@ void Time::setMaximumDeltaTime(float seconds) {
 }
 
 void Time::reset() {
-    TimeState& s = TimeState::get();
-    bool real = s.realClockMode;
-    s = TimeState{};
-    s.realClockMode = real;
-    s.realOrigin = TimeState::wallSeconds();
+    TimeState::get() = TimeState{};
+    RealClock& c = RealClock::get();
+    c.stepped.store(0.0);
+    c.origin.store(TimeState::wallSeconds());
 }

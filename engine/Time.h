@@ -17,6 +17,7 @@ public:
     static float fixedTime();
     static float fixedUnscaledTime();
     // Real time since start-up: the wall clock in the program, the stepped clock in tests.
+    // These two may be read from any thread; the rest of Time belongs to the main thread.
     static float realtimeSinceStartup();
     static double realtimeSinceStartupAsDouble();
     // Frames begun so far (1 during the first frame).

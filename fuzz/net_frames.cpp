@@ -29,21 +29,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int guard = 0; guard < 256 && reader.ReadPosition() < reader.GetDataCount(); ++guard) {
                 int before = reader.ReadPosition();
                 switch (reader.Read_Byte() % 8) {
-                    case 0: reader.GetString(0); break;
-                    case 1: reader.Read_UTF8StringKor(); break;
-                    case 2: reader.Read_UniCodeString(); break;
-                    case 3: reader.Read_Bytes(); break;
+                    case 0:
+                        reader.GetString(0);
+                        break;
+                    case 1:
+                        reader.Read_UTF8StringKor();
+                        break;
+                    case 2:
+                        reader.Read_UniCodeString();
+                        break;
+                    case 3:
+                        reader.Read_Bytes();
+                        break;
                     case 4:
                         try {
                             reader.Read_Double();
                         } catch (const std::out_of_range&) {
                         }
                         break;
-                    case 5: reader.Read_DoubleKor(); break;
-                    case 6: reader.GetUTF8String(0); break;
-                    default: reader.Read_Long(); break;
+                    case 5:
+                        reader.Read_DoubleKor();
+                        break;
+                    case 6:
+                        reader.GetUTF8String(0);
+                        break;
+                    default:
+                        reader.Read_Long();
+                        break;
                 }
-                if (reader.ReadPosition() < before || reader.ReadPosition() > reader.GetDataCount()) __builtin_trap();
+                if (reader.ReadPosition() < before || reader.ReadPosition() > reader.GetDataCount())
+                    __builtin_trap();
             }
         }
     }

@@ -7,7 +7,8 @@ class ByteArray {
 public:
     static constexpr int32_t DEFAULT_SIZE = 1024;
 
-    ByteArray() : Bytes(DEFAULT_SIZE), ReadIdx(0), WriteIdx(0), Capacity(DEFAULT_SIZE), m_InitSize(DEFAULT_SIZE) {}
+    ByteArray()
+        : Bytes(DEFAULT_SIZE), ReadIdx(0), WriteIdx(0), Capacity(DEFAULT_SIZE), m_InitSize(DEFAULT_SIZE) {}
     // Takes the array over without copying it.
     explicit ByteArray(std::vector<uint8_t>&& bytes)
         : Bytes(std::move(bytes)),

@@ -10,8 +10,8 @@
 #include "core/IDHelper.h"
 #include "core/Logger.h"
 #include "net/ReadSteamBuff.h"
-#include "net/WriteSteamBuff.h"
 #include "net/RoleId.h"
+#include "net/WriteSteamBuff.h"
 
 namespace {
 // The registry: buffer id to buffer. Touched by the main thread in practice; locked because the
@@ -38,8 +38,12 @@ const std::array<uint8_t, 4096>& ByteStreamBuff::fulldatas() {
     return zeros;
 }
 
-void ByteStreamBuff::OnRelease() { ResetData(); }
-void ByteStreamBuff::OnInit() { ResetData(); }
+void ByteStreamBuff::OnRelease() {
+    ResetData();
+}
+void ByteStreamBuff::OnInit() {
+    ResetData();
+}
 
 void ByteStreamBuff::ResetData() {
     globalID = 0;

@@ -13,7 +13,8 @@ int GetValues(lua_State* L) {
         const int codes = lua_gettop(L) - 2;
         if (codes > ByteStreamBuff_Extension::kMaxCodes) {
             luaL_where(L, 1);
-            lua_pushfstring(L, "GetValues: at most %d value codes, got %d", ByteStreamBuff_Extension::kMaxCodes, codes);
+            lua_pushfstring(L, "GetValues: at most %d value codes, got %d",
+                            ByteStreamBuff_Extension::kMaxCodes, codes);
             lua_concat(L, 2);
             return -1;
         }
@@ -26,23 +27,44 @@ int GetValues(lua_State* L) {
         int pushed = 0;
         for (int i = 0; i < wanted; ++i) {
             switch (static_cast<StreamBuffType>(luaL_optinteger(L, 3 + i, 0))) {
-                case StreamBuffType::UInt8: lua_pushinteger(L, b->GetUInt8()); break;
-                case StreamBuffType::Int8: lua_pushinteger(L, b->GetInt8()); break;
-                case StreamBuffType::UInt16: lua_pushinteger(L, b->GetUInt16()); break;
-                case StreamBuffType::Int16: lua_pushinteger(L, b->GetInt16()); break;
-                case StreamBuffType::UInt32: lua_pushinteger(L, static_cast<lua_Integer>(b->GetUInt32())); break;
-                case StreamBuffType::Int32: lua_pushinteger(L, b->GetInt32()); break;
+                case StreamBuffType::UInt8:
+                    lua_pushinteger(L, b->GetUInt8());
+                    break;
+                case StreamBuffType::Int8:
+                    lua_pushinteger(L, b->GetInt8());
+                    break;
+                case StreamBuffType::UInt16:
+                    lua_pushinteger(L, b->GetUInt16());
+                    break;
+                case StreamBuffType::Int16:
+                    lua_pushinteger(L, b->GetInt16());
+                    break;
+                case StreamBuffType::UInt32:
+                    lua_pushinteger(L, static_cast<lua_Integer>(b->GetUInt32()));
+                    break;
+                case StreamBuffType::Int32:
+                    lua_pushinteger(L, b->GetInt32());
+                    break;
                 // Lua integers are 64-bit signed: an unsigned value above 2^63 keeps its bits.
-                case StreamBuffType::UInt64: lua_pushinteger(L, static_cast<lua_Integer>(b->GetUInt64())); break;
-                case StreamBuffType::Int64: lua_pushinteger(L, b->GetInt64()); break;
-                case StreamBuffType::Float: lua_pushnumber(L, b->GetFloat()); break;
+                case StreamBuffType::UInt64:
+                    lua_pushinteger(L, static_cast<lua_Integer>(b->GetUInt64()));
+                    break;
+                case StreamBuffType::Int64:
+                    lua_pushinteger(L, b->GetInt64());
+                    break;
+                case StreamBuffType::Float:
+                    lua_pushnumber(L, b->GetFloat());
+                    break;
                 case StreamBuffType::String: {
                     std::string s = b->GetString(0);
                     lua_pushlstring(L, s.data(), s.size());
                     break;
                 }
-                case StreamBuffType::ID: lua_pushinteger(L, static_cast<lua_Integer>(b->GetID())); break;
-                default: return pushed;  // 0, Bool, UTF8String or unknown: reading ends here
+                case StreamBuffType::ID:
+                    lua_pushinteger(L, static_cast<lua_Integer>(b->GetID()));
+                    break;
+                default:
+                    return pushed;  // 0, Bool, UTF8String or unknown: reading ends here
             }
             ++pushed;
         }

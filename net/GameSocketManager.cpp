@@ -106,9 +106,15 @@ int GameSocketManager::GetSocketType(int index) {
 
 // ---- Script message building
 
-WriteSteamBuff* GameSocketManager::CreateMsg() { return ByteStreamBuff::CreateByteStreamBuff(); }
-uint32_t GameSocketManager::CreateMsgId() { return ByteStreamBuff::CreateByteStreamBuff()->globalID; }
-bool GameSocketManager::IsMsgDirContainsKey(uint32_t id) { return ByteStreamBuff::GetByteStreamBuff(id) != nullptr; }
+WriteSteamBuff* GameSocketManager::CreateMsg() {
+    return ByteStreamBuff::CreateByteStreamBuff();
+}
+uint32_t GameSocketManager::CreateMsgId() {
+    return ByteStreamBuff::CreateByteStreamBuff()->globalID;
+}
+bool GameSocketManager::IsMsgDirContainsKey(uint32_t id) {
+    return ByteStreamBuff::GetByteStreamBuff(id) != nullptr;
+}
 
 void GameSocketManager::SetStreamBuffMsgHeaderById(uint32_t id, int type) {
     if (auto* b = ByteStreamBuff::GetByteStreamBuff(id)) b->AddMsgHeader(type);
@@ -120,10 +126,17 @@ void GameSocketManager::SetStreamBuffByteById(uint32_t id, int code, uint8_t val
     auto* b = ByteStreamBuff::GetByteStreamBuff(id);
     if (!b) return;
     switch (static_cast<StreamBuffType>(code)) {
-        case StreamBuffType::UInt8: b->AddUInt8(value); break;
-        case StreamBuffType::Int8: b->AddInt8(static_cast<int8_t>(value)); break;
-        case StreamBuffType::Bool: b->AddBool(value); break;
-        default: break;
+        case StreamBuffType::UInt8:
+            b->AddUInt8(value);
+            break;
+        case StreamBuffType::Int8:
+            b->AddInt8(static_cast<int8_t>(value));
+            break;
+        case StreamBuffType::Bool:
+            b->AddBool(value);
+            break;
+        default:
+            break;
     }
 }
 void GameSocketManager::SetStreamBuffUShortById(uint32_t id, uint16_t value) {
@@ -273,7 +286,9 @@ void GameSocketManager::ReconnectScoketFaile(int index) {
     NetScriptCalls::ReconnectServerTimeOut(index);
 }
 
-void GameSocketManager::ConnectGameServerFaile() { NetScriptCalls::NoticeGameServerConnectPortFail(1); }
+void GameSocketManager::ConnectGameServerFaile() {
+    NetScriptCalls::NoticeGameServerConnectPortFail(1);
+}
 
 void GameSocketManager::CheckServerFail() {
     if (bSocketFail && serverIndex >= 0) ReturnToLogin(serverIndex);

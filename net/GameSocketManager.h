@@ -47,7 +47,8 @@ public:
     void AddSocket(eSocketType type);
     void AddSocket(int index);
     SocketManager* GetSocket(int index);
-    void ConnectSocket(eSocketType type, const std::string& ip, int port, SocketManager::ConnectResultFunction func);
+    void ConnectSocket(eSocketType type, const std::string& ip, int port,
+                       SocketManager::ConnectResultFunction func);
     void ConnectSocket(int index, const std::string& ip, int port, SocketManager::ConnectResultFunction func);
     void SendMsgDataToSocket(int index, ByteStreamBuff* buffer);
     void SendMsgDataToGate(ByteStreamBuff* buffer) { SendMsgDataToSocket(0, buffer); }

@@ -85,7 +85,8 @@ std::vector<Callback_NetMessage_Handle> MessageCenter::GetNetMessageHandlers(int
 
 void MessageCenter::PostMessage(sEvent_NetMessageData event, int index) {
     std::lock_guard<std::recursive_mutex> lock(s_lock);
-    if (NetMessageProcesser* p = Instance()->GetProcesser(index)) p->_netMessageDataQueue.push_back(std::move(event));
+    if (NetMessageProcesser* p = Instance()->GetProcesser(index))
+        p->_netMessageDataQueue.push_back(std::move(event));
 }
 
 size_t MessageCenter::QueuedCount(int index) {
@@ -173,5 +174,6 @@ void MessageCenter::DispatchOne(int index, NetMessageProcesser& processer, sEven
     auto handlers = it->second;  // a handler may change the list it is called from
     DispatchBuffer buffer(makeBuffer());
     for (auto& h : handlers) h(buffer.get());
-    if (sockets && sockets->IsNeedHandleMessageToLua2(type)) NetScriptCalls::TranspondServerMessage(type, buffer.Id());
+    if (sockets && sockets->IsNeedHandleMessageToLua2(type))
+        NetScriptCalls::TranspondServerMessage(type, buffer.Id());
 }

@@ -8,4 +8,6 @@
 using Bytes = std::vector<uint8_t>;
 using BytesPtr = std::shared_ptr<const Bytes>;
 
-inline BytesPtr MakeBytes(Bytes b) { return std::make_shared<const Bytes>(std::move(b)); }
+inline BytesPtr MakeBytes(Bytes b) {
+    return std::make_shared<const Bytes>(std::move(b));
+}

@@ -7,12 +7,12 @@
 
 namespace NetScriptCalls {
 void TranspondServerMessage(int type, uint32_t bufferId);  // 1
-void GeneralEvent(int a, int b);                            // 3
-void ConnectFail(int index);                                // 43
+void GeneralEvent(int a, int b);                           // 3
+void ConnectFail(int index);                               // 43
 void NetLoading(bool show, const std::string& text);       // 44
 bool GetCurrentStageType(int& stage);                      // 50: false when not bound
-void NoticeSocketDisConnect(int index);                     // 62
-void NoticeGameServerConnectPortFail(int value);            // 63
-void ReconnectServerTimeOut(int index);                     // 64
-void NoticeStartReconnectSocket(int index);                 // 65
+void NoticeSocketDisConnect(int index);                    // 62
+void NoticeGameServerConnectPortFail(int value);           // 63
+void ReconnectServerTimeOut(int index);                    // 64
+void NoticeStartReconnectSocket(int index);                // 65
 }  // namespace NetScriptCalls

@@ -22,9 +22,15 @@ bool ParseInt(std::string_view text, int64_t& out) {
 }
 }  // namespace
 
-uint8_t NetSettings::ScramblerStartByte() { return static_cast<uint8_t>(g_startByte.load()); }
-void NetSettings::SetScramblerStartByte(uint8_t value) { g_startByte.store(value); }
-int32_t NetSettings::MaxFrameLength() { return g_maxFrame.load(); }
+uint8_t NetSettings::ScramblerStartByte() {
+    return static_cast<uint8_t>(g_startByte.load());
+}
+void NetSettings::SetScramblerStartByte(uint8_t value) {
+    g_startByte.store(value);
+}
+int32_t NetSettings::MaxFrameLength() {
+    return g_maxFrame.load();
+}
 void NetSettings::SetMaxFrameLength(int32_t value) {
     g_maxFrame.store(value < NetConstants::HEAD_LEN ? NetConstants::HEAD_LEN : value);
 }

@@ -16,7 +16,9 @@ F FromBits(const Bytes& b, size_t at) {
 }
 }  // namespace
 
-ReadSteamBuff* ReadSteamBuff::Get() { return ClassObjPool<ReadSteamBuff>::Get(); }
+ReadSteamBuff* ReadSteamBuff::Get() {
+    return ClassObjPool<ReadSteamBuff>::Get();
+}
 
 size_t ReadSteamBuff::PoolSize() {
     auto* pool = ClassObjPool<ReadSteamBuff>::instance;
@@ -33,7 +35,9 @@ void ReadSteamBuff::Reset() {
     if (_bytes) _readLen = 0;
 }
 
-void ReadSteamBuff::Close() { ByteStreamBuff::Close(); }
+void ReadSteamBuff::Close() {
+    ByteStreamBuff::Close();
+}
 
 void ReadSteamBuff::ResetData() {
     ByteStreamBuff::ResetData();
@@ -42,14 +46,30 @@ void ReadSteamBuff::ResetData() {
     count = 0;
 }
 
-uint8_t ReadSteamBuff::Read_Byte() { return ReadLE<uint8_t>(); }
-int8_t ReadSteamBuff::Read_SByte() { return ReadLE<int8_t>(); }
-int16_t ReadSteamBuff::Read_Short() { return ReadLE<int16_t>(); }
-uint16_t ReadSteamBuff::Read_uShort() { return ReadLE<uint16_t>(); }
-int32_t ReadSteamBuff::Read_Int() { return ReadLE<int32_t>(); }
-uint32_t ReadSteamBuff::Read_uInt() { return ReadLE<uint32_t>(); }
-int64_t ReadSteamBuff::Read_Long() { return ReadLE<int64_t>(); }
-uint64_t ReadSteamBuff::Read_uLong() { return ReadLE<uint64_t>(); }
+uint8_t ReadSteamBuff::Read_Byte() {
+    return ReadLE<uint8_t>();
+}
+int8_t ReadSteamBuff::Read_SByte() {
+    return ReadLE<int8_t>();
+}
+int16_t ReadSteamBuff::Read_Short() {
+    return ReadLE<int16_t>();
+}
+uint16_t ReadSteamBuff::Read_uShort() {
+    return ReadLE<uint16_t>();
+}
+int32_t ReadSteamBuff::Read_Int() {
+    return ReadLE<int32_t>();
+}
+uint32_t ReadSteamBuff::Read_uInt() {
+    return ReadLE<uint32_t>();
+}
+int64_t ReadSteamBuff::Read_Long() {
+    return ReadLE<int64_t>();
+}
+uint64_t ReadSteamBuff::Read_uLong() {
+    return ReadLE<uint64_t>();
+}
 
 bool ReadSteamBuff::Read_Bool() {
     if (_readLen + 1 > count) return false;
@@ -63,7 +83,9 @@ std::optional<Bytes> ReadSteamBuff::Read_Bytes(int32_t len) {
     return out;
 }
 
-std::optional<Bytes> ReadSteamBuff::Read_Bytes() { return Read_Bytes(Read_Int()); }
+std::optional<Bytes> ReadSteamBuff::Read_Bytes() {
+    return Read_Bytes(Read_Int());
+}
 
 float ReadSteamBuff::Read_Float() {
     if (_readLen + 4 > count) return 0.0f;
@@ -72,7 +94,9 @@ float ReadSteamBuff::Read_Float() {
     return f;
 }
 
-float ReadSteamBuff::Read_FloatKorX() { return Read_Float(); }
+float ReadSteamBuff::Read_FloatKorX() {
+    return Read_Float();
+}
 
 double ReadSteamBuff::Read_Double() {
     auto block = Read_Bytes();
@@ -89,9 +113,15 @@ double ReadSteamBuff::Read_DoubleKor() {
     return FromBits<double>(*block, 0);
 }
 
-std::string ReadSteamBuff::Read_UTF8StringKor() { return Read_UTF8StringKor(Read_Short()); }
-std::string ReadSteamBuff::Read_UniCodeStringKor() { return Read_UniCodeStringKor(Read_Short()); }
-std::string ReadSteamBuff::Read_GB2312StringKor() { return Read_GB2312StringKor(Read_Short()); }
+std::string ReadSteamBuff::Read_UTF8StringKor() {
+    return Read_UTF8StringKor(Read_Short());
+}
+std::string ReadSteamBuff::Read_UniCodeStringKor() {
+    return Read_UniCodeStringKor(Read_Short());
+}
+std::string ReadSteamBuff::Read_GB2312StringKor() {
+    return Read_GB2312StringKor(Read_Short());
+}
 
 std::string ReadSteamBuff::Read_UTF8StringKor(int32_t len) {
     auto block = Read_Bytes(len);
@@ -102,13 +132,15 @@ std::string ReadSteamBuff::Read_UTF8StringKor(int32_t len) {
 std::string ReadSteamBuff::Read_UniCodeStringKor(int32_t len) {
     auto block = Read_Bytes(len);
     if (!block) return {};
-    return NetText::TrimNul(NetText::FromUtf16(std::string_view(reinterpret_cast<const char*>(block->data()), block->size())));
+    return NetText::TrimNul(
+        NetText::FromUtf16(std::string_view(reinterpret_cast<const char*>(block->data()), block->size())));
 }
 
 std::string ReadSteamBuff::Read_GB2312StringKor(int32_t len) {
     auto block = Read_Bytes(len);
     if (!block) return {};
-    return NetText::TrimNul(NetText::FromGb2312(std::string_view(reinterpret_cast<const char*>(block->data()), block->size())));
+    return NetText::TrimNul(
+        NetText::FromGb2312(std::string_view(reinterpret_cast<const char*>(block->data()), block->size())));
 }
 
 std::string ReadSteamBuff::Read_UTF8String(int32_t len) {
@@ -120,7 +152,8 @@ std::string ReadSteamBuff::Read_UTF8String(int32_t len) {
 std::string ReadSteamBuff::Read_UniCodeString() {
     auto block = Read_Bytes();
     if (!block) return {};
-    return NetText::TrimNul(NetText::FromUtf16(std::string_view(reinterpret_cast<const char*>(block->data()), block->size())));
+    return NetText::TrimNul(
+        NetText::FromUtf16(std::string_view(reinterpret_cast<const char*>(block->data()), block->size())));
 }
 
 bool ReadSteamBuff::Read_Data(std::optional<Bytes>& bytes, int32_t n) {

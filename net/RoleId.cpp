@@ -3,5 +3,7 @@
 #include "net/CharacterManager.h"
 
 namespace RoleId {
-uint32_t Current() { return CharacterManager::GetRoleID(); }
+uint32_t Current() {
+    return CharacterManager::GetRoleID();
+}
 }  // namespace RoleId

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "battle/BattleManager.h"
+#include "core/Logger.h"
 #include "core/TimeEventControl.h"
 #include "core/Tool.h"
 #include "net/ByteStreamBuff.h"
@@ -18,7 +19,6 @@
 #include "net/MsgSkillRecords.h"
 #include "net/NetHooks.h"
 #include "net/NetIo.h"
-#include "core/Logger.h"
 #include "net/NetScriptCalls.h"
 #include "net/NetSettings.h"
 #include "net/ReadSteamBuff.h"
@@ -49,7 +49,9 @@ void WriteLE32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 SocketManager::SocketManager(int index)
-    : guard_(std::make_shared<OwnerGuard>()), _processerindex(index), _sendKey(NetSettings::ScramblerStartByte()) {
+    : guard_(std::make_shared<OwnerGuard>()),
+      _processerindex(index),
+      _sendKey(NetSettings::ScramblerStartByte()) {
     guard_->self = this;
     // The wrappers of protocol-buffers payloads are decoded on the receive thread.
     InstallBattleProtoDecoder();
@@ -81,7 +83,9 @@ SocketManager::~SocketManager() {
         if (t.joinable()) t.join();
 }
 
-void SocketManager::Init() { MessageCenter::Instance()->RegNetMessageProcesser(_processerindex); }
+void SocketManager::Init() {
+    MessageCenter::Instance()->RegNetMessageProcesser(_processerindex);
+}
 
 std::shared_ptr<SocketManager::Link> SocketManager::CurrentLink() {
     std::lock_guard<std::mutex> g(linkLock_);
@@ -157,7 +161,8 @@ void SocketManager::StartAttempt() {
         asio::ip::address addr = asio::ip::make_address(address);
         if (family == ADDRESSFAM::IPv6 && addr.is_v4())
             addr = asio::ip::make_address_v6(asio::ip::v4_mapped, addr.to_v4());
-        if (family == ADDRESSFAM::IPv4 && !addr.is_v4()) throw std::invalid_argument("address family mismatch");
+        if (family == ADDRESSFAM::IPv4 && !addr.is_v4())
+            throw std::invalid_argument("address family mismatch");
         if (_currPort < 0 || _currPort > 65535) throw std::invalid_argument("port out of range");
         link->socket.open(family == ADDRESSFAM::IPv6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4());
         link->socket.set_option(asio::ip::tcp::no_delay(true));
@@ -243,47 +248,53 @@ void SocketManager::ReceiveLoop(std::shared_ptr<Link> link) {
     const int fd = link->fd;
     sSocketData record;
     bool failed = false;
-    while (link->work.load()) {
-        pollfd p{fd, POLLIN, 0};
-        int r = ::poll(&p, 1, -1);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            failed = true;
-            break;
-        }
-        ssize_t n = ::recv(fd, link->tmpReceiveBuff.data(), link->tmpReceiveBuff.size(), 0);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            failed = true;
-            break;
-        }
-        if (n == 0) {  // orderly close by the peer (or our own shutdown)
-            failed = true;
-            break;
-        }
-        StreamScrambler::Unscramble(link->tmpReceiveBuff.data(), static_cast<size_t>(n), link->recvKey);
-        link->databuffer.AddBuffer(link->tmpReceiveBuff.data(), static_cast<int32_t>(n));
-        while (link->databuffer.GetData(record)) {
-            sEvent_NetMessageData event;
-            event._eventType = record._protocallType;
-            event._eventData = record._data;
-            event._headData = record._head;
-            if (record._line != nSocketLineID.load()) nSocketLineID.store(record._line);
-            if (_processerindex >= 1) PreProcessProto(event);
-            {
-                // Checked under the hub lock: a frame cut after a close request never joins the queue.
-                std::lock_guard<std::recursive_mutex> hub(MessageCenter::lockobj());
-                if (!link->work.load()) continue;
-                MessageCenter::PostMessage(std::move(event), _processerindex);
+    // A processing error (a decoder or a hook that throws, memory) ends the connection like a
+    // receive error; nothing may escape the thread.
+    try {
+        while (link->work.load()) {
+            pollfd p{fd, POLLIN, 0};
+            int r = ::poll(&p, 1, -1);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                failed = true;
+                break;
             }
-            if (_processerindex >= 1 && NetHooks::CheckMsgIDIsValid && NetHooks::RecodeGameStateMassage &&
-                NetHooks::CheckMsgIDIsValid(record._protocallType))
-                NetHooks::RecodeGameStateMassage(record);
+            ssize_t n = ::recv(fd, link->tmpReceiveBuff.data(), link->tmpReceiveBuff.size(), 0);
+            if (n < 0) {
+                if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+                failed = true;
+                break;
+            }
+            if (n == 0) {  // orderly close by the peer (or our own shutdown)
+                failed = true;
+                break;
+            }
+            StreamScrambler::Unscramble(link->tmpReceiveBuff.data(), static_cast<size_t>(n), link->recvKey);
+            link->databuffer.AddBuffer(link->tmpReceiveBuff.data(), static_cast<int32_t>(n));
+            while (link->databuffer.GetData(record)) {
+                sEvent_NetMessageData event;
+                event._eventType = record._protocallType;
+                event._eventData = record._data;
+                event._headData = record._head;
+                if (record._line != nSocketLineID.load()) nSocketLineID.store(record._line);
+                if (_processerindex >= 1) PreProcessProto(event);
+                {
+                    // Checked under the hub lock: a frame cut after a close request never joins the queue.
+                    std::lock_guard<std::recursive_mutex> hub(MessageCenter::lockobj());
+                    if (!link->work.load()) continue;
+                    MessageCenter::PostMessage(std::move(event), _processerindex);
+                }
+                if (_processerindex >= 1 && NetHooks::CheckMsgIDIsValid && NetHooks::RecodeGameStateMassage &&
+                    NetHooks::CheckMsgIDIsValid(record._protocallType))
+                    NetHooks::RecodeGameStateMassage(record);
+            }
+            if (link->databuffer.IsBroken()) {
+                failed = true;
+                break;
+            }
         }
-        if (link->databuffer.IsBroken()) {
-            failed = true;
-            break;
-        }
+    } catch (const std::exception&) {
+        failed = true;
     }
     if (failed) EndFromReceiveThread(link);
 }
@@ -372,7 +383,8 @@ void SocketManager::SendMsg(int type, ByteStreamBuff* buffer) {
         return;
     }
     BytesPtr body = buffer->ToArray();
-    SendMsgBase(type, body ? body->data() : nullptr, body ? body->size() : 0, buffer->GetID(), nSocketLineID.load());
+    SendMsgBase(type, body ? body->data() : nullptr, body ? body->size() : 0, buffer->GetID(),
+                nSocketLineID.load());
     buffer->Close();
 }
 
@@ -413,12 +425,13 @@ void SocketManager::StartSend(const std::shared_ptr<Link>& link, std::shared_ptr
     link->socket.async_write_some(
         asio::buffer(p, n), [guard = guard_, link, entry](const asio::error_code& ec, size_t sent) {
             std::lock_guard<std::mutex> g(guard->m);
-            if (guard->self) guard->self->OnSendComplete(link, entry, !ec, sent, ec ? ec.message() : std::string());
+            if (guard->self)
+                guard->self->OnSendComplete(link, entry, !ec, sent, ec ? ec.message() : std::string());
         });
 }
 
-void SocketManager::OnSendComplete(const std::shared_ptr<Link>& link, std::shared_ptr<ByteArray> entry, bool ok,
-                                   size_t sent, const std::string& error) {
+void SocketManager::OnSendComplete(const std::shared_ptr<Link>& link, std::shared_ptr<ByteArray> entry,
+                                   bool ok, size_t sent, const std::string& error) {
     if (CurrentLink() != link || !_isConnected.load()) return;
     if (!ok) {
         Logger::LogError("send msg exception:" + error);
@@ -462,7 +475,9 @@ void SocketManager::OnSendComplete(const std::shared_ptr<Link>& link, std::share
 
 // ---- Close and reconnect
 
-void SocketManager::Close(bool /*reconnect*/) { _close(); }
+void SocketManager::Close(bool /*reconnect*/) {
+    _close();
+}
 
 void SocketManager::_close() {
     std::lock_guard<std::recursive_mutex> g(closeLock_);

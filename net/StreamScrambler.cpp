@@ -42,9 +42,9 @@ void StreamScrambler::Unscramble(uint8_t* data, size_t count, uint8_t& key) {
         x = _mm_xor_si128(x, _mm_slli_si128(x, 4));
         x = _mm_xor_si128(x, _mm_slli_si128(x, 8));
         // Broadcast byte 15 of the prefix.
-        __m128i top = _mm_unpackhi_epi8(x, x);        // bytes 8..15 doubled
-        top = _mm_shufflehi_epi16(top, 0xFF);          // word 7 (byte 15 twice) in words 4..7
-        top = _mm_unpackhi_epi64(top, top);            // everywhere
+        __m128i top = _mm_unpackhi_epi8(x, x);  // bytes 8..15 doubled
+        top = _mm_shufflehi_epi16(top, 0xFF);   // word 7 (byte 15 twice) in words 4..7
+        top = _mm_unpackhi_epi64(top, top);     // everywhere
         _mm_storeu_si128(reinterpret_cast<__m128i*>(data + i), _mm_xor_si128(x, carry));
         carry = _mm_xor_si128(carry, top);
     }

@@ -6,7 +6,9 @@
 #include "core/ClassObjPool.h"
 #include "net/NetText.h"
 
-WriteSteamBuff* WriteSteamBuff::Get() { return ClassObjPool<WriteSteamBuff>::Get(); }
+WriteSteamBuff* WriteSteamBuff::Get() {
+    return ClassObjPool<WriteSteamBuff>::Get();
+}
 
 size_t WriteSteamBuff::PoolSize() {
     auto* pool = ClassObjPool<WriteSteamBuff>::instance;
@@ -39,8 +41,12 @@ void WriteSteamBuff::Append(const uint8_t* p, size_t n) {
     stream.insert(stream.end(), p, p + n);
 }
 
-void WriteSteamBuff::Write_Byte(uint8_t v) { Put(v); }
-void WriteSteamBuff::Write_Bytes(const Bytes& bytes) { Append(bytes.data(), bytes.size()); }
+void WriteSteamBuff::Write_Byte(uint8_t v) {
+    Put(v);
+}
+void WriteSteamBuff::Write_Bytes(const Bytes& bytes) {
+    Append(bytes.data(), bytes.size());
+}
 
 void WriteSteamBuff::Write_Bytes(const Bytes& bytes, int32_t index, int32_t n) {
     if (index < 0 || n < 0 || static_cast<size_t>(index) + static_cast<size_t>(n) > bytes.size())
@@ -83,8 +89,12 @@ void WriteSteamBuff::WriteKorText(const std::string& encoded) {
     Put<uint8_t>(0);
 }
 
-void WriteSteamBuff::Write_UTF8StringKor(const std::string& text) { WriteKorText(text); }
-void WriteSteamBuff::Write_UniCodeStringKor(const std::string& text) { WriteKorText(NetText::ToUtf16(text)); }
+void WriteSteamBuff::Write_UTF8StringKor(const std::string& text) {
+    WriteKorText(text);
+}
+void WriteSteamBuff::Write_UniCodeStringKor(const std::string& text) {
+    WriteKorText(NetText::ToUtf16(text));
+}
 
 void WriteSteamBuff::Write_UTF8String(const std::string& text) {
     RequireStream();
@@ -109,6 +119,7 @@ void WriteSteamBuff::AddString(const std::string& text, uint32_t size) {
     size_t k = std::min<size_t>(gb.size(), size);
     Append(reinterpret_cast<const uint8_t*>(gb.data()), k);
     size_t pad = size - k;
-    if (pad > fulldatas().size()) throw std::length_error("AddString: width exceeds the text by more than 4096 bytes");
+    if (pad > fulldatas().size())
+        throw std::length_error("AddString: width exceeds the text by more than 4096 bytes");
     Append(fulldatas().data(), pad);
 }

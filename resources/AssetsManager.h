@@ -215,6 +215,8 @@ public:
     void LoadSceneCallBack(SceneLoadOperation& operation);
     void UnLoadScene(const std::string& sceneName);
     LoadSceneInfo* GetCurLoadSceneInfo() const { return currentSceneInfo.get(); }
+    // The engine operation of the current scene load (its allow-activation flag), or null.
+    SceneLoadOperation* CurrentSceneOperation() const;
     static std::string ScenePath(const std::string& sceneName);
 
     // Model-file road of instantiation (switched on by the scripts). The loader answers the

@@ -16,7 +16,21 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
     }
     return s;
 }
+
+// The engine's scene load as the scene record sees it.
+class EngineSceneOperation : public LoadSceneInfo::SceneOperation {
+public:
+    explicit EngineSceneOperation(std::shared_ptr<SceneLoadOperation> op) : operation(std::move(op)) {}
+    float progress() const override { return operation->progress(); }
+    std::shared_ptr<SceneLoadOperation> operation;
+    int completionId = 0;
+};
 }  // namespace
+
+SceneLoadOperation* AssetsManager::CurrentSceneOperation() const {
+    auto* op = dynamic_cast<EngineSceneOperation*>(currentSceneInfo->asyncOperation.get());
+    return op ? op->operation.get() : nullptr;
+}
 
 uint32_t AssetsManager::InstantiateGameobject(const std::string& name, InstanceAction callback, bool bCache,
                                               int priority) {
@@ -61,7 +75,7 @@ void AssetsManager::LoadScene(const std::string& sceneName, bool isBattle,
                               std::function<void()> loadSceneCallBack, LoadSceneMode loadSceneMode) {
     LoadSceneInfo& info = *currentSceneInfo;
     info.isDone = false;
-    info.dependsABName.reset();
+    info.dependsABName.clear();
     info.callBack = std::move(loadSceneCallBack);
     info.sceneName = sceneName;
     const std::string path = ScenePath(sceneName);
@@ -77,9 +91,9 @@ void AssetsManager::LoadScene(const std::string& sceneName, bool isBattle,
             AssetsManager* m = self.get();
             if (!m) return;
             LoadSceneInfo& rec = *m->currentSceneInfo;
-            auto op = SceneLoader::loadSceneAsync(path, loadSceneMode);
+            auto op = std::make_shared<EngineSceneOperation>(SceneLoader::loadSceneAsync(path, loadSceneMode));
             rec.asyncOperation = op;
-            rec.completionId = op->addCompleted([self](SceneLoadOperation& o) {
+            op->completionId = op->operation->addCompleted([self](SceneLoadOperation& o) {
                 if (AssetsManager* mm = self.get()) mm->LoadSceneCallBack(o);
             });
         },
@@ -88,7 +102,8 @@ void AssetsManager::LoadScene(const std::string& sceneName, bool isBattle,
 
 void AssetsManager::LoadSceneCallBack(SceneLoadOperation& operation) {
     LoadSceneInfo& info = *currentSceneInfo;
-    if (info.asyncOperation) info.asyncOperation->removeCompleted(info.completionId);
+    if (auto* op = dynamic_cast<EngineSceneOperation*>(info.asyncOperation.get()))
+        op->operation->removeCompleted(op->completionId);
     info.isDone = true;
     info.asyncOperation.reset();
     if (info.callBack) {

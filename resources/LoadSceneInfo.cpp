@@ -6,11 +6,11 @@ namespace Saroq {
 
 float LoadSceneInfo::progress() const {
     if (isDone) return 1.0f;
-    const float scene = asyncOperation ? asyncOperation->progress() : 0.0f;
-    if (!dependsABName || dependsABName->empty()) return scene;
-    float sum = 0;
-    for (const auto& key : *dependsABName) sum += LoadManager::Instance()->GetLoadingProgress(key);
-    return (scene + sum / static_cast<float>(dependsABName->size())) * 0.5f;
+    float scene = asyncOperation ? asyncOperation->progress() : 0.0f;
+    if (dependsABName.empty()) return scene;
+    float sum = 0.0f;
+    for (const auto& name : dependsABName) sum += LoadManager::Instance()->GetLoadingProgress(name);
+    return (scene + sum / static_cast<float>(dependsABName.size())) * 0.5f;
 }
 
 }  // namespace Saroq

@@ -1,28 +1,30 @@
 #pragma once
-// The asset manager's record of the current scene load, polled by the scripts for progress.
+// The record of the current scene load: the queue keys of the scene's bundle and of its
+// dependencies, the engine's scene operation, the completion callback and the done flag.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/SceneLoader.h"
 
 namespace Saroq {
 
 class LoadSceneInfo {
 public:
-    // Queue keys ("assetbundle/" + bundle name) of the scene's bundle and its dependencies.
-    std::optional<std::vector<std::string>> dependsABName;
-    std::shared_ptr<SceneLoadOperation> asyncOperation;
+    // The engine's asynchronous scene load, as far as the record needs it.
+    class SceneOperation {
+    public:
+        virtual ~SceneOperation() = default;
+        virtual float progress() const = 0;
+    };
+
+    std::vector<std::string> dependsABName;  // "assetbundle/" + bundle name, scene bundle first
+    std::shared_ptr<SceneOperation> asyncOperation;
     std::function<void()> callBack;
     bool isDone = false;
     std::string sceneName;
-    // Listener id of the completion on asyncOperation.
-    int completionId = 0;
 
-    // 1 when done; else the scene progress, averaged with the mean download progress of the
-    // bundles when there are any.
+    // 1 when done; else the scene operation's progress, averaged half and half with the mean
+    // download progress of the bundles when there are any (bundles not loading count 0).
     float progress() const;
 };
 

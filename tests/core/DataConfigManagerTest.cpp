@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/CoreHelperBindings.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
@@ -153,6 +155,9 @@ TEST_F(DataConfigManagerTest, OtherTablesAndNames) {
     m.AddConfigs("dicBullet_BulletData", R"([{"nBulletID": 8, "fModelSize": null}])");
     m.AddConfigs("dicBulletStatuData", R"([{"nBulletStatuID": 2, "lstCollideTarType": [1, 2]}])");
     m.AddConfigs("dicMonsterData", R"([{"nMonsterID": 77, "strModelPrefabPath": "m/x"}])");
+    m.AddConfigs("dicHero_HeroData", R"([null, {"nHeroId": 2}])");  // a null entry holds no record
+    EXPECT_EQ(m.GetAllConfigs_dicHero_HeroData().Count(), 1u);
+    EXPECT_EQ(m.GetConfigJsonData_dicHero_HeroData(0), nullptr);
     m.AddConfigs("DicMonsterData", R"([])");  // names are case-sensitive: nothing happens
     m.AddConfigs("unknown", "garbage");
 
@@ -222,6 +227,65 @@ TEST_F(DataConfigManagerTest, RecordsReadFromScripts) {
                Saroq.DataConfigManager.GetClientEffect(s)
     )"),
               "stun456nil16");
+}
+
+TEST_F(DataConfigManagerTest, RecordCreationSlotSeesEveryNewRecord) {
+    LuaEnv env;
+    CoreHelperBindings::Bind(env);
+    env.DoString(R"(
+        made = 0
+        require("patch").replace("MonsterCfgData", ".ctor", function(rec)
+            made = made + 1
+            rec.strMonsterType = "default"
+        end)
+    )");
+    DataConfigManager& m = *DataConfigManager::Instance();
+    m.AddConfigs("dicMonsterData", R"([{"nMonsterID": 1}, {"nMonsterID": 2, "strMonsterType": "boss"}])");
+    EXPECT_EQ(m.GetConfigJsonData_dicMonsterData(1)->strMonsterType, "default");
+    EXPECT_EQ(m.GetConfigJsonData_dicMonsterData(2)->strMonsterType, "boss");
+    EXPECT_GE(env.DoStringResult<int>("return made"), 2);
+    env.Dispose();
+    MonsterCfgData plain;
+    EXPECT_EQ(plain.strMonsterType, "");
+}
+
+TEST_F(DataConfigManagerTest, EveryTableRejectsMalformedText) {
+    struct Table {
+        const char* name;
+        const char* good;
+        std::function<bool(DataConfigManager&)> present;
+    };
+    const Table tables[] = {
+        {"dicStatusListData", R"([{"nStatusID": 1, "nLevel": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicStatusListData(1, 1) != nullptr; }},
+        {"dicSkill_SkillLevelData", R"([{"nSkillID": 1, "nLevel": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicSkill_SkillLevelData(1, 1) != nullptr; }},
+        {"dicSkillBaseData", R"([{"nSkillID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicSkillBaseData(1) != nullptr; }},
+        {"dicHero_HeroData", R"([{"nHeroId": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicHero_HeroData(1) != nullptr; }},
+        {"dicBullet_BulletData", R"([{"nBulletID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicBullet_BulletData(1) != nullptr; }},
+        {"dicHeroSkinData", R"([{"nHeroID": 1, "nSkinID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicHeroSkinData(1, 1) != nullptr; }},
+        {"dicMonsterData", R"([{"nMonsterID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicMonsterData(1) != nullptr; }},
+        {"dicBulletStatuData", R"([{"nBulletStatuID": 1}])",
+         [](DataConfigManager& m) { return m.GetConfigJsonData_dicBulletStatuData(1) != nullptr; }},
+    };
+    DataConfigManager& m = *DataConfigManager::Instance();
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        m.AddConfigs(t.name, t.good);
+        EXPECT_TRUE(t.present(m));
+        LogCapture cap;
+        m.AddConfigs(t.name, R"([{"x": [1, 2}])");
+        EXPECT_FALSE(t.present(m));
+        EXPECT_TRUE(cap.contains(LogType::Error, "json to obj error:"));
+        m.AddConfigs(t.name, t.good);
+        m.AddConfigs(t.name, "");
+        EXPECT_FALSE(t.present(m));
+    }
 }
 
 }  // namespace

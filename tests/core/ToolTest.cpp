@@ -184,11 +184,17 @@ TEST(ToolClock, StampAndLiveClock) {
 
 TEST(ToolJson, RecordsRoundTripInDeclarationOrder) {
     SkillExchangeData d;
-    d.sPArrs = {{1, 2}, {3, -4}};
+    d.sPArrs.resize(2);
+    d.sPArrs[0].a = 1;
+    d.sPArrs[0].b = 2;
+    d.sPArrs[1].a = 3;
+    d.sPArrs[1].b = -4;
     std::string json;
     ASSERT_TRUE(Tool::TrySerializeObjectToJson(d, json));
     EXPECT_EQ(json, R"({"sPArrs":[{"a":1,"b":2},{"a":3,"b":-4}]})");
-    ScaleDataBase s{3, 1.1f};
+    ScaleDataBase s;
+    s.skinindex = 3;
+    s.scale = 1.1f;
     ASSERT_TRUE(Tool::TrySerializeObjectToJson(s, json));
     EXPECT_EQ(json, R"({"skinindex":3,"scale":1.1})");
     s.scale = 2.0f;

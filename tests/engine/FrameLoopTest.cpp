@@ -111,7 +111,20 @@ TEST_F(FrameLoopTest, TimeFollowsScaleAndStep) {
     EXPECT_EQ(FrameLoop::fixedStepsRun(), 2u);  // scaled time stood still
 }
 
+TEST_F(FrameLoopTest, RealClockModeThenSteppedCarriesTheClockOn) {
+    Application::setTargetFrameRate(100);
+    EXPECT_EQ(FrameLoop::run(3), 3);
+    EXPECT_EQ(Time::frameCount(), 3);
+    double real = Time::realtimeSinceStartupAsDouble();
+    EXPECT_GT(real, 0.015);  // paced at 100 frames per second
+    EXPECT_GT(Time::time(), 0.0f);
+    EXPECT_LE(Time::unscaledDeltaTime(), Time::maximumDeltaTime());
+    FrameLoop::step(0.5f);
+    EXPECT_NEAR(Time::realtimeSinceStartupAsDouble(), real + 0.5, 0.01);  // never jumps back
+}
+
 class Lifecycle : public Behaviour {
+    ENGINE_CLONEABLE(Lifecycle)
 public:
     void onStarted() override { note(name + ".start"); }
     void onFrame() override {
@@ -137,6 +150,19 @@ TEST_F(FrameLoopTest, ComponentsAddedDuringAFrameStartNextFrame) {
     FrameLoop::step(0.01f);
     EXPECT_EQ(g_log, (std::vector<std::string>{"1:a.start", "1:a.frame", "2:child.start", "2:a.frame",
                                                "2:child.frame"}));
+}
+
+TEST_F(FrameLoopTest, HooksRunInComponentCreationOrder) {
+    SceneObject* first = SceneObject::create("first");
+    SceneObject* second = SceneObject::create("second");
+    second->add<Lifecycle>()->name = "made first";
+    first->add<Lifecycle>()->name = "made second";
+    SceneObject* copy = SceneObject::copy(second);  // copies are made now: they come last
+    ASSERT_NE(copy->get<Lifecycle>(), nullptr);
+    copy->get<Lifecycle>()->name = "copy";
+    FrameLoop::step(0.01f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"1:made first.start", "1:made second.start", "1:copy.start",
+                                               "1:made first.frame", "1:made second.frame", "1:copy.frame"}));
 }
 
 TEST_F(FrameLoopTest, ApplicationEventsAndQuit) {

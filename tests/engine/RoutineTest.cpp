@@ -139,6 +139,19 @@ TEST_F(RoutineTest, WaitUntilAndOperation) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"3:until", "4:operation", "5:shared operation"}));
 }
 
+TEST_F(RoutineTest, EndOfFrameWaitsResumeOncePerFrame) {
+    holder->startRoutine([]() -> Routine {
+        for (int i = 0; i < 3; ++i) {
+            co_await Wait::endOfFrame();
+            note("eof");
+            co_await Wait::endOfFrame();  // begun inside the phase: the next frame's
+            note("eof again");
+        }
+    }());
+    for (int i = 0; i < 3; ++i) FrameLoop::step(0.01f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"1:eof", "2:eof again", "3:eof"}));
+}
+
 Routine forever(int* counter) {
     for (;;) {
         ++*counter;

@@ -188,3 +188,27 @@ TEST_F(SceneObjectTest, HookThatDestroysItselfAndThrowsIsStillLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneObjectTest, ComponentsInChildrenComeDepthFirstPreOrder) {
+    SceneObject* r = SceneObject::create("r");
+    SceneObject* a = SceneObject::create("a", r->transform());
+    SceneObject* a1 = SceneObject::create("a1", a->transform());
+    SceneObject* b = SceneObject::create("b", r->transform());
+    b->add<Recorder>("b");
+    a1->add<Recorder>("a1");
+    r->add<Recorder>("r");
+    a->add<Recorder>("a");
+    a->add<Recorder>("a-second");
+    std::vector<std::string> order;
+    for (Recorder* rec : r->getAllInChildren<Recorder>()) order.push_back(rec->tag_);
+    EXPECT_EQ(order, (std::vector<std::string>{"r", "a", "a-second", "a1", "b"}));
+    EXPECT_EQ(r->getInChildren<Recorder>()->tag_, "r");
+    EXPECT_EQ(a1->getInParents<Recorder>()->tag_, "a1");
+    std::vector<std::string> up;
+    for (Recorder* rec : a1->getAllInParents<Recorder>()) up.push_back(rec->tag_);
+    EXPECT_EQ(up, (std::vector<std::string>{"a1", "a", "a-second", "r"}));
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // replacement slots.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "lua/LuaClass.h"
 #include "lua/LuaPatch.h"
@@ -222,6 +224,22 @@ TEST_F(LuaBinding, ReplacementSlotsRunInsteadOfTheBody) {
     EXPECT_EQ(Counter::Describe(4), "value 4");
 }
 
+TEST_F(LuaBinding, HotfixScriptFillsAndClearsSlots) {
+    std::ifstream in(std::string(GC_FIXTURES_DIR) + "/lua/hotfix_counter.lua");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    env.DoString(ss.str(), "hotfix_counter.lua");
+    Counter c;
+    EXPECT_EQ(c.Add(-5), -5);  // the built-in body
+    env.DoString("HotfixMain.Start()");
+    EXPECT_EQ(c.Add(-5), -5);  // refused by the replacement: total unchanged
+    EXPECT_EQ(c.Add(2), -3);
+    EXPECT_EQ(Counter::Describe(7), "patched 7");
+    env.DoString("HotfixMain.Stop()");
+    EXPECT_EQ(c.Add(-1), -4);
+    EXPECT_EQ(Counter::Describe(7), "value 7");
+}
+
 TEST_F(LuaBinding, PatchModuleRejectsUnknownNames) {
     const char* chunks[] = {
         "require('patch').replace('Nope', 'Add', print)",
@@ -349,6 +367,33 @@ TEST(LuaUnboundClassTest, PassingAnObjectOfAnUnboundClassIsAnErrorWithABalancedS
     f.Excute();
     EXPECT_EQ(f.Invoke<int>(1, 2, 3), 3);
     EXPECT_EQ(lua_gettop(env.L()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+enum class Side : uint16_t { None = 0, Red = 1, Blue = 2 };
+int g_level = 3;
+
+TEST(LuaEnumTest, EnumerationsAndStaticPropertiesUnderANamespace) {
+    LuaEnv env;
+    LuaEnum<Side>(env, "Saroq.Side")
+        .Value("None", Side::None)
+        .Value("Red", Side::Red)
+        .Value("Blue", Side::Blue);
+    LuaBindFunction(env, "Saroq.Flip", [](Side s) { return s == Side::Red ? Side::Blue : Side::Red; });
+    LuaClass<Probe>(env, "Saroq.Probe")
+        .StaticProperty(
+            "level", [] { return g_level; }, [](int v) { g_level = v * 2; })
+        .StaticProperty("name", [] { return std::string("probe"); });
+    EXPECT_EQ(env.DoStringResult<int>("return Saroq.Side.Blue"), 2);
+    EXPECT_TRUE(env.DoStringResult<bool>("return Saroq.Flip(Saroq.Side.Red) == Saroq.Side.Blue"));
+    EXPECT_EQ(env.DoStringResult<Side>("return Saroq.Side.Red"), Side::Red);
+    EXPECT_EQ(env.DoStringResult<int>("Saroq.Probe.level = 5 return Saroq.Probe.level"), 10);
+    EXPECT_THROW(env.DoString("Saroq.Probe.name = 'x'"), LuaException);  // read-only
+    env.DoString("function Saroq.Probe.Helper() return 1 end");          // scripts may extend a class table
+    EXPECT_EQ(env.DoStringResult<int>("return Saroq.Probe.Helper()"), 1);
 }
 
 }  // namespace

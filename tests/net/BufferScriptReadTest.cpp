@@ -14,7 +14,10 @@ protected:
         buff = ByteStreamBuff::CreateReadStreamBuff(MakeBytes({0x07, 0x01, 0x00, 0x00, 0x80}));
         buff->SetID(42);
     }
-    void TearDown() override { ByteStreamBuff::ClearAllByteSteamBuff(); }
+    void TearDown() override {
+        buff->Close();
+        ByteStreamBuff::ClearAllByteSteamBuff();
+    }
     std::string Read(const std::string& args) {
         return scripts.env.DoStringResult<std::string>(
             "local r = table.pack(ByteStreamBuff_Extension.GetValues(" + args +

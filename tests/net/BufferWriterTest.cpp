@@ -25,21 +25,35 @@ TEST_F(Writer, FixedEncodingsAreExact) {
         {"Write_Float", [](WriteSteamBuff& b) { b.Write_Float(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
         {"AddFloat", [](WriteSteamBuff& b) { b.AddFloat(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
         {"Write_FloatKor", [](WriteSteamBuff& b) { b.Write_FloatKor(1.0f); }, {0x3F, 0x80, 0x00, 0x00}},
-        {"Write_Double", [](WriteSteamBuff& b) { b.Write_Double(1.0); },
+        {"Write_Double",
+         [](WriteSteamBuff& b) { b.Write_Double(1.0); },
          {0x08, 0, 0, 0, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
         {"AddString var", [](WriteSteamBuff& b) { b.AddString("AB", 0); }, {0x03, 0x00, 0x41, 0x42, 0x00}},
         {"AddString pad", [](WriteSteamBuff& b) { b.AddString("AB", 4); }, {0x41, 0x42, 0x00, 0x00}},
         {"AddString cut", [](WriteSteamBuff& b) { b.AddGB2312String("ABCDE", 3); }, {0x41, 0x42, 0x43}},
-        {"AddString GB", [](WriteSteamBuff& b) { b.AddString("\xE4\xB8\xAD", 0); }, {0x03, 0x00, 0xD6, 0xD0, 0x00}},
+        {"AddString GB",
+         [](WriteSteamBuff& b) { b.AddString("\xE4\xB8\xAD", 0); },
+         {0x03, 0x00, 0xD6, 0xD0, 0x00}},
         {"UTF8Kor empty", [](WriteSteamBuff& b) { b.Write_UTF8StringKor(""); }, {0x01, 0x00, 0x00}},
-        {"UniCodeKor A", [](WriteSteamBuff& b) { b.Write_UniCodeStringKor("A"); }, {0x03, 0x00, 0x41, 0x00, 0x00}},
+        {"UniCodeKor A",
+         [](WriteSteamBuff& b) { b.Write_UniCodeStringKor("A"); },
+         {0x03, 0x00, 0x41, 0x00, 0x00}},
         {"UTF8String empty", [](WriteSteamBuff& b) { b.Write_UTF8String(""); }, {0, 0, 0, 0}},
         {"UniCodeString A", [](WriteSteamBuff& b) { b.Write_UniCodeString("A"); }, {2, 0, 0, 0, 0x41, 0x00}},
         {"Write_Bool", [](WriteSteamBuff& b) { b.Write_Bool(true); }, {0x01}},
         {"AddBool 2", [](WriteSteamBuff& b) { b.AddBool(2); }, {0x02}},
-        {"BytesWithLength", [](WriteSteamBuff& b) { b.Write_BytesWithLength({7, 8, 9}); }, {3, 0, 0, 0, 7, 8, 9}},
-        {"Bytes range", [](WriteSteamBuff& b) { b.Write_Bytes({1, 2, 3, 4}, 1, 2); }, {2, 3}},
-        {"ints", [](WriteSteamBuff& b) {
+        {"BytesWithLength",
+         [](WriteSteamBuff& b) {
+             b.Write_BytesWithLength({7, 8, 9});
+         },
+         {3, 0, 0, 0, 7, 8, 9}},
+        {"Bytes range",
+         [](WriteSteamBuff& b) {
+             b.Write_Bytes({1, 2, 3, 4}, 1, 2);
+         },
+         {2, 3}},
+        {"ints",
+         [](WriteSteamBuff& b) {
              b.AddInt16(-2);
              b.AddUInt32(0x01020304);
              b.Write_Long(-1);
@@ -67,7 +81,7 @@ TEST_F(Writer, ToArrayCopiesAndWritingGoesOn) {
 TEST_F(Writer, ErrorsOnClosedBufferAndOversizePadding) {
     EXPECT_THROW(w->AddString("AB", 2 + 4097), std::length_error);
     EXPECT_EQ(Out(), (B{0x41, 0x42}));  // the text went out before the error
-    w->AddString("", 4096);              // exactly the zero block: served
+    w->AddString("", 4096);             // exactly the zero block: served
     EXPECT_EQ(Out().size(), 2u + 4096u);
     EXPECT_THROW(w->Write_Bytes({1, 2}, 1, 2), std::out_of_range);
 

@@ -66,7 +66,8 @@ protected:
         auto h = Callback_NetMessage_Handle::FromOwner(
             reinterpret_cast<void*>(static_cast<intptr_t>(bound.size() + 1)),
             [this, name, extra](ByteStreamBuff* b) {
-                log.push_back(name + ":" + std::to_string(b->GetMsgType()) + ":" + std::to_string(b->GetID()));
+                log.push_back(name + ":" + std::to_string(b->GetMsgType()) + ":" +
+                              std::to_string(b->GetID()));
                 if (extra) extra(b);
             });
         MessageCenter::Instance()->addObsever(type, h, index);
@@ -86,7 +87,8 @@ TEST_F(HubPass, EventsThenGateThenBattleInArrivalOrder) {
     auto listener = Callback_GameLogic_Handle::FromOwner(this, [this](const std::any& d) {
         log.push_back("event:" + std::to_string(std::any_cast<int>(d)));
         if (std::any_cast<int>(d) == 1)  // queued by a listener: delivered in the same pass
-            MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::ChangeModeTexture, std::any(2));
+            MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::ChangeModeTexture,
+                                                          std::any(2));
     });
     MessageCenter::Instance()->addListener(eGameLogicEventType::ChangeModeTexture, listener);
     MessageCenter::PostMessage(Event(100, 11, {}), 1);
@@ -94,11 +96,12 @@ TEST_F(HubPass, EventsThenGateThenBattleInArrivalOrder) {
     MessageCenter::PostMessage(Event(100, 12, {}), 1);
     MessageCenter::PostMessage(Event(100, 2, {}), 0);
     MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::ChangeModeTexture, std::any(1));
-    MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::UpdateDynamicCulling, std::any(9));  // no listener
+    MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::UpdateDynamicCulling,
+                                                  std::any(9));  // no listener
     MessageCenter::Instance()->OnUpdate(0);
     MessageCenter::Instance()->removeListener(eGameLogicEventType::ChangeModeTexture, listener);
-    EXPECT_EQ(log, (std::vector<std::string>{"event:1", "event:2", "gate:100:1", "gate:100:2", "battle:100:11",
-                                             "battle:100:12"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"event:1", "event:2", "gate:100:1", "gate:100:2",
+                                             "battle:100:11", "battle:100:12"}));
 }
 
 TEST_F(HubPass, ReconnectReadyEndsThatSocketsShareOfThePass) {
@@ -134,7 +137,8 @@ TEST_F(HubPass, ScriptSetsSteerTheMessage) {
     MessageCenter::PostMessage(Event(205, 9, {55}), 0);  // nothing: dropped
     MessageCenter::Instance()->OnUpdate(0);
     EXPECT_EQ(log, (std::vector<std::string>{"native:201:6", "native:202:7"}));
-    EXPECT_EQ(scripts.Take(), "transpond(200) read(50/5) transpond(201) read(51/6) transpond(203) read(53/8)");
+    EXPECT_EQ(scripts.Take(),
+              "transpond(200) read(50/5) transpond(201) read(51/6) transpond(203) read(53/8)");
     EXPECT_EQ(ByteStreamBuff::RegisteredCount(), 0u);  // every read buffer closed
 }
 
@@ -163,7 +167,8 @@ TEST_F(HubPass, ClosedSocketDropsExceptTheBattleSocketDuringAReplay) {
     Handle(100, 0, "gate");
     Handle(100, 1, "battle");
     gsm->CloseAllSocket();
-    ASSERT_TRUE(nettest::WaitFor([&] { return !gsm->GetSocket(0)->IsConnceted() && !gsm->GetSocket(1)->IsConnceted(); }));
+    ASSERT_TRUE(nettest::WaitFor(
+        [&] { return !gsm->GetSocket(0)->IsConnceted() && !gsm->GetSocket(1)->IsConnceted(); }));
     GameVideoManager::bDrive.store(true);
     MessageCenter::PostMessage(Event(100, 1, {}), 0);
     MessageCenter::PostMessage(Event(100, 2, {}), 1);

@@ -5,17 +5,17 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "net/MessageCenter.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "lua/LuaEnv.h"
 #include "net/ByteStreamBuff_Extension.h"
+#include "net/MessageCenter.h"
 
 namespace nettest {
 
@@ -30,7 +30,8 @@ inline int ThreadCount() {
 }
 
 // Runs hub passes until the condition holds or the time runs out.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         MessageCenter::Instance()->OnUpdate(0.0f);
@@ -41,7 +42,8 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     return done();
 }
 
-inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline bool WaitFor(const std::function<bool()>& done,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;

@@ -4,10 +4,13 @@
 #include <atomic>
 #include <random>
 
+#include "core/Tool.h"
 #include "net/ByteStreamBuff.h"
+#include "net/CommonManager.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/MessageCenter.h"
+#include "net/NetHooks.h"
 #include "net/NetSettings.h"
 #include "net/ReadSteamBuff.h"
 #include "net/SocketManager.h"
@@ -149,7 +152,8 @@ TEST_F(Connection, ManyFramesBothWaysArriveOnceAndInOrder) {
         for (auto& b : body) b = static_cast<uint8_t>(rng());
         body.resize(std::max<size_t>(body.size(), 4));
         body[0] = uint8_t(i), body[1] = uint8_t(i >> 8);
-        auto f = netserver::EncodeFrame(Frame{static_cast<uint32_t>(i), static_cast<uint16_t>(100 + i % 4), 0, body});
+        auto f = netserver::EncodeFrame(
+            Frame{static_cast<uint32_t>(i), static_cast<uint16_t>(100 + i % 4), 0, body});
         stream.insert(stream.end(), f.begin(), f.end());
     }
     std::thread writer([&] {
@@ -296,6 +300,60 @@ TEST_F(Connection, CloseWithQueuedFramesIsDeferredUntilTheSendCompletes) {
     ASSERT_TRUE(nettest::WaitFor([&] { return !socket->IsConnceted(); }, 20s));
     EXPECT_FALSE(socket->ClosePending());
     EXPECT_FALSE(socket->NetTypeReconnect());
+}
+
+TEST_F(Connection, FramesQueuedBehindASendInFlightLeaveInOrder) {
+    ASSERT_EQ(ConnectAndWait("127.0.0.1", server->Port()), 1);
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
+    server->Latest()->SetPaused(true);
+    std::vector<uint8_t> big(8 << 20, 0x11);
+    socket->SendMsgBase(100, big.data(), big.size(), 1, 0);
+    socket->SendMsgBase(101, nullptr, 0, 2, 0);
+    socket->SendMsgBase(102, nullptr, 0, 3, 0);
+    EXPECT_GE(socket->SendQueueLength(), 2u);  // the later frames wait for the first
+    server->Latest()->SetPaused(false);
+    ASSERT_TRUE(server->WaitForFrames(3, 20s));
+    auto frames = server->Frames();
+    EXPECT_EQ(frames[0].body.size(), big.size());
+    EXPECT_EQ(frames[1].id, 2u);
+    EXPECT_EQ(frames[2].id, 3u);
+    EXPECT_TRUE(nettest::WaitFor([&] { return socket->SendQueueLength() == 0; }));
+}
+
+TEST_F(Connection, PingAnswersAreStampedOnTheBattleSocketOnly) {
+    SocketManager gate(0);
+    gate.Init();
+    auto result = std::make_shared<std::atomic<int>>(0);
+    gate.Connect("127.0.0.1", server->Port(), [result](int r) { result->store(r); });
+    ASSERT_TRUE(nettest::WaitFor([&] { return result->load() == 1; }));
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
+    CommonManager::receivPingTime.store(0);
+    server->Latest()->Send(Frame{0, 1298, 0, {}});
+    ASSERT_TRUE(nettest::PumpUntil([&] { return MessageCenter::Instance()->QueuedCount(0) == 0; }));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(CommonManager::receivPingTime.load(), 0u);  // gate: not stamped
+
+    ASSERT_EQ(ConnectAndWait("127.0.0.1", server->Port()), 1);  // index 5: a battle-side socket
+    ASSERT_TRUE(server->WaitForConnections(2, 5s));
+    uint32_t before = static_cast<uint32_t>(Tool::GetMillisTime());
+    server->Latest()->Send(Frame{0, 1298, 0, {}});
+    ASSERT_TRUE(nettest::WaitFor([&] { return CommonManager::receivPingTime.load() != 0; }));
+    EXPECT_LT(CommonManager::receivPingTime.load() - before, 5000u);
+    gate.Close(false);
+}
+
+TEST_F(Connection, AThrowingDecoderEndsTheConnectionNotTheProcess) {
+    auto saved = NetHooks::DecodeBattleProto;
+    NetHooks::DecodeBattleProto = [](int, ReadSteamBuff&) -> std::shared_ptr<google::protobuf::MessageLite> {
+        throw std::runtime_error("bad record");
+    };
+    GameSocketManager::bNeedCheckConnectServer.store(false);
+    ASSERT_EQ(ConnectAndWait("127.0.0.1", server->Port()), 1);
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
+    server->Latest()->Send(Frame{0, 11005, 0, {1, 2}});
+    EXPECT_TRUE(nettest::WaitFor([&] { return !socket->IsConnceted(); }));
+    EXPECT_TRUE(socket->NetTypeReconnect());
+    NetHooks::DecodeBattleProto = saved;
 }
 
 TEST_F(Connection, StartByteSettingMustMatchThePeer) {

@@ -50,7 +50,8 @@ protected:
     }
 
     void WaitClosed(int i) {
-        nettest::WaitFor([&] { return !gsm->GetSocket(i)->IsConnceted() && !gsm->GetSocket(i)->ClosePending(); });
+        nettest::WaitFor(
+            [&] { return !gsm->GetSocket(i)->IsConnceted() && !gsm->GetSocket(i)->ClosePending(); });
     }
     void Connect(int i) {
         gsm->ConnectSocket(i, "127.0.0.1", server->Port(), nullptr);
@@ -95,7 +96,8 @@ TEST_F(Supervision, ARecoveryMakesSevenAttemptsThenGivesUp) {
         all += scripts.Take() + " ";
     }
     size_t attempts = 0;
-    for (size_t at = all.find("startReconnect(0)"); at != std::string::npos; at = all.find("startReconnect(0)", at + 1))
+    for (size_t at = all.find("startReconnect(0)"); at != std::string::npos;
+         at = all.find("startReconnect(0)", at + 1))
         ++attempts;
     EXPECT_EQ(attempts, 7u);
     EXPECT_NE(all.find("timeout(0)"), std::string::npos);
@@ -191,7 +193,7 @@ TEST_F(Supervision, RoutingAndScriptBuffers) {
     BattleManager::bConnectBattleServer.store(true);
     uint32_t id2 = GameSocketManager::CreateMsgId();
     GameSocketManager::SetStreamBuffMsgHeaderById(id2, 701);
-    GameSocketManager::SendMsgIdForNet(id2);  // the battle socket
+    GameSocketManager::SendMsgIdForNet(id2);    // the battle socket
     GameSocketManager::SendMsgIdForNet(60000);  // not registered: nothing
     ASSERT_TRUE(server->WaitForFrames(2, 5s));
     auto frames = server->Frames();

@@ -254,8 +254,9 @@ TEST_F(BundleAssetsManagerTest, InstantiatesCopiesAndLoadsScenesSingleAndAdditiv
     int sceneDone = 0;
     am().LoadScene("Battle", LoadSceneMode::Single, [&] { ++sceneDone; });
     Saroq::LoadSceneInfo* info = am().GetCurLoadSceneInfo();
-    ASSERT_TRUE(info->dependsABName.has_value());
-    EXPECT_EQ((*info->dependsABName)[0], "assetbundle/scene/battle" + ext);
+    ASSERT_EQ(info->dependsABName.size(), 2u);
+    EXPECT_EQ(info->dependsABName[0], "assetbundle/scene/battle" + ext);
+    EXPECT_EQ(info->dependsABName[1], "assetbundle/mats" + ext);
     EXPECT_FALSE(info->isDone);
     EXPECT_LT(info->progress(), 1.0f);
     ASSERT_TRUE(FramesUntil([&] { return sceneDone > 0; }));

@@ -58,7 +58,9 @@ Connection::~Connection() {
     fd_ = -1;
 }
 
-bool Connection::Send(const Frame& f) { return SendPlain(EncodeFrame(f)); }
+bool Connection::Send(const Frame& f) {
+    return SendPlain(EncodeFrame(f));
+}
 
 bool Connection::SendPlain(const std::vector<uint8_t>& plain) {
     std::lock_guard<std::mutex> g(sendLock_);
@@ -143,7 +145,9 @@ TestNetServer::TestNetServer(const Options& options) : options_(options) {
     Start();
 }
 
-TestNetServer::~TestNetServer() { Stop(); }
+TestNetServer::~TestNetServer() {
+    Stop();
+}
 
 bool TestNetServer::Start() {
     if (listenFd_ >= 0) return true;

@@ -65,8 +65,8 @@ class TestNetServer {
 public:
     struct Options {
         uint8_t startByte;
-        bool ipv6 = false;   // listen on ::1 instead of 127.0.0.1
-        uint16_t port = 0;   // 0: any free port
+        bool ipv6 = false;  // listen on ::1 instead of 127.0.0.1
+        uint16_t port = 0;  // 0: any free port
     };
     explicit TestNetServer(uint8_t startByte);
     explicit TestNetServer(const Options& options);
