@@ -117,6 +117,7 @@ TEST_F(BundleAssetsManagerTest, HoldsCountOnlyUpdatingFramesAndReleaseBundlesWit
     ASSERT_TRUE(FramesUntil([&] { return a.calls > 0; }));
     auto* tpl = dynamic_cast<SceneObject*>(a.asset);
     ASSERT_NE(tpl, nullptr);
+    WeakRef<SceneObject> tplRef(tpl);
     EXPECT_EQ(BundleCount("heroes" + ext), 1);
     EXPECT_EQ(BundleCount("mats" + ext), 1);
     // Frames in which the frame hub does not update do not count toward the hold.
@@ -127,7 +128,7 @@ TEST_F(BundleAssetsManagerTest, HoldsCountOnlyUpdatingFramesAndReleaseBundlesWit
     EXPECT_EQ(BundleCount("heroes" + ext), -1);
     EXPECT_EQ(BundleCount("mats" + ext), -1);
     EXPECT_EQ(BundleCount("shader/shader" + ext), 0);                    // stays in memory at count 0
-    EXPECT_EQ(a.asset ? WeakRef<Object>(tpl).get() : nullptr, nullptr);  // unloaded with its objects
+    EXPECT_FALSE(tplRef);  // unloaded with its objects
 
     // With bCache the asset stays until given back.
     Answer b;
@@ -254,9 +255,9 @@ TEST_F(BundleAssetsManagerTest, InstantiatesCopiesAndLoadsScenesSingleAndAdditiv
     int sceneDone = 0;
     am().LoadScene("Battle", LoadSceneMode::Single, [&] { ++sceneDone; });
     Saroq::LoadSceneInfo* info = am().GetCurLoadSceneInfo();
-    ASSERT_EQ(info->dependsABName.size(), 2u);
-    EXPECT_EQ(info->dependsABName[0], "assetbundle/scene/battle" + ext);
-    EXPECT_EQ(info->dependsABName[1], "assetbundle/mats" + ext);
+    EXPECT_EQ(info->dependsABName, (std::vector<std::string>{"assetbundle/scene/battle" + ext,
+                                                             "assetbundle/shader/shader" + ext,
+                                                             "assetbundle/mats" + ext}));
     EXPECT_FALSE(info->isDone);
     EXPECT_LT(info->progress(), 1.0f);
     ASSERT_TRUE(FramesUntil([&] { return sceneDone > 0; }));
