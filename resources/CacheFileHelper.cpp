@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <memory>
+#include <tuple>
 
 #include <nettle/md5.h>
 
 #include "core/Logger.h"
+#include "lua/LuaObject.h"
 #include "resources/Config.h"
 #include "resources/ConfinedPath.h"
 #include "resources/FileCacheHelper.h"
@@ -44,12 +46,29 @@ void LogWriteFail(const std::string& path, const std::string& why) {
 
 }  // namespace
 
+CacheFileHelper::CacheFileHelper() {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+}
+
+void CacheFileHelper::Startup() {
+    if (s_patch.IsPatched(kStartUp)) [[unlikely]]
+        return s_patch.Call(kStartUp, this);
+}
+
 std::string CacheFileHelper::cachePath() const {
+    if (s_patch.IsPatched(kGetCachePath)) [[unlikely]]
+        return s_patch.Invoke<std::string>(kGetCachePath, const_cast<CacheFileHelper*>(this));
     return Config::GetPersistentDataPath() + "cachefilelist.txt";
 }
 
 bool CacheFileHelper::CheckCacheFile(const std::string& path, const std::string& serverMD5,
                                      std::string& filepath) {
+    if (s_patch.IsPatched(kCheckCacheFile)) [[unlikely]] {
+        bool result = false;
+        s_patch.Query(kCheckCacheFile, std::tie(result, filepath), this, path, serverMD5);
+        return result;
+    }
     needCacheList[path] = serverMD5;
     filepath = Config::GetCustomServerFileDataPath() + path;
     return true;
@@ -71,6 +90,13 @@ std::string CacheFileHelper::VerifyDownload(const std::string& path, const ByteA
 }
 
 bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const ByteArray& datas) {
+    if (s_patch.IsPatched(kDownLoadFileCallBack)) [[unlikely]] {
+        if (!datas)
+            s_patch.Call(kDownLoadFileCallBack, this, path, nullptr);
+        else
+            s_patch.Call(kDownLoadFileCallBack, this, path, std::string(datas->begin(), datas->end()));
+        return needCacheList.find(path) == needCacheList.end();
+    }
     if (!datas || datas->empty()) return false;
     if (needCacheList.find(path) == needCacheList.end()) return false;
     if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(path, static_cast<int64_t>(datas->size())))
@@ -99,6 +125,8 @@ bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const ByteAr
 }
 
 void CacheFileHelper::BackDownLoadFileCallBack(const std::string& path, bool isSuccessful) {
+    if (s_patch.IsPatched(kBackDownLoadFileCallBack)) [[unlikely]]
+        return s_patch.Call(kBackDownLoadFileCallBack, this, path, isSuccessful);
     if (!isSuccessful) {
         Report(path, false);
         return;
@@ -114,12 +142,18 @@ void CacheFileHelper::Report(const std::string& path, bool ok) {
 }
 
 void CacheFileHelper::WriteCacheFile() {
+    if (s_patch.IsPatched(kWriteCacheFile)) [[unlikely]]
+        return s_patch.Call(kWriteCacheFile, this);
     std::string text;
     for (const auto& [path, md5] : cacheFileList) text += path + "|" + md5 + "\n";
     CreateTextFile(cachePath(), text);
 }
 
 bool CacheFileHelper::CreateFile(const std::string& path, const uint8_t* bytes, size_t length) {
+    if (s_patch.IsPatched(kCreateFile)) [[unlikely]]
+        return s_patch.Invoke<bool>(kCreateFile, path,
+                                    std::string(reinterpret_cast<const char*>(bytes), length),
+                                    static_cast<int64_t>(length));
     std::string why = FileCacheHelper::WriteThroughTemp(path, bytes, length);
     if (why.empty()) return true;
     LogWriteFail(path, why);
@@ -135,6 +169,8 @@ bool CacheFileHelper::CreateFile(const std::string& path, const ByteArray& bytes
 }
 
 bool CacheFileHelper::CreateTextFile(const std::string& path, const std::string& content) {
+    if (s_patch.IsPatched(kCreateTextFile)) [[unlikely]]
+        return s_patch.Invoke<bool>(kCreateTextFile, path, content);
     return CreateFile(path, reinterpret_cast<const uint8_t*>(content.data()), content.size());
 }
 

@@ -8,14 +8,33 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "lua/LuaPatch.h"
 #include "resources/LoadTypes.h"
 
 namespace Saroq {
 
 class CacheFileHelper : public Singleton<CacheFileHelper> {
 public:
+    // Hot-patch replacement slots, one per operation.
+    enum PatchOp {
+        kCtor,
+        kGetCachePath,
+        kStartUp,
+        kCheckCacheFile,
+        kDownLoadFileCallBack,
+        kBackDownLoadFileCallBack,
+        kCreateFile,
+        kCreateTextFile,
+        kWriteCacheFile,
+    };
+    static inline LuaPatchTable s_patch{
+        "Saroq.CacheFileHelper",
+        {".ctor", "get_cachePath", "StartUp", "CheckCacheFile", "DownLoadFileCallBack",
+         "BackDownLoadFileCallBack", "CreateFile", "CreateTextFile", "WriteCacheFile"}};
+
+    CacheFileHelper();
     std::string cachePath() const;
-    void Startup() override {}
+    void Startup() override;
     // Always true; filepath is the server address of path.
     bool CheckCacheFile(const std::string& path, const std::string& serverMD5, std::string& filepath);
     // True when the bytes are now in the cache; every other outcome (nothing to write, a size or

@@ -101,9 +101,16 @@ void FileCacheHelper::Run() {
             info = std::move(waitCacheFile.front());
             waitCacheFile.pop_front();
         }
+        // Everything of the entry is read before its result is published: after that the main
+        // thread may release it.
+        const bool autoRelease = info->autoRelase;
         const auto& bytes = info->data;
         bool ok = bytes && WriteThroughTemp(info->filepath, bytes->data(), bytes->size()).empty();
-        info->result.store(ok ? WriteResult::eSuccessful : WriteResult::eDuskFull, std::memory_order_release);
-        if (info->autoRelase) info->Release();
+        if (autoRelease) {
+            info->Release();  // nobody polls such handles
+        } else {
+            info->result.store(ok ? WriteResult::eSuccessful : WriteResult::eDuskFull,
+                               std::memory_order_release);
+        }
     }
 }

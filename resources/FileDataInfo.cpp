@@ -1,5 +1,7 @@
 #include "resources/FileDataInfo.h"
 
+#include "lua/LuaObject.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
@@ -8,6 +10,16 @@
 #include <rapidjson/writer.h>
 
 namespace Saroq {
+
+GameVersion::GameVersion() {
+    if (s_patch.IsPatched(0)) [[unlikely]]
+        s_patch.Call(0, this);
+}
+
+FileDataInfo::FileDataInfo() {
+    if (s_patch.IsPatched(0)) [[unlikely]]
+        s_patch.Call(0, this);
+}
 
 void FileInfoMap::Set(const std::string& path, FileDataInfoPtr info) {
     auto [it, added] = m_entries.insert_or_assign(path, std::move(info));

@@ -6,9 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lua/LuaPatch.h"
+
 namespace Saroq {
 
 struct GameVersion {
+    static inline LuaPatchTable s_patch{"Saroq.GameVersion", {".ctor"}};  // hot-patch slot of creation
+    GameVersion();
+
     int32_t Res = 0;
     int32_t App = 0;
     std::string Url;
@@ -16,6 +21,9 @@ struct GameVersion {
 };
 
 struct FileDataInfo {
+    static inline LuaPatchTable s_patch{"Saroq.FileDataInfo", {".ctor"}};  // hot-patch slot of creation
+    FileDataInfo();
+
     std::string path;
     std::string md5;
     bool bLocal = false;

@@ -2,9 +2,13 @@
 
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 #include "core/Logger.h"
+#include "core/TimeEventControl.h"
+#include "engine/Application.h"
 #include "engine/Preferences.h"
+#include "lua/LuaObject.h"
 #include "resources/CacheFileHelper.h"
 #include "resources/Config.h"
 #include "resources/FileCacheHelper.h"
@@ -43,21 +47,44 @@ bool ParseListInto(FileInfoMap& map, const std::string& json) {
 
 }  // namespace
 
+FileSystemHelper::FileSystemHelper() {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+}
+
 void FileSystemHelper::Init() {
     m_generation = ++Generations();
 }
 
+eUpdateStep FileSystemHelper::Step() const {
+    if (s_patch.IsPatched(kGetStep)) [[unlikely]]
+        return s_patch.Invoke<eUpdateStep>(kGetStep, const_cast<FileSystemHelper*>(this));
+    return m_step;
+}
+
+bool FileSystemHelper::IsReady() const {
+    if (s_patch.IsPatched(kGetIsReady)) [[unlikely]]
+        return s_patch.Invoke<bool>(kGetIsReady, const_cast<FileSystemHelper*>(this));
+    return m_step == eUpdateStep::eUpdateOver;
+}
+
 void FileSystemHelper::InitConfig() {
+    if (s_patch.IsPatched(kInitConfig)) [[unlikely]]
+        return s_patch.Call(kInitConfig, this);
     SetStep(eUpdateStep::eLoadAppVersion);
     LoadManager::Instance()->SetMaxDownloadCount(5, 0);
 }
 
 void FileSystemHelper::SetStep(eUpdateStep step) {
+    if (s_patch.IsPatched(kSetStep)) [[unlikely]]
+        return s_patch.Call(kSetStep, this, step);
     m_step = step;
     UpdateStep();
 }
 
 void FileSystemHelper::UpdateStep() {
+    if (s_patch.IsPatched(kUpdateStep)) [[unlikely]]
+        return s_patch.Call(kUpdateStep, this);
     switch (m_step) {
         case eUpdateStep::eLoadAppVersion:
             InitAppVersion();
@@ -88,6 +115,8 @@ void FileSystemHelper::Load(const std::string& path, uint64_t tag,
 }
 
 void FileSystemHelper::InitAppVersion() {
+    if (s_patch.IsPatched(kInitAppVersion)) [[unlikely]]
+        return s_patch.Call(kInitAppVersion, this);
     Load(Config::GetRunningTimeStreamingAssetsPath() + Config::LocalVersion, 1,
          &FileSystemHelper::OnAppVersion);
 }
@@ -114,6 +143,8 @@ void FileSystemHelper::OnAppVersion(const std::string&, const LoadObject& result
 }
 
 void FileSystemHelper::InitLocalVersion() {
+    if (s_patch.IsPatched(kInitLocalVersion)) [[unlikely]]
+        return s_patch.Call(kInitLocalVersion, this);
     std::string path = Config::GetPersistentDataPath() + Config::LocalVersion;
     if (!FileExists(path) || bFirstEnterGame)
         path = Config::GetRunningTimeStreamingAssetsPath() + Config::LocalVersion;
@@ -139,6 +170,8 @@ std::string FileSystemHelper::LocalListPath() const {
 }
 
 void FileSystemHelper::InitLocalFileInfo() {
+    if (s_patch.IsPatched(kInitLocalFileInfo)) [[unlikely]]
+        return s_patch.Call(kInitLocalFileInfo, this);
     std::string path = LocalListPath();
     if (!FileExists(path) || bFirstEnterGame)
         path = Config::GetRunningTimeStreamingAssetsPath() + Config::AssetsInfoName;
@@ -163,6 +196,12 @@ void FileSystemHelper::OnLocalFileInfo(const std::string&, const LoadObject& res
 }
 
 std::string FileSystemHelper::GetAssetPath(const std::string& path, bool& cache) {
+    if (s_patch.IsPatched(kGetAssetPath)) [[unlikely]] {
+        std::string result;
+        cache = false;
+        s_patch.Query(kGetAssetPath, std::tie(result, cache), this, path);
+        return result;
+    }
     cache = false;
     FileDataInfoPtr local = localFileInfo.Find(path);
     if (FileDataInfoPtr server = serverFileInfo.Find(path)) {
@@ -180,6 +219,8 @@ std::string FileSystemHelper::GetAssetPath(const std::string& path, bool& cache)
 }
 
 void FileSystemHelper::CacheDownloadFile(const std::string& path, bool) {
+    if (s_patch.IsPatched(kCacheDownloadFile)) [[unlikely]]
+        return s_patch.Call(kCacheDownloadFile, this, path, true);
     FileDataInfoPtr server = serverFileInfo.Find(path);
     if (!server) return;
     server->bLocal = false;
@@ -188,31 +229,46 @@ void FileSystemHelper::CacheDownloadFile(const std::string& path, bool) {
 }
 
 bool FileSystemHelper::ConversionLocalFileList(const std::string& json) {
+    if (s_patch.IsPatched(kConversionLocalFileList)) [[unlikely]]
+        return s_patch.Invoke<bool>(kConversionLocalFileList, this, json);
     localFileInfo.Clear();
     return ParseListInto(localFileInfo, json);
 }
 
 bool FileSystemHelper::ConversionServerFileList(const std::string& json) {
+    if (s_patch.IsPatched(kConversionServerFileList)) [[unlikely]]
+        return s_patch.Invoke<bool>(kConversionServerFileList, this, json);
     serverFileInfo.Clear();
     return ParseListInto(serverFileInfo, json);
 }
 
 bool FileSystemHelper::CheckDownloadServerListSize(const std::string& path, int64_t size) const {
+    if (s_patch.IsPatched(kCheckDownloadServerListSize)) [[unlikely]]
+        return s_patch.Invoke<bool>(kCheckDownloadServerListSize, const_cast<FileSystemHelper*>(this), path,
+                                    size);
     FileDataInfoPtr e = serverFileInfo.Find(path);
     return !e || e->size == size;
 }
 
 uint64_t FileSystemHelper::GetDownloadServerSize(const std::string& path) const {
+    if (s_patch.IsPatched(kGetDownloadServerSize)) [[unlikely]]
+        return s_patch.Invoke<uint64_t>(kGetDownloadServerSize, const_cast<FileSystemHelper*>(this), path);
     FileDataInfoPtr e = serverFileInfo.Find(path);
     return e ? static_cast<uint64_t>(e->size) : 0;
 }
 
 bool FileSystemHelper::SaveFile(const std::string& path, const ByteArray& datas) {
+    if (s_patch.IsPatched(kSaveFile)) [[unlikely]] {
+        if (!datas) return s_patch.Invoke<bool>(kSaveFile, this, path, nullptr);
+        return s_patch.Invoke<bool>(kSaveFile, this, path, std::string(datas->begin(), datas->end()));
+    }
     if (!datas) return false;
     return CacheFileHelper::CreateFile(path, datas);
 }
 
 void FileSystemHelper::WriteLocalFileInfo(bool) {
+    if (s_patch.IsPatched(kWriteLocalFileInfo)) [[unlikely]]
+        return s_patch.Call(kWriteLocalFileInfo, this, true);
     // Written through a temporary file moved over the old list, so a failed save keeps the old one.
     std::string json = FileListJson::WriteList(localFileInfo.InOrder());
     FileCacheHelper::WriteThroughTemp(LocalListPath(), reinterpret_cast<const uint8_t*>(json.data()),
@@ -220,6 +276,8 @@ void FileSystemHelper::WriteLocalFileInfo(bool) {
 }
 
 void FileSystemHelper::StartWriteCacheFile() {
+    if (s_patch.IsPatched(kStartWriteCacheFile)) [[unlikely]]
+        return s_patch.Call(kStartWriteCacheFile, this);
     auto entries = localFileInfo.InOrder();
     if (entries.empty()) return;
     std::string json = FileListJson::WriteList(entries);
@@ -227,6 +285,8 @@ void FileSystemHelper::StartWriteCacheFile() {
 }
 
 void FileSystemHelper::FixedUpdate() {
+    if (s_patch.IsPatched(kFixedUpdate)) [[unlikely]]
+        return s_patch.Call(kFixedUpdate, this);
     ++updateFrame;
     if (bWriteCacheFile && updateFrame % 100 == 0) {
         StartWriteCacheFile();
@@ -235,6 +295,8 @@ void FileSystemHelper::FixedUpdate() {
 }
 
 void FileSystemHelper::ReMakeLocalInfo() {
+    if (s_patch.IsPatched(kReMakeLocalInfo)) [[unlikely]]
+        return s_patch.Call(kReMakeLocalInfo, this);
     if (localFileInfo.empty() || bRepairLua) return;
     Logger::LogError("开始修复：lua");
     FileDataInfoPtr entry = localFileInfo.Find(Config::assetFolder() + "lua" + Config::abExName);
@@ -243,7 +305,7 @@ void FileSystemHelper::ReMakeLocalInfo() {
     entry->bLocal = true;
     entry->md5 = "abcdefg";
     WriteLocalFileInfo(true);
-    if (ScheduleRepairQuit) ScheduleRepairQuit();
+    TimeEventControl::Instance()->AddTimeEvent(1.0f, [](uint32_t) { Application::requestQuit(); });
 }
 
 }  // namespace Saroq

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "lua/LuaPatch.h"
 #include "resources/FileDataInfo.h"
 #include "resources/LoadTypes.h"
 
@@ -24,12 +25,58 @@ enum class eUpdateStep : int32_t {
 
 class FileSystemHelper : public Singleton<FileSystemHelper> {
 public:
+    // Hot-patch replacement slots, one per operation.
+    enum PatchOp {
+        kCtor,
+        kInitConfig,
+        kGetStep,
+        kSetStep,
+        kUpdateStep,
+        kGetIsReady,
+        kInitAppVersion,
+        kInitLocalVersion,
+        kInitLocalFileInfo,
+        kGetAssetPath,
+        kCacheDownloadFile,
+        kConversionLocalFileList,
+        kConversionServerFileList,
+        kCheckDownloadServerListSize,
+        kGetDownloadServerSize,
+        kSaveFile,
+        kWriteLocalFileInfo,
+        kStartWriteCacheFile,
+        kFixedUpdate,
+        kReMakeLocalInfo,
+    };
+    static inline LuaPatchTable s_patch{"Saroq.FileSystemHelper",
+                                        {".ctor",
+                                         "InitConfig",
+                                         "get_Step",
+                                         "set_Step",
+                                         "UpdateStep",
+                                         "get_IsReady",
+                                         "InitAppVersion",
+                                         "InitLocalVersion",
+                                         "InitLocalFileInfo",
+                                         "GetAssetPath",
+                                         "CacheDownloadFile",
+                                         "ConversionLocalFileList",
+                                         "ConversionServerFileList",
+                                         "CheckDownloadServerListSize",
+                                         "GetDownloadServerSize",
+                                         "SaveFile",
+                                         "WriteLocalFileInfo",
+                                         "StartWriteCacheFile",
+                                         "FixedUpdate",
+                                         "ReMakeLocalInfo"}};
+
+    FileSystemHelper();
     void Init() override;
     void InitConfig();
-    eUpdateStep Step() const { return m_step; }
+    eUpdateStep Step() const;
     void SetStep(eUpdateStep step);
     void UpdateStep();
-    bool IsReady() const { return m_step == eUpdateStep::eUpdateOver; }
+    bool IsReady() const;
 
     std::string GetAssetPath(const std::string& path, bool& cache);
     void CacheDownloadFile(const std::string& path, bool force);
@@ -43,10 +90,6 @@ public:
     void FixedUpdate();
     void ReMakeLocalInfo();
     bool needCacheListEmpty() const;
-
-    // The quit one second (real time) after a script repair, bound by the launcher to the
-    // one-shot timer.
-    static inline std::function<void()> ScheduleRepairQuit;
 
     FileInfoMap localFileInfo;
     FileInfoMap serverFileInfo;

@@ -572,6 +572,8 @@ void LoadManager::FixedUpdate() {
                 m_curDownloadTask.erase(m_curDownloadTask.begin() + static_cast<std::ptrdiff_t>(i));
                 m_IsLoadingRequre.erase(d->url);
                 Complete(d);
+            } else if (d->cacheFile && !d->cacheFile->IsDone()) {
+                ++i;  // waits for its background write: looking again now would only spin
             }
             continue;  // the same position again: the next load, or this one restarted
         }

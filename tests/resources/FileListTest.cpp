@@ -68,9 +68,15 @@ TEST(FileListJson, VersionRecord) {
 
 TEST(FileInfoMap, LastEntryOfAPathWinsAndKeepsItsFirstPlace) {
     FileInfoMap map;
-    auto a = std::make_shared<FileDataInfo>(FileDataInfo{"a", "1", false, 1, false});
-    auto b = std::make_shared<FileDataInfo>(FileDataInfo{"b", "2", false, 2, false});
-    auto a2 = std::make_shared<FileDataInfo>(FileDataInfo{"a", "3", false, 3, false});
+    auto make = [](const char* path, const char* md5) {
+        auto e = std::make_shared<FileDataInfo>();
+        e->path = path;
+        e->md5 = md5;
+        return e;
+    };
+    auto a = make("a", "1");
+    auto b = make("b", "2");
+    auto a2 = make("a", "3");
     map.Set("a", a);
     map.Set("b", b);
     map.Set("a", a2);

@@ -1,3 +1,4 @@
+#include "core/TimeEventControl.h"
 #include "engine/Preferences.h"
 #include "tests/resources/ResourceFixture.h"
 
@@ -8,12 +9,7 @@ namespace {
 
 class FileSystemHelperTest : public ResourceFixture {
 protected:
-    int quits = 0;
-
-    void SetUp() override {
-        ResourceFixture::SetUp();
-        Saroq::FileSystemHelper::ScheduleRepairQuit = [this] { ++quits; };
-    }
+    void SetUp() override { ResourceFixture::SetUp(); }
     static std::string List(const std::string& path, const std::string& md5, bool bLocal) {
         return R"([{"path":")" + path + R"(","md5":")" + md5 + R"(","bLocal":)" +
                (bLocal ? "true" : "false") + R"(,"size":1,"bMainAsset":false}])";
@@ -143,15 +139,16 @@ TEST_F(FileSystemHelperTest, SavesTheLocalListAtMostEveryHundredFixedSteps) {
 
 TEST_F(FileSystemHelperTest, ScriptRepairRunsOncePerInstance) {
     ASSERT_TRUE(fsh().ConversionLocalFileList(R"([{"path":"other","md5":"1"}])"));
+    const size_t timers = TimeEventControl::Instance()->PendingCount();
     fsh().ReMakeLocalInfo();
     EXPECT_TRUE(Logged("开始修复：lua"));
     EXPECT_FALSE(fsh().bRepairLua);
-    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(TimeEventControl::Instance()->PendingCount(), timers);
 
     ASSERT_TRUE(fsh().ConversionLocalFileList(R"([{"path":"assetbundle/lua.assetbundle","md5":"real"}])"));
     fsh().ReMakeLocalInfo();
     fsh().ReMakeLocalInfo();
-    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(TimeEventControl::Instance()->PendingCount(), timers + 1);  // the quit, a second later
     EXPECT_EQ(
         ReadAll(persistent + "/local_assetslist.json"),
         R"([{"path":"assetbundle/lua.assetbundle","md5":"abcdefg","bLocal":true,"size":0,"bMainAsset":false}])");

@@ -234,3 +234,24 @@ TEST_F(LoadManagerTest, LoadHandlesCompleteTogetherAndForgetOnDispose) {
 }
 
 }  // namespace
+
+#include "resources/LoadSceneInfo.h"
+
+namespace {
+
+TEST_F(LoadManagerTest, SceneRecordProgressMixesSceneAndBundles) {
+    struct Op : Saroq::LoadSceneInfo::SceneOperation {
+        float p = 0.5f;
+        float progress() const override { return p; }
+    };
+    Saroq::LoadSceneInfo info;
+    EXPECT_EQ(info.progress(), 0.0f);
+    info.asyncOperation = std::make_shared<Op>();
+    EXPECT_FLOAT_EQ(info.progress(), 0.5f);
+    info.dependsABName = {"assetbundle/a.assetbundle", "assetbundle/b.assetbundle"};  // neither loading
+    EXPECT_FLOAT_EQ(info.progress(), 0.25f);
+    info.isDone = true;
+    EXPECT_EQ(info.progress(), 1.0f);
+}
+
+}  // namespace

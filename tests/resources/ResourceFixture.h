@@ -55,7 +55,7 @@ protected:
         FileCacheHelper::OnApplicationQuit();
         capture.reset();
         Saroq::CacheFileHelper::OnCacheFileResult = nullptr;
-        Saroq::FileSystemHelper::ScheduleRepairQuit = nullptr;
+        Saroq::LoadManager::engineAssets = {};
         Saroq::Config::strServerFileDataPath = savedServer;
         Saroq::Config::SetResVersion("");
     }

@@ -9,6 +9,7 @@
 #include "core/CoreHelperBindings.h"
 #include "lua/LuaFunction.h"
 #include "lua/LuaModules.h"
+#include "resources/ResourceBindings.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     }
     try {
         CoreHelperBindings::Register();
+        ResourceBindings::Register();
         LuaEnv env;
         LuaRegisterBuiltinModules(env);
         lua_State* L = env.L();

@@ -1,0 +1,257 @@
+#include "resources/ResourceBindings.h"
+
+#include <memory>
+#include <string>
+
+#include "lua/LuaClass.h"
+#include "lua/LuaEnv.h"
+#include "lua/LuaFunction.h"
+#include "resources/CacheFileHelper.h"
+#include "resources/Config.h"
+#include "resources/DownloadHandler.h"
+#include "resources/FileCacheHelper.h"
+#include "resources/FileInfoHandle.h"
+#include "resources/FileSystemHelper.h"
+#include "resources/LoadManager.h"
+#include "resources/ResourceAsyncOperation.h"
+
+namespace {
+
+using Saroq::Config;
+
+ByteArray ToBytes(const std::string& s) {
+    return MakeByteArray(s);
+}
+
+// Hands a load result to a script function: flags as booleans, texts and bytes as strings.
+void CallWithResult(const LuaFunction& fn, const std::string& url, const LoadObject& r) {
+    if (!r) return fn.Call(url, nullptr);
+    switch (r->kind) {
+        case LoadValue::Kind::Flag:
+            return fn.Call(url, r->flag);
+        case LoadValue::Kind::Text:
+            return fn.Call(url, r->text);
+        case LoadValue::Kind::Bytes:
+            return fn.Call(url, r->bytes ? std::string(r->bytes->begin(), r->bytes->end()) : std::string());
+        case LoadValue::Kind::Engine:
+            return fn.Call(url, nullptr);
+    }
+}
+
+// A script function as a queue callback: the same function registered twice is one registration.
+LoadCallBack ScriptCallBack(const LuaFunction& fn) {
+    const void* identity = nullptr;
+    if (lua_State* L = fn.L()) {
+        fn.Push();
+        identity = lua_topointer(L, -1);
+        lua_pop(L, 1);
+    }
+    return LoadCallBack(fn.L(), reinterpret_cast<uint64_t>(identity),
+                        [fn](const std::string& url, const LoadObject& r) { CallWithResult(fn, url, r); });
+}
+
+void BindConfig(LuaEnv& env) {
+    LuaClass<Config>(env, "Saroq.Config")
+        .StaticField("AssetsInfoName", &Config::AssetsInfoName)
+        .StaticField("gameDependencesFolder", &Config::gameDependencesFolder)
+        .StaticField("AssetsFolder", &Config::AssetsFolder)
+        .StaticField("ScenesFolder", &Config::ScenesFolder)
+        .StaticProperty("LuaFolder", [] { return std::string(Config::LuaFolder); })
+        .StaticProperty("LogFolder", [] { return std::string(Config::LogFolder); })
+        .StaticProperty("LocalVersion", [] { return std::string(Config::LocalVersion); })
+        .StaticProperty("GameVersionKey", [] { return std::string(Config::GameVersionKey); })
+        .StaticProperty("strResVersion", [] { return Config::strResVersion; })
+        .StaticField("IsRemote", &Config::IsRemote)
+        .StaticProperty("_assetFolder", [] { return Config::_assetFolder; })
+        .StaticProperty("strServerFileDataPath", [] { return Config::strServerFileDataPath; })
+        .StaticField("abExName", &Config::abExName)
+        .StaticField("ScreenshotName", &Config::ScreenshotName)
+        .StaticProperty("assetFolder", [] { return Config::assetFolder(); })
+        .StaticProperty("platformName", [] { return Config::platformName(); })
+        .StaticProperty("GetLocalStreamingAssetsPath", [] { return Config::GetLocalStreamingAssetsPath(); })
+        .StaticProperty("GetPersistentDataPath", [] { return Config::GetPersistentDataPath(); })
+        .StaticProperty("GetCacheFileDataPath", [] { return Config::GetCacheFileDataPath(); })
+        .StaticProperty("GetCacheFileDataDirPath", [] { return Config::GetCacheFileDataDirPath(); })
+        .StaticProperty("GetLocalLogPath", [] { return Config::GetLocalLogPath(); })
+        .StaticProperty("GetUploadLogURL", [] { return Config::GetUploadLogURL(); })
+        .StaticProperty(
+            "loadType", [] { return static_cast<int>(Config::loadType()); },
+            [](int v) { Config::setLoadType(static_cast<Config::LoadType>(v)); })
+        .Static("GetRunningTimeStreamingAssetsPath",
+                [] { return Config::GetRunningTimeStreamingAssetsPath(); })
+        .Static("GetDownLoadPersistentDataPath",
+                [](const std::string& p) { return Config::GetDownLoadPersistentDataPath(p); })
+        .Static("SetCustomServerFileDataPath",
+                [](const std::string& u) { Config::SetCustomServerFileDataPath(u); })
+        .Static("GetCustomServerFileDataPath", [] { return Config::GetCustomServerFileDataPath(); })
+        .Static("GetServerListPath", [] { return Config::GetServerListPath(); })
+        .Static("SetResVersion", [](const std::string& v) { Config::SetResVersion(v); })
+        .Static("GetScreenShotPath", [] { return Config::GetScreenShotPath(); });
+}
+
+void BindFileSystem(LuaEnv& env) {
+    using Saroq::FileDataInfo;
+    using Saroq::GameVersion;
+    LuaClass<GameVersion>(env, "Saroq.GameVersion")
+        .Field("Res", &GameVersion::Res)
+        .Field("App", &GameVersion::App)
+        .Field("Url", &GameVersion::Url)
+        .Field("LastestSoVer", &GameVersion::LastestSoVer);
+    LuaClass<FileDataInfo>(env, "Saroq.FileDataInfo")
+        .Field("path", &FileDataInfo::path)
+        .Field("md5", &FileDataInfo::md5)
+        .Field("bLocal", &FileDataInfo::bLocal)
+        .Field("size", &FileDataInfo::size)
+        .Field("bMainAsset", &FileDataInfo::bMainAsset);
+
+    using F = Saroq::FileSystemHelper;
+    LuaClass<F>(env, "Saroq.FileSystemHelper")
+        .Static("Instance", [] { return F::Instance(); })
+        .Method("InitConfig", &F::InitConfig)
+        .Property(
+            "Step", [](F& f) { return static_cast<int>(f.Step()); },
+            [](F& f, int v) { f.SetStep(static_cast<Saroq::eUpdateStep>(v)); })
+        .Method("UpdateStep", &F::UpdateStep)
+        .Property("IsReady", [](F& f) { return f.IsReady(); })
+        .Method("GetAssetPath",
+                [](F& f, const std::string& path, bool& cache) { return f.GetAssetPath(path, cache); })
+        .Method("CacheDownloadFile",
+                [](F& f, const std::string& p, bool force) { f.CacheDownloadFile(p, force); })
+        .Method("ConversionLocalFileList",
+                [](F& f, const std::string& j) { return f.ConversionLocalFileList(j); })
+        .Method("ConversionServerFileList",
+                [](F& f, const std::string& j) { return f.ConversionServerFileList(j); })
+        .Method("CheckDownloadServerListSize",
+                [](F& f, const std::string& p, int64_t s) { return f.CheckDownloadServerListSize(p, s); })
+        .Method("GetDownloadServerSize",
+                [](F& f, const std::string& p) { return f.GetDownloadServerSize(p); })
+        .Method("SaveFile",
+                [](F& f, const std::string& p, const std::string& d) { return f.SaveFile(p, ToBytes(d)); })
+        .Method("WriteLocalFileInfo", [](F& f, bool force) { f.WriteLocalFileInfo(force); })
+        .Method("StartWriteCacheFile", &F::StartWriteCacheFile)
+        .Method("FixedUpdate", &F::FixedUpdate)
+        .Method("ReMakeLocalInfo", &F::ReMakeLocalInfo)
+        .Property("localVersionConfig", [](F& f) { return f.localVersionConfig.get(); })
+        .Property("appVersionConfig", [](F& f) { return f.appVersionConfig.get(); })
+        .Field("bFirstEnterGame", &F::bFirstEnterGame)
+        .Field("bRepairLua", &F::bRepairLua)
+        .Field("bWriteCacheFile", &F::bWriteCacheFile)
+        .Field("updateFrame", &F::updateFrame);
+
+    using C = Saroq::CacheFileHelper;
+    LuaClass<C>(env, "Saroq.CacheFileHelper")
+        .Static("Instance", [] { return C::Instance(); })
+        .Property("cachePath", [](C& c) { return c.cachePath(); });
+}
+
+void BindCache(LuaEnv& env) {
+    using Info = FileCacheHelper::CacheFileInfo;
+    LuaClass<Info>(env, "FileCacheHelper.CacheFileInfo")
+        .Method("IsDone", [](Info& i) { return i.IsDone(); })
+        .Method("IsSuccessful", [](Info& i) { return i.IsSuccessful(); })
+        .Method("Release", &Info::Release)
+        .Property("filepath", [](Info& i) { return i.filepath; })
+        .Property("result", [](Info& i) { return static_cast<int>(i.result.load()); })
+        .Field("autoRelase", &Info::autoRelase);
+    LuaClass<FileCacheHelper>(env, "FileCacheHelper")
+        .Static("GetInstance", [] { return FileCacheHelper::GetInstance(); })
+        .Static("OnApplicationQuit", [] { FileCacheHelper::OnApplicationQuit(); })
+        // The handle stays with the writer; the script's box holds it weakly.
+        .Method("WriteFileData",
+                [](FileCacheHelper& w, const std::string& path, const std::string& data, bool autoRelease) {
+                    return w.WriteFileData(path, ToBytes(data), autoRelease);
+                })
+        .Method("Dispose", &FileCacheHelper::Dispose);
+
+    LuaClass<FileInfoHandle>(env, "FileInfoHandle")
+        .Static("New", [](const std::string& file, const std::string& bytes,
+                          bool www) { return std::make_unique<FileInfoHandle>(file, ToBytes(bytes), www); })
+        .Static("GetIndex", [](const std::string& name) { return FileInfoHandle::GetIndex(name); })
+        .Method("StartDownload", &FileInfoHandle::StartDownload)
+        .Method("Dispose", &FileInfoHandle::Dispose)
+        .Property(
+            "IsDone", [](FileInfoHandle& h) { return h.IsDone.load(); },
+            [](FileInfoHandle& h, bool v) { h.IsDone = v; })
+        .Property(
+            "error", [](FileInfoHandle& h) { return h.IsDone.load() ? h.error : std::string(); },
+            [](FileInfoHandle& h, const std::string& e) { h.error = e; });
+
+    LuaClass<DownloadHandler>(env, "DownloadHandler")
+        .Static("New",
+                [](const std::string& url, const std::string& file, int speed, uint64_t size) {
+                    return std::make_unique<DownloadHandler>(url, file, speed, size);
+                })
+        .Method("StartDownload", &DownloadHandler::StartDownload)
+        .Method("Dispose", &DownloadHandler::Dispose)
+        .Property("Progress", [](DownloadHandler& d) { return d.Progress(); })
+        .Property("GetResult",
+                  [](DownloadHandler& d) { return d.IsDone.load() ? d.GetResult().error : std::string(); })
+        .Property("DownloadedBytes", [](DownloadHandler& d) { return d.DownloadedBytes.load(); })
+        .Property("IsDone", [](DownloadHandler& d) { return d.IsDone.load(); });
+}
+
+void BindQueue(LuaEnv& env) {
+    using L = Saroq::LoadManager;
+    LuaClass<LoadAsyncOperation>(env, "LoadAsyncOperation")
+        .Property("isDone", [](LoadAsyncOperation& o) { return o.isDone(); })
+        .Property("progress", [](LoadAsyncOperation& o) { return o.progress(); })
+        .Property("path", [](LoadAsyncOperation& o) { return o.path; })
+        .Property("Current", [](LoadAsyncOperation& o) {
+            LoadObject r = o.Current();
+            return r && r->kind == LoadValue::Kind::Text ? r->text : std::string();
+        });
+    LuaClass<L>(env, "Saroq.LoadManager")
+        .Static("Instance", [] { return L::Instance(); })
+        .Method("LoadAssets",
+                [](L& m, const std::string& url, const LuaFunction& fn, int priority, bool www, bool save,
+                   int timeOut) { m.LoadAssets(url, ScriptCallBack(fn), priority, www, save, timeOut); })
+        .Method("UnRegisterLoadCallBack",
+                [](L& m, const std::string& url, const LuaFunction& fn) {
+                    m.UnRegisterLoadCallBack(url, ScriptCallBack(fn));
+                })
+        .Method("DeleteAssets", [](L& m, const std::string& p) { m.DeleteAssets(p); })
+        .Method("ClearAllDownloadTask", &L::ClearAllDownloadTask)
+        .Method("GetLoadingProgress", [](L& m, const std::string& p) { return m.GetLoadingProgress(p); })
+        .Method("GetDownloadDataSize", [](L& m) { return m.GetDownloadDataSize(); })
+        .Method("GetAssetsPath",
+                [](L& m, const std::string& p, bool& cache) { return m.GetAssetsPath(p, cache); })
+        .Method("SetMaxDownloadCount",
+                [](L& m, int count, int timeout) { m.SetMaxDownloadCount(count, timeout); })
+        .Method("SetTimeOut", [](L& m, float t) { m.SetTimeOut(t); })
+        .Method("SetOpenABRequest", [](L& m, bool v) { m.SetOpenABRequest(v); })
+        .Method("SetOpenDownloadThread", [](L& m, bool v) { m.SetOpenDownloadThread(v); })
+        .Method("SetOpenFileInfoThread", [](L& m, bool v) { m.SetOpenFileInfoThread(v); })
+        .Method("SetDownloadSpeed", [](L& m, int v) { m.SetDownloadSpeed(v); })
+        .Method("OpenAnsyncLoad", [](L& m, bool v) { m.OpenAnsyncLoad(v); })
+        .Method("StartUpload",
+                [](L& m, const std::string& server, const std::string& names, const std::string& local,
+                   const std::string& namel) { m.StartUpload(server, names, local, namel, {}, {}); })
+        .Field("assetsPath", &L::assetsPath)
+        .Field("m_maxDownloadNum", &L::m_maxDownloadNum)
+        .Field("timeOut", &L::timeOut)
+        .Field("bOpenABRequest", &L::bOpenABRequest)
+        .Field("bOpenAnsyncLoad", &L::bOpenAnsyncLoad)
+        .Field("bOpenDownloadThread", &L::bOpenDownloadThread)
+        .Field("bOpenFileInfoThread", &L::bOpenFileInfoThread)
+        .Field("fDownloadSpeed", &L::fDownloadSpeed);
+}
+
+}  // namespace
+
+namespace ResourceBindings {
+
+void Bind(LuaEnv& env) {
+    BindConfig(env);
+    BindFileSystem(env);
+    BindCache(env);
+    BindQueue(env);
+}
+
+void Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    LuaEnv::AddInitialiser([](LuaEnv& env) { Bind(env); });
+}
+
+}  // namespace ResourceBindings
