@@ -99,7 +99,7 @@ TEST_F(BundleAssetsManagerTest, StartUpLoadReadsManifestListsShadersAtlasesAndKe
     EXPECT_TRUE(am().loadFinish.count("shader/shader" + ext));
     EXPECT_FALSE(am().loadFinish.count("prefabs/other" + ext));
     EXPECT_NE(
-        am().LoadAssetByFilePath<TextAsset>("lua" + ext, "assets/gameresources/luascripts/gamemain.bytes"),
+        am().LoadAssetByFilePath<TextAsset>("lua" + ext, "Assets/GameResources/LuaScripts/GameMain.bytes"),
         nullptr);
 
     am().InitShader();
