@@ -1,6 +1,7 @@
 // Engine core costs, each against a plain baseline measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,34 @@ void BM_HookDispatch_PlainSmallObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_HookDispatch_PlainSmallObjects);
 BENCHMARK(BM_HookDispatch_PlainVirtualLoop);
+
+// Frame loop and plain loop over the same components, alternating: read the ratio (target 1.5).
+void BM_HookDispatch_RatioInterleaved(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Engine::reset();
+    std::vector<Component*> items;
+    for (int o = 0; o < kComponents / 100; ++o) {
+        SceneObject* obj = SceneObject::create("o" + std::to_string(o));
+        for (int c = 0; c < 100; ++c) items.push_back(obj->add<Ticker>());
+    }
+    FrameLoop::step(0.016f);
+    double engineNs = 0, plainNs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        FrameLoop::step(0.016f);
+        auto t1 = Clock::now();
+        for (Component* c : items) c->onFrame();
+        benchmark::ClobberMemory();
+        auto t2 = Clock::now();
+        engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    state.counters["engine_ns"] = engineNs / static_cast<double>(state.iterations());
+    state.counters["plain_ns"] = plainNs / static_cast<double>(state.iterations());
+    state.counters["ratio"] = engineNs / plainNs;
+    Engine::reset();
+}
+BENCHMARK(BM_HookDispatch_RatioInterleaved);
 
 // ---- cached world position read, 8 levels deep ----
 
@@ -189,6 +218,19 @@ void BM_TemplateCopy_Engine(benchmark::State& state) {
 }
 BENCHMARK(BM_TemplateCopy_Engine);
 
+// For scale: an active template, so the copy's components also get their created and enabled hooks.
+void BM_TemplateCopy_EngineActiveTemplate(benchmark::State& state) {
+    Engine::reset();
+    SceneObject* tmpl = buildTemplate();
+    for (auto _ : state) {
+        SceneObject* copy = SceneObject::copy(tmpl);
+        benchmark::DoNotOptimize(copy);
+        Object::destroyImmediate(copy);
+    }
+    Engine::reset();
+}
+BENCHMARK(BM_TemplateCopy_EngineActiveTemplate);
+
 // The same data as plain structs: nodes with name and local TRS, two renderers with bone pointers.
 struct PlainNode {
     std::string name;
@@ -229,8 +271,7 @@ void remapPlain(PlainNode& n, const std::unordered_map<const PlainNode*, PlainNo
     for (auto& c : n.children) remapPlain(*c, map);
 }
 
-void BM_TemplateCopy_PlainDeepCopy(benchmark::State& state) {
-    PlainNode root;
+void buildPlainTemplate(PlainNode& root) {
     root.name = "Hero";
     std::vector<PlainNode*> bones;
     auto hips = std::make_unique<PlainNode>();
@@ -256,15 +297,54 @@ void BM_TemplateCopy_PlainDeepCopy(benchmark::State& state) {
         r->renderer->material = &material;
         root.children.push_back(std::move(r));
     }
-    for (auto _ : state) {
-        std::unordered_map<const PlainNode*, PlainNode*> map;
-        map.reserve(kBones + 4);
-        auto copy = plainCopy(root, nullptr, map);
-        remapPlain(*copy, map);
-        copy->name += "(Clone)";
-        benchmark::DoNotOptimize(copy.get());
-    }
+}
+
+void plainCopyOnce(const PlainNode& root) {
+    std::unordered_map<const PlainNode*, PlainNode*> map;
+    map.reserve(kBones + 4);
+    auto copy = plainCopy(root, nullptr, map);
+    remapPlain(*copy, map);
+    copy->name += "(Clone)";
+    benchmark::DoNotOptimize(copy.get());
+}
+
+void BM_TemplateCopy_PlainDeepCopy(benchmark::State& state) {
+    PlainNode root;
+    buildPlainTemplate(root);
+    for (auto _ : state) plainCopyOnce(root);
 }
 BENCHMARK(BM_TemplateCopy_PlainDeepCopy);
+
+// Both copies timed in alternating batches, so a busy machine slows both alike: the ratio counter
+// is the figure to read (target: at most 2).
+void BM_TemplateCopy_RatioInterleaved(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Engine::reset();
+    SceneObject* tmpl = buildTemplate();
+    tmpl->setActive(false);
+    PlainNode root;
+    buildPlainTemplate(root);
+    constexpr int kBatch = 32;
+    double engineNs = 0, plainNs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            SceneObject* copy = SceneObject::copy(tmpl);
+            benchmark::DoNotOptimize(copy);
+            Object::destroyImmediate(copy);
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) plainCopyOnce(root);
+        auto t2 = Clock::now();
+        engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    double n = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["engine_ns"] = engineNs / n;
+    state.counters["plain_ns"] = plainNs / n;
+    state.counters["ratio"] = engineNs / plainNs;
+    Engine::reset();
+}
+BENCHMARK(BM_TemplateCopy_RatioInterleaved);
 
 }  // namespace

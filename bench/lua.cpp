@@ -4,6 +4,8 @@
 //   Op_WithSlotCheck / Op_WithoutSlotCheck        target: no measurable difference
 //   PbDecode_Module / PbDecode_ParsePlusHandTable target <= 1.5x
 //   JsonDecode_Module / JsonDecode_RapidjsonDom   target <= 2x
+// On a busy machine compare medians of interleaved runs:
+//   bench_lua --benchmark_enable_random_interleaving=true --benchmark_repetitions=10
 #include <benchmark/benchmark.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/dynamic_message.h>

@@ -9,31 +9,31 @@ void PushSnapshot(LuaFunction* f, const LuaUnitValues& v) {
     int32_t nonZero = 0;
     for (const auto& a : v.attributes)
         if (a.second != 0) ++nonZero;
-    f->ReserveParams(20 + 2 * nonZero);
-    f->PushReserved(v.id);
-    f->PushReserved(v.kind);
-    f->PushReserved(v.name);
-    f->PushReserved(v.x);
-    f->PushReserved(v.y);
-    f->PushReserved(v.z);
-    f->PushReserved(v.dirX);
-    f->PushReserved(v.dirZ);
-    f->PushReserved(v.profession);
-    f->PushReserved(v.appearance);
-    f->PushReserved(v.width);
-    f->PushReserved(v.height);
-    f->PushReserved(v.monsterType);
-    f->PushReserved(v.side);
-    f->PushReserved(v.masterId);
-    f->PushReserved(v.propertyBits);
-    f->PushReserved(v.inView);
-    f->PushReserved(v.heroLevel);
-    f->PushReserved(v.dead);
-    f->PushReserved(nonZero);
+    lua_State* L = f->ReserveParams(20 + 2 * nonZero);
+    LuaPush(L, v.id);
+    LuaPush(L, v.kind);
+    LuaPush(L, v.name);
+    LuaPush(L, v.x);
+    LuaPush(L, v.y);
+    LuaPush(L, v.z);
+    LuaPush(L, v.dirX);
+    LuaPush(L, v.dirZ);
+    LuaPush(L, v.profession);
+    LuaPush(L, v.appearance);
+    LuaPush(L, v.width);
+    LuaPush(L, v.height);
+    LuaPush(L, v.monsterType);
+    LuaPush(L, v.side);
+    LuaPush(L, v.masterId);
+    LuaPush(L, v.propertyBits);
+    LuaPush(L, v.inView);
+    LuaPush(L, v.heroLevel);
+    LuaPush(L, v.dead);
+    LuaPush(L, nonZero);
     for (const auto& a : v.attributes) {
         if (a.second == 0) continue;
-        f->PushReserved(a.first);
-        f->PushReserved(a.second);
+        LuaPush(L, a.first);
+        LuaPush(L, a.second);
     }
     f->Excute();
 }
@@ -42,60 +42,60 @@ void PushValueChange(LuaFunction* f, const LuaUnitValues& v, std::vector<int32_t
                      std::vector<int32_t>& changedAttributes) {
     if (!f || (changedCodes.empty() && changedAttributes.empty())) return;
     // An upper bound (a code carries at most three values) saves a counting pass.
-    f->ReserveParams(1 + 4 * static_cast<int>(changedCodes.size()) +
-                     3 * static_cast<int>(changedAttributes.size()));
-    f->PushReserved(v.id);
+    lua_State* L = f->ReserveParams(1 + 4 * static_cast<int>(changedCodes.size()) +
+                                    3 * static_cast<int>(changedAttributes.size()));
+    LuaPush(L, v.id);
     for (int32_t code : changedCodes) {
-        f->PushReserved(code);
+        LuaPush(L, code);
         switch (code) {
             case 1:
-                f->PushReserved(v.name);
+                LuaPush(L, v.name);
                 break;
             case 2:
-                f->PushReserved(v.profession);
+                LuaPush(L, v.profession);
                 break;
             case 3:
-                f->PushReserved(v.appearance);
+                LuaPush(L, v.appearance);
                 break;
             case 4:
-                f->PushReserved(v.x);
-                f->PushReserved(v.y);
-                f->PushReserved(v.z);
+                LuaPush(L, v.x);
+                LuaPush(L, v.y);
+                LuaPush(L, v.z);
                 break;
             case 5:
-                f->PushReserved(v.dirX);
-                f->PushReserved(v.dirZ);
+                LuaPush(L, v.dirX);
+                LuaPush(L, v.dirZ);
                 break;
             case 6:
-                f->PushReserved(v.side);
+                LuaPush(L, v.side);
                 break;
             case 8:
-                f->PushReserved(v.width);
-                f->PushReserved(v.height);
+                LuaPush(L, v.width);
+                LuaPush(L, v.height);
                 break;
             case 9:
-                f->PushReserved(v.inView);
+                LuaPush(L, v.inView);
                 break;
             case 10:
-                f->PushReserved(v.monsterType);
+                LuaPush(L, v.monsterType);
                 break;
             case 11:
-                f->PushReserved(v.heroLevel);
+                LuaPush(L, v.heroLevel);
                 break;
             case 12:
-                f->PushReserved(v.dead);
+                LuaPush(L, v.dead);
                 break;
             case 13:
-                f->PushReserved(v.masterId);
+                LuaPush(L, v.masterId);
                 break;
             case 14:
-                f->PushReserved(v.propertyBits);
+                LuaPush(L, v.propertyBits);
                 break;
             case 15:
-                f->PushReserved(v.scale);
+                LuaPush(L, v.scale);
                 break;
             case 16:
-                f->PushReserved(v.moveSpeed);
+                LuaPush(L, v.moveSpeed);
                 break;
             default:
                 break;  // 7 (attributes come as triples below) and unknown codes carry no value
@@ -108,9 +108,9 @@ void PushValueChange(LuaFunction* f, const LuaUnitValues& v, std::vector<int32_t
                 value = a.second;
                 break;
             }
-        f->PushReserved(int32_t(7));
-        f->PushReserved(id);
-        f->PushReserved(value);
+        LuaPush(L, int32_t(7));
+        LuaPush(L, id);
+        LuaPush(L, value);
     }
     f->Excute();
     changedCodes.clear();

@@ -5,19 +5,21 @@
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
 
-void HookList::insertSorted(Entry e) {
-    if (items_.empty() || items_.back().seq < e.seq) {
-        items_.push_back(e);
+void HookList::insertSorted(uint64_t seq, Component* c) {
+    if (seqs_.empty() || seqs_.back() < seq) {
+        seqs_.push_back(seq);
+        items_.push_back(c);
         return;
     }
-    auto it = std::lower_bound(items_.begin(), items_.end(), e.seq,
-                               [](const Entry& a, uint64_t s) { return a.seq < s; });
-    if (it != items_.end() && it->seq == e.seq) {
-        if (it->c == nullptr) --holes_;
-        it->c = e.c;
+    auto it = std::lower_bound(seqs_.begin(), seqs_.end(), seq);
+    size_t i = static_cast<size_t>(it - seqs_.begin());
+    if (it != seqs_.end() && *it == seq) {
+        if (items_[i] == nullptr) --holes_;
+        items_[i] = c;
         return;
     }
-    items_.insert(it, e);
+    seqs_.insert(it, seq);
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), c);
 }
 
 void HookList::add(Component* c) {
@@ -25,16 +27,16 @@ void HookList::add(Component* c) {
     if (walking_ > 0) {
         pending_.push_back({c->sequence(), c});
     } else {
-        insertSorted({c->sequence(), c});
+        insertSorted(c->sequence(), c);
     }
 }
 
 void HookList::remove(Component* c) {
     uint64_t s = c->sequence();
-    auto it = std::lower_bound(items_.begin(), items_.end(), s,
-                               [](const Entry& a, uint64_t q) { return a.seq < q; });
-    if (it != items_.end() && it->seq == s && it->c == c) {
-        it->c = nullptr;
+    auto it = std::lower_bound(seqs_.begin(), seqs_.end(), s);
+    size_t i = static_cast<size_t>(it - seqs_.begin());
+    if (it != seqs_.end() && *it == s && items_[i] == c) {
+        items_[i] = nullptr;
         ++holes_;
         --live_;
         if (walking_ == 0 && holes_ > 64 && holes_ * 2 > items_.size()) settle();
@@ -51,26 +53,30 @@ void HookList::remove(Component* c) {
 
 void HookList::settle() {
     if (holes_ > 0) {
-        items_.erase(
-            std::remove_if(items_.begin(), items_.end(), [](const Entry& e) { return e.c == nullptr; }),
-            items_.end());
+        size_t w = 0;
+        for (size_t r = 0; r < items_.size(); ++r) {
+            if (items_[r]) {
+                items_[w] = items_[r];
+                seqs_[w] = seqs_[r];
+                ++w;
+            }
+        }
+        items_.resize(w);
+        seqs_.resize(w);
         holes_ = 0;
     }
     if (!pending_.empty()) {
-        std::vector<Entry> p;
+        std::vector<Pending> p;
         p.swap(pending_);
-        for (const Entry& e : p) insertSorted(e);
+        for (const Pending& e : p) insertSorted(e.seq, e.c);
     }
 }
 
 std::vector<Component*> HookList::takeAll() {
-    std::vector<Component*> out;
     settle();
-    out.reserve(items_.size());
-    for (const Entry& e : items_) {
-        if (e.c) out.push_back(e.c);
-    }
-    items_.clear();
+    std::vector<Component*> out;
+    out.swap(items_);
+    seqs_.clear();
     holes_ = 0;
     live_ = 0;
     return out;
@@ -78,6 +84,7 @@ std::vector<Component*> HookList::takeAll() {
 
 void HookList::clear() {
     items_.clear();
+    seqs_.clear();
     pending_.clear();
     holes_ = 0;
     live_ = 0;

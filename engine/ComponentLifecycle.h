@@ -20,8 +20,11 @@ public:
     template <class F>
     void forEach(F&& f) {
         ++walking_;
-        for (size_t i = 0; i < items_.size(); ++i) {
-            Component* c = items_[i].c;
+        // The walk reads only the pointer array; sequences are looked at on add and remove.
+        Component* const* items = items_.data();
+        const size_t n = items_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = items[i];
             if (c) f(c);
         }
         if (--walking_ == 0) settle();
@@ -30,14 +33,16 @@ public:
     std::vector<Component*> takeAll();
 
 private:
-    struct Entry {
+    struct Pending {
         uint64_t seq;
         Component* c;
     };
-    void insertSorted(Entry e);
+    void insertSorted(uint64_t seq, Component* c);
     void settle();
-    std::vector<Entry> items_;
-    std::vector<Entry> pending_;
+    // Parallel arrays in creation order; a removed entry leaves a null pointer (its sequence stays).
+    std::vector<Component*> items_;
+    std::vector<uint64_t> seqs_;
+    std::vector<Pending> pending_;
     size_t holes_ = 0;
     size_t live_ = 0;
     int walking_ = 0;

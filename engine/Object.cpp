@@ -37,11 +37,19 @@ void ObjectSlots::release(uint32_t index) {
     --live_;
 }
 
-Object::Object(std::string name) : name_(std::move(name)), instanceId_(g_nextInstanceId++) {
+Object::Object() : instanceId_(g_nextInstanceId++) {
     slot_ = ObjectSlots::acquire(this);
 }
 
-Object::Object(const Object& other) : name_(other.name_), instanceId_(g_nextInstanceId++) {
+Object::Object(const std::string& name) : instanceId_(g_nextInstanceId++), name_(name) {
+    slot_ = ObjectSlots::acquire(this);
+}
+
+Object::Object(std::string&& name) : instanceId_(g_nextInstanceId++), name_(std::move(name)) {
+    slot_ = ObjectSlots::acquire(this);
+}
+
+Object::Object(const Object& other) : instanceId_(g_nextInstanceId++), name_(other.name_) {
     slot_ = ObjectSlots::acquire(this);
 }
 

@@ -39,7 +39,10 @@ private:
 
 class Object {
 public:
-    explicit Object(std::string name = {});
+    Object();
+    explicit Object(const std::string& name);
+    explicit Object(std::string&& name);
+    explicit Object(const char* name) : Object(std::string(name)) {}
     virtual ~Object();
     Object& operator=(const Object&) = delete;
 
@@ -69,10 +72,11 @@ protected:
     void markDestroyRequested() { destroyRequested_ = true; }
 
 private:
-    std::string name_;
-    int64_t instanceId_;
+    // The slot first: it shares the vtable pointer's cache line, which hook dispatch touches anyway.
     uint32_t slot_;
     bool destroyRequested_ = false;
+    int64_t instanceId_;
+    std::string name_;
 };
 
 // A cheap, copyable reference that answers null once the object has been destroyed.

@@ -12,8 +12,6 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
-SceneObject::SceneObject(std::string name) : Object(std::move(name)) {}
-
 SceneObject::~SceneObject() = default;
 
 SceneObject* SceneObject::create(std::string name, Transform* parent) {
@@ -244,10 +242,15 @@ SceneObject* SceneObject::copy(const SceneObject* original, Transform* parent) {
     });
     root->setName(original->name() + "(Clone)");
     Transform* t = root->transform_;
-    if (parent && !parent->isDestroyRequested()) {
+    if (parent && !parent->isDestroyRequested() && !parent->sceneObject()->destroying_) {
         t->parent_ = parent;
         parent->children_.push_back(t);
     } else {
+        // At the root the copy stands where the template stands in the world.
+        if (original->transform_->parent_) {
+            t->localPosition_ = original->transform_->position();
+            t->localRotation_ = original->transform_->rotation();
+        }
         root->scene_ = Scene::active();
         root->scene_->addRoot(t);
     }

@@ -123,8 +123,9 @@ public:
 
     // A deep copy of the template's tree: every component cloned, references into the tree
     // remapped to the copy, shared assets shared. The copy takes the template's active state, sits
-    // under parent (keeping its local values) or at the root of the active scene, and its root is
-    // named the template's name + "(Clone)".
+    // under parent (keeping the template's local values) or at the root of the active scene (at
+    // the template's world position and rotation, local scale kept), and its root is named the
+    // template's name + "(Clone)".
     static SceneObject* copy(const SceneObject* original, Transform* parent = nullptr);
 
     // Sends method(arg) to the first active object named objectName; from any thread, delivered
@@ -148,7 +149,8 @@ private:
     friend class Component;
     friend class Scene;
     friend class ComponentLifecycle;
-    explicit SceneObject(std::string name);
+    explicit SceneObject(std::string&& name) : Object(std::move(name)) {}
+    explicit SceneObject(const std::string& name) : Object(name) {}
     ~SceneObject() override;
 
     void attach(std::unique_ptr<Component> c);

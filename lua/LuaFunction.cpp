@@ -56,13 +56,14 @@ void LuaFunction::Reserve(lua_State* L) {
     m_room = 32;
 }
 
-void LuaFunction::ReserveParams(int n) {
+lua_State* LuaFunction::ReserveParams(int n) {
     lua_State* L = Prepare();
     if (n < 0 || !lua_checkstack(L, n)) {
         Abandon();
         throw LuaException(std::string("stack overflow pushing the arguments of '") + Name() + "'");
     }
     m_room = 0;  // reserved pushes do not count; a later PushParam checks afresh
+    return L;
 }
 
 void LuaFunction::Abandon() {

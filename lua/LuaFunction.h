@@ -138,7 +138,8 @@ public:
     // For payload builders that know how many arguments follow: prepares the call (if not yet)
     // and makes room for `n` pushes at once; the next `n` arguments then go through
     // PushReserved, which skips the per-push checks.
-    void ReserveParams(int n);
+    // Returns the state the reserved arguments go to (for LuaPush).
+    lua_State* ReserveParams(int n);
     template <class T>
     void PushReserved(const T& v) {
         LuaPush(m_L, v);

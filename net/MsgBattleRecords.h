@@ -169,3 +169,13 @@ public:
     bool bShow = false;
     GC_WIRE(uPlayerIndex, uDecorationIndex, bShow)
 };
+
+// Derives from Msg without setting a type (packed size 16).
+class MsgStageUpdateMask : public Msg {
+public:
+    MsgStageUpdateMask() { header.uLength = static_cast<uint32_t>(PackedSize()); }
+    uint16_t uX = 0;
+    uint16_t uY = 0;
+    uint8_t uVal = 0;
+    GC_WIRE(uX, uY, uVal)
+};

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "net/Msg.h"
 #include "net/RecordWire.h"
 
 // Declared x, y; every SPosition travels y first.
@@ -102,4 +103,22 @@ struct MsgUnPlayerMovingVerifyPos {
 struct MsgNotifyPlayerStop {
     SPosition vPos;
     GC_WIRE(vPos)
+};
+
+// Header-carrying layouts of the movement protocol that native code does not read.
+class MsgPlayerStopAck : public Msg {
+public:
+    MsgPlayerStopAck() {
+        header.uType = 27108;  // MSG_S2C_PLAYER_STOP_ACK
+        header.uLength = static_cast<uint32_t>(PackedSize());
+    }
+    SPosition vPos;
+    uint32_t uiLockTime = 0;
+    GC_WIRE(vPos, uiLockTime)
+};
+
+// No fields; its handler uses the header id alone.
+class MsgPlayerResetMove : public Msg {
+public:
+    MsgPlayerResetMove() { header.uType = 27112, header.uLength = MsgHeader::Size; }  // MSG_S2C_PLAYER_RESETMOVE
 };

@@ -126,6 +126,14 @@ TEST_F(EngineTest, CopyTakesActiveStateAndParent) {
     EXPECT_EQ(copy->transform()->position(), Vector3(6, 0, 0));  // local values kept under the parent
     copy->setActive(true);
     EXPECT_TRUE(copy->activeInHierarchy());
+    // Copied to the root from under a parent: where the template stands in the world.
+    holder->transform()->setLocalRotation(Quaternion::euler(0, 90, 0));
+    SceneObject* nested = SceneObject::create("Nested", holder->transform());
+    nested->transform()->setLocalPosition({0, 0, 2});
+    SceneObject* atRoot = SceneObject::copy(nested);
+    EXPECT_EQ(atRoot->transform()->parent(), nullptr);
+    EXPECT_EQ(atRoot->transform()->position(), nested->transform()->position());
+    EXPECT_TRUE(atRoot->transform()->rotation() == nested->transform()->rotation());
     EXPECT_FALSE(copy->transform()->child(0)->sceneObject()->activeInHierarchy());
 }
 

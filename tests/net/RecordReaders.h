@@ -7,6 +7,7 @@
 
 #include "net/CSnapShotRecords.h"
 #include "net/MsgBattleRecords.h"
+#include "net/MsgCatalogueLists.h"
 #include "net/MsgLoginRecords.h"
 #include "net/MsgMoveRecords.h"
 #include "net/MsgSkillRecords.h"
@@ -85,6 +86,9 @@ inline const std::vector<RecordReader>& AllRecordReaders() {
         GC_READER(MsgS2CNotifyAthBattleInfo),
         GC_READER(MsgS2CChoiceSummonerSkill),
         GC_READER(MsgChangeDecorationView),
+        GC_READER(MsgStageUpdateMask),
+        GC_READER(MsgPlayerStopAck),
+        GC_READER(MsgS2CDuplicateDungeonCandidate),
         GC_READER(MsgSmcAckPing),
         GC_READER(MsgCmsReqPing),
         GC_READER(MsgSynchronisedTime),

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Tool.h"
+#include "lua/LuaEnv.h"
+#include "lua/LuaFunction.h"
+#include "lua/LuaModules.h"
 #include "net/MsgSkillRecords.h"
 #include "net/ProjectModel.h"
 #include "net/ReadSteamBuff.h"
@@ -143,6 +146,30 @@ TEST(RecordsProto, ReceiveDecoderReadsTheWrappers) {
     EXPECT_EQ(DecodeBattleProto(MSG_SKILL_NOTIFYSTATUS, zero), nullptr);
     ReadSteamBuff broken(MakeBytes(B{0x01, 0x08}));
     EXPECT_THROW(DecodeBattleProto(MSG_SKILL_NOTIFYSTATUS, broken), std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+// The model's descriptor set loads into the scripts' "pb" module, which then reads what the
+// native side encoded.
+TEST(RecordsProto, DescriptorSetFeedsThePbModule) {
+    LuaEnv env;
+    LuaRegisterBuiltinModules(env);
+    const std::string& set = Tool::typeModel().DescriptorSet();
+    lua_pushlstring(env.L(), set.data(), set.size());
+    lua_setglobal(env.L(), "schema");
+    SSkillReply reply;
+    reply.set_uskillid(77);
+    reply.add_vtargetpeople()->set_nhurt(-5);
+    B bytes = Tool::ProtoBuf_Serializer(reply);
+    lua_pushlstring(env.L(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    lua_setglobal(env.L(), "reply");
+    EXPECT_EQ(env.DoStringResult<int>("local pb = require('pb'); assert(pb.load(schema));"
+                                      "local r = pb.decode('SkillMsg.SSkillReply', reply);"
+                                      "return r.uSkillID * 1000 + (-r.vTargetPeople[1].nHurt)"),
+              77005);
 }
 
 }  // namespace

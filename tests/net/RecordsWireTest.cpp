@@ -27,7 +27,7 @@ TEST(RecordWire, SizesMatchTheLayouts) {
         {"MsgPlayerVerifyPos", 14},  {"MsgSmcAckPing", 24},
         {"MsgShowDamage", 20},       {"CSnapShotMonsterData", 29},
         {"CSnapShotPlayerData", 42}, {"CSnapShotBulletData", 14},
-        {"CSnapShotSingleBuf", 14},
+        {"CSnapShotSingleBuf", 14}, {"MsgS2CDuplicateDungeonCandidate", 4 + 4 + 4 + 2 + 256 * 6},
     };
     std::map<std::string, int32_t> sizes;
     for (const auto& r : AllRecordReaders()) sizes[r.name] = r.wireSize;
@@ -64,6 +64,8 @@ TEST(RecordWire, HeaderCarryingRecordsSetTypeAndPackedSize) {
         {"MsgCmsReqPing", MsgCmsReqPing(), MSG_CMS_REQ_PING, 27},
         {"MsgChangeClientPreMove", MsgChangeClientPreMove()._msg, MSG_C2S_CHANGE_CLIENTPREMOVE, 13},
         {"MsgAckConnectBattleServer", MsgAckConnectBattleServer(), MSG_G2C_ACK_CONNECT_BATTLE_SERVER, 12},
+        {"MsgPlayerStopAck", MsgPlayerStopAck(), MSG_S2C_PLAYER_STOP_ACK, 19},
+        {"MsgStageUpdateMask", MsgStageUpdateMask(), 0, 16},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.msg.GetType(), c.type) << c.name;
