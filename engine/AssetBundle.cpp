@@ -24,6 +24,7 @@ namespace {
 struct Registry {
     std::vector<std::weak_ptr<AssetBundle>> open;
     std::vector<WeakRef<Object>> orphans;
+    std::vector<WeakRef<Object>> held;
 };
 Registry& registry() {
     static Registry r;
@@ -497,14 +498,30 @@ Object* AssetBundle::findLoadedAsset(std::string_view name) {
 size_t AssetBundle::unloadUnusedAssets() {
     auto orphans = std::move(registry().orphans);
     registry().orphans.clear();
+    auto& held = registry().held;
+    held.erase(std::remove_if(held.begin(), held.end(), [](const WeakRef<Object>& r) { return !r; }),
+               held.end());
     size_t n = 0;
     for (auto& ref : orphans) {
-        if (Object* o = ref.get()) {
-            destroyAsset(o);
-            ++n;
+        Object* o = ref.get();
+        if (!o) continue;
+        if (std::find(held.begin(), held.end(), ref) != held.end()) {
+            registry().orphans.push_back(ref);
+            continue;
         }
+        destroyAsset(o);
+        ++n;
     }
     return n;
+}
+
+void AssetBundle::holdAsset(Object* o, bool hold) {
+    if (!o) return;
+    auto& held = registry().held;
+    WeakRef<Object> ref(o);
+    auto it = std::find(held.begin(), held.end(), ref);
+    if (hold && it == held.end()) held.push_back(ref);
+    if (!hold && it != held.end()) held.erase(it);
 }
 
 size_t AssetBundle::orphanCount() {
@@ -515,6 +532,7 @@ size_t AssetBundle::orphanCount() {
 
 void AssetBundle::unloadAll() {
     for (const auto& b : loadedBundles()) b->unload(true);
+    registry().held.clear();
     unloadUnusedAssets();
     registry().open.clear();
 }

@@ -118,8 +118,10 @@ public:
     static std::vector<std::shared_ptr<AssetBundle>> loadedBundles();
     // An asset by name from any open bundle (first in open order that has it).
     static Object* findLoadedAsset(std::string_view name);
-    // Destroys assets left alive by bundles unloaded without their objects.
+    // Destroys assets left alive by bundles unloaded without their objects, except those the
+    // program holds with holdAsset (the engine cannot see references held in program data).
     static size_t unloadUnusedAssets();
+    static void holdAsset(Object* o, bool hold);
     static size_t orphanCount();
     // Unloads every bundle with its objects and drops the orphans (engine reset).
     static void unloadAll();

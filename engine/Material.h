@@ -9,11 +9,10 @@
 
 #include "engine/Color.h"
 #include "engine/Object.h"
+#include "engine/Shader.h"
+#include "engine/Texture.h"
 #include "engine/Vector2.h"
 #include "engine/Vector4.h"
-
-class Shader;
-class Texture2D;
 
 class Material : public Object {
 public:

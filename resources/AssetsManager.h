@@ -141,7 +141,7 @@ public:
 
     static std::string ShaderABName();
 
-    // Asynchronous loads; the result is the callback's id, or 0 (see docs/resources-bundles.md).
+    // Asynchronous loads; the result is the callback's id, or 0 (see docs/bundles.md).
     uint32_t LoadAssets(const std::string& name, LoadAssetAction callback, bool bCache = false,
                         int priority = 0, bool unloadAB = true);
     uint32_t LoadUIAssets(const std::string& name, LoadAssetAction callback, bool bCache = false,

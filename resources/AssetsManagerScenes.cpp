@@ -91,7 +91,8 @@ void AssetsManager::LoadScene(const std::string& sceneName, bool isBattle,
             AssetsManager* m = self.get();
             if (!m) return;
             LoadSceneInfo& rec = *m->currentSceneInfo;
-            auto op = std::make_shared<EngineSceneOperation>(SceneLoader::loadSceneAsync(path, loadSceneMode));
+            auto op =
+                std::make_shared<EngineSceneOperation>(SceneLoader::loadSceneAsync(path, loadSceneMode));
             rec.asyncOperation = op;
             op->completionId = op->operation->addCompleted([self](SceneLoadOperation& o) {
                 if (AssetsManager* mm = self.get()) mm->LoadSceneCallBack(o);

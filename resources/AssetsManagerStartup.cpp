@@ -4,6 +4,7 @@
 #include "core/JsonCodec.h"
 #include "core/Logger.h"
 #include "core/Tool.h"
+#include "engine/AssetBundle.h"
 #include "engine/AssetBundleManifest.h"
 #include "engine/SceneObject.h"
 #include "engine/Shader.h"
@@ -52,7 +53,10 @@ Routine AssetsManager::InitAsste() {
         auto h = AsyncLoadAssets("AssetBundleManifest");
         co_await Wait(h);
         if (h->asset()) {
+            if (AssetBundleManifest* old = m_manifest.get()) AssetBundle::holdAsset(old, false);
             m_manifest = dynamic_cast<AssetBundleManifest*>(h->asset());
+            // The manager keeps the manifest through a clear.
+            AssetBundle::holdAsset(m_manifest.get(), true);
         } else {
             Logger::LogError("maniface error");
         }
@@ -109,7 +113,10 @@ void AssetsManager::InitShader() {
             k,
             [this](const std::string&, Object* asset) {
                 auto* s = dynamic_cast<Shader*>(asset);
-                if (s && !m_allshaders.count(s->name())) m_allshaders.emplace(s->name(), WeakRef<Shader>(s));
+                if (s && !m_allshaders.count(s->name())) {
+                    m_allshaders.emplace(s->name(), WeakRef<Shader>(s));
+                    AssetBundle::holdAsset(s, true);
+                }
             },
             false, 14, false);
     }

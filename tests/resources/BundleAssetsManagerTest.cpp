@@ -7,6 +7,7 @@
 #include "engine/Transform.h"
 #include "resources/LoadSceneInfo.h"
 #include "tests/resources/BundleTestKit.h"
+#include "tools/lib-bundlepack/BundleWriter.h"
 
 using Saroq::AssetsManager;
 using Saroq::AtlasManager;
@@ -98,7 +99,7 @@ TEST_F(BundleAssetsManagerTest, StartUpLoadReadsManifestListsShadersAtlasesAndKe
     EXPECT_TRUE(am().loadFinish.count("shader/shader" + ext));
     EXPECT_FALSE(am().loadFinish.count("prefabs/other" + ext));
     EXPECT_NE(
-        am().LoadAssetByFilePath<TextAsset>("lua" + ext, "assets/gameresources/luascripts/gamemain.bytes"),
+        am().LoadAssetByFilePath<TextAsset>("lua" + ext, "Assets/GameResources/LuaScripts/GameMain.bytes"),
         nullptr);
 
     am().InitShader();
@@ -127,8 +128,8 @@ TEST_F(BundleAssetsManagerTest, HoldsCountOnlyUpdatingFramesAndReleaseBundlesWit
     EXPECT_FALSE(am().m_dicResInfos.count(heroA));
     EXPECT_EQ(BundleCount("heroes" + ext), -1);
     EXPECT_EQ(BundleCount("mats" + ext), -1);
-    EXPECT_EQ(BundleCount("shader/shader" + ext), 0);                    // stays in memory at count 0
-    EXPECT_FALSE(tplRef);  // unloaded with its objects
+    EXPECT_EQ(BundleCount("shader/shader" + ext), 0);  // stays in memory at count 0
+    EXPECT_FALSE(tplRef);                              // unloaded with its objects
 
     // With bCache the asset stays until given back.
     Answer b;
@@ -255,9 +256,9 @@ TEST_F(BundleAssetsManagerTest, InstantiatesCopiesAndLoadsScenesSingleAndAdditiv
     int sceneDone = 0;
     am().LoadScene("Battle", LoadSceneMode::Single, [&] { ++sceneDone; });
     Saroq::LoadSceneInfo* info = am().GetCurLoadSceneInfo();
-    EXPECT_EQ(info->dependsABName, (std::vector<std::string>{"assetbundle/scene/battle" + ext,
-                                                             "assetbundle/shader/shader" + ext,
-                                                             "assetbundle/mats" + ext}));
+    EXPECT_EQ(info->dependsABName,
+              (std::vector<std::string>{"assetbundle/scene/battle" + ext, "assetbundle/shader/shader" + ext,
+                                        "assetbundle/mats" + ext}));
     EXPECT_FALSE(info->isDone);
     EXPECT_LT(info->progress(), 1.0f);
     ASSERT_TRUE(FramesUntil([&] { return sceneDone > 0; }));
@@ -294,6 +295,119 @@ TEST_F(BundleAssetsManagerTest, AtlasRequestsAreAnsweredByTagWithTheLowTwinOnWea
     SpriteAtlasBinding::requestAtlas("commonatlas", [&](SpriteAtlas* a) { got = a; });
     ASSERT_TRUE(FramesUntil([&] { return got != nullptr; }));
     EXPECT_NE(got->getSprite("btn_low"), nullptr);
+}
+
+TEST_F(BundleAssetsManagerTest, SynchronousLoadsServeOnlyBundlesInMemory) {
+    StartUp();
+    Frames(12);
+    // Not in memory: null, nothing fetched.
+    EXPECT_EQ(am().LoadAssetsSync(heroA, false), nullptr);
+    EXPECT_EQ(BundleCount("heroes" + ext), -1);
+    Answer a;
+    am().LoadAssets(heroA, Into(a), true, 0, true);
+    ASSERT_TRUE(FramesUntil([&] { return a.calls > 0; }));
+    Frames(12);
+    // In memory: served at once, taking a reference on the bundle and its dependencies.
+    Object* b = am().LoadAssetsSync(heroB, false);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(BundleCount("heroes" + ext), 2);
+    EXPECT_EQ(BundleCount("mats" + ext), 2);
+    EXPECT_FALSE(am().m_dicResInfos.count(heroB));
+    Frames(10);
+    EXPECT_EQ(BundleCount("heroes" + ext), 1);
+    EXPECT_EQ(am().LoadAssetsSync(heroB, true), b);
+    EXPECT_EQ(am().m_dicResInfos[heroB]->nReferenceCount, 1);
+}
+
+TEST_F(BundleAssetsManagerTest, StayInMemoryAndPreloadMarksKeepBundlesAtCountZero) {
+    StartUp();
+    Frames(12);
+    Answer a;
+    am().LoadAssets(heroA, Into(a), true, 0, true);
+    ASSERT_TRUE(FramesUntil([&] { return a.calls > 0; }));
+    Frames(12);
+    am().SetResKeepInMemory(heroA, true);
+    am().DeleteAssets(heroA);
+    am().DeleteAssets(heroA);
+    EXPECT_TRUE(am().m_dicResInfos.count(heroA));  // a marked record never goes
+    am().SetResKeepInMemory(heroA, false);
+    am().DeleteAssets(heroA);
+    EXPECT_FALSE(am().m_dicResInfos.count(heroA));
+
+    // A preloaded bundle stays at count 0 until a release after the set forgot it.
+    am().PreLoadAssets(heroB, true);
+    EXPECT_TRUE(am().IsPreLoadAssets("heroes" + ext));
+    ASSERT_TRUE(FramesUntil([&] { return am().m_dicResInfos.count(heroB) != 0; }));
+    Frames(12);
+    am().DeleteAssets(heroB);
+    EXPECT_EQ(BundleCount("heroes" + ext), 0);
+    am().ClearPreLoadAsset();
+    Answer c;
+    am().LoadAssets(heroB, Into(c), false, 0, true);
+    ASSERT_TRUE(FramesUntil([&] { return c.calls > 0; }));
+    Frames(12);
+    EXPECT_EQ(BundleCount("heroes" + ext), -1);
+
+    // Without the asynchronous load type, or with an empty name, nothing is released.
+    Saroq::Config::setLoadType(Saroq::Config::LoadType::None);
+    EXPECT_EQ(BundleCount("lua" + ext), 0);
+    am().DeleteAssets("");
+    Saroq::Config::setLoadType(Saroq::Config::LoadType::Asynch);
+}
+
+TEST_F(BundleAssetsManagerTest, ClearReleasesEverythingButTheManifestAndShaders) {
+    StartUp();
+    am().InitShader();
+    Frames(12);
+    Answer a;
+    am().LoadAssets(heroA, Into(a), true, 0, true);
+    ASSERT_TRUE(FramesUntil([&] { return a.calls > 0; }));
+    am().Clear();
+    Frames(1);
+    EXPECT_EQ(SceneObject::find("UIRoot"), nullptr);
+    EXPECT_TRUE(am().loadFinish.empty());
+    EXPECT_TRUE(am().m_dicResInfos.empty());
+    EXPECT_TRUE(am().assetsDic.empty());
+    EXPECT_TRUE(am().lstKeepInMemory.empty());
+    EXPECT_NE(am().manifest(), nullptr);
+    EXPECT_EQ(am().m_allshaders.size(), 1u);
+    // The start-up load fills it all again.
+    StartUp();
+    EXPECT_NE(SceneObject::find("UIRoot"), nullptr);
+    EXPECT_EQ(am().cloneObjs.size(), 2u);
+}
+
+TEST_F(BundleAssetsManagerTest, AManifestWithACycleNeitherHangsNorUndercounts) {
+    // A hand-made manifest where heroes and mats need each other (and heroes lists itself).
+    BundleWriter w;
+    w.add("assetbundlemanifest", AssetKind::Manifest,
+          AssetEncode::Manifest({{"heroes" + ext, {"mats" + ext, "heroes" + ext, "mats" + ext}},
+                                 {"mats" + ext, {"heroes" + ext}}}));
+    ASSERT_TRUE(w.writeFile(Streaming("assetbundle/assetbundle" + ext)));
+    StartUp();
+    Frames(12);
+    Answer a;
+    am().LoadAssets(heroA, Into(a), false, 0, true);
+    ASSERT_TRUE(FramesUntil([&] { return a.calls > 0; }));
+    EXPECT_NE(a.asset, nullptr);
+    EXPECT_EQ(BundleCount("heroes" + ext), 1);
+    EXPECT_EQ(BundleCount("mats" + ext), 1);
+    Frames(12);
+    EXPECT_EQ(BundleCount("heroes" + ext), -1);
+    EXPECT_EQ(BundleCount("mats" + ext), -1);
+}
+
+TEST_F(BundleAssetsManagerTest, MissingManifestAndFileListAreLoggedAndLoadsAnswerNull) {
+    std::filesystem::remove(Streaming("assetbundle/assetbundle" + ext));
+    std::filesystem::remove(Streaming("assetbundle/filelist" + ext));
+    StartUp();
+    EXPECT_TRUE(Logged("maniface error"));
+    EXPECT_TRUE(Logged("fileList load Error "));
+    EXPECT_EQ(am().assetsDic.size(), 2u);
+    EXPECT_EQ(SceneObject::find("UIRoot"), nullptr);
+    Answer a;
+    EXPECT_EQ(am().LoadAssets(heroA, Into(a), false, 0, true), 0u);
+    EXPECT_EQ(a.calls, 1);
 }
 
 }  // namespace
