@@ -10,6 +10,8 @@
 #include "net/StreamBuffType.h"
 #include "net/WriteSteamBuff.h"
 
+namespace Saroq {
+
 void GameSocketManager::Init() {
     SignleBase<GameSocketManager>::Init();
     m_fReConnectInterval = 10000.0f;
@@ -326,3 +328,5 @@ void GameSocketManager::SetSocketType(int index, int /*type*/) {
     if (SocketManager* s = GetSocket(index)) s->Close(false);
     RecoderSocketConnectFaile(index);
 }
+
+}  // namespace Saroq

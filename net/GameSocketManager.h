@@ -19,6 +19,8 @@
 class ByteStreamBuff;
 class WriteSteamBuff;
 
+namespace Saroq {
+
 enum class eSocketType { eGateServer = 0, eGameServer = 1 };
 
 class GameSocketManager : public SignleBase<GameSocketManager> {
@@ -110,3 +112,8 @@ private:
     GameSocketManager() = default;
     static void RequireKnownIndex(int index);
 };
+
+}  // namespace Saroq
+
+using Saroq::eSocketType;
+using Saroq::GameSocketManager;

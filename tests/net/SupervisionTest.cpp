@@ -3,7 +3,9 @@
 
 #include "battle/BattleManager.h"
 #include "core/Tool.h"
+#include "lua/LuaException.h"
 #include "net/ByteStreamBuff.h"
+#include "net/NetBindings.h"
 #include "net/GameSocketManager.h"
 #include "net/NetHooks.h"
 #include "net/NetSettings.h"
@@ -207,6 +209,36 @@ TEST_F(Supervision, RoutingAndScriptBuffers) {
     gsm->CloseAllSocket();
     EXPECT_EQ(ByteStreamBuff::RegisteredCount(), 0u);
     EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
+}
+
+TEST_F(Supervision, ScriptsBuildSendAndSteerThroughTheBindings) {
+    NetBindings::Bind(scripts.env);
+    Connect(0);
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
+    scripts.Run(R"(
+        local G = Saroq.GameSocketManager
+        local id = G.CreateMsgId()
+        G.SetStreamBuffMsgHeaderById(id, 900)
+        G.SetStreamBuffUIntById(id, 4000000000)
+        G.SetStreamBuffShortById(id, -2)
+        G.SetStreamBuffGB2312StringById(id, "AB", 4)
+        G.SetStreamBuffBytesById(id, "\1\2")
+        G.SendMsgIdToGate(id)
+        sentIdGone = not G.IsMsgDirContainsKey(id)
+        local m = G.Instance()
+        m:AddLuaSocketID({900, 901}, {902})
+        inFirst = m:IsNeedHandleMessageToLua(901)
+        inSecond = m:IsNeedHandleMessageToLua2(901)
+        m:SetMaxReconnectCount(2)
+    )");
+    ASSERT_TRUE(server->WaitForFrames(1, 5s));
+    auto f = server->Frames()[0];
+    EXPECT_EQ(f.type, 900);
+    EXPECT_EQ(f.body, (std::vector<uint8_t>{0x00, 0x28, 0x6B, 0xEE, 0xFE, 0xFF, 0x41, 0x42, 0x00, 0x00, 1, 2}));
+    EXPECT_TRUE(scripts.env.DoStringResult<bool>("return sentIdGone and inFirst and not inSecond"));
+    EXPECT_EQ(gsm->uMaxConnnectCount, 2u);
+    EXPECT_THROW(scripts.Run("Saroq.GameSocketManager.Instance():StartReconnetSocket(5)"), LuaException);
+    gsm->AddLuaSocketID(nullptr, nullptr);
 }
 
 }  // namespace
