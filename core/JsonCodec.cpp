@@ -127,6 +127,9 @@ namespace {
 
 // Nesting deeper than this is rejected: it bounds the parser's recursion.
 constexpr size_t kMaxDepth = 256;
+// Elements of all lists of one text together: a record costs far more memory than its shortest
+// text ("{}"), so the count bounds what a hostile text can make us allocate.
+constexpr size_t kMaxElements = size_t{1} << 20;
 
 struct Frame {
     void* obj;
@@ -221,6 +224,11 @@ private:
         }
         Frame& f = stack_.back();
         if (f.isArray) {
+            if (++elements_ > kMaxElements) {
+                ctx.Fail("JSON holds too many list elements");
+                tooMany_ = true;
+                return false;
+            }
             target = f.ops->element(f.obj, &ops);
             return true;
         }
@@ -234,7 +242,7 @@ private:
         if (skipDepth_ > 0) return true;
         void* target;
         const TypeOps* ops;
-        if (!Target(target, ops)) return true;
+        if (!Target(target, ops)) return !tooMany_;
         return ops->scalar(target, s, ctx);
     }
 
@@ -247,6 +255,7 @@ private:
         void* target;
         const TypeOps* ops;
         if (!Target(target, ops)) {
+            if (tooMany_) return false;
             skipDepth_ = 1;
             return true;
         }
@@ -271,6 +280,8 @@ private:
     const TypeOps* rootOps_;
     bool rootDone_ = false;
     size_t skipDepth_ = 0;
+    size_t elements_ = 0;
+    bool tooMany_ = false;
     std::vector<Frame> stack_;
 };
 

@@ -60,13 +60,6 @@ public:
     GC_WIRE_VIRTUAL(m_ucLevel, m_unHP, m_unHPMax, m_uCharStatus, m_uBaseMoveSpeed, m_uDamageAbsorb)
 };
 
-#define GC_WIRE_OVERRIDE(...)                                 \
-    GC_WIRE_LIST(__VA_ARGS__)                                 \
-    void ReadFromByteStreamBuff(ByteStreamBuff& b) override { \
-        RecordWire::Reader r{b};                              \
-        Wire(r);                                              \
-    }
-
 class CSnapShotMonsterData : public CSnapShotFighterData {
 public:
     uint32_t m_unMonsterID = 0;

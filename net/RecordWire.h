@@ -189,3 +189,11 @@ struct Sizer {
         RecordWire::Reader r{b};                             \
         Wire(r);                                             \
     }
+
+// The same overriding a base record's virtual reader.
+#define GC_WIRE_OVERRIDE(...)                                 \
+    GC_WIRE_LIST(__VA_ARGS__)                                 \
+    void ReadFromByteStreamBuff(ByteStreamBuff& b) override { \
+        RecordWire::Reader r{b};                              \
+        Wire(r);                                              \
+    }

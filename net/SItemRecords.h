@@ -213,11 +213,7 @@ public:
 class SCharItemData : public SCharItemBase {
 public:
     UData uData;
-    GC_WIRE_LIST(Base<SCharItemBase>(*this), uData.stEquipData)
-    void ReadFromByteStreamBuff(ByteStreamBuff& b) override {
-        RecordWire::Reader r{b};
-        Wire(r);
-    }
+    GC_WIRE_OVERRIDE(Base<SCharItemBase>(*this), uData.stEquipData)
 };
 
 enum EBagType : uint8_t {

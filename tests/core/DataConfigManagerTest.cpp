@@ -114,6 +114,11 @@ TEST_F(DataConfigManagerTest, DeepNestingAndNulAreRejectedWithoutCrashing) {
     EXPECT_TRUE(cap.contains(LogType::Error, "nested too deeply"));
     m.AddConfigs("dicMonsterData", "[" + std::string(100000, '['));
     EXPECT_EQ(m.dicMonsterData.Count(), 0u);
+    std::string many = "[";
+    for (int i = 0; i < (1 << 20) + 1; ++i) many += i ? ",{}" : "{}";
+    m.AddConfigs("dicMonsterData", many + "]");  // more list elements than any table holds
+    EXPECT_EQ(m.dicMonsterData.Count(), 0u);
+    EXPECT_TRUE(cap.contains(LogType::Error, "too many list elements"));
     m.AddConfigs("dicMonsterData", std::string("[{\"nMonsterID\": 1}]\0[", 21));
     EXPECT_EQ(m.dicMonsterData.Count(), 0u);
     EXPECT_TRUE(cap.contains(LogType::Error, "NUL"));

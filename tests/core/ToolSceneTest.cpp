@@ -7,11 +7,13 @@
 #include "core/InstanceManager.h"
 #include "core/LockTransformLocalPosition.h"
 #include "core/Parabola.h"
+#include "core/Play.h"
 #include "core/Tool.h"
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
 #include "engine/FrameLoop.h"
 #include "engine/SceneObject.h"
+#include "engine/Texture.h"
 #include "engine/Transform.h"
 #include "model_runtime/CVornManager.h"
 
@@ -204,6 +206,31 @@ TEST_F(ToolSceneTest, DevicePathForms) {
     EXPECT_EQ(Tool::GetStreamingAssetsPath(), "/data/streaming/");
     EXPECT_EQ(Tool::GetAssertSavePath(), "/data/streaming/");
     EXPECT_EQ(Tool::GetPersistentDataPath(), "/data/persistent");
+}
+
+TEST_F(ToolSceneTest, WalkMaskViewerMarksCellsOfItsWindow) {
+    auto* mask = new Texture2D("mask", 250, 250);
+    const Color32 walk{255, 255, 255, 255};
+    mask->setPixel(170, 250 - 200 - 1, walk);  // column 170, x 200: inside the window
+    mask->setPixel(100, 10, walk);             // column 100: outside
+    mask->setPixel(180, 0, walk);              // x 249: outside
+    SceneObject* cubeTmpl = SceneObject::create("cube");
+    SceneObject* viewer = SceneObject::create("viewer");
+    viewer->setActive(false);
+    Play* play = viewer->add<Play>();
+    play->walkMask = mask;
+    play->cube = cubeTmpl;
+    viewer->setActive(true);
+    FrameLoop::step(0.02f);
+    ExpectNear(viewer->transform()->localScale(), Vector3{0.8f, 1, 0.8f});
+    ASSERT_EQ(viewer->transform()->childCount(), 1u);
+    Transform* c = viewer->transform()->child(0);
+    ExpectNear(c->localPosition(), Vector3{200.5f, 0, 170.5f});
+    ExpectNear(c->localScale(), Vector3{1.4f, 1.4f, 1.5f});
+    Vector2 t = Play::Translate(Vector2{3, 4}, Vector2{10, 10});
+    EXPECT_FLOAT_EQ(t.x, 5);
+    EXPECT_FLOAT_EQ(t.y, 3);
+    Object::destroyImmediate(mask);
 }
 
 }  // namespace

@@ -71,3 +71,4 @@ TEST(RecordsCatalogue, ListBuildersCountTheEntriesInUse) {
 }
 
 }  // namespace
+

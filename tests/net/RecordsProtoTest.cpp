@@ -10,6 +10,7 @@
 #include "lua/LuaModules.h"
 #include "net/MsgSkillRecords.h"
 #include "net/ProjectModel.h"
+#include "net/ProjectModelLua.h"
 #include "net/ReadSteamBuff.h"
 #include "net/enumProtocalCommand.h"
 #include "net/proto/LoginMessage.pb.h"
@@ -157,19 +158,20 @@ namespace {
 TEST(RecordsProto, DescriptorSetFeedsThePbModule) {
     LuaEnv env;
     LuaRegisterBuiltinModules(env);
-    const std::string& set = Tool::typeModel().DescriptorSet();
-    lua_pushlstring(env.L(), set.data(), set.size());
-    lua_setglobal(env.L(), "schema");
+    ASSERT_TRUE(LoadProjectModelIntoPb(env));
     SSkillReply reply;
     reply.set_uskillid(77);
     reply.add_vtargetpeople()->set_nhurt(-5);
     B bytes = Tool::ProtoBuf_Serializer(reply);
     lua_pushlstring(env.L(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
     lua_setglobal(env.L(), "reply");
-    EXPECT_EQ(env.DoStringResult<int>("local pb = require('pb'); assert(pb.load(schema));"
+    EXPECT_EQ(env.DoStringResult<int>("local pb = require('pb');"
                                       "local r = pb.decode('SkillMsg.SSkillReply', reply);"
                                       "return r.uSkillID * 1000 + (-r.vTargetPeople[1].nHurt)"),
               77005);
+    LuaEnv bare;  // no "pb" module registered: a logged failure, the stack left as it was
+    EXPECT_FALSE(LoadProjectModelIntoPb(bare));
+    EXPECT_EQ(lua_gettop(bare.L()), 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(RecordWire, SizesMatchTheLayouts) {
         {"MsgPlayerVerifyPos", 14},  {"MsgSmcAckPing", 24},
         {"MsgShowDamage", 20},       {"CSnapShotMonsterData", 29},
         {"CSnapShotPlayerData", 42}, {"CSnapShotBulletData", 14},
-        {"CSnapShotSingleBuf", 14}, {"MsgS2CDuplicateDungeonCandidate", 4 + 4 + 4 + 2 + 256 * 6},
+        {"CSnapShotSingleBuf", 14},  {"MsgS2CDuplicateDungeonCandidate", 4 + 4 + 4 + 2 + 256 * 6},
     };
     std::map<std::string, int32_t> sizes;
     for (const auto& r : AllRecordReaders()) sizes[r.name] = r.wireSize;
@@ -367,6 +367,69 @@ TEST(RecordWire, EnumerationNamesTheTypes) {
     EXPECT_EQ(MSG_TUTORIAL_END, 27100);
     EXPECT_EQ(MSG_S2C_SYNCPUNISHLOGINFO, 0);
     EXPECT_EQ(MSG_UNLOCK_MONEY, MSG_S2C_NOTIFY_ITEM_ADD);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordWire, PlayerSnapshotSequence) {
+    WriteSteamBuff* w = WriteSteamBuff::Get();
+    CSnapShotBaseData base;
+    base.m_uType = eCharType_Player | eCharType_Fighter;
+    base.m_strName = "hero";
+    base.WriteToByteStreamBuff(*w);
+    CSnapShotPlayerData player;
+    player.m_unHP = 900, player.m_uProfession = 105, player.m_uFogViewRange = 12,
+    player.m_uDecorationShow = 5;
+    player.WriteToByteStreamBuff(*w);
+    SCharVisual look;
+    look.uShowFlag = 2;
+    look.equip[7].emplace().stBaseInfo.ustItemID = 4001;
+    look.WriteToByteStreamBuff(*w, true);
+    w->AddUInt16(1);
+    w->AddUInt32(3001);
+    CSnapShotSingleBuf status;
+    status.ucLevel = 2, status.uLastTime = 1500;
+    status.WriteToByteStreamBuff(*w);
+    w->AddUInt8(4);  // a skill step without a skill
+    B body = *w->ToArray();
+    w->Close();
+
+    SightSnapshot s;
+    ReadSteamBuff reader(MakeBytes(body));
+    ASSERT_TRUE(s.ReadFromByteStreamBuff(MSG_PLAYER_ENTERMYSIGHT, reader));
+    EXPECT_EQ(reader.ReadPosition(), static_cast<int32_t>(body.size()));
+    EXPECT_TRUE(s.hasPlayer);
+    EXPECT_EQ(s.base.m_strName, "hero");
+    EXPECT_EQ(s.player.m_unHP, 900u);
+    EXPECT_EQ(s.player.m_uProfession, 105);
+    EXPECT_EQ(s.player.m_uFogViewRange, 12);
+    EXPECT_TRUE(s.player.GetDecorationShow(2));
+    ASSERT_TRUE(s.equip.m_cEquip.equip[7]);
+    EXPECT_EQ(s.equip.m_cEquip.equip[7]->stBaseInfo.ustItemID, 4001u);
+    EXPECT_EQ(s.buffers.m_mapBuffer.at(3001).GetLastTime(), 1500u);
+    EXPECT_EQ(s.skill.m_uiDoSkillStep, 4);
+    EXPECT_FALSE(SightSnapshot().ReadFromByteStreamBuff(MSG_EXITMYSIGHT, reader));
+}
+
+TEST(RecordWire, BattleBoardIsReadRowByRow) {
+    Body b;
+    for (uint32_t i = 0; i < 64; ++i) {
+        b.text("p" + std::to_string(i)).text("");
+        b.u32(i + 1).u16(static_cast<uint16_t>(100 + i)).raw(B(78 - 6, 0));
+    }
+    for (uint16_t k = 0; k < 8; ++k) b.u16(k);
+    for (uint32_t k = 0; k < 8; ++k) b.u32(1000 + k);
+    auto board = std::make_unique<MsgS2CNotifyAthBattleInfo>();
+    EXPECT_EQ(ReadOver(*board, b.bytes), static_cast<int32_t>(b.bytes.size()));
+    EXPECT_EQ(board->m_info[0][7]._uPlayerID, 8u);
+    EXPECT_EQ(board->m_info[1][0]._uPlayerID, 9u);
+    EXPECT_EQ(board->m_info[7][7]._szName, "p63");
+    EXPECT_EQ(board->m_info[7][7]._szGuildName, "");
+    EXPECT_EQ(board->m_info[2][3]._HeroID, 100 + 19);
+    EXPECT_EQ(board->m_sideKill[7], 7);
+    EXPECT_EQ(board->m_battlesocer[0], 1000u);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// Component types that templates can carry: each registered type name has a factory that builds
+// the component from the template's typed properties. References to objects of the same template
+// are indices into its object list; references to assets are names, resolved in the template's
+// bundle first and then in the other open bundles.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Component;
+class Object;
+class SceneObject;
+
+enum class TemplatePropertyType : uint8_t {
+    Bool = 1,
+    Int = 2,
+    Float = 3,
+    String = 4,
+    Vector = 5,         // 1 to 4 floats
+    ObjectRef = 6,      // index of an object of the template, -1 for none
+    AssetRef = 7,       // asset name
+    ObjectRefList = 8,  // indices
+    StringList = 9,
+};
+
+struct TemplateProperty {
+    std::string name;
+    TemplatePropertyType type = TemplatePropertyType::Int;
+    bool b = false;
+    int32_t i = 0;
+    float f = 0;
+    std::string s;
+    std::vector<float> v;
+    std::vector<int32_t> refs;
+    std::vector<std::string> strings;
+};
+
+class PropertyBag {
+public:
+    std::vector<TemplateProperty> items;
+
+    const TemplateProperty* find(std::string_view name) const;
+    bool getBool(std::string_view name, bool def = false) const;
+    int32_t getInt(std::string_view name, int32_t def = 0) const;
+    // Ints read as floats too.
+    float getFloat(std::string_view name, float def = 0) const;
+    std::string getString(std::string_view name, std::string def = {}) const;
+    std::vector<float> getVector(std::string_view name) const;
+};
+
+// What a factory can ask while a template is read.
+class TemplateContext {
+public:
+    std::vector<SceneObject*> objects;
+    std::function<Object*(const std::string&)> resolveAsset;
+
+    SceneObject* object(int32_t index) const {
+        return index >= 0 && static_cast<size_t>(index) < objects.size() ? objects[static_cast<size_t>(index)]
+                                                                         : nullptr;
+    }
+    SceneObject* objectRef(const PropertyBag& bag, std::string_view name) const;
+    std::vector<SceneObject*> objectRefs(const PropertyBag& bag, std::string_view name) const;
+    Object* asset(const PropertyBag& bag, std::string_view name) const;
+};
+
+class ComponentTypes {
+public:
+    using Factory = std::function<std::unique_ptr<Component>(const PropertyBag&, const TemplateContext&)>;
+    // A later registration of a name replaces the earlier one.
+    static void add(std::string typeName, Factory factory);
+    static const Factory* find(std::string_view typeName);
+    static void remove(std::string_view typeName);
+};

@@ -1,0 +1,88 @@
+#include "engine/Material.h"
+
+#include <algorithm>
+
+#include "engine/Shader.h"
+#include "engine/Texture.h"
+
+Material::Material(std::string name, Shader* shader) : Object(std::move(name)), shader_(shader) {}
+
+void Material::setShader(Shader* s) {
+    shader_ = s;
+    renderQueue_ = -1;
+}
+
+int Material::renderQueue() const {
+    if (renderQueue_ >= 0) return renderQueue_;
+    Shader* s = shader_.get();
+    return s ? s->renderQueue() : 2000;
+}
+
+bool Material::hasProperty(std::string_view name) const {
+    Shader* s = shader_.get();
+    return s && s->hasProperty(name);
+}
+
+void Material::setFloat(const std::string& n, float v) {
+    floats_[n] = v;
+    logWrite(n);
+}
+void Material::setInt(const std::string& n, int v) {
+    ints_[n] = v;
+    logWrite(n);
+}
+void Material::setColor(const std::string& n, const Color& v) {
+    colors_[n] = v;
+    logWrite(n);
+}
+void Material::setVector(const std::string& n, const Vector4& v) {
+    vectors_[n] = v;
+    logWrite(n);
+}
+void Material::setTexture(const std::string& n, Texture2D* t) {
+    textures_[n].texture = t;
+    logWrite(n);
+}
+void Material::setTextureScale(const std::string& n, Vector2 s) {
+    textures_[n].scale = s;
+    logWrite(n);
+}
+void Material::setTextureOffset(const std::string& n, Vector2 o) {
+    textures_[n].offset = o;
+    logWrite(n);
+}
+
+float Material::getFloat(const std::string& n) const {
+    auto it = floats_.find(n);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+int Material::getInt(const std::string& n) const {
+    auto it = ints_.find(n);
+    return it == ints_.end() ? 0 : it->second;
+}
+Color Material::getColor(const std::string& n) const {
+    auto it = colors_.find(n);
+    return it == colors_.end() ? Color(0, 0, 0, 0) : it->second;
+}
+Vector4 Material::getVector(const std::string& n) const {
+    auto it = vectors_.find(n);
+    return it == vectors_.end() ? Vector4() : it->second;
+}
+Texture2D* Material::getTexture(const std::string& n) const {
+    auto it = textures_.find(n);
+    return it == textures_.end() ? nullptr : it->second.texture.get();
+}
+const Material::TextureSlot* Material::textureSlot(const std::string& n) const {
+    auto it = textures_.find(n);
+    return it == textures_.end() ? nullptr : &it->second;
+}
+
+void Material::enableKeyword(const std::string& k) {
+    if (!isKeywordEnabled(k)) keywords_.push_back(k);
+}
+void Material::disableKeyword(const std::string& k) {
+    keywords_.erase(std::remove(keywords_.begin(), keywords_.end(), k), keywords_.end());
+}
+bool Material::isKeywordEnabled(const std::string& k) const {
+    return std::find(keywords_.begin(), keywords_.end(), k) != keywords_.end();
+}

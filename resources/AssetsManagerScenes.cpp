@@ -1,0 +1,121 @@
+// Instantiation (with the model-file road) and scene loads of the asset manager.
+#include "core/Logger.h"
+#include "engine/SceneObject.h"
+#include "resources/AssetsManager.h"
+#include "resources/Config.h"
+#include "resources/LoadSceneInfo.h"
+
+namespace Saroq {
+
+namespace {
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+    size_t at = 0;
+    while ((at = s.find(from, at)) != std::string::npos) {
+        s.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return s;
+}
+
+// The engine's scene load as the scene record sees it.
+class EngineSceneOperation : public LoadSceneInfo::SceneOperation {
+public:
+    explicit EngineSceneOperation(std::shared_ptr<SceneLoadOperation> op) : operation(std::move(op)) {}
+    float progress() const override { return operation->progress(); }
+    std::shared_ptr<SceneLoadOperation> operation;
+    int completionId = 0;
+};
+}  // namespace
+
+SceneLoadOperation* AssetsManager::CurrentSceneOperation() const {
+    auto* op = dynamic_cast<EngineSceneOperation*>(currentSceneInfo->asyncOperation.get());
+    return op ? op->operation.get() : nullptr;
+}
+
+uint32_t AssetsManager::InstantiateGameobject(const std::string& name, InstanceAction callback, bool bCache,
+                                              int priority) {
+    if (IsOpenReadXFile && LoadXFileAsset &&
+        (name.find("GameResources/prefabs/effect") != std::string::npos ||
+         name.find("GameResources/prefabs/heroes") != std::string::npos ||
+         name.find("GameResources/prefabs/monster") != std::string::npos)) {
+        std::string model = "xmodel/" + ReplaceAll(name, "GameResources/prefabs/", "");
+        model = ReplaceAll(model, ".prefab", ".x2");
+        return LoadXFileAsset(model, std::move(callback));
+    }
+    auto shared = std::make_shared<InstanceAction>(std::move(callback));
+    return LoadAssets(
+        name,
+        [shared](const std::string&, Object* asset) {
+            InstanceAction cb = std::move(*shared);
+            *shared = nullptr;
+            if (!cb) return;
+            auto* tpl = dynamic_cast<SceneObject*>(asset);
+            cb(tpl ? SceneObject::copy(tpl) : nullptr);
+        },
+        bCache, priority, false);
+}
+
+void AssetsManager::InistanceXFileCallBack(SceneObject* sourceObj, uint32_t id) {
+    auto it = m_waitBaseCallBack.find(id);
+    if (it == m_waitBaseCallBack.end()) return;
+    std::shared_ptr<BaseCallBack> cb = it->second;
+    SceneObject* copy = nullptr;
+    if (sourceObj) {
+        copy = SceneObject::copy(sourceObj);
+        copy->setActive(true);
+    }
+    cb->HandleCallBack(copy);
+}
+
+std::string AssetsManager::ScenePath(const std::string& sceneName) {
+    return Config::ScenesFolder + sceneName + SceneLoader::kExtension;
+}
+
+void AssetsManager::LoadScene(const std::string& sceneName, bool isBattle,
+                              std::function<void()> loadSceneCallBack, LoadSceneMode loadSceneMode) {
+    LoadSceneInfo& info = *currentSceneInfo;
+    info.isDone = false;
+    info.dependsABName.clear();
+    info.callBack = std::move(loadSceneCallBack);
+    info.sceneName = sceneName;
+    const std::string path = ScenePath(sceneName);
+    if (const std::string* ab = GetAssetBundleName(path)) {
+        std::vector<std::string> keys{Config::assetFolder() + *ab};
+        for (const std::string& d : Dependencies(*ab)) keys.push_back(Config::assetFolder() + d);
+        info.dependsABName = std::move(keys);
+    }
+    WeakRef<AssetsManager> self(this);
+    LoadAssets(
+        path,
+        [self, path, loadSceneMode](const std::string&, Object*) {
+            AssetsManager* m = self.get();
+            if (!m) return;
+            LoadSceneInfo& rec = *m->currentSceneInfo;
+            auto op =
+                std::make_shared<EngineSceneOperation>(SceneLoader::loadSceneAsync(path, loadSceneMode));
+            rec.asyncOperation = op;
+            op->completionId = op->operation->addCompleted([self](SceneLoadOperation& o) {
+                if (AssetsManager* mm = self.get()) mm->LoadSceneCallBack(o);
+            });
+        },
+        true, 10, false);
+}
+
+void AssetsManager::LoadSceneCallBack(SceneLoadOperation& operation) {
+    LoadSceneInfo& info = *currentSceneInfo;
+    if (auto* op = dynamic_cast<EngineSceneOperation*>(info.asyncOperation.get()))
+        op->operation->removeCompleted(op->completionId);
+    info.isDone = true;
+    info.asyncOperation.reset();
+    if (info.callBack) {
+        std::function<void()> cb = std::move(info.callBack);
+        info.callBack = nullptr;
+        cb();
+    }
+}
+
+void AssetsManager::UnLoadScene(const std::string& sceneName) {
+    if (Config::loadType() == Config::LoadType::Asynch) DeleteAssets(ScenePath(sceneName), false, true);
+}
+
+}  // namespace Saroq
