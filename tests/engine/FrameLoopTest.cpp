@@ -262,8 +262,9 @@ namespace {
 struct FailingFrame : Behaviour {
     void onFrame() override {
         note("failing " + std::to_string(id));
-        if (destroySelf) Object::destroyImmediate(this);
-        throw std::runtime_error("frame failed " + std::to_string(id));
+        std::string message = "frame failed " + std::to_string(id);
+        if (destroySelf) Object::destroyImmediate(this);  // nothing of this is read after it
+        throw std::runtime_error(message);
     }
     int id = 0;
     bool destroySelf = false;
