@@ -173,7 +173,11 @@ void AssetAsyncOperation::Start() {
 // Manager.
 
 AssetsManager::AssetsManager() : currentSceneInfo(std::make_unique<LoadSceneInfo>()) {}
-AssetsManager::~AssetsManager() = default;
+AssetsManager::~AssetsManager() {
+    // The records still listed go back to their pools; nothing else holds them.
+    for (auto& [n, info] : loadFinish) info->Destory();
+    for (auto& [p, r] : m_dicResInfos) r->Release();
+}
 
 void AssetsManager::Init() {
     BundleEngineBinding::Install();
