@@ -59,7 +59,7 @@ void QueueDownloads(benchmark::State& state, int stepMs) {
             if (stepMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
             else
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(50));  // a fast frame rate, not a spin
         }
         if (bytes != kFiles * kSize) state.SkipWithError("short download");
     }
@@ -142,8 +142,8 @@ void BM_WriterThread(benchmark::State& state) {
         std::vector<FileCacheHelper::CacheFileInfoPtr> handles;
         for (int i = 0; i < kFiles; ++i)
             handles.push_back(writer->WriteFileData(dir + "/w" + std::to_string(i) + ".bin", data, false));
-        for (auto& h : handles)
-            while (!h->IsDone()) std::this_thread::yield();
+        // Writes finish in queue order: waiting for the last is waiting for all.
+        while (!handles.back()->IsDone()) std::this_thread::sleep_for(std::chrono::microseconds(50));
         for (auto& h : handles)
             if (!h->IsSuccessful()) state.SkipWithError("write failed");
     }

@@ -149,19 +149,15 @@ private:
         if (st->buffer.empty()) {
             curl_off_t length = -1;
             if (curl_easy_getinfo(st->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
-                length > 0 && length < (curl_off_t(1) << 30))
-                st->buffer.reserve(static_cast<size_t>(length));
+                length > 0) {
+                st->expected.store(length, std::memory_order_relaxed);
+                if (length < (curl_off_t(1) << 30)) st->buffer.reserve(static_cast<size_t>(length));
+            }
         }
         st->buffer.insert(st->buffer.end(), reinterpret_cast<uint8_t*>(ptr),
                           reinterpret_cast<uint8_t*>(ptr) + size * n);
         st->downloaded.fetch_add(size * n, std::memory_order_relaxed);
         return size * n;
-    }
-
-    static int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
-        auto* st = static_cast<WebRequest::State*>(user);
-        if (dltotal > 0) st->expected.store(dltotal, std::memory_order_relaxed);
-        return st->abortRequested.load(std::memory_order_relaxed) ? 1 : 0;
     }
 
     void Start(const std::shared_ptr<WebRequest::State>& st) {
@@ -176,9 +172,6 @@ private:
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, st->errbuf);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, st.get());
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, st.get());
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
