@@ -289,6 +289,7 @@ void GateBattleServers::OnGateFrame(Connection& c, const Frame& f) {
             return;
         }
         case MSG_CMS_REQ_PING: {
+            if (silent_.load()) return;
             MsgSmcAckPing ack;
             in.Read_uInt();
             ack.uClientLogicReqTime = in.Read_uInt();
@@ -352,6 +353,7 @@ void GateBattleServers::OnBattleFrame(Connection& c, const Frame& f) {
             c.Close();
             return;
         case MSG_CMS_REQ_PING: {
+            if (silent_.load()) return;
             MsgSmcAckPing ack;
             in.Read_uInt();
             ack.uClientLogicReqTime = in.Read_uInt();

@@ -57,6 +57,8 @@ public:
     // Stage reached, for reports ("challenge sent", "login accepted", ...).
     std::vector<std::string> Events() const;
     bool HasEvent(const std::string& e) const;
+    // While silent, pings get no answer (the client's watchdog sees a dead connection).
+    void SetSilent(bool v) { silent_.store(v); }
     uint32_t LastKey() const { return lastKey_.load(); }
     uint32_t BattleKey() const { return battleKey_.load(); }
 
@@ -82,6 +84,7 @@ private:
     mutable std::mutex lock_;
     std::vector<std::string> events_;
     std::vector<Role> roles_;
+    std::atomic<bool> silent_{false};
     std::atomic<uint32_t> lastKey_{0};
     std::atomic<uint32_t> battleKey_{0};
     uint32_t nextRoleId_ = 0;
