@@ -47,6 +47,14 @@ void BM_HookDispatch_Engine(benchmark::State& state) {
 }
 BENCHMARK(BM_HookDispatch_Engine);
 
+// For scale: the fixed cost of one frame with nothing to run.
+void BM_FrameStep_Empty(benchmark::State& state) {
+    Engine::reset();
+    for (auto _ : state) FrameLoop::step(0.016f);
+    Engine::reset();
+}
+BENCHMARK(BM_FrameStep_Empty);
+
 // The same components, their hook called by a plain loop: what the frame loop adds is the ratio.
 void BM_HookDispatch_PlainVirtualLoop(benchmark::State& state) {
     Engine::reset();

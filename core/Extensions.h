@@ -55,6 +55,16 @@ public:
     // By layer name; an unknown name is -1, so nothing changes.
     static void ESetLayer(SceneObject* obj, std::string_view layername, bool fixchild);
 
+    // The legacy animation component's state of that name, or null (also for a null component).
+    // Written against the component's look-up of a clip state by name, state(name), so it serves
+    // whichever legacy animation component the engine offers.
+    template <class Animation>
+    static auto GetAnimationState(Animation* animation, std::string_view stateName)
+        -> decltype(animation->state(stateName)) {
+        if (animation == nullptr) return nullptr;
+        return animation->state(stateName);
+    }
+
     // The value under key, or the default value (0 or null) when absent.
     template <class Map>
     static typename Map::mapped_type GetValue(const Map& map, const typename Map::key_type& key) {

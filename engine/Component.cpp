@@ -28,12 +28,11 @@ void Component::setEnabledFlag(bool on) {
 
 void Component::reportHookException(const Component* self, uint32_t slot, const char* hookName,
                                     const char* what) {
-    const ObjectSlots::Slot& s = ObjectSlots::at(slot);
-    if (s.object != self) {
-        EngineLog::exception(what, std::string("(destroyed component).") + hookName);
+    if (!self || ObjectSlots::at(slot).object != self) {
+        EngineLog::exception(what, std::string("(component destroyed or removed by the hook).") + hookName);
         return;
     }
-    const auto* c = static_cast<const Component*>(s.object);
+    const Component* c = self;
     std::string stack = std::string(c->typeName()) + "." + hookName;
     if (c->owner_) stack += " on \"" + c->owner_->name() + "\"";
     EngineLog::exception(what, stack);

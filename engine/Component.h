@@ -97,6 +97,7 @@ protected:
 private:
     friend class SceneObject;
     friend class ComponentLifecycle;
+    friend class HookList;
     template <class T>
     friend struct HookMaskOf;
     static void reportHookException(const Component* self, uint32_t slot, const char* hookName,

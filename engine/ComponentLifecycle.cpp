@@ -22,6 +22,10 @@ void HookList::insertSorted(uint64_t seq, Component* c) {
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), c);
 }
 
+void HookList::reportHookFailure(const Component* c, const char* hookName, const char* what) {
+    Component::reportHookException(c, c ? c->slotIndex() : 0, hookName, what);
+}
+
 void HookList::add(Component* c) {
     ++live_;
     if (walking_ > 0) {

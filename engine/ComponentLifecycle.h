@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 class Component;
@@ -29,10 +30,37 @@ public:
         }
         if (--walking_ == 0) settle();
     }
+    // Calls hook(c) for every entry, as forEach. An exception escaping one call is logged as type
+    // exception and the walk goes on with the next entry. The try block sits outside the loop, so
+    // the loop itself is as lean as a plain one.
+    template <class F>
+    void forEachHook(const char* hookName, F&& hook) {
+        ++walking_;
+        Component* const* items = items_.data();
+        const size_t n = items_.size();
+        size_t i = 0;
+        while (i < n) {
+            try {
+                for (; i < n; ++i) {
+                    Component* c = items[i];
+                    if (c) hook(c);
+                }
+            } catch (const std::exception& e) {
+                // A destroyed or disabled component has left the list: its entry reads null.
+                reportHookFailure(items[i], hookName, e.what());
+                ++i;
+            } catch (...) {
+                reportHookFailure(items[i], hookName, "unknown exception");
+                ++i;
+            }
+        }
+        if (--walking_ == 0) settle();
+    }
     // Removes and returns all entries in order (additions during a walk included).
     std::vector<Component*> takeAll();
 
 private:
+    static void reportHookFailure(const Component* c, const char* hookName, const char* what);
     struct Pending {
         uint64_t seq;
         Component* c;

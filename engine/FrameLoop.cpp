@@ -103,17 +103,15 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
         t.fixedUnscaledTime = prevUnscaled + f * (t.unscaledTime - prevUnscaled);
         t.inFixed = true;
         ++g_fixedSteps;
-        ComponentLifecycle::fixed().forEach(
-            [](Component* c) { c->invokeHook("fixed step", [c] { c->onFixedStep(); }); });
+        ComponentLifecycle::fixed().forEachHook("fixed step", [](Component* c) { c->onFixedStep(); });
         t.inFixed = false;
     }
     runStarts();
-    ComponentLifecycle::frame().forEach([](Component* c) { c->invokeHook("frame", [c] { c->onFrame(); }); });
+    ComponentLifecycle::frame().forEachHook("frame", [](Component* c) { c->onFrame(); });
     MainThread::runPosted();
     Routines::resumeFrame();
     runAnimationHooks();
-    ComponentLifecycle::late().forEach(
-        [](Component* c) { c->invokeHook("late", [c] { c->onLateFrame(); }); });
+    ComponentLifecycle::late().forEachHook("late", [](Component* c) { c->onLateFrame(); });
     Routines::resumeEndOfFrame();
     Object::flushDestroys();
     g_inFrame = false;

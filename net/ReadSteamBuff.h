@@ -18,6 +18,7 @@ public:
     bool IsReader() const override { return true; }
     int32_t GetDataCount() override { return count; }
     void InitByteStreamBuff(BytesPtr bytes) override;
+    using ByteStreamBuff::InitByteStreamBuff;  // the header form (message type)
     BytesPtr ToArray() override { return _bytes; }
     void Reset() override;
     void Close() override;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/EngineObjectExtention.h"
 #include "engine/Engine.h"
@@ -136,6 +137,27 @@ TEST_F(ExtensionsTest, ESetLayerOnChangeOnlyWithOptionalChildren) {
     Extensions::ESetLayer(root, "NoSuchLayer", true);
     Extensions::ESetLayer(root, -3, true);
     EXPECT_EQ(root->layer(), Layers::kIgnoreRender);
+}
+
+// Stands in for the legacy animation component: clip states by name.
+class StatesByName : public Behaviour {
+public:
+    struct State {
+        std::string name;
+    };
+    State* state(std::string_view name) {
+        for (State& s : states)
+            if (s.name == name) return &s;
+        return nullptr;
+    }
+    std::vector<State> states{{"idle"}, {"run"}};
+};
+
+TEST_F(ExtensionsTest, GetAnimationStateByName) {
+    auto* anim = SceneObject::create("model")->add<StatesByName>();
+    EXPECT_EQ(Extensions::GetAnimationState(anim, "run"), &anim->states[1]);
+    EXPECT_EQ(Extensions::GetAnimationState(anim, "jump"), nullptr);
+    EXPECT_EQ(Extensions::GetAnimationState(static_cast<StatesByName*>(nullptr), "run"), nullptr);
 }
 
 TEST_F(ExtensionsTest, GetValueAndIsNull) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,47 @@ TEST_F(FrameLoopTest, HookThatDestroysItselfOrOthersMidFrame) {
     FrameLoop::step(0.01f);
     EXPECT_EQ(g_log, (std::vector<std::string>{"1:killer", "1:counter", "2:counter"}));
     EXPECT_EQ(Scene::objectCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+struct FailingFrame : Behaviour {
+    void onFrame() override {
+        note("failing " + std::to_string(id));
+        std::string message = "frame failed " + std::to_string(id);
+        if (destroySelf) Object::destroyImmediate(this);  // nothing of this is read after it
+        throw std::runtime_error(message);
+    }
+    int id = 0;
+    bool destroySelf = false;
+};
+struct CountingFrame : Behaviour {
+    void onFrame() override { note("counting"); }
+};
+
+TEST_F(FrameLoopTest, ExceptionInAPerFrameHookEndsOnlyThatHook) {
+    auto* f1 = SceneObject::create("f1")->add<FailingFrame>();
+    f1->id = 1;
+    SceneObject::create("c1")->add<CountingFrame>();
+    auto* f2 = SceneObject::create("f2")->add<FailingFrame>();
+    f2->id = 2;
+    f2->destroySelf = true;
+    SceneObject::create("c2")->add<CountingFrame>();
+    FrameLoop::step(0.01f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"1:failing 1", "1:counting", "1:failing 2", "1:counting"}));
+    ASSERT_EQ(log.count(LogType::Exception), 2u);
+    auto entries = log.entries();
+    std::vector<std::string> stacks;
+    for (auto& e : entries) {
+        if (e.type == LogType::Exception) stacks.push_back(e.stack);
+    }
+    EXPECT_NE(stacks[0].find(".frame on \"f1\""), std::string::npos);
+    EXPECT_NE(stacks[1].find("destroyed or removed"), std::string::npos);
+    g_log.clear();
+    FrameLoop::step(0.01f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"2:failing 1", "2:counting", "2:counting"}));
 }
 
 }  // namespace

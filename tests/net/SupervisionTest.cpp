@@ -5,8 +5,8 @@
 #include "core/Tool.h"
 #include "lua/LuaException.h"
 #include "net/ByteStreamBuff.h"
-#include "net/NetBindings.h"
 #include "net/GameSocketManager.h"
+#include "net/NetBindings.h"
 #include "net/NetHooks.h"
 #include "net/NetSettings.h"
 #include "net/WriteSteamBuff.h"
@@ -86,6 +86,31 @@ TEST_F(Supervision, DeadGateIsNotifiedUntilTheScriptsStartARecovery) {
     EXPECT_TRUE(gsm->isReconnect);
     Run();
     EXPECT_EQ(scripts.Take(), "");  // an attempt is running: nothing more
+}
+
+TEST_F(Supervision, TheBattleSocketIsProbedOnlyDuringALinkedRunningBattle) {
+    Connect(1);
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
+    server->CloseClients();
+    ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectServer.load(); }));
+    Run();
+    EXPECT_EQ(scripts.Take(), "disconnect(1)");
+    struct Case {
+        bool link, inGame, over, autoReconnect, probed;
+    } cases[] = {
+        {false, true, false, true, false}, {true, false, false, true, false}, {true, true, true, true, false},
+        {true, true, false, false, false}, {true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        BattleManager::bConnectBattleServer.store(c.link);
+        BattleManager::IsInGame.store(c.inGame);
+        BattleManager::IsGameOver.store(c.over);
+        gsm->bAutoReconnect = c.autoReconnect;
+        Run();  // probes
+        Run();  // notices what the probe found
+        EXPECT_EQ(scripts.Take(), c.probed ? "disconnect(1)" : "")
+            << c.link << c.inGame << c.over << c.autoReconnect;
+    }
 }
 
 TEST_F(Supervision, ARecoveryMakesSevenAttemptsThenGivesUp) {
@@ -234,7 +259,8 @@ TEST_F(Supervision, ScriptsBuildSendAndSteerThroughTheBindings) {
     ASSERT_TRUE(server->WaitForFrames(1, 5s));
     auto f = server->Frames()[0];
     EXPECT_EQ(f.type, 900);
-    EXPECT_EQ(f.body, (std::vector<uint8_t>{0x00, 0x28, 0x6B, 0xEE, 0xFE, 0xFF, 0x41, 0x42, 0x00, 0x00, 1, 2}));
+    EXPECT_EQ(f.body,
+              (std::vector<uint8_t>{0x00, 0x28, 0x6B, 0xEE, 0xFE, 0xFF, 0x41, 0x42, 0x00, 0x00, 1, 2}));
     EXPECT_TRUE(scripts.env.DoStringResult<bool>("return sentIdGone and inFirst and not inSecond"));
     EXPECT_EQ(gsm->uMaxConnnectCount, 2u);
     EXPECT_THROW(scripts.Run("Saroq.GameSocketManager.Instance():StartReconnetSocket(5)"), LuaException);

@@ -1,5 +1,3 @@
-#include <sys/mount.h>
-
 #include "tests/resources/ResourceFixture.h"
 
 namespace {
@@ -83,15 +81,14 @@ TEST_P(DownloadCacheTest, FailedCacheWritesCountAgainstTheSameLimit) {
 TEST_P(DownloadCacheTest, FullDiskFailsWithoutLosingTheOldCopy) {
     std::string cacheRoot = Saroq::Config::GetCacheFileDataPath();
     std::filesystem::create_directories(cacheRoot);
-    if (mount("tmpfs", cacheRoot.c_str(), "tmpfs", 0, "size=32k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs";
+    SmallDisk disk(cacheRoot, "32k");
+    if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs";
     server.Serve(ServerPath(key), body);
     WriteAll(Cache(key), "old");
     EXPECT_EQ(LoadNow(key), nullptr);
     EXPECT_EQ(server.Hits(ServerPath(key)), 5);
     EXPECT_EQ(ReadAll(Cache(key)), "old");
     EXPECT_FALSE(std::filesystem::exists(Cache(key) + ".part"));
-    umount(cacheRoot.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectAndWriterThread, DownloadCacheTest, ::testing::Values(false, true));

@@ -1,8 +1,6 @@
 #include "resources/DownloadHandler.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-
 #include "tests/fixtures/TestHttpServer.h"
 #include "tests/resources/Md5.h"
 #include "tests/resources/TempDir.h"
@@ -117,8 +115,8 @@ TEST_F(DownloadHandlerTest, DisposeInterruptsABlockedReadAndNeverCompletes) {
 TEST_F(DownloadHandlerTest, FullDiskEndsWithDiskFull) {
     std::string mnt = dir / "small";
     std::filesystem::create_directories(mnt);
-    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    SmallDisk disk(mnt, "64k");
+    if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs here";
     server.Serve("f.bin", body);
     WriteAll(mnt + "/file.bin", "old");
     {
@@ -129,7 +127,6 @@ TEST_F(DownloadHandlerTest, FullDiskEndsWithDiskFull) {
         EXPECT_EQ(ReadAll(mnt + "/file.bin"), "old");
         EXPECT_FALSE(std::filesystem::exists(mnt + "/file.bin.part"));
     }
-    umount(mnt.c_str());
 }
 
 }  // namespace

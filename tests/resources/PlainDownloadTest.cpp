@@ -1,5 +1,3 @@
-#include <sys/mount.h>
-
 #include "tests/resources/ResourceFixture.h"
 
 namespace {
@@ -53,15 +51,14 @@ TEST_F(PlainDownloadTest, BadBytesOrErrorsAnswerNullAndKeepTheCachedCopy) {
 TEST_F(PlainDownloadTest, ThreadedDownloadOnAFullDiskAnswersFalse) {
     std::string dir = Saroq::Config::GetCacheFileDataPath() + "dl";
     std::filesystem::create_directories(dir);
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=32k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs";
+    SmallDisk disk(dir, "32k");
+    if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs";
     server.Serve(ServerPath(rel), body);
     lm().SetOpenDownloadThread(true);
     lm().SetDownloadSpeed(0);
     LoadObject r = LoadNow(ServerUrl(rel), true);
     ASSERT_NE(r, nullptr);
     EXPECT_FALSE(r->flag);
-    umount(dir.c_str());
 }
 
 TEST_F(PlainDownloadTest, PlainLoadOfACachePathFetchesWritesAndAnswersNull) {

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh folder under the system temp folder, removed with the fixture.
+#include <sys/mount.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -58,3 +59,23 @@ inline std::vector<std::string> FilesBelow(const std::filesystem::path& root) {
     std::sort(out.begin(), out.end());
     return out;
 }
+
+// A small tmpfs over a folder for full-disk cases (needs the right to mount; ok() says whether it
+// is there), taken down again with the scope even when the test stops early.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& dir, const char* size) : dir_(dir) {
+        std::filesystem::create_directories(dir);
+        ok_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (ok_) umount(dir_.c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    std::string dir_;
+    bool ok_ = false;
+};
