@@ -1,40 +1,93 @@
-// game-client: the client program. Boots the engine, runs the frame loop on the real clock and
-// prints a summary. Grows with every subsystem; see README.md.
+// game-client: the client program. Starts the launcher on a streaming folder (by default the
+// built demo pack), runs the frame loop and prints a summary. See README.md.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "core/CoreHelperBindings.h"
+#include "core/CoreSettings.h"
+#include "core/GameLaunch.h"
+#include "core/GlobalUpdateManager.h"
+#include "core/LuaManager.h"
+#include "core/StartupBindings.h"
 #include "engine/Application.h"
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 #include "engine/FrameLoop.h"
 #include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "net/NetBindings.h"
 #include "net/NetSettings.h"
+#include "platform/SoundManager.h"
+#include "resources/Config.h"
+#include "resources/ResourceBindings.h"
+
+#ifndef GC_DEMO_PACK_DIR
+#define GC_DEMO_PACK_DIR ""
+#endif
+#ifndef GC_BUILD_DIR
+#define GC_BUILD_DIR "."
+#endif
 
 namespace {
 
 struct Options {
-    int frames = 0;  // 0: until quit
-    std::string streaming;
+    int frames = 0;  // 0: until quit (or --seconds)
+    double seconds = 0;
+    int fps = -1;  // -1: the platform default
+    bool fast = false;
+    std::string streaming = GC_DEMO_PACK_DIR;
     std::string persistent;
+    std::string log;
     bool help = false;
 };
 
 void usage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: game-client [--streaming DIR] [--persistent DIR] [--frames N] [--set KEY=VALUE]... "
-                 "[--help]\n"
-                 "  --streaming DIR   read-only data folder (bundles, file lists, version record)\n"
-                 "  --persistent DIR  writable folder kept across runs (created when missing)\n"
-                 "  --frames N        stop after N frames (default: run until quit)\n"
-                 "  --set KEY=VALUE   a setting: scrambler_start_byte (0..255), max_frame_length (bytes)\n"
-                 "  --help            this text\n");
+    std::fprintf(
+        to,
+        "usage: game-client [--streaming DIR] [--persistent DIR] [--frames N | --seconds S]\n"
+        "                   [--fps F | --fast] [--log FILE] [--set KEY=VALUE]... [--help]\n"
+        "  --streaming DIR   read-only data folder holding android/ (default: the built demo pack)\n"
+        "  --persistent DIR  writable folder kept across runs (default: a fresh folder in the build tree)\n"
+        "  --frames N        stop after N frames\n"
+        "  --seconds S       stop after S seconds of real time\n"
+        "  --fps F           frames per second on the real clock (default 30)\n"
+        "  --fast            frames as fast as possible\n"
+        "  --log FILE        write the engine log to FILE instead of standard error\n"
+        "  --set KEY=VALUE   a setting: scrambler_start_byte (0..255), max_frame_length (bytes),\n"
+        "                    script_scramble_key (32 characters), aes_key (32 ASCII characters),\n"
+        "                    launch_yield_time (seconds)\n"
+        "  --help            this text\n");
+}
+
+bool ApplySetting(std::string_view key, std::string_view value) {
+    if (key == "script_scramble_key") return CoreSettings::SetScriptScrambleKey(value);
+    if (key == "aes_key") return CoreSettings::SetAesKey(value);
+    if (key == "launch_yield_time") {
+        float v = 0;
+        auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+        if (r.ec != std::errc() || r.ptr != value.data() + value.size() || v < 0) return false;
+        GameLaunch::defaultYieldTime = v;
+        return true;
+    }
+    return NetSettings::Apply(key, value);
+}
+
+template <class T>
+bool Number(const char* text, T& out) {
+    std::string_view s = text;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 // Answers false, with the reason printed, on bad arguments.
@@ -53,20 +106,37 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;
-            std::string_view s = v;
-            int n = 0;
-            auto r = std::from_chars(s.data(), s.data() + s.size(), n);
-            if (r.ec != std::errc() || r.ptr != s.data() + s.size() || n <= 0) {
+            if (!Number(v, o.frames) || o.frames <= 0) {
                 std::fprintf(stderr, "game-client: --frames wants a whole number above 0, got \"%s\"\n", v);
                 return false;
             }
-            o.frames = n;
+        } else if (a == "--seconds") {
+            const char* v = value("--seconds");
+            if (!v) return false;
+            if (!Number(v, o.seconds) || !(o.seconds > 0)) {
+                std::fprintf(stderr, "game-client: --seconds wants a number above 0, got \"%s\"\n", v);
+                return false;
+            }
+        } else if (a == "--fps") {
+            const char* v = value("--fps");
+            if (!v) return false;
+            if (!Number(v, o.fps) || o.fps <= 0 || o.fps > 1000) {
+                std::fprintf(stderr, "game-client: --fps wants a whole number from 1 to 1000, got \"%s\"\n",
+                             v);
+                return false;
+            }
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--log") {
+            const char* v = value("--log");
+            if (!v) return false;
+            o.log = v;
         } else if (a == "--set") {
             const char* v = value("--set");
             if (!v) return false;
             std::string_view kv = v;
             size_t eq = kv.find('=');
-            if (eq == std::string_view::npos || !NetSettings::Apply(kv.substr(0, eq), kv.substr(eq + 1))) {
+            if (eq == std::string_view::npos || !ApplySetting(kv.substr(0, eq), kv.substr(eq + 1))) {
                 std::fprintf(
                     stderr,
                     "game-client: --set wants KEY=VALUE with a known key and a valid value, got \"%s\"\n", v);
@@ -85,7 +155,16 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
+    if (o.frames > 0 && o.seconds > 0) {
+        std::fprintf(stderr, "game-client: --frames and --seconds exclude each other\n");
+        return false;
+    }
     return true;
+}
+
+size_t s_scriptErrors = 0;
+size_t ScriptErrorCount() {
+    return s_scriptErrors;
 }
 
 }  // namespace
@@ -104,45 +183,90 @@ int main(int argc, char** argv) {
     Engine::reset();
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!opt.streaming.empty() && !fs::is_directory(opt.streaming, ec)) {
-        EngineLog::warning("Streaming folder " + opt.streaming + " does not exist");
-    }
-    DevicePaths::setStreaming(opt.streaming);
-    if (!opt.persistent.empty()) {
-        fs::create_directories(opt.persistent, ec);
-        if (ec) {
-            std::fprintf(stderr, "game-client: cannot create %s: %s\n", opt.persistent.c_str(),
-                         ec.message().c_str());
+    std::shared_ptr<std::ofstream> logFile;
+    if (!opt.log.empty()) {
+        logFile = std::make_shared<std::ofstream>(opt.log, std::ios::app);
+        if (!*logFile) {
+            std::fprintf(stderr, "game-client: cannot write the log %s\n", opt.log.c_str());
             return 1;
         }
-        DevicePaths::setPersistent(opt.persistent);
-        DevicePaths::setTemporaryCache((fs::path(opt.persistent) / "cache").string());
-        DevicePaths::setLog((fs::path(opt.persistent) / "log").string());
+        EngineLog::setOutput([logFile](LogType, const std::string& text, const std::string& stack) {
+            *logFile << text << "\n";
+            if (!stack.empty()) *logFile << stack << "\n";
+            logFile->flush();
+        });
+    }
+    if (opt.streaming.empty() || !fs::is_directory(opt.streaming, ec)) {
+        std::fprintf(stderr, "game-client: the streaming folder \"%s\" does not exist\n",
+                     opt.streaming.c_str());
+        return 1;
+    }
+    if (opt.persistent.empty()) {
+        opt.persistent =
+            (fs::path(GC_BUILD_DIR) / "client-data" / ("run-" + std::to_string(getpid()))).string();
+        fs::remove_all(opt.persistent, ec);
+    }
+    fs::create_directories(opt.persistent, ec);
+    if (ec) {
+        std::fprintf(stderr, "game-client: cannot create %s: %s\n", opt.persistent.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    Saroq::Config::SetDeviceRoots(opt.streaming, opt.persistent);
+    DevicePaths::setTemporaryCache((fs::path(opt.persistent) / "cache").string());
+    DevicePaths::setLog((fs::path(opt.persistent) / "log").string());
+    Saroq::Config::setLoadType(Saroq::Config::LoadType::Asynch);
+
+    CoreHelperBindings::Register();
+    ResourceBindings::Register();
+    NetBindings::Register();
+    StartupBindings::Register();
+    Client::Register();
+    EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
+        if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
+    });
+
+    // The first scene: one object with the launcher.
+    SceneObject::create("GameLaunch")->add<GameLaunch>();
+
+    // The launcher sets the platform frame rate in the first frame; the options apply after it.
+    int frames = FrameLoop::run(1);
+    if (opt.fast)
+        Application::setTargetFrameRate(0);
+    else if (opt.fps > 0)
+        Application::setTargetFrameRate(opt.fps);
+    auto more = [&] {
+        if (Application::hasQuit()) return false;
+        if (opt.frames > 0) return frames < opt.frames - 1;
+        if (opt.seconds > 0) return Time::realtimeSinceStartupAsDouble() < opt.seconds;
+        return true;
+    };
+    while (more()) frames += FrameLoop::run(1);
+    // The last frame is the one that quits (and runs the quit hooks).
+    if (!Application::hasQuit()) {
+        Application::requestQuit();
+        frames += FrameLoop::run(1);
     }
 
-    // With a frame budget, the last frame is the one that quits (and runs the quit hooks).
-    int frames = 0;
-    if (opt.frames == 0) {
-        frames = FrameLoop::run(0);
-    } else {
-        if (opt.frames > 1) frames = FrameLoop::run(opt.frames - 1);
-        if (!Application::hasQuit()) {
-            Application::requestQuit();
-            frames += FrameLoop::run(1);
-        }
-    }
-
+    LuaManager* lua = LuaManager::HasInstance() ? LuaManager::Instance() : nullptr;
     std::printf("game-client summary\n");
-    std::printf("  frames run      %d\n", frames);
-    std::printf("  simulated time  %.3f s (real %.3f s)\n", static_cast<double>(Time::time()),
+    std::printf("  frames run        %d\n", frames);
+    std::printf("  simulated time    %.3f s (real %.3f s)\n", static_cast<double>(Time::time()),
                 Time::realtimeSinceStartupAsDouble());
-    std::printf("  fixed steps     %llu\n", static_cast<unsigned long long>(FrameLoop::fixedStepsRun()));
-    std::printf("  objects alive   %zu\n", Scene::objectCount());
-    std::printf("  streaming       %s\n", opt.streaming.empty() ? "(none)" : opt.streaming.c_str());
-    std::printf("  persistent      %s\n", opt.persistent.empty() ? "(none)" : opt.persistent.c_str());
-    std::printf("  log             %zu errors, %zu warnings, %zu exceptions\n",
-                EngineLog::count(LogType::Error), EngineLog::count(LogType::Warning),
-                EngineLog::count(LogType::Exception));
+    std::printf("  fixed steps       %llu\n", static_cast<unsigned long long>(FrameLoop::fixedStepsRun()));
+    std::printf("  GameMain.Start()  %s\n", lua && lua->HasGameStart ? "ran" : "did not run");
+    std::printf(
+        "  managers started  frame hub %s, Lua environment %s, sound %s\n",
+        Saroq::GlobalUpdateManager::IsCreated() ? "yes" : "no", lua && lua->GetLuaEnv() ? "yes" : "no",
+        Saroq::SoundManager::HasInstance() && Saroq::SoundManager::Instance()->IsInitStartUp ? "yes" : "no");
+    std::printf("  connections       none (no gate configured)\n");
+    std::printf("  battles           0\n");
+    std::printf("  streaming         %s\n", opt.streaming.c_str());
+    std::printf("  persistent        %s\n", opt.persistent.c_str());
+    std::printf(
+        "  log               %zu errors, %zu warnings, %zu exceptions (script errors among them: %zu)\n",
+        EngineLog::count(LogType::Error), EngineLog::count(LogType::Warning),
+        EngineLog::count(LogType::Exception), ScriptErrorCount());
     Engine::reset();
     return 0;
 }

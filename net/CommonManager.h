@@ -67,6 +67,10 @@ public:
     bool isCheckPingPangConnect = true;
     bool bReceivePing = false;
     std::vector<std::string> vecUndueStringList;
+    // The list last asked for and the number of loads asked for (the frame hub's normal start
+    // asks once per run of it).
+    std::string lastUndueList;
+    int undueLoads = 0;
 
     enum Op {
         kCtor, kInit, kClear, kaddObsever, kOnStartUp, kOnUpdate, kAckPing, kSyncServerTime, kDisconnect,

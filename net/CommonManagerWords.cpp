@@ -10,6 +10,8 @@
 void CommonManager::LoadUndueString(const std::string& name) {
     if (s_patch.IsPatched(kLoadUndueString)) [[unlikely]]
         return s_patch.Call(kLoadUndueString, this, name);
+    lastUndueList = name;
+    ++undueLoads;
     std::string path = Saroq::Config::AssetsFolder + "data/" + name;
     Saroq::AssetsManager::Instance()->LoadAssets(
         path,

@@ -29,3 +29,15 @@ void PlatformManager::ReportCustomEvent(const std::string& eventName, const std:
     s_sent.push_back(ReportedEvent{eventName, json});
     while (s_sent.size() > kKeptEvents) s_sent.pop_front();
 }
+
+void PlatformManager::Init() {
+    crashDic.clear();
+    crashDic.emplace_back("eventtime", std::to_string(Tool::GetMillisTime() / 1000));
+    ReportCustomEvent("app_start", EventJson());
+}
+
+void PlatformManager::ReportExitGame() {
+    crashDic.clear();
+    crashDic.emplace_back("eventtime", std::to_string(Tool::GetMillisTime() / 1000));
+    ReportCustomEvent("app_end", EventJson());
+}

@@ -8,8 +8,20 @@
 #include <utility>
 #include <vector>
 
-class PlatformManager {
+#include "core/SignleMonoBase.h"
+
+// A component singleton: its creation (Init) sends "app_start"; the SDK set-up and the Wi-Fi and
+// battery queries come with the platform services subsystem.
+class PlatformManager : public SignleMonoBase<PlatformManager> {
+    ENGINE_COMPONENT(PlatformManager)
+
 public:
+    void Init() override;
+    // Empty: callers use it to create the bridge.
+    void Startup() {}
+    // "app_end" with {"eventtime"}: the last step of the quit order.
+    static void ReportExitGame();
+
     struct ReportedEvent {
         std::string eventName;
         std::string json;

@@ -8,4 +8,4 @@ BUILD_TYPE=Release scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$BUILD_DIR/bin/game-client" --streaming demo --persistent "$work/persistent" --frames 300 "$@"
+"$BUILD_DIR/bin/game-client" --persistent "$work/persistent" --frames 150 "$@"

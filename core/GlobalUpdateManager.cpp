@@ -1,0 +1,213 @@
+#include "core/GlobalUpdateManager.h"
+
+#include "battle/BattleCGameInterfaceManager.h"
+#include "battle/GameSceneManager.h"
+#include "battle/GameVideoManager.h"
+#include "core/CSharpCallLuaUtil.h"
+#include "core/DataConfigManager.h"
+#include "core/LoggerHelper.h"
+#include "core/LuaManager.h"
+#include "core/TimeEventControl.h"
+#include "core/TimeManager.h"
+#include "core/Tool.h"
+#include "effects/CEffectManager.h"
+#include "effects/DynamicCullingSystem.h"
+#include "engine/Application.h"
+#include "engine/Time.h"
+#include "model_format/XFileAssetManager.h"
+#include "net/CommonManager.h"
+#include "platform/PlatformManager.h"
+#include "platform/SoundManager.h"
+#include "resources/AssetsManager.h"
+#include "resources/AtlasManager.h"
+#include "resources/FileCacheHelper.h"
+#include "resources/FileSystemHelper.h"
+#include "resources/LoadManager.h"
+#include "units/ClientCharacterManager.h"
+
+namespace Saroq {
+
+// The network calls live in their own file: the network and resource headers cannot meet in one
+// unit (each layer has its own byte-array name).
+namespace HubNet {
+void CheckNet();
+void StartMessageCenter();
+void UpdateMessageCenter(float delta);
+void QuitMessageCenter();
+void QuitSockets();
+}  // namespace HubNet
+
+namespace {
+struct MessageCenterStep {
+    void Update(float d) { HubNet::UpdateMessageCenter(d); }
+};
+template <class M>
+inline void Step(const char* name, M* m, float delta) {
+    if (GlobalUpdateManager::traceStep) [[unlikely]]
+        GlobalUpdateManager::traceStep(name, delta);
+    m->Update(delta);
+}
+}  // namespace
+
+void GlobalUpdateManager::Init() {
+    MonoSingleton<GlobalUpdateManager>::Init();
+    deltatime = 0;
+    bUpdate = false;
+    start_check = true;
+    Tool::InitStartTimeMillis();
+    HubNet::StartMessageCenter();
+    m_lowMemoryListener = Application::addLowMemoryListener([] {
+        if (GlobalUpdateManager* g = mInstance.get()) g->OnApplicationLowMemory();
+    });
+}
+
+void GlobalUpdateManager::onDestroyed() {
+    if (m_lowMemoryListener) Application::removeLowMemoryListener(m_lowMemoryListener);
+    m_lowMemoryListener = 0;
+}
+
+void GlobalUpdateManager::FrameStep() {
+    LuaManager* lua = LuaManager::Instance();
+    if (isPause) {
+        deltatime = 0;
+        unscaledDeltaTime = 0;
+        lua->InputUpdate();
+        lua->Update(0);
+        ClientCharacterManager::Instance()->UpdateValueChangeToLua();
+        Step("DynamicCullingSystem", DynamicCullingSystem::Instance(), 0.0f);
+        return;
+    }
+    lua->InputUpdate();
+
+    const float frameDelta = Time::deltaTime();
+    check_interval += frameDelta;
+    if (static_cast<double>(check_interval) >= 0.3 && start_check) {
+        if (!GameVideoManager::bDrive) HubNet::CheckNet();
+        check_interval = 0;
+    }
+    interval += frameDelta;
+    unscaleinterval += Time::unscaledDeltaTime();
+    Tool::InitStartTimeMillis();
+
+    if (bOpenLowUpdate && interval < TIME) {
+        bUpdate = false;
+        return;
+    }
+    deltatime = interval;
+    unscaledDeltaTime = unscaleinterval;
+    interval = 0;
+    unscaleinterval = 0;
+    bUpdate = true;
+    UpdateManagers();
+}
+
+void GlobalUpdateManager::UpdateManagers() {
+    const float d = deltatime;
+    Step("TimeManager", TimeManager::Instance(), d);
+    Step("TimeEventControl", TimeEventControl::Instance(), d);
+    Step("XFileAssetManager", XFileAssetManager::Instance(), d);
+    Step("GameVideoManager", GameVideoManager::Instance(), d);
+    MessageCenterStep mc;
+    Step("MessageCenter", &mc, d);
+    Step("CommonManager", CommonManager::Instance(), d);
+    Step("ClientCharacterManager", ClientCharacterManager::Instance(), d);
+    Step("BattleCGameInterfaceManager", BattleCGameInterfaceManager::Instance(), d);
+    Step("LuaManager", LuaManager::Instance(), d);
+    Step("CEffectManager", CEffectManager::Instance(), d);
+    Step("GameSceneManager", GameSceneManager::Instance(), d);
+    Step("SoundManager", SoundManager::Instance(), d);
+    Step("DynamicCullingSystem", DynamicCullingSystem::Instance(), d);
+}
+
+void GlobalUpdateManager::LateStep() {
+    ClientCharacterManager::Instance()->LateUpdate();
+    if (bUpdate) {
+        BattleCGameInterfaceManager::Instance()->LateUpdate(deltatime);
+        LuaManager::Instance()->LateUpdate();
+    }
+}
+
+void GlobalUpdateManager::FixedStep() {
+    LuaManager::Instance()->FixedUpdate(isPause ? 0.0f : Time::fixedUnscaledTime());
+    FileSystemHelper::Instance()->FixedUpdate();
+}
+
+void GlobalUpdateManager::onPause(bool pauseStatus) {
+    LuaManager::Instance()->OnApplicationPause(pauseStatus);
+}
+
+void GlobalUpdateManager::onFocus(bool isFocus) {
+    LuaManager::Instance()->OnApplicationFocus(isFocus);
+}
+
+void GlobalUpdateManager::OnApplicationLowMemory() {
+    CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eOnApplicationLowMemory);
+}
+
+void GlobalUpdateManager::SetTimeScale(float value) {
+    timescale = GameVideoManager::bDrive ? value : 1.0f;
+    Time::setTimeScale(timescale);
+}
+
+void GlobalUpdateManager::SetIsPingConnect(bool value) {
+    CommonManager::Instance()->SetIsPingConnect(value);
+}
+
+void GlobalUpdateManager::NormalStartGame() {
+    CEffectManager::Instance()->StartUp();
+    DataConfigManager::Instance()->Startup();
+    CommonManager::Instance()->LoadUndueString("undueword.txt");
+    XFileAssetManager::Instance()->StartUp();
+    LoadManager::Instance()->m_maxDownloadNum = 5;
+    AssetsManager::Instance()->InitShader();
+    GameVideoManager::Instance()->Startup();
+}
+
+void GlobalUpdateManager::ReloadGame() {
+    startRoutine(ReloadRoutine());
+}
+
+Routine GlobalUpdateManager::ReloadRoutine() {
+    co_await Wait::endOfFrame();
+    SoundManager::Instance()->Destroy();
+    AssetsManager::Instance()->Clear();
+    FileSystemHelper::Instance()->Destory();
+    FileSystemHelper::Instance()->InitConfig();
+    co_await Wait::endOfFrame();
+    while (!FileSystemHelper::Instance()->IsReady()) co_await Wait::endOfFrame();
+    co_await AssetsManager::Instance()->InitAsste();
+    TimeEventControl::Instance()->AddFramesEvent(1, [](uint32_t id) {
+        if (GlobalUpdateManager* g = mInstance.get()) g->ReloadManger(id);
+    });
+}
+
+void GlobalUpdateManager::ReloadManger(uint32_t) {
+    LuaManager* lua = LuaManager::Instance();
+    lua->Restart();
+    lua->StartGame();
+    lua->StartHotfix(false);
+    AtlasManager::Instance()->Startup();
+    SoundManager::Instance()->StartUp();
+    AssetsManager::Instance()->InitShader();
+}
+
+void GlobalUpdateManager::OnApplicationQuit() {
+    TimeManager::Instance()->OnApplicationQuit();
+    TimeEventControl::Instance()->OnApplicationQuit();
+    HubNet::QuitMessageCenter();
+    CommonManager::Instance()->OnApplicationQuit();
+    ClientCharacterManager::Instance()->OnApplicationQuit();
+    GameSceneManager::Instance()->OnApplicationQuit();
+    CEffectManager::Instance()->OnApplicationQuit();
+    SoundManager::Instance()->OnApplicationQuit();
+    BattleCGameInterfaceManager::Instance()->OnApplicationQuit();
+    DynamicCullingSystem::Instance()->OnApplicationQuit();
+    LuaManager::Instance()->OnApplicationQuit();
+    HubNet::QuitSockets();
+    LoggerHelper::Instance()->OnApplicationQuit();
+    DataConfigManager::Instance()->OnApplicationQuit();
+    FileCacheHelper::OnApplicationQuit();
+    PlatformManager::ReportExitGame();
+}
+
+}  // namespace Saroq

@@ -1,0 +1,1 @@
+{"name": "Demo/Unlit", "properties": [{"name": "_Color", "type": "Color"}]}
