@@ -283,7 +283,8 @@ bool CommonManager::Filter(const std::string& content, std::string& result, int3
         if (w.empty()) continue;
         // A replacement that itself spells the word would match for ever; stop after the text
         // could hold no more matches.
-        for (size_t guard = 0; guard <= text.size() + 1; ++guard) {
+        const size_t rounds = text.size() + 1;
+        for (size_t guard = 0; guard < rounds; ++guard) {
             size_t first = 0, prev = 0;
             bool ok = true;
             for (size_t k = 0; k < w.size(); ++k) {
