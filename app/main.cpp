@@ -17,6 +17,7 @@
 #include "core/GameLaunch.h"
 #include "core/GlobalUpdateManager.h"
 #include "core/LuaManager.h"
+#include "core/StartupBindings.h"
 #include "engine/Application.h"
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
     CoreHelperBindings::Register();
     ResourceBindings::Register();
     NetBindings::Register();
+    StartupBindings::Register();
     Client::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
