@@ -54,7 +54,9 @@ const std::string& LuaManager::GetLuaErrorBytes() {
 }
 
 void LuaManager::InitLuaEnv() {
-    LuaEnv::AddInitialiser(&ByteStreamBuff_Extension::Init);
+    // Once per process: a second entry would only bind the same class again on every build.
+    static const bool registered = (LuaEnv::AddInitialiser(&ByteStreamBuff_Extension::Init), true);
+    (void)registered;
     if (luaEnv) m_retired.push_back(std::move(luaEnv));
     luaEnv = std::make_unique<LuaEnv>();
     HasGameStart = false;

@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "core/GameLaunch.h"
+#include "core/StartupBindings.h"
+#include "engine/Application.h"
+#include "engine/Time.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "platform/SoundManager.h"
@@ -39,6 +42,7 @@ protected:
         Saroq::Config::SetDeviceRoots(streaming, persistent);
         Saroq::Config::setLoadType(Saroq::Config::LoadType::Asynch);
         Client::Register();
+        StartupBindings::Register();
     }
     void TearDown() override {
         if (Saroq::SoundManager::HasInstance()) Saroq::SoundManager::Instance()->Destroy();
@@ -98,22 +102,51 @@ TEST_F(GameLaunchTest, EntryScriptThatRaisesStillStartsHotfixAndTriesStart) {
 }
 
 TEST_F(GameLaunchTest, MissingScriptBundleLogsTheLoaderErrorAndGoesOn) {
-    // A recipe without the script bundle.
-    fs::remove_all(src + "/GameResources/LuaScripts");
-    std::ifstream in(src + "/bundles.json");
-    std::string recipe((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    auto at = recipe.find("    {\"name\": \"lua\"");
-    ASSERT_NE(at, std::string::npos);
-    recipe.erase(at, recipe.find('\n', at) - at + 1);
-    std::ofstream(src + "/bundles.json") << recipe;
+    // The script bundle is listed in the package's file list but its file is gone.
     Pack();
+    ASSERT_TRUE(fs::remove(streaming + "/android/assetbundle/lua.assetbundle"));
     Launch();
     ASSERT_TRUE(
         FramesUntil([] { return LuaManager::HasInstance() && LuaManager::Instance()->HasGameStart; }));
     EXPECT_GE(Errors("Load lua script failed : Assets/GameResources/LuaScripts/GameMain.bytes"), 1u);
     EXPECT_GE(Errors("LuaBridge exception : "), 2u);  // the entry and the hot-patch require, Start
     EXPECT_FALSE(LuaManager::Instance()->luaUpdater->luaUpdate.IsValid());
+    // Repaired once: the list is written at once with a digest that never matches, and the
+    // application quits one real second later.
+    EXPECT_EQ(Errors("开始修复：lua"), 1u);
+    auto listText = [&] {
+        std::ifstream f(persistent + "/local_assetslist.json");
+        return std::string((std::istreambuf_iterator<char>(f)), {});
+    };
+    ASSERT_TRUE(FramesUntil([&] { return listText().find("abcdefg") != std::string::npos; }));
+    const double t0 = Time::realtimeSinceStartupAsDouble();
+    ASSERT_TRUE(FramesUntil([] { return Application::quitRequested(); }));
+    EXPECT_GE(Time::realtimeSinceStartupAsDouble() - t0, 0.9);
+}
+
+TEST_F(GameLaunchTest, ReloadReplacesTheEnvironmentAndRestartsInItsOwnOrder) {
+    Pack();
+    Launch();
+    ASSERT_TRUE(FramesUntil([] { return LuaManager::HasInstance() && LuaManager::Instance()->HasGameStart; }));
+    EXPECT_TRUE(Eval<bool>("GameMain.hotfixAtStart"));  // start-up: hot patch before Start
+    LuaEnv* oldEnv = LuaManager::Instance()->GetLuaEnv();
+    LuaFunction oldUpdate = oldEnv->GetGlobalFunction("Update");
+    ASSERT_TRUE(oldUpdate.IsValid());
+    Saroq::SoundManager* oldSound = Saroq::SoundManager::Instance();
+
+    Saroq::GlobalUpdateManager::Instance()->ReloadGame();
+    ASSERT_TRUE(FramesUntil([&] {
+        return LuaManager::Instance()->GetLuaEnv() != oldEnv && LuaManager::Instance()->HasGameStart;
+    }));
+    EXPECT_FALSE(oldUpdate.IsValid());
+    EXPECT_TRUE(oldEnv->IsDisposed());
+    EXPECT_TRUE(Eval<bool>("GameMain.started"));
+    EXPECT_FALSE(Eval<bool>("GameMain.hotfixAtStart"));  // reload: Start before the hot patch
+    EXPECT_TRUE(Eval<bool>("HotfixMain.started"));
+    EXPECT_TRUE(Saroq::SoundManager::Instance()->IsInitStartUp);
+    EXPECT_NE(Saroq::SoundManager::Instance(), oldSound);
+    EXPECT_EQ(LuaManager::Instance()->luaUpdater->luaUpdate.Env(), LuaManager::Instance()->GetLuaEnv());
+    EXPECT_EQ(Errors("LuaBridge"), 0u);
 }
 
 }  // namespace
