@@ -48,7 +48,11 @@ protected:
         LobbyManager::Instance()->SetLobbyState(false);
         LoginManager::Instance()->StartUp();
         MatchManager::Instance()->StartUp();
-        CommonManager::Instance()->SetIsPingConnect(false);
+        CommonManager* common = CommonManager::Instance();
+        common->SetIsPingConnect(false);
+        common->m_uLastPinged = common->m_uLastBattlePinged = common->m_uLastPonged = 0;
+        common->bReceivePing = false;
+        common->m_uPing = common->m_uBattlePing = 0;
         PlatformManager::SetDeviceId("");
         PlatformManager::SetTokenInfo("");
         std::ifstream in(std::string(GC_FIXTURES_DIR) + "/lua/login_callbacks.lua");
@@ -177,7 +181,7 @@ TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
     EXPECT_EQ(BattleFrames(MSG_CMS_REQ_PING).size(), 1u);
     EXPECT_EQ(BattleFrames(MSG_CMS_REQ_PING)[0].id, 90001u);
     EXPECT_LT(common->GetBattlePing(), 5000u);
-    EXPECT_GE(common->GetBattlePing(), 1u);
+    EXPECT_GE(common->GetBattlePing(), 1u);  // a first 0 equals the stored 0 and is stored as 1
 }
 
 TEST_F(LoginRoad, RejectedAndWrongPasswordLoginsReachTheScripts) {
@@ -231,7 +235,7 @@ TEST_F(LoginRoad, GateClosingDuringTheExchangeIsASocketFailure) {
     o.dropAt = netserver::Stage::Login;
     Start(o);
     ASSERT_TRUE(PumpFor("gate(0)")) << log;
-    ASSERT_TRUE(nettest::WaitFor([&] { return GameSocketManager::bNeedCheckConnectGate.load(); }));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return GameSocketManager::bNeedCheckConnectGate.load(); }));
     Tool::m_startTimeMills += 300;
     gsm->CheckNet();
     ASSERT_TRUE(PumpFor("disconnect(0)")) << log;
