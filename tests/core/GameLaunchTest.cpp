@@ -150,3 +150,22 @@ TEST_F(GameLaunchTest, ReloadReplacesTheEnvironmentAndRestartsInItsOwnOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameLaunchTest, YieldTimeWaitsScaledSecondsBetweenHotfixAndStart) {
+    Pack();
+    GameLaunch* launch = Launch();
+    launch->yieldTime = 2;
+    ASSERT_TRUE(FramesUntil([] { return LuaManager::HasInstance() && LuaManager::Instance()->GetLuaEnv(); }));
+    ASSERT_TRUE(Eval<bool>("HotfixMain.started"));
+    EXPECT_FALSE(LuaManager::Instance()->HasGameStart);
+    EXPECT_FALSE(Saroq::SoundManager::HasInstance() && Saroq::SoundManager::Instance()->IsInitStartUp);
+    const float t0 = Time::time();
+    ASSERT_TRUE(FramesUntil([] { return LuaManager::Instance()->HasGameStart; }));
+    EXPECT_GE(Time::time() - t0, 2.0f - 1e-4f);
+    EXPECT_LT(Time::time() - t0, 2.0f + 1 / 30.f + 1e-4f);
+    EXPECT_TRUE(Saroq::SoundManager::Instance()->IsInitStartUp);  // in that same step
+}
+
+}  // namespace
