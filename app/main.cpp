@@ -26,6 +26,14 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "battle/BattleManager.h"
+#include "lua/LuaClass.h"
+#include "lua/LuaEnv.h"
+#include "net/CharacterManager.h"
+#include "net/GameSocketManager.h"
+#include "net/LoginBindings.h"
+#include "net/LoginManager.h"
+#include "net/MatchManager.h"
 #include "net/NetBindings.h"
 #include "net/NetSettings.h"
 #include "platform/SoundManager.h"
@@ -49,6 +57,10 @@ struct Options {
     std::string streaming = GC_DEMO_PACK_DIR;
     std::string persistent;
     std::string log;
+    std::string gateHost;  // empty: no login
+    int gatePort = 0;
+    std::string account = "demo";
+    std::string password = "demo";
     bool help = false;
 };
 
@@ -56,7 +68,8 @@ void usage(std::FILE* to) {
     std::fprintf(
         to,
         "usage: game-client [--streaming DIR] [--persistent DIR] [--frames N | --seconds S]\n"
-        "                   [--fps F | --fast] [--log FILE] [--set KEY=VALUE]... [--help]\n"
+        "                   [--fps F | --fast] [--log FILE] [--set KEY=VALUE]...\n"
+        "                   [--gate HOST:PORT [--account NAME] [--password TEXT]] [--help]\n"
         "  --streaming DIR   read-only data folder holding android/ (default: the built demo pack)\n"
         "  --persistent DIR  writable folder kept across runs (default: a fresh folder in the build tree)\n"
         "  --frames N        stop after N frames\n"
@@ -67,6 +80,9 @@ void usage(std::FILE* to) {
         "  --set KEY=VALUE   a setting: scrambler_start_byte (0..255), max_frame_length (bytes),\n"
         "                    script_scramble_key (32 characters), aes_key (32 ASCII characters),\n"
         "                    launch_yield_time (seconds)\n"
+        "  --gate HOST:PORT  the demo scripts log in to this gate server and follow its battle grant\n"
+        "  --account NAME    account of the own-account login (default demo)\n"
+        "  --password TEXT   its password (default demo; held in memory only)\n"
         "  --help            this text\n");
 }
 
@@ -142,6 +158,29 @@ bool parse(int argc, char** argv, Options& o) {
                     "game-client: --set wants KEY=VALUE with a known key and a valid value, got \"%s\"\n", v);
                 return false;
             }
+        } else if (a == "--gate") {
+            const char* v = value("--gate");
+            if (!v) return false;
+            std::string_view g = v;
+            size_t colon = g.rfind(':');
+            int port = 0;
+            if (colon == std::string_view::npos || colon == 0 ||
+                !Number(std::string(g.substr(colon + 1)).c_str(), port) || port <= 0 || port > 65535) {
+                std::fprintf(stderr, "game-client: --gate wants HOST:PORT with a port from 1 to 65535, got \"%s\"\n", v);
+                return false;
+            }
+            o.gateHost = std::string(g.substr(0, colon));
+            if (o.gateHost.size() > 2 && o.gateHost.front() == '[' && o.gateHost.back() == ']')
+                o.gateHost = o.gateHost.substr(1, o.gateHost.size() - 2);
+            o.gatePort = port;
+        } else if (a == "--account") {
+            const char* v = value("--account");
+            if (!v) return false;
+            o.account = v;
+        } else if (a == "--password") {
+            const char* v = value("--password");
+            if (!v) return false;
+            o.password = v;
         } else if (a == "--streaming") {
             const char* v = value("--streaming");
             if (!v) return false;
@@ -221,6 +260,18 @@ int main(int argc, char** argv) {
     ResourceBindings::Register();
     NetBindings::Register();
     StartupBindings::Register();
+    LoginBindings::Register();
+    // The scripts learn where to log in; the account and password go to the role values directly,
+    // so no script ever holds the password.
+    CharacterManager::Instance()->SetUserName(opt.account, opt.password);
+    if (!opt.gateHost.empty()) {
+        std::string host = opt.gateHost;
+        int port = opt.gatePort;
+        LuaEnv::AddInitialiser([host, port](LuaEnv& env) {
+            LuaBindFunction(env, "LaunchLogin.GateHost", [host] { return host; });
+            LuaBindFunction(env, "LaunchLogin.GatePort", [port] { return port; });
+        });
+    }
     Client::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
@@ -259,7 +310,24 @@ int main(int argc, char** argv) {
         "  managers started  frame hub %s, Lua environment %s, sound %s\n",
         Saroq::GlobalUpdateManager::IsCreated() ? "yes" : "no", lua && lua->GetLuaEnv() ? "yes" : "no",
         Saroq::SoundManager::HasInstance() && Saroq::SoundManager::Instance()->IsInitStartUp ? "yes" : "no");
-    std::printf("  connections       none (no gate configured)\n");
+    if (opt.gateHost.empty()) {
+        std::printf("  connections       none (no gate configured)\n");
+    } else {
+        const char* reached = "gate not reached";
+        if (BattleManager::IsInGame.load())
+            reached = "logged in, linked to the battle server, map changed";
+        else if (BattleManager::bConnectBattleServer.load())
+            reached = "logged in, battle socket connected";
+        else if (CharacterManager::GetRoleID() != 0)
+            reached = "logged in (entered the world)";
+        else if (LoginManager::HasInstance() && LoginManager::Instance()->m_accountid != 0)
+            reached = "role list received";
+        std::printf("  connections       gate %s:%d: %s\n", opt.gateHost.c_str(), opt.gatePort, reached);
+        std::printf("  role              id %u, name \"%s\"\n", CharacterManager::GetRoleID(),
+                    CharacterManager::GetRoleName().c_str());
+        if (MatchManager::HasInstance() && MatchManager::Instance()->lastMapId != 0)
+            std::printf("  battle map        %u\n", MatchManager::Instance()->lastMapId);
+    }
     std::printf("  battles           0\n");
     std::printf("  streaming         %s\n", opt.streaming.c_str());
     std::printf("  persistent        %s\n", opt.persistent.c_str());

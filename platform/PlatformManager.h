@@ -33,6 +33,13 @@ public:
     // Sends one custom report event through the current SDK.
     static void ReportCustomEvent(const std::string& eventName, const std::string& json);
 
+    // Device id and platform login token as the SDK reported them (empty until it does). The
+    // token is a secret: kept in memory only, never logged.
+    static const std::string& GetDeviceId() { return s_deviceId; }
+    static const std::string& GetTokenInfo() { return s_token; }
+    static void SetDeviceId(std::string id) { s_deviceId = std::move(id); }
+    static void SetTokenInfo(std::string token) { s_token = std::move(token); }
+
     // The most recent events sent (at most kKeptEvents), oldest first.
     static const std::deque<ReportedEvent>& SentEvents() { return s_sent; }
     static void ClearSentEvents() { s_sent.clear(); }
@@ -44,4 +51,6 @@ public:
 private:
     static std::string EventJson();
     static inline std::deque<ReportedEvent> s_sent;
+    static inline std::string s_deviceId;
+    static inline std::string s_token;
 };

@@ -173,7 +173,14 @@ void AssetAsyncOperation::Start() {
 // Manager.
 
 AssetsManager::AssetsManager() : currentSceneInfo(std::make_unique<LoadSceneInfo>()) {}
-AssetsManager::~AssetsManager() = default;
+AssetsManager::~AssetsManager() {
+    // The records go back to their pools; the bundles close with their last holder.
+    for (auto& [n, info] : loadFinish) info->Destory();
+    for (auto& [p, r] : m_dicResInfos) r->Release();
+    loadFinish.clear();
+    m_dicResInfos.clear();
+    if (AssetBundleManifest* m = m_manifest.get()) AssetBundle::holdAsset(m, false);
+}
 
 void AssetsManager::Init() {
     BundleEngineBinding::Install();
@@ -248,7 +255,9 @@ void AssetsManager::UnRegisterLoadAssetCallBack(uint32_t id) {
 void AssetsManager::FetchBundle(const std::string& abName, int priority,
                                 std::function<void(std::shared_ptr<AssetBundle>)> done) {
     // A callback of its own identity per fetch: the queue merges equal callbacks of one URL.
-    LoadCallBack cb(this, ++m_fetchSerial, [done](const std::string&, const LoadObject& r) {
+    WeakRef<AssetsManager> self(this);
+    LoadCallBack cb(this, ++m_fetchSerial, [self, done](const std::string&, const LoadObject& r) {
+        if (!self) return;  // the manager is gone (tests, shutdown)
         std::shared_ptr<AssetBundle> b;
         if (r && r->kind == LoadValue::Kind::Engine)
             b = std::static_pointer_cast<AssetBundle>(r->engineObject);

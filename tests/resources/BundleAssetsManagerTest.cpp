@@ -140,6 +140,19 @@ TEST_F(BundleAssetsManagerTest, HoldsCountOnlyUpdatingFramesAndReleaseBundlesWit
     am().DeleteAssets(heroA);
     EXPECT_FALSE(am().m_dicResInfos.count(heroA));
     EXPECT_EQ(BundleCount("mats" + ext), -1);
+
+    // Released without unloading the objects: the bundle goes, the template stays until the
+    // unload of unreferenced assets.
+    Answer c;
+    am().LoadAssets(heroA, Into(c), true, 0, true);
+    ASSERT_TRUE(FramesUntil([&] { return c.calls > 0; }));
+    Frames(12);
+    WeakRef<Object> kept(c.asset);
+    am().DeleteAssets(heroA, false, false);
+    EXPECT_EQ(BundleCount("heroes" + ext), -1);
+    EXPECT_TRUE(kept);
+    am().UnLoadInvalidAsset();
+    EXPECT_FALSE(kept);
 }
 
 TEST_F(BundleAssetsManagerTest, ASharedDependencyStaysWhileAnotherAssetOfTheBundleUsesIt) {

@@ -214,14 +214,25 @@ void TestNetServer::AcceptLoop() {
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::shared_ptr<Connection> c;
+        std::function<void(Connection&)> onAccept;
         {
             std::lock_guard<std::mutex> g(lock_);
             c.reset(new Connection(this, fd, accepted_++, options_.startByte));
+            onAccept = onAccept_;
+        }
+        if (onAccept) onAccept(*c);
+        {
+            std::lock_guard<std::mutex> g(lock_);
             connections_.push_back(c);
             c->reader_ = std::thread([raw = c.get()] { raw->ReadLoop(); });
         }
         changed_.notify_all();
     }
+}
+
+void TestNetServer::SetOnAccept(std::function<void(Connection&)> handler) {
+    std::lock_guard<std::mutex> g(lock_);
+    onAccept_ = std::move(handler);
 }
 
 void TestNetServer::OnFrame(Connection& c, Frame f) {

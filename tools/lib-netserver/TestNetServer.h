@@ -80,6 +80,9 @@ public:
     // Called on the connection's thread for every frame, after it was recorded.
     void SetOnFrame(std::function<void(Connection&, const Frame&)> handler);
 
+    // Called on the accepting thread for every new connection, before its frames are read.
+    void SetOnAccept(std::function<void(Connection&)> handler);
+
     // Blocks until at least `count` clients were accepted in total (true) or the time-out.
     bool WaitForConnections(int count, std::chrono::milliseconds timeout);
     // Blocks until at least `count` frames were received in total.
@@ -113,6 +116,7 @@ private:
     std::vector<Frame> frames_;
     int accepted_ = 0;
     std::function<void(Connection&, const Frame&)> onFrame_;
+    std::function<void(Connection&)> onAccept_;
     std::atomic<bool> badFrame_{false};
 };
 

@@ -1,0 +1,28 @@
+#include "net/CommonManager.h"
+
+#include "core/Logger.h"
+#include "engine/TextAsset.h"
+#include "lua/LuaObject.h"
+#include "resources/AssetsManager.h"
+#include "resources/Config.h"
+
+// Kept apart from the heartbeat: the asset layer and the socket layer each name a ByteArray.
+void CommonManager::LoadUndueString(const std::string& name) {
+    if (s_patch.IsPatched(kLoadUndueString)) [[unlikely]]
+        return s_patch.Call(kLoadUndueString, this, name);
+    lastUndueList = name;
+    ++undueLoads;
+    std::string path = Saroq::Config::AssetsFolder + "data/" + name;
+    Saroq::AssetsManager::Instance()->LoadAssets(
+        path,
+        [this](const std::string& p, Object* asset) {
+            auto* text = dynamic_cast<TextAsset*>(asset);
+            if (text == nullptr) {
+                Logger::LogError("加载错误..." + p);
+                return;
+            }
+            AddUndueWords(text->text());
+        },
+        false, 10);
+}
+

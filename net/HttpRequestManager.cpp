@@ -1,0 +1,256 @@
+#include "net/HttpRequestManager.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "core/ClassObjPool.h"
+#include "core/Logger.h"
+#include "core/TextEncoding.h"
+#include "lua/LuaClass.h"
+
+namespace {
+size_t CollectBody(char* data, size_t size, size_t n, void* user) {
+    static_cast<std::string*>(user)->append(data, size * n);
+    return size * n;
+}
+
+std::string Escape(CURL* h, const std::string& s) {
+    char* e = curl_easy_escape(h, s.data(), static_cast<int>(s.size()));
+    std::string out = e ? e : "";
+    curl_free(e);
+    return out;
+}
+
+// Text fields as an URL-encoded body (binary parts are sent as their bytes).
+std::string EncodeForm(CURL* h, const std::vector<HttpRequestManager::HRInfo::FormPart>& parts) {
+    std::string out;
+    for (const auto& p : parts) {
+        if (!out.empty()) out += '&';
+        out += Escape(h, p.name) + "=" + Escape(h, p.value);
+    }
+    return out;
+}
+}  // namespace
+
+void HttpRequestManager::HRInfo::Reset() {
+    callback = nullptr;
+    url.clear();
+    id = 0;
+    strBodyData.clear();
+    www.reset();
+    bFinish = false;
+    bPut = false;
+    datas.reset();
+    bQueued = false;
+    if (transfer) curl_easy_cleanup(static_cast<CURL*>(transfer));
+    transfer = nullptr;
+    if (mime) curl_mime_free(static_cast<curl_mime*>(mime));
+    mime = nullptr;
+    response.clear();
+    uploadBody.clear();
+}
+
+HttpRequestManager::~HttpRequestManager() {
+    for (HRInfo* info : m_sendInfo) {
+        if (info->transfer && multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), info->transfer);
+        info->Reset();
+    }
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+HttpRequestManager::HRInfo* HttpRequestManager::Find(uint32_t id) {
+    auto it = m_dicInfos.find(id);
+    return it == m_dicInfos.end() ? nullptr : it->second;
+}
+
+uint32_t HttpRequestManager::CreateHRInfo(const std::string& url, const std::string& bodydata) {
+    uint32_t id = m_idHelp.GetID();
+    if (id == 0) return 0;
+    HRInfo* info = ClassObjPool<HRInfo>::Get();
+    m_dicInfos[id] = info;
+    info->url = url;
+    info->strBodyData = bodydata;
+    info->id = id;
+    return id;
+}
+
+void HttpRequestManager::SetPut(uint32_t id) {
+    if (HRInfo* i = Find(id)) i->bPut = true;
+}
+void HttpRequestManager::SetData(uint32_t id, const Bytes& bytes) {
+    if (HRInfo* i = Find(id)) i->datas = bytes;
+}
+void HttpRequestManager::AddField(uint32_t id, const std::string& name, const std::string& value) {
+    if (HRInfo* i = Find(id)) {
+        if (!i->www) i->www.emplace();
+        i->www->push_back({name, value, false});
+    }
+}
+void HttpRequestManager::AddField(uint32_t id, const std::string& name, int32_t value) {
+    AddField(id, name, std::to_string(value));
+}
+void HttpRequestManager::AddFieldWithEncoding(uint32_t id, const std::string& name, const std::string& value,
+                                              const std::string& encoding) {
+    HRInfo* i = Find(id);
+    if (i == nullptr) return;
+    std::string code = encoding;
+    std::transform(code.begin(), code.end(), code.begin(), ::toupper);
+    if (code == "GB2312") code = "CP936";
+    std::optional<std::string> converted = TextEncoding::Convert(value, "UTF-8", code.c_str());
+    if (!converted) {
+        Logger::LogError("AddFieldWithEncoding: cannot encode the field in " + encoding);
+        converted = value;
+    }
+    if (!i->www) i->www.emplace();
+    i->www->push_back({name, *converted, false});
+}
+void HttpRequestManager::AddBinaryData(uint32_t id, const std::string& name, const Bytes& bytes) {
+    if (HRInfo* i = Find(id)) {
+        if (!i->www) i->www.emplace();
+        i->www->push_back({name, std::string(bytes.begin(), bytes.end()), true});
+    }
+}
+void HttpRequestManager::AddCallBack(uint32_t id, Callback callback) {
+    if (HRInfo* i = Find(id)) i->callback = std::move(callback);
+}
+void HttpRequestManager::SendHttpRequest(uint32_t id) {
+    HRInfo* i = Find(id);
+    // A record already waiting or in flight is not queued twice (it would complete twice and go
+    // back to its pool twice).
+    if (i == nullptr || i->bQueued) return;
+    i->bQueued = true;
+    m_waitInfo.push_back(i);
+}
+void HttpRequestManager::RecycleHRInfo(uint32_t id) {
+    m_idHelp.UnRegister(id);
+    auto it = m_dicInfos.find(id);
+    if (it == m_dicInfos.end()) return;
+    it->second->bFinish = true;
+    m_dicInfos.erase(it);
+}
+
+void HttpRequestManager::Start(HRInfo* info) {
+    if (multi_ == nullptr) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+    }
+    CURL* h = curl_easy_init();
+    info->transfer = h;
+    curl_easy_setopt(h, CURLOPT_URL, info->url.c_str());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &info->response);
+    curl_easy_setopt(h, CURLOPT_PRIVATE, info);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    const bool hasBinary = info->www && std::any_of(info->www->begin(), info->www->end(),
+                                                    [](const auto& p) { return p.binary; });
+    if (info->bPut) {
+        if (info->datas)
+            info->uploadBody.assign(info->datas->begin(), info->datas->end());
+        else if (info->www)
+            info->uploadBody = EncodeForm(h, *info->www);
+        else
+            info->uploadBody = info->strBodyData;
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, info->uploadBody.data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(info->uploadBody.size()));
+    } else if (info->www && hasBinary) {
+        curl_mime* mime = curl_mime_init(h);
+        info->mime = mime;
+        for (const auto& p : *info->www) {
+            curl_mimepart* part = curl_mime_addpart(mime);
+            curl_mime_name(part, p.name.c_str());
+            curl_mime_data(part, p.value.data(), p.value.size());
+            if (p.binary) {
+                curl_mime_filename(part, "file.dat");
+                curl_mime_type(part, "application/octet-stream");
+            }
+        }
+        curl_easy_setopt(h, CURLOPT_MIMEPOST, mime);
+    } else {
+        info->uploadBody = info->www ? EncodeForm(h, *info->www) : info->strBodyData;
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, info->uploadBody.data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(info->uploadBody.size()));
+    }
+    curl_multi_add_handle(static_cast<CURLM*>(multi_), h);
+}
+
+void HttpRequestManager::Complete(HRInfo* info, bool ok, const std::string& text) {
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), info->transfer);
+    curl_easy_cleanup(static_cast<CURL*>(info->transfer));
+    info->transfer = nullptr;
+    // A script error raised here propagates and leaves the record in flight with its id.
+    if (info->callback) {
+        Callback cb = info->callback;
+        cb(ok, text);
+    }
+    RecycleHRInfo(info->id);
+}
+
+void HttpRequestManager::Step() {
+    for (size_t i = m_sendInfo.size(); i-- > 0;) {
+        HRInfo* info = m_sendInfo[i];
+        if (!info->bFinish) continue;
+        m_sendInfo.erase(m_sendInfo.begin() + static_cast<std::ptrdiff_t>(i));
+        info->Release();
+    }
+    size_t room = m_sendInfo.size() >= static_cast<size_t>(MaxUpdateCount)
+                      ? 0
+                      : static_cast<size_t>(MaxUpdateCount) - m_sendInfo.size();
+    size_t n = std::min(m_waitInfo.size(), room);
+    for (size_t k = 0; k < n; ++k) {
+        HRInfo* info = m_waitInfo.front();
+        m_waitInfo.pop_front();
+        if (info->bFinish) continue;
+        Start(info);
+        m_sendInfo.push_back(info);
+    }
+    if (multi_ == nullptr || m_sendInfo.empty()) return;
+    int running = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        HRInfo* info = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&info));
+        if (info == nullptr) continue;
+        CURLcode code = msg->data.result;
+        if (code == CURLE_OK) {
+            Complete(info, true, info->response);
+        } else {
+            std::string err = curl_easy_strerror(code);
+            if (code == CURLE_HTTP_RETURNED_ERROR) {
+                long status = 0;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+                err = "HTTP/1.1 " + std::to_string(status);
+            }
+            Complete(info, false, err);
+        }
+    }
+}
+
+void HttpRequestManager::Bind(LuaEnv& env) {
+    using H = HttpRequestManager;
+    LuaClass<H>(env, "Saroq.HttpRequestManager")
+        .Static("Instance", [] { return H::Instance(); })
+        .Method("CreateHRInfo", [](H& h, const std::string& url, const std::string& body) {
+            return h.CreateHRInfo(url, body);
+        })
+        .Method("SetPut", [](H& h, uint32_t id) { h.SetPut(id); })
+        .Method("SetData", [](H& h, uint32_t id, const std::string& bytes) {
+            h.SetData(id, Bytes(bytes.begin(), bytes.end()));
+        })
+        .Method("AddField", [](H& h, uint32_t id, const std::string& n, const std::string& v) { h.AddField(id, n, v); })
+        .Method("AddFieldWithEncoding", [](H& h, uint32_t id, const std::string& n, const std::string& v,
+                                           const std::string& enc) { h.AddFieldWithEncoding(id, n, v, enc); })
+        .Method("AddBinaryData", [](H& h, uint32_t id, const std::string& n, const std::string& bytes) {
+            h.AddBinaryData(id, n, Bytes(bytes.begin(), bytes.end()));
+        })
+        .Method("AddCallBack", [](H& h, uint32_t id, std::function<void(bool, std::string)> cb) {
+            h.AddCallBack(id, [cb](bool ok, const std::string& t) { cb(ok, t); });
+        })
+        .Method("SendHttpRequest", [](H& h, uint32_t id) { h.SendHttpRequest(id); })
+        .Method("RecycleHRInfo", [](H& h, uint32_t id) { h.RecycleHRInfo(id); });
+}

@@ -1,0 +1,137 @@
+#include "net/MatchManager.h"
+
+#include "lua/LuaObject.h"
+
+#include "battle/BattleManager.h"
+#include "core/CSharpCallLuaUtil.h"
+#include "net/ByteStreamBuff.h"
+#include "net/CharacterManager.h"
+#include "net/GameSocketManager.h"
+#include "net/MessageCenter.h"
+#include "net/MsgLoginRecords.h"
+#include "net/NetHooks.h"
+#include "net/WriteSteamBuff.h"
+#include "net/enumProtocalCommand.h"
+
+using Id = eGameLUAInteractionType;
+
+namespace {
+// Connect-completion thread: the frame body lives on the stack; no pool, no Lua.
+void SendLinkRequest() {
+    SocketManager* s = GameSocketManager::Instance()->GetSocket(1);
+    if (s == nullptr) return;
+    uint32_t key = BattleManager::uSecretKey.load();
+    uint8_t body[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key >> 16),
+                       static_cast<uint8_t>(key >> 24)};
+    s->SendMsgBase(MSG_C2G_REQ_CONNECT_BATTLE_SERVER, body, sizeof body, CharacterManager::GetRoleID(), s->LineId());
+}
+
+void OnBattleConnectResult(int result) {
+    if (result != 1) {
+        // Told to the scripts on the main thread, at the hub's next pass.
+        MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::GameServerConnectResult, result);
+        return;
+    }
+    BattleManager::bConnectBattleServer.store(true);
+    SendLinkRequest();
+}
+
+void OnBattleConnectFailed(const std::any&) { GameSocketManager::ConnectGameServerFaile(); }
+}  // namespace
+
+MatchManager::MatchManager() {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+}
+
+void MatchManager::addObsever() {
+    if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
+        return s_patch.Call(kaddObsever, this);
+    AddMsg(MSG_CHANGEMAP, Callback_NetMessage_Handle(this, &MatchManager::CallBack_ChangeGameMap), 0, 1);
+    AddMsg(MSG_G2C_ALLOW_CONNECT_BATTLE_SERVER,
+           Callback_NetMessage_Handle(this, &MatchManager::CallBack_AllowConnectBattleServer), 0, 1);
+    AddMsg(MSG_G2C_ACK_CONNECT_BATTLE_SERVER,
+           Callback_NetMessage_Handle(this, &MatchManager::CallBack_ConnectBattleServer), 0, 1);
+    AddMsg(MSG_NOTIFY_BATTLE_WILL_CLOSE,
+           Callback_NetMessage_Handle(this, &MatchManager::CallBack_WillCloseBattleServer), 0, 1);
+    Bind();
+    MessageCenter::Instance()->addListener(eGameLogicEventType::GameServerConnectResult,
+                                           Callback_GameLogic_Handle(&OnBattleConnectFailed));
+    NetHooks::ReqLinkBattleServer = &SendLinkRequest;
+}
+
+void MatchManager::ConnectServer() {
+    if (s_patch.IsPatched(kConnectServer)) [[unlikely]]
+        return s_patch.Call(kConnectServer, this);
+    GameSocketManager::Instance()->ConnectSocket(eSocketType::eGameServer, BattleManager::szServerIPAddr,
+                                                 BattleManager::uServerPort, &OnBattleConnectResult);
+}
+
+void MatchManager::ReqLinkBattleServer() {
+    if (s_patch.IsPatched(kReqLinkBattleServer)) [[unlikely]]
+        return s_patch.Call(kReqLinkBattleServer, this);
+    SendLinkRequest();
+}
+
+void MatchManager::ReqSyncTime() {
+    if (s_patch.IsPatched(kReqSyncTime)) [[unlikely]]
+        return s_patch.Call(kReqSyncTime, this);
+    GameSocketManager::Instance()->SendMsgDataForNet(ByteStreamBuff::CreateByteStreamBuff(MSG_C2S_REQ_TIME));
+}
+
+void MatchManager::CallBack_AllowConnectBattleServer(ByteStreamBuff* buffer) {
+    if (s_patch.IsPatched(kAllowConnectBattleServer)) [[unlikely]]
+        return s_patch.Call(kAllowConnectBattleServer, this, buffer ? buffer->GetID() : 0u);
+    if (buffer == nullptr) return;
+    MsgAllowConnectBattleServer msg;
+    msg.ReadFromByteStreamBuff(*buffer);
+    GameSocketManager* gsm = GameSocketManager::Instance();
+    if (!BattleManager::bConnectBattleServer.load()) {
+        BattleManager::szServerIPAddr = msg.ServerAddress().value_or("");
+        BattleManager::uServerPort = msg.uServerPort;
+        BattleManager::uSecretKey.store(msg.uSecretKey);
+        ConnectServer();
+    } else if (gsm->bAutoReconnect) {
+        GameSocketManager::RecoderSocketConnectFaile(1);
+    }
+}
+
+void MatchManager::CallBack_ConnectBattleServer(ByteStreamBuff* buffer) {
+    if (s_patch.IsPatched(kConnectBattleServer)) [[unlikely]]
+        return s_patch.Call(kConnectBattleServer, this, buffer ? buffer->GetID() : 0u);
+    if (buffer == nullptr) return;
+    uint8_t result = buffer->Read_Byte();
+    GameSocketManager* gsm = GameSocketManager::Instance();
+    if (result == 0) {
+        gsm->bAutoReconnect = true;
+        gsm->ReconnectEndCallBack(true, 1);
+    } else {
+        GameSocketManager::RecoderSocketConnectFaile(1);
+    }
+}
+
+void MatchManager::CallBack_ChangeGameMap(ByteStreamBuff* buffer) {
+    if (s_patch.IsPatched(kChangeGameMap)) [[unlikely]]
+        return s_patch.Call(kChangeGameMap, this, buffer ? buffer->GetID() : 0u);
+    if (buffer == nullptr) return;
+    MsgChangeMap msg;
+    msg.ReadFromByteStreamBuff(*buffer);
+    // Culling, the main role's placement and the battle scene load join with the battle layers;
+    // the map change is kept for them.
+    lastMapId = msg.dwMapId;
+    lastMapRoleId = buffer->GetID();
+    lastMapX = msg.fX;
+    lastMapY = msg.fY;
+    lastMapSide = msg.uSide;
+    BattleManager::IsInGame.store(true);
+    CSharpCallLuaUtil::CallLuaFuncation(Id::eTurnBattleScene, msg.dwMapId);
+}
+
+void MatchManager::CallBack_WillCloseBattleServer(ByteStreamBuff* buffer) {
+    if (s_patch.IsPatched(kWillCloseBattleServer)) [[unlikely]]
+        return s_patch.Call(kWillCloseBattleServer, this, buffer ? buffer->GetID() : 0u);
+    GameSocketManager* gsm = GameSocketManager::Instance();
+    gsm->SendMsgDataToBattle(ByteStreamBuff::CreateByteStreamBuff(MSG_ACK_BATTLE_WILL_CLOSE));
+    gsm->bAutoReconnect = false;
+    gsm->CloseSocket(eSocketType::eGameServer);
+}

@@ -1,0 +1,327 @@
+// The login road against the loopback gate and battle servers, with real scripts: key challenge
+// and digest, role list and creation, enter world, time sync, battle grant and link, map change,
+// heartbeat, and the failures on the way.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "battle/BattleManager.h"
+#include "core/CSharpCallLuaUtil.h"
+#include "core/Tool.h"
+#include "net/CharacterManager.h"
+#include "net/CommonManager.h"
+#include "net/GameSocketManager.h"
+#include "net/LobbyManager.h"
+#include "net/LoginManager.h"
+#include "net/MatchManager.h"
+#include "net/MsgLoginRecords.h"
+#include "net/NetSettings.h"
+#include "net/ReadSteamBuff.h"
+#include "net/enumProtocalCommand.h"
+#include "net/proto/LoginMessage.pb.h"
+#include "platform/PlatformManager.h"
+#include "tests/net/NetTestUtil.h"
+#include "tools/lib-netserver/GateBattleServers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class LoginRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetSettings::ResetToDefaults();
+        gsm = GameSocketManager::Instance();
+        gsm->CloseAllSocket();
+        gsm->ResetReconnectData();
+        gsm->bAutoReconnect = false;
+        gsm->bSocketFail = false;
+        gsm->serverIndex = -1;
+        BattleManager::bConnectBattleServer.store(false);
+        BattleManager::IsInGame.store(false);
+        nettest::WaitFor([&] { return !gsm->GetSocket(0)->IsConnceted() && !gsm->GetSocket(1)->IsConnceted(); });
+        GameSocketManager::bNeedCheckConnectGate.store(false);
+        GameSocketManager::bNeedCheckConnectServer.store(false);
+        CharacterManager::SetRoleID(0);
+        CharacterManager::Instance()->SetUserName(std::string("demo"), std::string("demo"));
+        LobbyManager::Instance()->SetLobbyState(false);
+        LoginManager::Instance()->StartUp();
+        MatchManager::Instance()->StartUp();
+        CommonManager* common = CommonManager::Instance();
+        common->SetIsPingConnect(false);
+        common->m_uLastPinged = common->m_uLastBattlePinged = common->m_uLastPonged = 0;
+        common->bReceivePing = false;
+        common->m_uPing = common->m_uBattlePing = 0;
+        PlatformManager::SetDeviceId("");
+        PlatformManager::SetTokenInfo("");
+        std::ifstream in(std::string(GC_FIXTURES_DIR) + "/lua/login_callbacks.lua");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        scripts.env.DoString(ss.str(), "login_callbacks.lua");
+        CSharpCallLuaUtil::Init(scripts.env);
+        Tool::m_startTimeMills = Tool::GetMillisTime();
+    }
+    void TearDown() override {
+        gsm->CloseAllSocket();
+        gsm->ResetReconnectData();
+        BattleManager::bConnectBattleServer.store(false);
+        servers.reset();
+    }
+
+    void Start(netserver::GateBattleOptions o = {}) {
+        o.startByte = NetSettings::ScramblerStartByte();
+        servers = std::make_unique<netserver::GateBattleServers>(o);
+        LoginManager::Instance()->ConnectGateServer("127.0.0.1", servers->GatePort(), static_cast<int>(o.world));
+    }
+    // Pumps the hub until the call log holds `text`.
+    bool PumpFor(const std::string& text, std::chrono::milliseconds timeout = 10s) {
+        return nettest::PumpUntil(
+            [&] {
+                log += scripts.Take() + " ";
+                return log.find(text) != std::string::npos;
+            },
+            timeout);
+    }
+    std::vector<netserver::Frame> GateFrames(int type) {
+        std::vector<netserver::Frame> out;
+        for (auto& f : servers->Gate().Frames())
+            if (f.type == type) out.push_back(f);
+        return out;
+    }
+    std::vector<netserver::Frame> BattleFrames(int type) {
+        std::vector<netserver::Frame> out;
+        for (auto& f : servers->Battle().Frames())
+            if (f.type == type) out.push_back(f);
+        return out;
+    }
+    static LoginMessage::Sc2gReqClientLogin LoginRequest(const netserver::Frame& f) {
+        ReadSteamBuff in(MakeBytes(Bytes(f.body.begin(), f.body.end())));
+        int32_t len = in.Read_Int();
+        EXPECT_EQ(in.Read_uShort(), LoginMessage::ec2gReqClientLogin);
+        auto bytes = in.Read_Bytes(len);
+        LoginMessage::Sc2gReqClientLogin req;
+        EXPECT_TRUE(bytes && req.ParseFromArray(bytes->data(), static_cast<int>(bytes->size())));
+        return req;
+    }
+
+    GameSocketManager* gsm = nullptr;
+    std::unique_ptr<netserver::GateBattleServers> servers;
+    nettest::Scripts scripts;
+    std::string log;
+};
+
+TEST(LoginDigest, SaltedDigestOfTheGb2312Texts) {
+    struct Case {
+        std::string password;
+        uint32_t key;
+        const char* digest;
+    } cases[] = {
+        {"demo", 12345, "eb7e03c1e9b331dcaa88c32e20b426ae"},
+        {"", 0, "fbe81c5fc853243537a4aabf571a7553"},  // MD5 of no bytes, then "...0"
+        {"密码", 4294967295u, "ff943294a84b8e3113e53f75fcf1f947"},  // GB2312 bytes, key unsigned
+    };
+    for (const Case& c : cases) EXPECT_EQ(LoginManager::SaltedDigest(c.password, c.key), c.digest) << c.password;
+}
+
+TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
+    Start();
+    ASSERT_TRUE(PumpFor("battleScene(101)")) << log;
+    EXPECT_NE(log.find("gate(0)"), std::string::npos) << log;
+    EXPECT_NE(log.find("exp(12,345)"), std::string::npos) << log;
+    EXPECT_NE(log.find("character(勇者,90001,1,,5001,7,3)"), std::string::npos) << log;
+    EXPECT_NE(log.find("login(0,0,,0,false)"), std::string::npos) << log;
+
+    // The request carried the salted digest of the key the gate sent, never the password.
+    auto logins = GateFrames(MSG_LOGINDATAWRAPPER);
+    ASSERT_EQ(logins.size(), 1u);
+    auto req = LoginRequest(logins[0]);
+    EXPECT_EQ(req.strname(), "demo");
+    EXPECT_EQ(req.strpassword(), LoginManager::SaltedDigest("demo", servers->LastKey()));
+    EXPECT_FALSE(req.has_strmacaddress());  // no device id
+    EXPECT_EQ(req.nworldguid(), 1u);
+    EXPECT_EQ(logins[0].id, 0u);  // before enter world the header id is 0
+
+    // From enter world on every send carries the role id.
+    EXPECT_EQ(CharacterManager::GetRoleID(), 90001u);
+    EXPECT_EQ(CharacterManager::GetRoleName(), "勇者");
+    auto enter = GateFrames(MSG_ENTERWORLD);
+    ASSERT_EQ(enter.size(), 1u);
+    EXPECT_EQ(enter[0].id, 0u);
+    ASSERT_TRUE(servers->Gate().WaitForFrames(3, 5s));
+    auto sync = GateFrames(MSG_SYNCHRONISED_TIME);
+    ASSERT_EQ(sync.size(), 1u);
+    EXPECT_EQ(sync[0].id, 90001u);
+    EXPECT_EQ(sync[0].body.size(), 8u);
+
+    // The link request carries the granted key and the role id; the answer ended the recovery.
+    auto link = BattleFrames(MSG_C2G_REQ_CONNECT_BATTLE_SERVER);
+    ASSERT_EQ(link.size(), 1u);
+    EXPECT_EQ(link[0].id, 90001u);
+    ReadSteamBuff body(MakeBytes(Bytes(link[0].body.begin(), link[0].body.end())));
+    EXPECT_EQ(body.Read_uInt(), servers->BattleKey());
+    EXPECT_TRUE(BattleManager::bConnectBattleServer.load());
+    EXPECT_TRUE(gsm->bAutoReconnect);
+    EXPECT_TRUE(BattleManager::IsInGame.load());
+    EXPECT_EQ(MatchManager::Instance()->lastMapRoleId, 90001u);
+    EXPECT_FLOAT_EQ(MatchManager::Instance()->lastMapX, 12.5f);
+    EXPECT_FLOAT_EQ(MatchManager::Instance()->lastMapY, 30.25f);
+
+    // The server time estimate starts at the enter-world time and takes the sync answer's delta.
+    ASSERT_TRUE(nettest::PumpUntil([&] { return servers->HasEvent("time synced"); }));
+    CharacterManager* cm = CharacterManager::Instance();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return cm->GetServerTime() == cm->GetAckEnterWorld()->uServerTime + 5; }));
+    EXPECT_EQ(cm->GetGameFrameTime(), 0u);  // same frame stamp as enter world
+
+    // Heartbeat: with the link up, pings go to the battle server and their answers give a ping.
+    CommonManager* common = CommonManager::Instance();
+    Tool::m_startTimeMills += 1000;
+    common->OnUpdate(0.0f);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return common->bReceivePing; }));
+    EXPECT_EQ(BattleFrames(MSG_CMS_REQ_PING).size(), 1u);
+    EXPECT_EQ(BattleFrames(MSG_CMS_REQ_PING)[0].id, 90001u);
+    EXPECT_LT(common->GetBattlePing(), 5000u);
+    EXPECT_GE(common->GetBattlePing(), 1u);  // a first 0 equals the stored 0 and is stored as 1
+}
+
+TEST_F(LoginRoad, RejectedAndWrongPasswordLoginsReachTheScripts) {
+    netserver::GateBattleOptions o;
+    o.rejectLogin = true;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(1,3,server tending)")) << log;
+
+    log.clear();
+    CharacterManager::Instance()->SetUserName(std::string("demo"), std::string("wrong"));
+    Start();
+    ASSERT_TRUE(PumpFor("login(1,2,invalid account or password)")) << log;
+    EXPECT_EQ(log.find("login(0"), std::string::npos);
+    EXPECT_EQ(CharacterManager::GetRoleID(), 0u);
+}
+
+TEST_F(LoginRoad, AccountWithoutRoleCreatesOne) {
+    netserver::GateBattleOptions o;
+    o.startWithRole = false;
+    o.grantBattle = false;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(2)")) << log;
+    LoginManager::Instance()->NeedCreateRoleInfo("新来的勇士");
+    ASSERT_TRUE(PumpFor("login(0,0,,0,true)")) << log;
+    EXPECT_EQ(CharacterManager::GetRoleID(), 90002u);
+    EXPECT_EQ(CharacterManager::GetRoleName(), "新来的勇士");
+    auto create = GateFrames(MSG_CREATECHAR);
+    ASSERT_EQ(create.size(), 1u);
+    EXPECT_EQ(create[0].body.size(), 42u);
+}
+
+TEST_F(LoginRoad, ExternalPlatformLoginSendsDeviceIdAndToken) {
+    scripts.Run("loginChannel = 7");
+    PlatformManager::SetDeviceId("dev-1");
+    PlatformManager::SetTokenInfo("tok-xyz");
+    netserver::GateBattleOptions o;
+    o.grantBattle = false;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0,0,,0,false)")) << log;
+    auto req = LoginRequest(GateFrames(MSG_LOGINDATAWRAPPER).at(0));
+    EXPECT_EQ(req.nthirdtype(), 7u);
+    EXPECT_FALSE(req.has_strname());
+    EXPECT_FALSE(req.has_strpassword());
+    EXPECT_EQ(req.strmacaddress(), "dev-1");
+    ASSERT_EQ(req.vtthirdparam_size(), 1);
+    EXPECT_EQ(req.vtthirdparam(0), "dev-1|tok-xyz");
+}
+
+TEST_F(LoginRoad, GateClosingDuringTheExchangeIsASocketFailure) {
+    netserver::GateBattleOptions o;
+    o.dropAt = netserver::Stage::Login;
+    Start(o);
+    ASSERT_TRUE(PumpFor("gate(0)")) << log;
+    ASSERT_TRUE(nettest::PumpUntil([&] { return GameSocketManager::bNeedCheckConnectGate.load(); }));
+    Tool::m_startTimeMills += 300;
+    gsm->CheckNet();
+    ASSERT_TRUE(PumpFor("disconnect(0)")) << log;
+    EXPECT_EQ(log.find("login("), std::string::npos);
+}
+
+TEST_F(LoginRoad, LinkAnswerThatNeverComesLeavesTheLinkUnacknowledged) {
+    netserver::GateBattleOptions o;
+    o.stallAt = netserver::Stage::Link;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0"));
+    ASSERT_TRUE(servers->Battle().WaitForFrames(1, 5s));
+    nettest::PumpUntil([] { return false; }, 200ms);
+    EXPECT_TRUE(BattleManager::bConnectBattleServer.load());  // connected, link request sent
+    EXPECT_FALSE(gsm->bAutoReconnect);                        // never acknowledged
+    EXPECT_EQ(log.find("battleScene"), std::string::npos);
+}
+
+TEST_F(LoginRoad, GrantToAPortNobodyListensOnLeavesTheLinkDown) {
+    uint16_t dead;
+    {
+        netserver::TestNetServer probe(0);
+        dead = probe.Port();
+    }
+    netserver::GateBattleOptions o;
+    o.grantPort = dead;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0"));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return servers->HasEvent("battle granted"); }));
+    nettest::PumpUntil([] { return false; }, 300ms);
+    EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
+    EXPECT_EQ(servers->Battle().ConnectionCount(), 0);
+    EXPECT_EQ(log.find("battleScene"), std::string::npos);
+}
+
+TEST_F(LoginRoad, AnnouncedCloseIsAcknowledgedOnceAndClosesTheBattleSocket) {
+    netserver::GateBattleOptions o;
+    o.announceClose = true;
+    Start(o);
+    ASSERT_TRUE(PumpFor("battleScene(101)")) << log;
+    ASSERT_TRUE(nettest::PumpUntil([&] { return servers->HasEvent("close acknowledged"); }));
+    ASSERT_TRUE(nettest::WaitFor([&] { return !gsm->GetSocket(1)->IsConnceted(); }));
+    EXPECT_EQ(BattleFrames(MSG_ACK_BATTLE_WILL_CLOSE).size(), 1u);
+    EXPECT_EQ(BattleFrames(MSG_ACK_BATTLE_WILL_CLOSE)[0].id, 90001u);
+    EXPECT_FALSE(gsm->bAutoReconnect);
+    EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
+}
+
+TEST_F(LoginRoad, WatchdogHandsASilentGateToTheSupervision) {
+    netserver::GateBattleOptions o;
+    o.grantBattle = false;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0"));
+    CommonManager* common = CommonManager::Instance();
+    common->SetIsPingConnect(true);
+    Tool::m_startTimeMills += 1000;
+    common->OnUpdate(0.0f);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return common->m_uLastPonged != 0; }));
+    servers->SetSilent(true);
+    for (int i = 0; i < 9; ++i) {
+        Tool::m_startTimeMills += 1000;
+        common->OnUpdate(0.0f);
+        EXPECT_FALSE(gsm->bSocketFail) << i;
+    }
+    Tool::m_startTimeMills += 1000;
+    common->OnUpdate(0.0f);
+    EXPECT_TRUE(gsm->bSocketFail);
+    EXPECT_EQ(gsm->serverIndex, 0);
+    EXPECT_EQ(common->m_uLastPonged, 0);
+    common->SetIsPingConnect(false);
+}
+
+TEST_F(LoginRoad, EnterWorldAfterReconnectOnlyEndsTheRecovery) {
+    netserver::GateBattleOptions o;
+    o.grantBattle = false;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0"));
+    log.clear();
+    CharacterManager::SetRoleID(4242);  // a second login of the run keeps the old id until enter world
+    Start(o);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return servers->HasEvent("entered world"); }));
+    nettest::PumpUntil([] { return false; }, 200ms);
+    log += scripts.Take();
+    EXPECT_EQ(log.find("login(0"), std::string::npos) << log;
+    EXPECT_EQ(CharacterManager::GetRoleID(), 4242u);
+    EXPECT_EQ(GateFrames(MSG_LOGINDATAWRAPPER).at(0).id, 4242u);
+}
+
+}  // namespace

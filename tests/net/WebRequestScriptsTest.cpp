@@ -1,0 +1,175 @@
+// The scripts' web requests against a real HTTP server on loopback: at most five in flight, the
+// rest in the order sent, what each method sends, and every outcome reported once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "lua/LuaEnv.h"
+#include "net/HttpRequestManager.h"
+#include "tests/fixtures/TestHttpServer.h"
+#include "tools/lib-netserver/TestNetServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Outcome {
+    uint32_t order;
+    bool ok;
+    std::string text;
+};
+
+class WebRequests : public ::testing::Test {
+protected:
+    WebRequests()
+        : server([this](httplib::Server& s) {
+              s.Post("/slow", [this](const httplib::Request& req, httplib::Response& res) {
+                  int now = ++inHandler;
+                  int seen = maxSeen.load();
+                  while (now > seen && !maxSeen.compare_exchange_weak(seen, now)) {
+                  }
+                  {
+                      std::unique_lock<std::mutex> l(gateLock);
+                      gateCv.wait(l, [this] { return open; });
+                  }
+                  --inHandler;
+                  res.set_content("done " + req.body, "text/plain");
+              });
+              s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+                  std::string out = "body=" + req.body;
+                  for (const auto& [k, v] : req.params) out += ";param " + k + "=" + v;
+                  for (const auto& [k, f] : req.files) out += ";part " + k + "=" + f.content;
+                  res.set_content(out, "text/plain");
+              });
+              s.Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
+                  res.set_content("put=" + req.body, "text/plain");
+              });
+          }) {}
+    ~WebRequests() override {
+        Open();
+        while (mgr->InFlightCount() + mgr->WaitingCount() > 0 && Pump(1ms, [] { return false; })) {
+        }
+    }
+    void Open() {
+        {
+            std::lock_guard<std::mutex> l(gateLock);
+            open = true;
+        }
+        gateCv.notify_all();
+    }
+    // Runs per-frame steps until the condition holds (true) or the time runs out (false).
+    bool Pump(std::chrono::milliseconds timeout, const std::function<bool()>& done) {
+        auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            mgr->Step();
+            if (done()) return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+    uint32_t Request(const std::string& path, const std::string& body, uint32_t tag) {
+        uint32_t id = mgr->CreateHRInfo(server.base() + path, body);
+        mgr->AddCallBack(id, [this, tag](bool ok, const std::string& text) { outcomes.push_back({tag, ok, text}); });
+        return id;
+    }
+
+    std::atomic<int> inHandler{0};
+    std::atomic<int> maxSeen{0};
+    std::mutex gateLock;
+    std::condition_variable gateCv;
+    bool open = false;
+    TestHttpServer server;
+    HttpRequestManager* mgr = HttpRequestManager::Instance();
+    std::vector<Outcome> outcomes;
+};
+
+TEST_F(WebRequests, AtMostFiveInFlightTheRestInOrder) {
+    for (uint32_t i = 1; i <= 7; ++i) mgr->SendHttpRequest(Request("slow", "r" + std::to_string(i), i));
+    mgr->Step();
+    EXPECT_EQ(mgr->InFlightCount(), 5u);
+    EXPECT_EQ(mgr->WaitingCount(), 2u);
+    ASSERT_TRUE(Pump(5s, [&] { return inHandler.load() == 5; }));
+    EXPECT_TRUE(outcomes.empty());
+    Open();
+    ASSERT_TRUE(Pump(10s, [&] { return outcomes.size() == 7; }));
+    EXPECT_LE(maxSeen.load(), 5);
+    // The sixth and seventh started only after earlier ones finished, in the order sent.
+    std::vector<uint32_t> late;
+    for (const auto& o : outcomes) {
+        EXPECT_TRUE(o.ok);
+        EXPECT_EQ(o.text, "done r" + std::to_string(o.order));
+        if (o.order > 5) late.push_back(o.order);
+    }
+    EXPECT_EQ(late, (std::vector<uint32_t>{6, 7}));
+    mgr->Step();
+    EXPECT_EQ(mgr->InFlightCount(), 0u);
+}
+
+TEST_F(WebRequests, WhatEachMethodSends) {
+    uint32_t form = Request("echo", "ignored text", 1);
+    mgr->AddField(form, "name", "value");
+    mgr->AddField(form, "n", 42);
+    mgr->SendHttpRequest(form);
+    uint32_t text = Request("echo", "plain text", 2);
+    mgr->SendHttpRequest(text);
+    uint32_t put = Request("echo", "text body", 3);
+    mgr->SetPut(put);
+    mgr->AddField(put, "f", "x");
+    mgr->SetData(put, Bytes{'r', 'a', 'w'});
+    mgr->SendHttpRequest(put);
+    uint32_t parts = Request("echo", "", 4);
+    mgr->AddField(parts, "k", "v");
+    mgr->AddBinaryData(parts, "file", Bytes{1, 2, 3});
+    mgr->SendHttpRequest(parts);
+    uint32_t putText = Request("echo", "only text", 5);
+    mgr->SetPut(putText);
+    mgr->SendHttpRequest(putText);
+    ASSERT_TRUE(Pump(10s, [&] { return outcomes.size() == 5; }));
+    std::map<uint32_t, std::string> got;
+    for (const auto& o : outcomes) {
+        EXPECT_TRUE(o.ok) << o.order << " " << o.text;
+        got[o.order] = o.text;
+    }
+    EXPECT_NE(got[1].find("param n=42"), std::string::npos) << got[1];
+    EXPECT_NE(got[1].find("param name=value"), std::string::npos) << got[1];
+    EXPECT_EQ(got[1].find("ignored text"), std::string::npos);  // a form wins over the text body
+    EXPECT_EQ(got[2].rfind("body=plain text", 0), 0u) << got[2];
+    EXPECT_EQ(got[3], "put=raw");  // raw bytes win over the form and the text
+    EXPECT_NE(got[4].find("part file=\x01\x02\x03"), std::string::npos) << got[4];
+    EXPECT_EQ(got[5], "put=only text");
+}
+
+TEST_F(WebRequests, FailuresAreReportedOnceAndIdsAreFreed) {
+    uint32_t notFound = Request("missing", "", 1);
+    mgr->SendHttpRequest(notFound);
+    mgr->SendHttpRequest(notFound);  // a second send of a queued record is ignored
+    uint16_t dead;
+    {
+        netserver::TestNetServer probe(0);  // closed again: nobody listens on its port
+        dead = probe.Port();
+    }
+    uint32_t refused = mgr->CreateHRInfo("http://127.0.0.1:" + std::to_string(dead) + "/x", "");
+    mgr->AddCallBack(refused, [this](bool ok, const std::string& t) { outcomes.push_back({2, ok, t}); });
+    mgr->SendHttpRequest(refused);
+    uint32_t silent = mgr->CreateHRInfo(server.base() + "echo", "x");
+    mgr->SendHttpRequest(silent);
+    ASSERT_TRUE(Pump(10s, [&] { return outcomes.size() == 2 && !mgr->HasRecord(silent); }))
+        << outcomes.size() << " " << mgr->HasRecord(silent) << " " << mgr->InFlightCount();
+    Pump(100ms, [] { return false; });
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const auto& o : outcomes) {
+        EXPECT_FALSE(o.ok);
+        EXPECT_FALSE(o.text.empty());
+        if (o.order == 1) EXPECT_NE(o.text.find("404"), std::string::npos) << o.text;
+    }
+    EXPECT_FALSE(mgr->HasRecord(notFound));
+    EXPECT_FALSE(mgr->HasRecord(refused));
+    // Operations on ids without a record do nothing.
+    mgr->SetPut(notFound);
+    mgr->SendHttpRequest(notFound);
+    EXPECT_EQ(mgr->WaitingCount(), 0u);
+}
+
+}  // namespace
