@@ -5,12 +5,13 @@
 #include <fstream>
 #include <thread>
 
+#include "core/ClassObjPool.h"
 #include "core/GameLaunch.h"
 #include "core/StartupBindings.h"
 #include "engine/Application.h"
-#include "engine/Time.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "platform/SoundManager.h"
 #include "resources/AssetsManager.h"
 #include "resources/AtlasManager.h"
@@ -45,6 +46,9 @@ protected:
         StartupBindings::Register();
     }
     void TearDown() override {
+        // The asset records go back to their pools, which are then freed.
+        if (Saroq::AssetsManager::isCreate()) Saroq::AssetsManager::Instance()->Clear();
+        ClassObjPoolBase::Dispose();
         if (Saroq::SoundManager::HasInstance()) Saroq::SoundManager::Instance()->Destroy();
         if (Saroq::CacheFileHelper::HasInstance()) Saroq::CacheFileHelper::Instance()->Destory();
         LuaHostFixture::TearDown();
@@ -127,7 +131,8 @@ TEST_F(GameLaunchTest, MissingScriptBundleLogsTheLoaderErrorAndGoesOn) {
 TEST_F(GameLaunchTest, ReloadReplacesTheEnvironmentAndRestartsInItsOwnOrder) {
     Pack();
     Launch();
-    ASSERT_TRUE(FramesUntil([] { return LuaManager::HasInstance() && LuaManager::Instance()->HasGameStart; }));
+    ASSERT_TRUE(
+        FramesUntil([] { return LuaManager::HasInstance() && LuaManager::Instance()->HasGameStart; }));
     EXPECT_TRUE(Eval<bool>("GameMain.hotfixAtStart"));  // start-up: hot patch before Start
     LuaEnv* oldEnv = LuaManager::Instance()->GetLuaEnv();
     LuaFunction oldUpdate = oldEnv->GetGlobalFunction("Update");
