@@ -14,6 +14,7 @@
 #include "resources/ConfinedPath.h"
 #include "resources/DownloadHandler.h"
 #include "resources/FileSystemHelper.h"
+#include "resources/MediaDecode.h"
 #include "resources/ResourceAsyncOperation.h"
 
 namespace Saroq {
@@ -145,9 +146,14 @@ void LoadManager::SortWaiting() {
 void LoadManager::LoadAssets(const std::string& url, const LoadCallBack& callBack, int priority, bool www,
                              bool saveAsset, int timeOut) {
     if (auto saved = m_cacheDownload.find(url); saved != m_cacheDownload.end()) {
-        LoadObject result = saved->second;
-        callBack(url, result);
-        return;
+        // A saved texture or clip that someone has destroyed since is loaded again, never handed
+        // out as a dead result.
+        if (!saved->second || !saved->second->Lost()) {
+            LoadObject result = saved->second;
+            callBack(url, result);
+            return;
+        }
+        m_cacheDownload.erase(saved);
     }
     TaskInfo*& task = m_taskCallBack[url];
     if (!task) task = TaskInfo::Get(url);
@@ -476,14 +482,18 @@ LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
             return b ? LoadValue::Engine(b, "bundle") : nullptr;
         }
         case AssetType::Texture: {
-            if (!req || !engineAssets.textureFromBytes) return nullptr;
-            auto t = engineAssets.textureFromBytes(std::string(req->data()));
-            return t ? LoadValue::Engine(t, "texture") : nullptr;
+            if (!req) return nullptr;
+            const std::string bytes(req->data());
+            Object* t = engineAssets.textureFromBytes ? engineAssets.textureFromBytes(d.url, bytes)
+                                                      : MediaDecode::TextureFromBytes(d.url, bytes);
+            return t ? LoadValue::Made(t, "texture") : nullptr;
         }
         case AssetType::AudioClip: {
-            if (!req || !engineAssets.audioClipFromBytes) return nullptr;
-            auto a = engineAssets.audioClipFromBytes(std::string(req->data()));
-            return a ? LoadValue::Engine(a, "audioclip") : nullptr;
+            if (!req) return nullptr;
+            const std::string bytes(req->data());
+            Object* a = engineAssets.audioClipFromBytes ? engineAssets.audioClipFromBytes(d.url, bytes)
+                                                        : MediaDecode::AudioClipFromBytes(d.url, bytes);
+            return a ? LoadValue::Made(a, "audioclip") : nullptr;
         }
         case AssetType::Text:
             return req ? LoadValue::Text(req->text()) : nullptr;

@@ -49,7 +49,8 @@ public:
         virtual std::shared_ptr<void> bundle() const = 0;
     };
     // What the queue needs of the engine's asset code: bundles opened from files or bytes, and
-    // textures and audio clips made from downloaded bytes. Unbound kinds decode to null.
+    // textures and audio clips made from downloaded bytes. Unbound bundle hooks make bundle loads
+    // fail; unbound texture and audio hooks fall back to the engine's own (MediaDecode).
     struct EngineAssets {
         std::function<std::unique_ptr<BundleFileRequest>(const std::string& path, int priority)>
             openBundleFromFile;
@@ -57,8 +58,9 @@ public:
         // False when the bundle's asset names cannot be listed (a broken bundle).
         std::function<bool(const std::shared_ptr<void>& bundle)> listBundleAssetNames;
         std::function<void(const std::shared_ptr<void>& bundle)> unloadBundle;
-        std::function<std::shared_ptr<void>(const std::string& bytes)> textureFromBytes;
-        std::function<std::shared_ptr<void>(const std::string& bytes)> audioClipFromBytes;
+        // A new engine object made from the bytes loaded from url, or null when they do not decode.
+        std::function<Object*(const std::string& url, const std::string& bytes)> textureFromBytes;
+        std::function<Object*(const std::string& url, const std::string& bytes)> audioClipFromBytes;
     };
     static inline EngineAssets engineAssets;
 

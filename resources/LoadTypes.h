@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Object.h"
+
 // A byte array that may be absent (null) and is shared without copying.
 using ByteArray = std::shared_ptr<const std::vector<uint8_t>>;
 
@@ -23,9 +25,21 @@ struct LoadValue {
     bool flag = false;
     std::string text;
     ByteArray bytes;
-    // An engine object (texture, audio clip, bundle), type-erased so the queue stays general.
+    // A shared engine resource (a bundle), type-erased so the queue stays general.
     std::shared_ptr<void> engineObject;
+    // An engine object the queue made (a texture, an audio clip). The engine owns it like any
+    // object made at run time: it lives until someone destroys it, and every result that carries
+    // it reads null from then on. The caller that takes it over destroys it when done with it.
+    WeakRef<Object> object;
     std::string engineKind;
+
+    // True for an engine result whose object has been destroyed since.
+    bool Lost() const { return kind == Kind::Engine && !engineObject && !object; }
+    // The made engine object as T, or null (none, another type, or destroyed).
+    template <class T>
+    T* As() const {
+        return dynamic_cast<T*>(object.get());
+    }
 
     static std::shared_ptr<const LoadValue> Flag(bool v) {
         auto r = std::make_shared<LoadValue>();
@@ -49,6 +63,13 @@ struct LoadValue {
         auto r = std::make_shared<LoadValue>();
         r->kind = Kind::Engine;
         r->engineObject = std::move(obj);
+        r->engineKind = std::move(kind);
+        return r;
+    }
+    static std::shared_ptr<const LoadValue> Made(Object* obj, std::string kind) {
+        auto r = std::make_shared<LoadValue>();
+        r->kind = Kind::Engine;
+        r->object = WeakRef<Object>(obj);
         r->engineKind = std::move(kind);
         return r;
     }

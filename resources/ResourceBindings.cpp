@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/AssetBundle.h"
+#include "engine/AudioClip.h"
+#include "engine/Texture.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "lua/LuaFunction.h"
@@ -13,6 +16,7 @@
 #include "resources/FileInfoHandle.h"
 #include "resources/FileSystemHelper.h"
 #include "resources/LoadManager.h"
+#include "resources/LoadResultLua.h"
 #include "resources/ResourceAsyncOperation.h"
 
 namespace {
@@ -23,19 +27,9 @@ ByteArray ToBytes(const std::string& s) {
     return MakeByteArray(s);
 }
 
-// Hands a load result to a script function: flags as booleans, texts and bytes as strings.
+// Hands a load result to a script function (see LoadResultLua.h for how each kind arrives).
 void CallWithResult(const LuaFunction& fn, const std::string& url, const LoadObject& r) {
-    if (!r) return fn.Call(url, nullptr);
-    switch (r->kind) {
-        case LoadValue::Kind::Flag:
-            return fn.Call(url, r->flag);
-        case LoadValue::Kind::Text:
-            return fn.Call(url, r->text);
-        case LoadValue::Kind::Bytes:
-            return fn.Call(url, r->bytes ? std::string(r->bytes->begin(), r->bytes->end()) : std::string());
-        case LoadValue::Kind::Engine:
-            return fn.Call(url, nullptr);
-    }
+    fn.Call(url, r);
 }
 
 // A script function as a queue callback: the same function registered twice is one registration.
@@ -190,16 +184,27 @@ void BindCache(LuaEnv& env) {
         .Property("IsDone", [](DownloadHandler& d) { return d.IsDone.load(); });
 }
 
+// The engine objects a load can deliver. A texture or clip the queue made belongs to whoever
+// takes it: Destroy frees it (deferred to the end of the frame).
+void BindLoadResults(LuaEnv& env) {
+    LuaClass<Texture2D>(env, "Texture2D")
+        .Property("name", [](Texture2D& t) { return t.name(); })
+        .Property("width", [](Texture2D& t) { return t.width(); })
+        .Property("height", [](Texture2D& t) { return t.height(); })
+        .Method("Destroy", [](Texture2D& t) { Object::destroy(&t); });
+    LuaClass<AudioClip>(env, "AudioClip")
+        .Property("name", [](AudioClip& a) { return a.name(); })
+        .Method("Destroy", [](AudioClip& a) { Object::destroy(&a); });
+    LuaClass<AssetBundle>(env, "AssetBundle").Property("name", [](AssetBundle& b) { return b.name(); });
+}
+
 void BindQueue(LuaEnv& env) {
     using L = Saroq::LoadManager;
     LuaClass<LoadAsyncOperation>(env, "LoadAsyncOperation")
         .Property("isDone", [](LoadAsyncOperation& o) { return o.isDone(); })
         .Property("progress", [](LoadAsyncOperation& o) { return o.progress(); })
         .Property("path", [](LoadAsyncOperation& o) { return o.path; })
-        .Property("Current", [](LoadAsyncOperation& o) {
-            LoadObject r = o.Current();
-            return r && r->kind == LoadValue::Kind::Text ? r->text : std::string();
-        });
+        .Property("Current", [](LoadAsyncOperation& o) { return o.Current(); });
     LuaClass<L>(env, "Saroq.LoadManager")
         .Static("Instance", [] { return L::Instance(); })
         .Method("LoadAssets",
@@ -244,6 +249,7 @@ void Bind(LuaEnv& env) {
     BindConfig(env);
     BindFileSystem(env);
     BindCache(env);
+    BindLoadResults(env);
     BindQueue(env);
 }
 
