@@ -18,6 +18,28 @@
 
 namespace {
 
+// The 3D form of an overloaded geometry helper takes vectors with a z component; both kinds are
+// plain tables in scripts, so the z field tells them apart.
+struct SpatialVector {
+    Vector3 v;
+};
+
+}  // namespace
+
+template <>
+struct LuaStack<SpatialVector> {
+    static void Push(lua_State* L, const SpatialVector& s) { LuaStack<Vector3>::Push(L, s.v); }
+    static SpatialVector Get(lua_State* L, int idx) { return {LuaStack<Vector3>::Get(L, idx)}; }
+    static bool Is(lua_State* L, int idx) {
+        if (lua_type(L, idx) != LUA_TTABLE) return false;
+        const bool hasZ = lua_getfield(L, idx, "z") != LUA_TNIL;
+        lua_pop(L, 1);
+        return hasZ;
+    }
+};
+
+namespace {
+
 using Bytes = std::vector<uint8_t>;
 
 Bytes ToBytes(const std::string& s) {
@@ -75,6 +97,18 @@ void BindTool(LuaEnv& env) {
         .Static("IsSkin", &Tool::IsSkin)
         .Static("GetColor", &Tool::GetColor)
         .Static("Angle", &Tool::Angle)
+        .Static("Rotate", LuaOverloads([](SpatialVector source, SpatialVector axis,
+                                          float angle) { return Tool::Rotate(source.v, axis.v, angle); },
+                                       [](const Vector2& source, const Vector2& axis, float angle) {
+                                           return Tool::Rotate(source, axis, angle);
+                                       }))
+        // Matrices travel by value: the filled matrix is the result (the argument is overwritten
+        // whole, so its content never matters).
+        .Static("kmMat4RotationAxisAngle",
+                [](Matrix4x4 pOut, const Vector3& axis, float radians) {
+                    return Tool::kmMat4RotationAxisAngle(pOut, axis, radians);
+                })
+        .Static("VxM", [](const Vector3& dst, const Matrix4x4& mat) { return Tool::VxM(dst, mat); })
         .Static("Script_Util_HighLowValue", [](uint32_t v) { return &Tool::Script_Util_HighLowValue(v); })
         .Static("GetStreamingAssetsPath", &Tool::GetStreamingAssetsPath)
         .Static("GetAssertSavePath", &Tool::GetAssertSavePath)
@@ -88,7 +122,14 @@ void BindTool(LuaEnv& env) {
         .Static("DestroyChildren", [](Transform* t) { Tool::DestroyChildren(t); })
         .Static("ChangeLayer", [](SceneObject* o, int layer) { Tool::ChangeLayer(o, layer); })
         .Static("GetAnimateTimes",
-                [](CVornManager* m, const std::string& name) { return Tool::GetAnimateTimes(m, name); });
+                [](CVornManager* m, const std::string& name) { return Tool::GetAnimateTimes(m, name); })
+        .Static("IsPointerOverGameObject",
+                LuaOverloads(
+                    [] { return Tool::IsPointerOverGameObject(); },
+                    [](const Vector3& mousePosition) { return Tool::IsPointerOverGameObject(mousePosition); },
+                    [](float sx, float sy, int32_t layerMask) {
+                        return Tool::IsPointerOverGameObject(sx, sy, layerMask);
+                    }));
 }
 
 void BindSaroqTools(LuaEnv& env) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/DebugLines.h"
+
 Parabola::Parabola(const Vector3& start, float top, const Vector3& end) : _start(start), _end(end) {
     Vector3 d = end - start;
     _length = d.magnitude();
@@ -46,4 +48,14 @@ void Parabola3D::Set(const Vector3& start, const Vector3& end, const Vector3& po
 Vector3 Parabola3D::GetPoint(float t) const {
     const float s = _length * t;
     return _toWorldRotation * Vector3{s, _a * s * s + _b * s + _c, 0} + _origin;
+}
+
+void Parabola3D::DebugDraw(const Color& color, float duration) const {
+    constexpr int kSegments = 20;
+    Vector3 from = GetPoint(0.0f);
+    for (int i = 1; i <= kSegments; ++i) {
+        const Vector3 to = GetPoint(static_cast<float>(i) / kSegments);
+        DebugLines::draw(from, to, color, duration);
+        from = to;
+    }
 }

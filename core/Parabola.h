@@ -1,6 +1,7 @@
 #pragma once
 // Arc records for curved paths: a parabola over the straight line between two points, and a
 // parabola in the vertical plane through three points.
+#include "engine/Color.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector3.h"
 
@@ -23,6 +24,8 @@ struct Parabola3D {
     Parabola3D(const Vector3& start, const Vector3& end, const Vector3& point) { Set(start, end, point); }
     void Set(const Vector3& start, const Vector3& end, const Vector3& point);
     Vector3 GetPoint(float t) const;
+    // Debug lines in color for duration seconds through the points at t = 0, 1/20, ..., 1.
+    void DebugDraw(const Color& color, float duration) const;
 
     float a() const { return _a; }
     float b() const { return _b; }

@@ -111,7 +111,8 @@ public:
     template <class T>
     static std::unique_ptr<T> ProtoBuf_Deserialize(const Bytes* data) {
         // An empty array is present bytes (an empty record), even where its data() is null.
-        return data ? ProtoBuf_Deserialize<T>(data->empty() ? EmptyBytes() : data->data(), data->size()) : nullptr;
+        return data ? ProtoBuf_Deserialize<T>(data->empty() ? EmptyBytes() : data->data(), data->size())
+                    : nullptr;
     }
     static const uint8_t* EmptyBytes() {
         static const uint8_t none = 0;
@@ -202,6 +203,13 @@ public:
     static void DestroyChildren(Transform* transform);
     static void ChangeLayer(SceneObject* object, int layer);
     static int32_t GetAnimateTimes(CVornManager* model, std::string_view animatename);
+    // Whether the pointer is over the interface: false without a current event system.
+    // layerMask -1 counts any graphic hit; otherwise a hit counts when its object's layer bit is in
+    // the mask, the bit taken as a signed 32-bit value that must be above 0 (layer 31 never counts).
+    static bool IsPointerOverGameObject(float sx, float sy, int32_t layerMask);
+    // True when the current event system has a selected object.
+    static bool IsPointerOverGameObject();
+    static bool IsPointerOverGameObject(const Vector3& mousePosition);
 
     // --- Lists
     template <class T>

@@ -3,6 +3,7 @@
 
 #include "core/Tool.h"
 #include "engine/DevicePaths.h"
+#include "engine/EventSystem.h"
 #include "engine/MathUtil.h"
 #include "engine/Quaternion.h"
 #include "engine/SceneObject.h"
@@ -110,4 +111,25 @@ int32_t Tool::GetAnimateTimes(CVornManager* model, std::string_view animatename)
     const float frames = static_cast<float>(static_cast<int64_t>(a->EndFrame) - a->startFrame);
     const float ms = frames / 30.0f * 1000.0f;
     return MathUtil::toInt32(ms);
+}
+
+bool Tool::IsPointerOverGameObject(float sx, float sy, int32_t layerMask) {
+    if (!EventSystem::current()) return false;
+    const std::vector<InterfaceHit> hits = EventSystem::raycastAll(Vector2{sx, sy});
+    if (layerMask == -1) return !hits.empty();
+    for (const InterfaceHit& h : hits) {
+        const uint32_t bit = 1u << (static_cast<uint32_t>(h.object->layer()) % 32u);
+        if ((layerMask & static_cast<int32_t>(bit)) > 0) return true;
+    }
+    return false;
+}
+
+bool Tool::IsPointerOverGameObject() {
+    EventSystem* e = EventSystem::current();
+    return e && e->selected();
+}
+
+bool Tool::IsPointerOverGameObject(const Vector3& mousePosition) {
+    if (!EventSystem::current()) return false;
+    return EventSystem::isPointerOverInterface(Vector2{mousePosition.x, mousePosition.y});
 }

@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/ComponentLifecycle.h"
+#include "engine/DebugLines.h"
 #include "engine/DevicePaths.h"
 #include "engine/EngineLog.h"
 #include "engine/FrameLoop.h"
@@ -13,6 +14,7 @@
 #include "engine/Preferences.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 
 namespace {
 std::vector<std::function<void()>>& hooks() {
@@ -35,6 +37,8 @@ void Engine::reset() {
     Application::reset();
     Preferences::unload();
     DevicePaths::reset();
+    Screen::reset();
+    DebugLines::clear();
     EngineLog::setEnabled(true);
     for (auto& h : hooks()) h();
 }

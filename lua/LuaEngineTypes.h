@@ -3,6 +3,7 @@
 // vectors, {r =, g =, b =, a =} for colours). Reading accepts any table; a missing component
 // keeps the type's default (w = 1 for a quaternion), nil gives the default value.
 #include "engine/Color.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
@@ -80,3 +81,49 @@ template <>
 struct LuaIsValue<Quaternion> : std::true_type {};
 template <>
 struct LuaIsValue<Color> : std::true_type {};
+
+// A 4x4 matrix is a table of its elements by row and column: m00 .. m33 (m03 is row 0, column 3,
+// the x translation). Missing elements keep the identity's.
+template <>
+struct LuaStack<Matrix4x4> {
+    static void Push(lua_State* L, const Matrix4x4& m) {
+        lua_createtable(L, 0, 16);
+        char name[4] = {'m', '0', '0', 0};
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                name[1] = static_cast<char>('0' + r);
+                name[2] = static_cast<char>('0' + c);
+                lua_pushnumber(L, m(r, c));
+                lua_setfield(L, -2, name);
+            }
+        }
+    }
+    static Matrix4x4 Get(lua_State* L, int idx) {
+        Matrix4x4 m;
+        int t = lua_type(L, idx);
+        if (t <= LUA_TNIL) return m;
+        if (t != LUA_TTABLE) LuaDetail::ThrowType(L, idx, "table");
+        idx = lua_absindex(L, idx);
+        char name[4] = {'m', '0', '0', 0};
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                name[1] = static_cast<char>('0' + r);
+                name[2] = static_cast<char>('0' + c);
+                lua_getfield(L, idx, name);
+                if (!lua_isnil(L, -1)) {
+                    try {
+                        m(r, c) = static_cast<float>(LuaDetail::ToNumber(L, -1));
+                    } catch (const LuaConversionError&) {
+                        lua_pop(L, 1);
+                        throw LuaConversionError(std::string("field '") + name + "': number expected");
+                    }
+                }
+                lua_pop(L, 1);
+            }
+        }
+        return m;
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+};
+template <>
+struct LuaIsValue<Matrix4x4> : std::true_type {};

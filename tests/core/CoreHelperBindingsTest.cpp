@@ -6,7 +6,11 @@
 #include <cstdio>
 
 #include "core/Tool.h"
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/Graphic.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "lua/LuaClass.h"
 
@@ -45,6 +49,48 @@ TEST_F(CoreHelperBindingsTest, ToolFromScripts) {
     EXPECT_EQ(Tool::m_startTimeMills, 99);
     // A raised failure is a Lua error the script can catch.
     EXPECT_TRUE(env.DoStringResult<bool>("return not pcall(Tool.DecompressBytes, 'junk', 0)"));
+}
+
+TEST_F(CoreHelperBindingsTest, GeometryHelpersFromScripts) {
+    // A table with z is a 3D vector (rotated in degrees about an axis), one without a 2D point
+    // (rotated in radians about a centre).
+    EXPECT_EQ(env.DoStringResult<std::string>(R"(
+        local v = Tool.Rotate({x = 1, y = 0, z = 0}, {x = 0, y = 1, z = 0}, 90)
+        local p = Tool.Rotate({x = 2, y = 1}, {x = 1, y = 1}, math.pi / 2)
+        return string.format('%.3f,%.3f,%.3f|%.3f,%.3f|%s', v.x, v.y, v.z, p.x, p.y, tostring(p.z))
+    )"),
+              "0.000,0.000,-1.000|1.000,2.000|nil");
+    EXPECT_EQ(env.DoStringResult<std::string>(R"(
+        local m = Tool.kmMat4RotationAxisAngle({}, {x = 0, y = 0, z = 1}, math.pi / 2)
+        m.m30 = 5  -- translation sits in row 3 for the row-vector product
+        local q = Tool.VxM({x = 1, y = 0, z = 0}, m)
+        return string.format('%.3f,%.3f,%.3f|%g', q.x, q.y, q.z, m.m33)
+    )"),
+              "5.000,1.000,0.000|1");
+    EXPECT_FALSE(env.DoStringResult<bool>("return pcall(Tool.Rotate, 1, 2)"));
+}
+
+TEST_F(CoreHelperBindingsTest, PointerOverInterfaceFromScripts) {
+    Engine::reset();
+    SceneObject* canvas = RectTransform::createObject("ui");
+    canvas->add<Canvas>();
+    SceneObject* img = RectTransform::createObject("img", canvas->transform());
+    static_cast<RectTransform*>(img->transform())->setSizeDelta(Vector2{100, 100});  // screen centre
+    img->add<Image>();
+    img->setLayer(5);
+    const std::string probe = R"(
+        return table.concat({tostring(Tool.IsPointerOverGameObject()),
+            tostring(Tool.IsPointerOverGameObject({x = 640, y = 360, z = 0})),
+            tostring(Tool.IsPointerOverGameObject(640, 360, -1)),
+            tostring(Tool.IsPointerOverGameObject(640, 360, 1 << 5)),
+            tostring(Tool.IsPointerOverGameObject(640, 360, 1 << 6)),
+            tostring(Tool.IsPointerOverGameObject(0, 0, -1))}, ',')
+    )";
+    EXPECT_EQ(env.DoStringResult<std::string>(probe), "false,false,false,false,false,false");
+    SceneObject::create("events")->add<EventSystem>()->setSelected(img);
+    EXPECT_EQ(env.DoStringResult<std::string>(probe), "true,true,true,true,false,false");
+    EXPECT_FALSE(env.DoStringResult<bool>("return pcall(Tool.IsPointerOverGameObject, 1, 2)"));
+    Engine::reset();
 }
 
 TEST_F(CoreHelperBindingsTest, TrieFilterFromScripts) {

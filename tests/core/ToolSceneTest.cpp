@@ -9,9 +9,15 @@
 #include "core/Parabola.h"
 #include "core/Play.h"
 #include "core/Tool.h"
+#include "engine/Canvas.h"
+#include "engine/DebugLines.h"
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
+#include "engine/Graphic.h"
+#include "engine/Layers.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Texture.h"
 #include "engine/Transform.h"
@@ -231,6 +237,96 @@ TEST_F(ToolSceneTest, WalkMaskViewerMarksCellsOfItsWindow) {
     EXPECT_FLOAT_EQ(t.x, 5);
     EXPECT_FLOAT_EQ(t.y, 3);
     Object::destroyImmediate(mask);
+}
+
+// An overlay canvas with one image covering (0, 0)-(100, 100) of the screen.
+SceneObject* PointerTarget(int layer) {
+    SceneObject* canvas = RectTransform::createObject("ui");
+    canvas->add<Canvas>();
+    SceneObject* img = RectTransform::createObject("img", canvas->transform());
+    auto* rt = static_cast<RectTransform*>(img->transform());
+    rt->setAnchors(Vector2{0, 0}, Vector2{0, 0});
+    rt->setPivot(Vector2{0, 0});
+    rt->setSizeDelta(Vector2{100, 100});
+    img->add<Image>();
+    img->setLayer(layer);
+    return img;
+}
+
+TEST_F(ToolSceneTest, PointerOverInterfaceNeedsAnEventSystem) {
+    SceneObject* img = PointerTarget(0);
+    EXPECT_FALSE(Tool::IsPointerOverGameObject(50, 50, -1));
+    EXPECT_FALSE(Tool::IsPointerOverGameObject(Vector3{50, 50, 0}));
+    EXPECT_FALSE(Tool::IsPointerOverGameObject());
+
+    auto* events = SceneObject::create("events")->add<EventSystem>();
+    EXPECT_TRUE(Tool::IsPointerOverGameObject(50, 50, -1));
+    EXPECT_TRUE(Tool::IsPointerOverGameObject(Vector3{50, 50, 7}));
+    EXPECT_FALSE(Tool::IsPointerOverGameObject(Vector3{150, 50, 0}));
+    EXPECT_FALSE(Tool::IsPointerOverGameObject(150, 50, -1));
+    // The bare form asks about the selection, not the pointer.
+    EXPECT_FALSE(Tool::IsPointerOverGameObject());
+    events->setSelected(img);
+    EXPECT_TRUE(Tool::IsPointerOverGameObject());
+    events->setEnabled(false);
+    EXPECT_FALSE(Tool::IsPointerOverGameObject());
+    EXPECT_FALSE(Tool::IsPointerOverGameObject(50, 50, -1));
+}
+
+TEST_F(ToolSceneTest, PointerOverInterfaceLayerMask) {
+    struct Case {
+        int layer;
+        int32_t mask;
+        bool over;
+    } cases[] = {
+        {5, 1 << 5, true},
+        {5, ~(1 << 5), false},
+        {5, 0, false},
+        {0, 1, true},
+        {30, 1 << 30, true},
+        // Layer 31's bit is the sign bit: never above 0, so never counted.
+        {31, static_cast<int32_t>(0x80000000u), false},
+        {31, 0x7FFFFFFF, false},
+        {31, -2, false},
+        {31, -1, true},  // -1 counts any hit
+    };
+    for (const Case& c : cases) {
+        Engine::reset();
+        PointerTarget(c.layer);
+        SceneObject::create("events")->add<EventSystem>();
+        EXPECT_EQ(Tool::IsPointerOverGameObject(50, 50, c.mask), c.over) << c.layer << " " << c.mask;
+    }
+
+    // Any counting hit will do, not only the front-most.
+    Engine::reset();
+    SceneObject* back = PointerTarget(8);
+    SceneObject* front = RectTransform::createObject("front", back->transform());
+    front->transform()->setParent(back->transform()->parent(), false);
+    static_cast<RectTransform*>(front->transform())->setSizeDelta(Vector2{4000, 4000});
+    front->add<Image>();
+    SceneObject::create("events")->add<EventSystem>();
+    ASSERT_EQ(EventSystem::raycastAll(Vector2{50, 50}).front().object, front);
+    EXPECT_TRUE(Tool::IsPointerOverGameObject(50, 50, 1 << 8));
+    EXPECT_FALSE(Tool::IsPointerOverGameObject(50, 50, 1 << 9));
+}
+
+TEST_F(ToolSceneTest, ParabolaDebugDrawRecordsTwentySegments) {
+    Parabola3D p(Vector3{0, 0, 0}, Vector3{10, 0, 0}, Vector3{5, 4, 0});
+    FrameLoop::step(0.02f);
+    p.DebugDraw(Color{1, 0, 0, 1}, 0.5f);
+    std::vector<DebugLine> lines = DebugLines::live();
+    ASSERT_EQ(lines.size(), 20u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ExpectNear(lines[i].start, p.GetPoint(static_cast<float>(i) / 20));
+        ExpectNear(lines[i].end, p.GetPoint(static_cast<float>(i + 1) / 20));
+        EXPECT_EQ(lines[i].color, (Color{1, 0, 0, 1}));
+        EXPECT_FLOAT_EQ(lines[i].duration, 0.5f);
+    }
+    ExpectNear(lines[10].start, Vector3{5, 4, 0});  // through the given point half-way
+    for (int i = 0; i < 20; ++i) FrameLoop::step(0.02f);
+    EXPECT_EQ(DebugLines::live().size(), 20u);
+    for (int i = 0; i < 6; ++i) FrameLoop::step(0.02f);
+    EXPECT_TRUE(DebugLines::live().empty());
 }
 
 }  // namespace
