@@ -5,12 +5,13 @@
 #include <fstream>
 #include <thread>
 
+#include "core/ClassObjPool.h"
 #include "core/GameLaunch.h"
 #include "core/StartupBindings.h"
 #include "engine/Application.h"
-#include "engine/Time.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "platform/SoundManager.h"
 #include "resources/AssetsManager.h"
 #include "resources/AtlasManager.h"
@@ -45,6 +46,9 @@ protected:
         StartupBindings::Register();
     }
     void TearDown() override {
+        // The asset records go back to their pools, which are then freed.
+        if (Saroq::AssetsManager::isCreate()) Saroq::AssetsManager::Instance()->Clear();
+        ClassObjPoolBase::Dispose();
         if (Saroq::SoundManager::HasInstance()) Saroq::SoundManager::Instance()->Destroy();
         if (Saroq::CacheFileHelper::HasInstance()) Saroq::CacheFileHelper::Instance()->Destory();
         LuaHostFixture::TearDown();
@@ -127,7 +131,8 @@ TEST_F(GameLaunchTest, MissingScriptBundleLogsTheLoaderErrorAndGoesOn) {
 TEST_F(GameLaunchTest, ReloadReplacesTheEnvironmentAndRestartsInItsOwnOrder) {
     Pack();
     Launch();
-    ASSERT_TRUE(FramesUntil([] { return LuaManager::HasInstance() && LuaManager::Instance()->HasGameStart; }));
+    ASSERT_TRUE(
+        FramesUntil([] { return LuaManager::HasInstance() && LuaManager::Instance()->HasGameStart; }));
     EXPECT_TRUE(Eval<bool>("GameMain.hotfixAtStart"));  // start-up: hot patch before Start
     LuaEnv* oldEnv = LuaManager::Instance()->GetLuaEnv();
     LuaFunction oldUpdate = oldEnv->GetGlobalFunction("Update");
@@ -147,6 +152,25 @@ TEST_F(GameLaunchTest, ReloadReplacesTheEnvironmentAndRestartsInItsOwnOrder) {
     EXPECT_NE(Saroq::SoundManager::Instance(), oldSound);
     EXPECT_EQ(LuaManager::Instance()->luaUpdater->luaUpdate.Env(), LuaManager::Instance()->GetLuaEnv());
     EXPECT_EQ(Errors("LuaBridge"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameLaunchTest, YieldTimeWaitsScaledSecondsBetweenHotfixAndStart) {
+    Pack();
+    GameLaunch* launch = Launch();
+    launch->yieldTime = 2;
+    ASSERT_TRUE(FramesUntil([] { return LuaManager::HasInstance() && LuaManager::Instance()->GetLuaEnv(); }));
+    ASSERT_TRUE(Eval<bool>("HotfixMain.started"));
+    EXPECT_FALSE(LuaManager::Instance()->HasGameStart);
+    EXPECT_FALSE(Saroq::SoundManager::HasInstance() && Saroq::SoundManager::Instance()->IsInitStartUp);
+    const float t0 = Time::time();
+    ASSERT_TRUE(FramesUntil([] { return LuaManager::Instance()->HasGameStart; }));
+    EXPECT_GE(Time::time() - t0, 2.0f - 1e-4f);
+    EXPECT_LT(Time::time() - t0, 2.0f + 1 / 30.f + 1e-4f);
+    EXPECT_TRUE(Saroq::SoundManager::Instance()->IsInitStartUp);  // in that same step
 }
 
 }  // namespace

@@ -176,6 +176,8 @@ TEST_F(GlobalUpdateManagerTest, PauseAndFocusReachScriptsOnlyAfterStart) {
 }
 
 TEST_F(GlobalUpdateManagerTest, NormalStartTwiceRepeatsStepsButTheEffectStartRunsOnce) {
+    if (CEffectManager::HasInstance()) CEffectManager::Instance()->Destroy();
+    if (CommonManager::HasInstance()) CommonManager::Instance()->Destroy();
     hub().NormalStartGame();
     hub().NormalStartGame();
     EXPECT_EQ(CEffectManager::Instance()->startUpRuns, 1);

@@ -26,11 +26,15 @@ TEST(Logger, CompositeFormatting) {
         const char* out;
     };
     const Case cases[] = {
-        {"{0}-{1}-{0}", "a-bb-a"}, {"{{{0}}}", "{a}"},  {"[{1,4}]", "[  bb]"}, {"[{1,-4}]", "[bb  ]"},
-        {"{0:F2}", "a"},           {"{2}", "{2} a bb"},  // index without an argument: the format and the
-                                                         // texts
-        {"{0", "{0 a bb"},                               // unclosed
-        {"x}y", "x}y a bb"},                             // stray closing brace
+        {"{0}-{1}-{0}", "a-bb-a"},
+        {"{{{0}}}", "{a}"},
+        {"[{1,4}]", "[  bb]"},
+        {"[{1,-4}]", "[bb  ]"},
+        {"{0:F2}", "a"},
+        {"{2}", "{2} a bb"},  // index without an argument: the format and the
+                              // texts
+        {"{0", "{0 a bb"},    // unclosed
+        {"x}y", "x}y a bb"},  // stray closing brace
     };
     for (const Case& c : cases) EXPECT_EQ(Logger::Format(c.fmt, args, 2), c.out) << c.fmt;
     EXPECT_EQ(Logger::ToText(true), "True");

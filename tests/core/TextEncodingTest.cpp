@@ -14,8 +14,8 @@ TEST(TextEncoding, RoundTripsChineseAndAscii) {
 }
 
 TEST(TextEncoding, StrictFailsOnTruncatedOrInvalidInput) {
-    EXPECT_FALSE(TextEncoding::Gb2312ToUtf8("a\xD6").has_value());       // cut mid-character
-    EXPECT_FALSE(TextEncoding::Utf8ToGb2312("\xC3(").has_value());        // broken UTF-8
+    EXPECT_FALSE(TextEncoding::Gb2312ToUtf8("a\xD6").has_value());             // cut mid-character
+    EXPECT_FALSE(TextEncoding::Utf8ToGb2312("\xC3(").has_value());             // broken UTF-8
     EXPECT_FALSE(TextEncoding::Utf8ToGb2312("\xF0\x9F\x98\x80").has_value());  // no GB form
 }
 

@@ -14,12 +14,12 @@ protected:
         return R"([{"path":")" + path + R"(","md5":")" + md5 + R"(","bLocal":)" +
                (bLocal ? "true" : "false") + R"(,"size":1,"bMainAsset":false}])";
     }
-    void RunStartUp(int steps = 50) {
+    // Starts up and steps until it is ready or has stopped: no load left to wait for (each answer
+    // queues the next load at once).
+    void RunStartUp() {
         fsh().InitConfig();
-        for (int i = 0; i < steps && !fsh().IsReady(); ++i) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        StepUntil([&] { return fsh().IsReady() || lm().waitingCount() + lm().runningCount() == 0; }, 30000,
+                  20);
     }
 };
 
@@ -76,7 +76,7 @@ TEST_F(FileSystemHelperTest, MissingOrBadPackagedVersionStopsAtTheFirstStep) {
         std::filesystem::remove(Streaming("version.json"));
         if (content) WriteAll(Streaming("version.json"), content);
         WriteAll(Streaming("assetslist.json"), List("p", "packaged", true));
-        RunStartUp(30);
+        RunStartUp();
         EXPECT_EQ(fsh().Step(), eUpdateStep::eLoadAppVersion);
         EXPECT_FALSE(fsh().IsReady());
     }
@@ -85,7 +85,7 @@ TEST_F(FileSystemHelperTest, MissingOrBadPackagedVersionStopsAtTheFirstStep) {
 
 TEST_F(FileSystemHelperTest, UnreadablePackagedListIsAskedForOnlyAFewTimes) {
     WriteAll(Streaming("version.json"), R"({"Res":3})");
-    RunStartUp(100);
+    RunStartUp();
     EXPECT_FALSE(fsh().IsReady());
     EXPECT_TRUE(Logged("the packaged file list cannot be read"));
     EXPECT_EQ(lm().waitingCount() + lm().runningCount(), 0u);

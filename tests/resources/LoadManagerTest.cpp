@@ -159,10 +159,12 @@ TEST_F(LoadManagerTest, StalledLoadsRestartThreeTimesAndPlainDownloadsAbortAtOnc
     const std::string url = server.base() + "slow.txt";
     Got g;
     lm().LoadAssets(url, Record(g), 0, false, false, 0);
-    // Each attempt gets stuck after two bytes; the frame clock then passes the time-out.
+    Step(0);  // starts it
+    // Each attempt gets stuck after two bytes; the frame clock then passes the time-out. The
+    // bytes are awaited without stepping, so the first step after them is the one that sees them.
     for (int attempt = 1; attempt <= 5; ++attempt) {
         SCOPED_TRACE(attempt);
-        ASSERT_TRUE(StepUntil([&] { return lm().GetDownloadDataSize() == 2; }, 10000, 0));
+        ASSERT_TRUE(WaitFor([&] { return lm().GetDownloadDataSize() == 2; }, 30000));
         Step(1100);  // progress seen
         Step(1100);  // then none for longer than the time-out
     }
@@ -173,12 +175,16 @@ TEST_F(LoadManagerTest, StalledLoadsRestartThreeTimesAndPlainDownloadsAbortAtOnc
     ASSERT_TRUE(StepUntil([&] { return g.calls > 0; }));
     EXPECT_EQ(g.result->text, "0123456789");
 
-    server.Stall("plain.txt", "0123456789", 2);
+    // A server of its own: the stalls of the first one stay released.
+    TestHttpServer stalling;
+    stalling.Stall("plain.txt", "0123456789", 2);
     Got w;
-    lm().LoadAssets(server.base() + "plain.txt", Record(w), 0, true, false, 0);
+    lm().LoadAssets(stalling.base() + "plain.txt", Record(w), 0, true, false, 0);
+    Step(0);
+    ASSERT_TRUE(WaitFor([&] { return lm().GetDownloadDataSize() == 2; }, 30000));
     ASSERT_TRUE(StepUntil([&] { return w.calls > 0; }, 15000, 600));
     EXPECT_EQ(w.result, nullptr);
-    EXPECT_EQ(server.Hits("plain.txt"), 1);
+    EXPECT_EQ(stalling.Hits("plain.txt"), 1);
 }
 
 TEST_F(LoadManagerTest, ClearDropsWaitingLoadsButRunningOnesStillAnswer) {
