@@ -1,4 +1,6 @@
 #include "resources/AssetsManager.h"
+#include "lua/LuaCallable.h"
+#include "lua/LuaObject.h"
 
 #include <algorithm>
 
@@ -172,7 +174,10 @@ void AssetAsyncOperation::Start() {
 // ---------------------------------------------------------------------------------------------
 // Manager.
 
-AssetsManager::AssetsManager() : currentSceneInfo(std::make_unique<LoadSceneInfo>()) {}
+AssetsManager::AssetsManager() : currentSceneInfo(std::make_unique<LoadSceneInfo>()) {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+}
 AssetsManager::~AssetsManager() {
     // The records go back to their pools; the bundles close with their last holder.
     for (auto& [n, info] : loadFinish) info->Destory();
@@ -248,6 +253,8 @@ uint32_t AssetsManager::RegisterLoadCallBack(InstanceAction callback, bool cache
 }
 
 void AssetsManager::UnRegisterLoadAssetCallBack(uint32_t id) {
+    if (s_patch.IsPatched(kUnRegisterLoadAssetCallBack)) [[unlikely]]
+        return s_patch.Call(kUnRegisterLoadAssetCallBack, this, id);
     m_waitBaseCallBack.erase(id);
     m_idHelper.UnRegister(id);
 }
@@ -268,6 +275,8 @@ void AssetsManager::FetchBundle(const std::string& abName, int priority,
 
 uint32_t AssetsManager::LoadAssets(const std::string& name, LoadAssetAction callback, bool bCache,
                                    int priority, bool unloadAB) {
+    if (s_patch.IsPatched(kLoadAssets)) [[unlikely]]
+        return s_patch.Invoke<uint32_t>(kLoadAssets, this, name, callback, bCache, priority, unloadAB);
     if (auto it = m_dicResInfos.find(name); it != m_dicResInfos.end()) {
         Object* o = it->second->GetResObj(bCache);
         if (callback) callback(name, o);
@@ -425,6 +434,8 @@ void AssetsManager::LoadAssetBundleCallBack_R(const std::string& name, const std
 }
 
 Object* AssetsManager::LoadAssetsSync(const std::string& name, bool bCache) {
+    if (s_patch.IsPatched(kLoadAssetsSync)) [[unlikely]]
+        return s_patch.Invoke<Object*>(kLoadAssetsSync, this, name, bCache);
     if (auto it = m_dicResInfos.find(name); it != m_dicResInfos.end()) return it->second->GetResObj(bCache);
     const std::string key = AssetsPathToPathWithoutExtension(name);
     auto ab = assetsDic.find(key);
@@ -472,6 +483,8 @@ std::shared_ptr<AssetAsyncOperation> AssetsManager::AsyncLoadAssets(const std::s
 }
 
 void AssetsManager::DeleteAssets(const std::string& fileName, bool isForce, bool bUnload) {
+    if (s_patch.IsPatched(kDeleteAssets)) [[unlikely]]
+        return s_patch.Call(kDeleteAssets, this, fileName, isForce, bUnload);
     if (Config::loadType() != Config::LoadType::Asynch || fileName.empty()) return;
     if (auto it = m_dicResInfos.find(fileName); it != m_dicResInfos.end()) {
         it->second->UnLoadAsset(isForce, bUnload);
@@ -499,6 +512,8 @@ void AssetsManager::RemoveBundle(AssetBundleInfo* info) {
 }
 
 void AssetsManager::SetAssetBundleKeepInMemory(const std::string& abName, bool isKeep) {
+    if (s_patch.IsPatched(kSetAssetBundleKeepInMemory)) [[unlikely]]
+        return s_patch.Call(kSetAssetBundleKeepInMemory, this, abName, isKeep);
     if (auto it = loadFinish.find(abName); it != loadFinish.end()) {
         it->second->bIsKeepMemory = isKeep;
     } else if (isKeep) {
@@ -507,6 +522,8 @@ void AssetsManager::SetAssetBundleKeepInMemory(const std::string& abName, bool i
 }
 
 void AssetsManager::SetResKeepInMemory(const std::string& filePath, bool isKeep) {
+    if (s_patch.IsPatched(kSetResKeepInMemory)) [[unlikely]]
+        return s_patch.Call(kSetResKeepInMemory, this, filePath, isKeep);
     if (auto it = m_dicResInfos.find(filePath); it != m_dicResInfos.end()) it->second->bIsKeepMemory = isKeep;
     std::vector<std::string> names;
     GetAssetBundleNames(filePath, true, names);
@@ -514,6 +531,8 @@ void AssetsManager::SetResKeepInMemory(const std::string& filePath, bool isKeep)
 }
 
 void AssetsManager::PreLoadAssets(const std::string& assetpath, bool needload) {
+    if (s_patch.IsPatched(kPreLoadAssets)) [[unlikely]]
+        return s_patch.Call(kPreLoadAssets, this, assetpath, needload);
     if (Config::loadType() != Config::LoadType::Asynch || assetpath.empty() ||
         m_lstPreLoadAssets.count(assetpath))
         return;
@@ -527,6 +546,8 @@ void AssetsManager::PreLoadAssets(const std::string& assetpath, bool needload) {
 }
 
 Shader* AssetsManager::GetShader(const std::string& shadername) const {
+    if (s_patch.IsPatched(kGetShader)) [[unlikely]]
+        return s_patch.Invoke<Shader*>(kGetShader, const_cast<AssetsManager*>(this), shadername);
     if (auto it = m_allshaders.find(shadername); it != m_allshaders.end()) {
         if (Shader* s = it->second.get()) return s;
     }
@@ -534,15 +555,70 @@ Shader* AssetsManager::GetShader(const std::string& shadername) const {
 }
 
 void AssetsManager::UnLoadInvalidAsset() {
+    if (s_patch.IsPatched(kUnLoadInvalidAsset)) [[unlikely]]
+        return s_patch.Call(kUnLoadInvalidAsset, this);
     AssetBundle::unloadUnusedAssets();
 }
 
+uint32_t AssetsManager::LoadUIAssets(const std::string& name, LoadAssetAction callback, bool bCache,
+                                     int priority, bool unloadAB) {
+    if (s_patch.IsPatched(kLoadUIAssets)) [[unlikely]]
+        return s_patch.Invoke<uint32_t>(kLoadUIAssets, this, name, callback, bCache, priority, unloadAB);
+    return LoadAssets(name, std::move(callback), bCache, priority, false);
+}
+
+void AssetsManager::DeleteUIAssets(const std::string& fileName, bool isForce, bool bUnload) {
+    if (s_patch.IsPatched(kDeleteUIAssets)) [[unlikely]]
+        return s_patch.Call(kDeleteUIAssets, this, fileName, isForce, bUnload);
+    DeleteAssets(fileName, isForce, bUnload);
+}
+
+bool AssetsManager::IsKeepInMemory(const std::string& path) const {
+    if (s_patch.IsPatched(kIsKeepInMemory)) [[unlikely]]
+        return s_patch.Invoke<bool>(kIsKeepInMemory, const_cast<AssetsManager*>(this), path);
+    return lstKeepInMemory.count(path) != 0;
+}
+
+void AssetsManager::ClearPreLoadAsset() {
+    if (s_patch.IsPatched(kClearPreLoadAsset)) [[unlikely]]
+        return s_patch.Call(kClearPreLoadAsset, this);
+    m_lstPreLoadAssets.clear();
+}
+
+bool AssetsManager::IsPreLoadAssets(const std::string& path) const {
+    if (s_patch.IsPatched(kIsPreLoadAssets)) [[unlikely]]
+        return s_patch.Invoke<bool>(kIsPreLoadAssets, const_cast<AssetsManager*>(this), path);
+    return m_lstPreLoadAssets.count(path) != 0;
+}
+
+void AssetsManager::OpenAnsyncLoad(bool value) {
+    if (s_patch.IsPatched(kOpenAnsyncLoad)) [[unlikely]]
+        return s_patch.Call(kOpenAnsyncLoad, this, value);
+    bOpenAnsyncLoad = value;
+}
+
+void AssetsManager::AddLoadError(const std::string& path) {
+    if (s_patch.IsPatched(kAddLoadError)) [[unlikely]]
+        return s_patch.Call(kAddLoadError, this, path);
+    ++m_resLoadError[path];
+}
+
+void AssetsManager::ClearLoadError(const std::string& path) {
+    if (s_patch.IsPatched(kClearLoadError)) [[unlikely]]
+        return s_patch.Call(kClearLoadError, this, path);
+    m_resLoadError.erase(path);
+}
+
 bool AssetsManager::CheckIsNecessary(const std::string& path) const {
+    if (s_patch.IsPatched(kCheckIsNecessary)) [[unlikely]]
+        return s_patch.Invoke<bool>(kCheckIsNecessary, const_cast<AssetsManager*>(this), path);
     auto it = m_resLoadError.find(path);
     return (it == m_resLoadError.end() ? 0 : it->second) < 4;
 }
 
 void AssetsManager::Clear() {
+    if (s_patch.IsPatched(kClear)) [[unlikely]]
+        return s_patch.Call(kClear, this);
     for (const std::string& n : std::vector<std::string>(lstKeepInMemory.begin(), lstKeepInMemory.end()))
         SetAssetBundleKeepInMemory(n, false);
     lstKeepInMemory.clear();

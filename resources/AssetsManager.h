@@ -21,6 +21,7 @@
 #include "engine/Routine.h"
 #include "engine/SceneLoader.h"
 #include "engine/Shader.h"
+#include "lua/LuaPatch.h"
 #include "resources/ResourceAsyncOperation.h"
 
 class AssetBundle;
@@ -135,6 +136,59 @@ public:
         InstanceAction action;
     };
 
+    // Hot-patch replacement slots of the operations the scripts may replace.
+    enum PatchOp {
+        kCtor,
+        kLoadAssets,
+        kLoadUIAssets,
+        kLoadAssetsSync,
+        kUnRegisterLoadAssetCallBack,
+        kDeleteAssets,
+        kDeleteUIAssets,
+        kSetAssetBundleKeepInMemory,
+        kSetResKeepInMemory,
+        kIsKeepInMemory,
+        kPreLoadAssets,
+        kClearPreLoadAsset,
+        kIsPreLoadAssets,
+        kGetShader,
+        kUnLoadInvalidAsset,
+        kOpenAnsyncLoad,
+        kAddLoadError,
+        kCheckIsNecessary,
+        kClearLoadError,
+        kClear,
+        kInitShader,
+        kInstantiateGameobject,
+        kInistanceXFileCallBack,
+        kUnLoadScene
+    };
+    static inline LuaPatchTable s_patch{"Saroq.AssetsManager",
+                                        {".ctor",
+                                         "LoadAssets",
+                                         "LoadUIAssets",
+                                         "LoadAssetsSync",
+                                         "UnRegisterLoadAssetCallBack",
+                                         "DeleteAssets",
+                                         "DeleteUIAssets",
+                                         "SetAssetBundleKeepInMemory",
+                                         "SetResKeepInMemory",
+                                         "IsKeepInMemory",
+                                         "PreLoadAssets",
+                                         "ClearPreLoadAsset",
+                                         "IsPreLoadAssets",
+                                         "GetShader",
+                                         "UnLoadInvalidAsset",
+                                         "OpenAnsyncLoad",
+                                         "AddLoadError",
+                                         "CheckIsNecessary",
+                                         "ClearLoadError",
+                                         "Clear",
+                                         "InitShader",
+                                         "InstantiateGameobject",
+                                         "InistanceXFileCallBack",
+                                         "UnLoadScene"}};
+
     AssetsManager();
     ~AssetsManager() override;
     void Init() override;
@@ -145,9 +199,7 @@ public:
     uint32_t LoadAssets(const std::string& name, LoadAssetAction callback, bool bCache = false,
                         int priority = 0, bool unloadAB = true);
     uint32_t LoadUIAssets(const std::string& name, LoadAssetAction callback, bool bCache = false,
-                          int priority = 0, bool unloadAB = true) {
-        return LoadAssets(name, std::move(callback), bCache, priority, false);
-    }
+                          int priority = 0, bool unloadAB = true);
     Object* LoadAssetsSync(const std::string& name, bool bCache);
     template <class T>
     T* LoadAssetByFilePath(const std::string& abName, const std::string& filepath) {
@@ -170,17 +222,15 @@ public:
 
     void DeleteAssets(const std::string& fileName) { DeleteAssets(fileName, false, true); }
     void DeleteAssets(const std::string& fileName, bool isForce, bool bUnload);
-    void DeleteUIAssets(const std::string& fileName, bool isForce, bool bUnload) {
-        DeleteAssets(fileName, isForce, bUnload);
-    }
+    void DeleteUIAssets(const std::string& fileName, bool isForce, bool bUnload);
 
     void SetAssetBundleKeepInMemory(const std::string& abName, bool isKeep);
     void SetResKeepInMemory(const std::string& filePath, bool isKeep);
-    bool IsKeepInMemory(const std::string& path) const { return lstKeepInMemory.count(path) != 0; }
+    bool IsKeepInMemory(const std::string& path) const;
 
     void PreLoadAssets(const std::string& assetpath, bool needload);
-    void ClearPreLoadAsset() { m_lstPreLoadAssets.clear(); }
-    bool IsPreLoadAssets(const std::string& path) const { return m_lstPreLoadAssets.count(path) != 0; }
+    void ClearPreLoadAsset();
+    bool IsPreLoadAssets(const std::string& path) const;
 
     // The bundle of the path, or null when the map has none.
     const std::string* GetAssetBundleName(const std::string& assetName) const;
@@ -190,10 +240,10 @@ public:
     static std::string AssetsPathToPathWithoutExtension(const std::string& path);
     Shader* GetShader(const std::string& shadername) const;
     void UnLoadInvalidAsset();
-    void OpenAnsyncLoad(bool value) { bOpenAnsyncLoad = value; }
-    void AddLoadError(const std::string& path) { ++m_resLoadError[path]; }
+    void OpenAnsyncLoad(bool value);
+    void AddLoadError(const std::string& path);
     bool CheckIsNecessary(const std::string& path) const;
-    void ClearLoadError(const std::string& path) { m_resLoadError.erase(path); }
+    void ClearLoadError(const std::string& path);
     void Clear();
 
     // Start-up load and shader set-up.

@@ -1,6 +1,8 @@
 // Instantiation (with the model-file road) and scene loads of the asset manager.
 #include "core/Logger.h"
 #include "engine/SceneObject.h"
+#include "lua/LuaCallable.h"
+#include "lua/LuaObject.h"
 #include "resources/AssetsManager.h"
 #include "resources/Config.h"
 #include "resources/LoadSceneInfo.h"
@@ -34,6 +36,8 @@ SceneLoadOperation* AssetsManager::CurrentSceneOperation() const {
 
 uint32_t AssetsManager::InstantiateGameobject(const std::string& name, InstanceAction callback, bool bCache,
                                               int priority) {
+    if (s_patch.IsPatched(kInstantiateGameobject)) [[unlikely]]
+        return s_patch.Invoke<uint32_t>(kInstantiateGameobject, this, name, callback, bCache, priority);
     if (IsOpenReadXFile && LoadXFileAsset &&
         (name.find("GameResources/prefabs/effect") != std::string::npos ||
          name.find("GameResources/prefabs/heroes") != std::string::npos ||
@@ -56,6 +60,8 @@ uint32_t AssetsManager::InstantiateGameobject(const std::string& name, InstanceA
 }
 
 void AssetsManager::InistanceXFileCallBack(SceneObject* sourceObj, uint32_t id) {
+    if (s_patch.IsPatched(kInistanceXFileCallBack)) [[unlikely]]
+        return s_patch.Call(kInistanceXFileCallBack, this, sourceObj, id);
     auto it = m_waitBaseCallBack.find(id);
     if (it == m_waitBaseCallBack.end()) return;
     std::shared_ptr<BaseCallBack> cb = it->second;
@@ -115,6 +121,8 @@ void AssetsManager::LoadSceneCallBack(SceneLoadOperation& operation) {
 }
 
 void AssetsManager::UnLoadScene(const std::string& sceneName) {
+    if (s_patch.IsPatched(kUnLoadScene)) [[unlikely]]
+        return s_patch.Call(kUnLoadScene, this, sceneName);
     if (Config::loadType() == Config::LoadType::Asynch) DeleteAssets(ScenePath(sceneName), false, true);
 }
 

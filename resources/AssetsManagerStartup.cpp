@@ -9,6 +9,8 @@
 #include "engine/SceneObject.h"
 #include "engine/Shader.h"
 #include "engine/TextAsset.h"
+#include "lua/LuaCallable.h"
+#include "lua/LuaObject.h"
 #include "resources/AssetsManager.h"
 #include "resources/AtlasManager.h"
 #include "resources/Config.h"
@@ -103,6 +105,8 @@ Routine AssetsManager::InitAsste() {
 }
 
 void AssetsManager::InitShader() {
+    if (s_patch.IsPatched(kInitShader)) [[unlikely]]
+        return s_patch.Call(kInitShader, this);
     if (Config::loadType() != Config::LoadType::Asynch) return;
     std::vector<std::string> keys;
     for (const std::string& k : assetsDicOrder) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameVideoManager.h"
+#include "core/CoreHelperBindings.h"
+#include "core/LoggerHelper.h"
 #include "effects/CEffectManager.h"
 #include "engine/Application.h"
 #include "engine/Time.h"
@@ -34,6 +36,7 @@ protected:
         LuaHostFixture::SetUp();
         Script("GameMain.bytes", kGameMain);
         Script("hotfix/HotfixMain.bytes", "HotfixMain = {Start = function() end, Stop = function() end}");
+        CoreHelperBindings::Register();  // the patched classes reach the scripts
         hub();
         GlobalUpdateManager::traceStep = [this](std::string_view n, float d) { trace.emplace_back(n, d); };
         lua().InitLuaEnv();
@@ -185,13 +188,21 @@ TEST_F(GlobalUpdateManagerTest, NormalStartTwiceRepeatsStepsButTheEffectStartRun
     EXPECT_EQ(CommonManager::Instance()->lastUndueList, "undueword.txt");
 }
 
-TEST_F(GlobalUpdateManagerTest, QuitRunsTheScriptHookThenEndsWithTheExitReport) {
+TEST_F(GlobalUpdateManagerTest, QuitRunsTheHooksInOrderAndEndsWithTheExitReport) {
     lua().StartGame();
     Clear();
+    // The data tables' quit hook is patchable: its replacement records when it runs.
+    lua().GetLuaEnv()->DoString(R"(
+        require('patch').replace('Saroq.DataConfigManager', 'OnApplicationQuit', function()
+            GameMain.calls[#GameMain.calls + 1] = 'DataQuit'
+        end))");
+    LoggerHelper::Instance();
     PlatformManager::ClearSentEvents();
     hub().OnApplicationQuit();
-    EXPECT_EQ(Calls(), "Quit");
-    ASSERT_FALSE(PlatformManager::SentEvents().empty());
+    // The script hook, then (after the sockets and the log capture) the data tables.
+    EXPECT_EQ(Calls(), "Quit,DataQuit");
+    EXPECT_FALSE(LoggerHelper::HasInstance());  // the capture was dropped
+    ASSERT_EQ(PlatformManager::SentEvents().size(), 1u);
     EXPECT_EQ(PlatformManager::SentEvents().back().eventName, "app_end");
 }
 

@@ -185,3 +185,27 @@ TEST_F(LuaManagerTest, DisposeForgetsEverythingAndLaterCallsDoNothing) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/resources/TempDir.h"
+
+namespace {
+
+TEST_F(LuaHostFixture, FolderSourceReadsScriptsUnderItsRoot) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Assets/GameResources/LuaScripts/x");
+    std::ofstream(dir / "Assets/GameResources/LuaScripts/GameMain.bytes")
+        << "GameMain = {n = require('x.y')}";
+    std::ofstream(dir / "Assets/GameResources/LuaScripts/x/y.bytes") << "return 5";
+    LuaManager::SetScriptSource(std::make_shared<FolderScriptSource>(dir.str()));
+    lua().InitLuaEnv();
+    EXPECT_EQ(Eval<int>("GameMain.n"), 5);
+    // A name that tries to climb out only ever becomes empty folder steps ("..": "//"), so it
+    // stays under the root.
+    EXPECT_EQ(Eval<int>("require('..x.y')"), 5);
+    EXPECT_EQ(Errors("LuaBridge"), 0u);
+}
+
+}  // namespace

@@ -238,6 +238,26 @@ TEST_F(InterfaceToolkitTest, RaycastSkipsWhatCannotBeHit) {
     EXPECT_TRUE(HitNames(Vector2{50, 50}).empty());
 }
 
+TEST_F(InterfaceToolkitTest, CopiedInterfaceKeepsItsLayoutAndTakesRaycasts) {
+    SceneObject* tmpl = OverlayCanvas("panel");
+    SceneObject* img = ImageAt("img", tmpl->transform(), 10, 20, 30, 40);
+    img->get<Image>()->setColor(Color{0, 1, 0, 0.5f});
+    tmpl->setActive(false);
+
+    SceneObject* copy = SceneObject::copy(tmpl);
+    copy->setActive(true);
+    SceneObject* copiedImg = copy->transform()->child(0)->sceneObject();
+    auto* rt = dynamic_cast<RectTransform*>(copiedImg->transform());
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->anchoredPosition(), (Vector2{10, 20}));
+    EXPECT_EQ(rt->sizeDelta(), (Vector2{30, 40}));
+    EXPECT_EQ(copiedImg->get<Image>()->color(), (Color{0, 1, 0, 0.5f}));
+    std::vector<InterfaceHit> hits = EventSystem::raycastAll(Vector2{25, 45});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].object, copiedImg);
+    EXPECT_EQ(hits[0].canvas, copy->get<Canvas>());
+}
+
 TEST_F(InterfaceToolkitTest, CanvasGroupAlphaCombines) {
     SceneObject* a = RectTransform::createObject("a");
     a->add<CanvasGroup>()->setAlpha(0.5f);

@@ -3,6 +3,7 @@
 // heartbeat, and the failures on the way.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -322,6 +323,52 @@ TEST_F(LoginRoad, EnterWorldAfterReconnectOnlyEndsTheRecovery) {
     EXPECT_EQ(log.find("login(0"), std::string::npos) << log;
     EXPECT_EQ(CharacterManager::GetRoleID(), 4242u);
     EXPECT_EQ(GateFrames(MSG_LOGINDATAWRAPPER).at(0).id, 4242u);
+}
+
+}  // namespace
+
+namespace {
+
+// A gate that says odd things: envelopes with bad lengths, an empty error record, a short body.
+TEST_F(LoginRoad, OddEnvelopesFollowTheirRules) {
+    netserver::TestNetServer gate(NetSettings::ScramblerStartByte());
+    auto envelope = [](int32_t len, uint16_t sub, const std::string& bytes) {
+        std::vector<uint8_t> b(6);
+        std::memcpy(b.data(), &len, 4);
+        std::memcpy(b.data() + 4, &sub, 2);
+        b.insert(b.end(), bytes.begin(), bytes.end());
+        return b;
+    };
+    LoginMessage::Sg2cSecretKey key;
+    key.set_nkey(777);
+    std::string keyBytes = key.SerializeAsString();
+    gate.SetOnAccept([&](netserver::Connection& c) {
+        c.Send({0, MSG_LOGINDATAWRAPPER, 0, {1, 2, 3}});                               // shorter than 6: ignored
+        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(0, 9, "")});                      // unhandled sub-type
+        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(9999, 1, keyBytes)});             // length past the body: key 0
+        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(0, LoginMessage::eg2cAckClientLogin, "")});  // no callback
+        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(0, LoginMessage::eg2cErrorInfo, "")});       // empty error
+    });
+    LoginManager::Instance()->ConnectGateServer("127.0.0.1", gate.Port(), 1);
+    ASSERT_TRUE(PumpFor("login(1,0,)")) << log;
+    ASSERT_TRUE(gate.WaitForFrames(1, 5s));
+    auto frames = gate.Frames();
+    ASSERT_EQ(frames.size(), 1u);  // one login request, for the one challenge
+    EXPECT_EQ(LoginRequest(frames[0]).strpassword(), LoginManager::SaltedDigest("demo", 0));
+    EXPECT_EQ(log.find("login(0"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginRoad, WorldIdAbove65535NeverMatchesARole) {
+    netserver::GateBattleOptions o;
+    o.world = 70000;  // the role list carries 16-bit world ids
+    o.grantBattle = false;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(2)")) << log;
+    EXPECT_TRUE(GateFrames(MSG_ENTERWORLD).empty());
 }
 
 }  // namespace

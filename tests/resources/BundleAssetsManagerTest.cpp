@@ -424,3 +424,29 @@ TEST_F(BundleAssetsManagerTest, MissingManifestAndFileListAreLoggedAndLoadsAnswe
 }
 
 }  // namespace
+
+#include "lua/LuaEnv.h"
+#include "resources/AssetsManagerBindings.h"
+
+namespace {
+
+TEST_F(BundleAssetsManagerTest, ScriptsReplaceAndRestoreAssetManagerOperations) {
+    StartUp();
+    AssetsManagerBindings::Register();
+    {
+        LuaEnv env;
+        env.DoString(R"(
+            local patch = require('patch')
+            patch.replace('Saroq.AssetsManager', 'CheckIsNecessary', function(self, path) return path == 'x' end)
+        )");
+        EXPECT_TRUE(am().CheckIsNecessary("x"));
+        EXPECT_FALSE(am().CheckIsNecessary("y"));
+        // The binding reaches the manager; the mark goes in as the scripts give it.
+        env.DoString("Saroq.AssetsManager.Instance():SetAssetBundleKeepInMemory('extra.assetbundle', true)");
+        EXPECT_TRUE(am().IsKeepInMemory("extra.assetbundle"));
+    }
+    // Disposing the environment restores the built-in body.
+    EXPECT_TRUE(am().CheckIsNecessary("y"));
+}
+
+}  // namespace
