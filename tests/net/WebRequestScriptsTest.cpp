@@ -109,12 +109,14 @@ TEST_F(WebRequests, AtMostFiveInFlightTheRestInOrder) {
     EXPECT_EQ(mgr->InFlightCount(), 5u);
     EXPECT_EQ(mgr->WaitingCount(), 2u);
     ASSERT_TRUE(Pump(5s, [&] { return inHandler.load() == 5; }));
-    EXPECT_TRUE(outcomes.empty());
+    ASSERT_TRUE(outcomes.empty()) << outcomes[0].order << ": " << outcomes[0].text;
     // One finishes at a time: each freed place goes to the next waiting request, in the order sent.
     for (uint32_t next = 6; next <= 7; ++next) {
         SCOPED_TRACE(next);
         Let(1);
-        ASSERT_TRUE(Pump(10s, [&] { return Arrivals().size() == next; }));
+        ASSERT_TRUE(Pump(10s, [&] { return Arrivals().size() == next; }))
+            << ::testing::PrintToString(Arrivals()) << " done " << outcomes.size() << " in flight "
+            << mgr->InFlightCount() << " waiting " << mgr->WaitingCount();
         EXPECT_EQ(Arrivals().back(), "r" + std::to_string(next));
         EXPECT_EQ(outcomes.size(), next - 5);
     }
