@@ -49,7 +49,7 @@ void AtlasManager::Startup() {
 
 Routine AtlasManager::InitData() {
     const std::string listPath = AtlasListPath();
-    std::shared_ptr<AssetAsyncOperation> handle = AssetsManager::Instance()->AsyncLoadAssets(listPath);
+    std::shared_ptr<AssetsAsyncOperation> handle = AssetsManager::Instance()->AsyncLoadAssets(listPath);
     co_await Wait::operation(std::shared_ptr<const PendingOperation>(handle));
     auto* text = dynamic_cast<TextAsset*>(handle->asset());
     if (!text) {

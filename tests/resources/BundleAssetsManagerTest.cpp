@@ -449,4 +449,67 @@ TEST_F(BundleAssetsManagerTest, ScriptsReplaceAndRestoreAssetManagerOperations) 
     EXPECT_TRUE(am().CheckIsNecessary("y"));
 }
 
+// Overloads, the static path mapping, the pointer and out-list look-ups and the start-up routine
+// all go through their replacements with the manager's own types.
+TEST_F(BundleAssetsManagerTest, ScriptsReplaceLookUpsOverloadsAndTheStartUpRoutine) {
+    StartUp();
+    {
+        LuaEnv env;
+        env.DoString(R"(
+            local patch = require('patch')
+            deleted, started = {}, 0
+            patch.replace('Saroq.AssetsManager', 'AssetsPathToPathWithoutExtension', function(p) return 'k/' .. p end)
+            patch.replace('Saroq.AssetsManager', 'GetAssetBundleName', function(self, p)
+                if p == 'known' then return 'b.assetbundle' end
+            end)
+            patch.replace('Saroq.AssetsManager', 'GetAssetBundleNames', function(self, p, withSelf)
+                if p == 'known' then return true, {'b.assetbundle', withSelf and 'self' or 'dep'} end
+                return false, nil
+            end)
+            patch.replace('Saroq.AssetsManager', 'DeleteAssets_fileName', function(self, p) deleted[#deleted + 1] = p end)
+            patch.replace('Saroq.AssetsManager', 'RegisterLoadCallBack_InstanceAction', function(self, cb, cache)
+                cb(nil)
+                return cache and 7 or 8
+            end)
+            patch.replace('Saroq.AssetsManager', 'InitAsste', function(self) started = started + 1 end)
+        )");
+        EXPECT_EQ(AssetsManager::AssetsPathToPathWithoutExtension("A/B.prefab"), "k/A/B.prefab");
+        const std::string* ab = am().GetAssetBundleName("known");
+        ASSERT_NE(ab, nullptr);
+        EXPECT_EQ(*ab, "b.assetbundle");
+        EXPECT_EQ(am().GetAssetBundleName("other"), nullptr);
+        std::vector<std::string> names{"stale"};
+        ASSERT_TRUE(am().GetAssetBundleNames("known", true, names));
+        EXPECT_EQ(names, (std::vector<std::string>{"b.assetbundle", "self"}));
+        EXPECT_FALSE(am().GetAssetBundleNames("other", true, names));
+        EXPECT_TRUE(names.empty());
+
+        // The one-argument form has its own slot; the three-argument form keeps the built-in body.
+        am().DeleteAssets("x.prefab");
+        am().DeleteAssets("y.prefab", false, true);
+        EXPECT_EQ(env.DoStringResult<int>("return #deleted"), 1);
+        EXPECT_EQ(env.DoStringResult<std::string>("return deleted[1]"), "x.prefab");
+
+        bool answered = false;
+        EXPECT_EQ(am().RegisterLoadCallBack(
+                      Saroq::InstanceAction([&](SceneObject* o) { answered = o == nullptr; }), true),
+                  7u);
+        EXPECT_TRUE(answered);
+        // The path-and-object form is a different slot and still registers.
+        const uint32_t id =
+            am().RegisterLoadCallBack(Saroq::LoadAssetAction([](const std::string&, Object*) {}), false);
+        EXPECT_NE(id, 0u);
+        EXPECT_EQ(am().m_waitBaseCallBack.count(id), 1u);
+        am().UnRegisterLoadAssetCallBack(id);
+
+        // The replacement runs as the routine's body when the routine is first run.
+        Routine r = am().InitAsste();
+        EXPECT_EQ(env.DoStringResult<int>("return started"), 0);
+        r.handle().resume();
+        EXPECT_TRUE(r.done());
+        EXPECT_EQ(env.DoStringResult<int>("return started"), 1);
+    }
+    EXPECT_EQ(AssetsManager::AssetsPathToPathWithoutExtension("A/B"), "a/b");
+}
+
 }  // namespace
