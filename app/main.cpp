@@ -15,6 +15,7 @@
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
 #include "core/GameLaunch.h"
+#include "core/LuaGetLanguageTable.h"
 #include "core/GlobalUpdateManager.h"
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
@@ -273,6 +274,7 @@ int main(int argc, char** argv) {
         });
     }
     Client::Register();
+    LuaGetLanguageTable::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });

@@ -1,6 +1,7 @@
 #include "core/StartupBindings.h"
 
 #include "core/GlobalUpdateManager.h"
+#include "core/LuaGetLanguageTable.h"
 #include "core/LuaManager.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
@@ -40,9 +41,19 @@ void Bind(LuaEnv& env) {
         .Method("FindRefrenceByCSharp", &LuaManager::FindRefrenceByCSharp)
         .Method("RecvLuaEvent", [](LuaManager& m, const std::string& name) { m.RecvLuaEvent(name); })
         .Static("GetLuaErrorBytes", [] { return LuaManager::GetLuaErrorBytes(); })
+        // The loader rewrites its path argument: the chunk name comes back after the bytes.
+        .Static("CustomLoader",
+                [](const std::string& path, std::string& chunkName) -> std::optional<std::string> {
+                    chunkName = path;
+                    return LuaManager::CustomLoader(chunkName);
+                })
         .ReadOnlyField("HasGameStart", &LuaManager::HasGameStart)
         .ReadOnlyField("AssetbundleName", &LuaManager::AssetbundleName)
         .Field("bAutoGC", &LuaManager::bAutoGC);
+
+    LuaClass<LuaGetLanguageTable>(env, "LuaGetLanguageTable")
+        .Method("ResetText", &LuaGetLanguageTable::ResetText)
+        .Field("str", &LuaGetLanguageTable::str);
 }
 
 void Register() {

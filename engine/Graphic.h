@@ -7,6 +7,9 @@
 #include "engine/Component.h"
 #include "engine/Vector2.h"
 
+#include <string>
+#include <utility>
+
 class Canvas;
 class RectTransform;
 
@@ -37,4 +40,17 @@ private:
 class Image : public Graphic {
     ENGINE_COMPONENT(Image)
     ENGINE_CLONEABLE(Image)
+};
+
+// A graphic that shows a line of text. Layout and glyphs come with the text generator; for now it
+// keeps the text that scripts and widgets set.
+class Text : public Graphic {
+    ENGINE_COMPONENT(Text)
+    ENGINE_CLONEABLE(Text)
+public:
+    const std::string& text() const { return text_; }
+    void setText(std::string t) { text_ = std::move(t); }
+
+private:
+    std::string text_;
 };

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -176,6 +177,22 @@ struct LuaStack<const char*> {
 template <>
 struct LuaStack<std::nullptr_t> {
     static void Push(lua_State* L, std::nullptr_t) { lua_pushnil(L); }
+};
+
+// An absent value is nil both ways.
+template <class T>
+struct LuaStack<std::optional<T>> {
+    static void Push(lua_State* L, const std::optional<T>& v) {
+        if (v)
+            LuaStack<T>::Push(L, *v);
+        else
+            lua_pushnil(L);
+    }
+    static std::optional<T> Get(lua_State* L, int idx) {
+        if (lua_type(L, idx) <= LUA_TNIL) return std::nullopt;
+        return LuaStack<T>::Get(L, idx);
+    }
+    static bool Is(lua_State* L, int idx) { return lua_isnil(L, idx) || LuaStack<T>::Is(L, idx); }
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +97,8 @@ TEST(ToolText, Gb2312Conversions) {
 }
 
 TEST(ToolDigest, FileMD5) {
-    auto path = std::filesystem::temp_directory_path() / "tool_md5_test.bin";
+    auto path =
+        std::filesystem::temp_directory_path() / ("tool_md5_test_" + std::to_string(::getpid()) + ".bin");
     {
         std::ofstream out(path, std::ios::binary);
         out << "abc";

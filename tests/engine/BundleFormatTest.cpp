@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -162,7 +163,8 @@ TEST_F(BundleFormatTest, DamagedFilesFailToOpenWithAReason) {
 }
 
 TEST_F(BundleFormatTest, OpensFromFileReadingOnlyWhatIsAsked) {
-    const auto path = std::filesystem::temp_directory_path() / "bundle_format_test.assetbundle";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("bundle_format_test_" + std::to_string(::getpid()) + ".assetbundle");
     {
         std::ofstream f(path, std::ios::binary);
         const std::string s = Sample(true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         dir = std::filesystem::temp_directory_path() /
-              ("prefs_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ("prefs_test_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         DevicePaths::setPersistent(dir.string());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +43,7 @@ TEST(WebRequest, GetsHttpFilePathsAndReportsErrorStatuses) {
     ASSERT_TRUE(WaitDone(*broken));
     EXPECT_EQ(broken->responseCode(), 500);
 
-    auto dir = std::filesystem::temp_directory_path() / "webrequest_test";
+    auto dir = std::filesystem::temp_directory_path() / ("webrequest_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "f.bin", std::ios::binary) << "\xEF\xBB\xBFtext";
     auto plain = WebRequest::Get((dir / "f.bin").string());

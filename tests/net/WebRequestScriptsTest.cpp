@@ -32,7 +32,9 @@ protected:
                   }
                   {
                       std::unique_lock<std::mutex> l(gateLock);
-                      gateCv.wait(l, [this] { return open; });
+                      arrivals.push_back(req.body);
+                      gateCv.wait(l, [this] { return open || permits > 0; });
+                      if (!open) --permits;
                   }
                   --inHandler;
                   res.set_content("done " + req.body, "text/plain");
@@ -59,6 +61,18 @@ protected:
         }
         gateCv.notify_all();
     }
+    // Lets n of the held requests finish.
+    void Let(int n) {
+        {
+            std::lock_guard<std::mutex> l(gateLock);
+            permits += n;
+        }
+        gateCv.notify_all();
+    }
+    std::vector<std::string> Arrivals() {
+        std::lock_guard<std::mutex> l(gateLock);
+        return arrivals;
+    }
     // Runs per-frame steps until the condition holds (true) or the time runs out (false).
     bool Pump(std::chrono::milliseconds timeout, const std::function<bool()>& done) {
         auto end = std::chrono::steady_clock::now() + timeout;
@@ -71,7 +85,9 @@ protected:
     }
     uint32_t Request(const std::string& path, const std::string& body, uint32_t tag) {
         uint32_t id = mgr->CreateHRInfo(server.base() + path, body);
-        mgr->AddCallBack(id, [this, tag](bool ok, const std::string& text) { outcomes.push_back({tag, ok, text}); });
+        mgr->AddCallBack(id, [this, tag](bool ok, const std::string& text) {
+            outcomes.push_back({tag, ok, text});
+        });
         return id;
     }
 
@@ -80,6 +96,8 @@ protected:
     std::mutex gateLock;
     std::condition_variable gateCv;
     bool open = false;
+    int permits = 0;
+    std::vector<std::string> arrivals;  // the bodies of /slow in the order the server got them
     TestHttpServer server;
     HttpRequestManager* mgr = HttpRequestManager::Instance();
     std::vector<Outcome> outcomes;
@@ -92,17 +110,21 @@ TEST_F(WebRequests, AtMostFiveInFlightTheRestInOrder) {
     EXPECT_EQ(mgr->WaitingCount(), 2u);
     ASSERT_TRUE(Pump(5s, [&] { return inHandler.load() == 5; }));
     EXPECT_TRUE(outcomes.empty());
+    // One finishes at a time: each freed place goes to the next waiting request, in the order sent.
+    for (uint32_t next = 6; next <= 7; ++next) {
+        SCOPED_TRACE(next);
+        Let(1);
+        ASSERT_TRUE(Pump(10s, [&] { return Arrivals().size() == next; }));
+        EXPECT_EQ(Arrivals().back(), "r" + std::to_string(next));
+        EXPECT_EQ(outcomes.size(), next - 5);
+    }
     Open();
     ASSERT_TRUE(Pump(10s, [&] { return outcomes.size() == 7; }));
     EXPECT_LE(maxSeen.load(), 5);
-    // The sixth and seventh started only after earlier ones finished, in the order sent.
-    std::vector<uint32_t> late;
     for (const auto& o : outcomes) {
         EXPECT_TRUE(o.ok);
         EXPECT_EQ(o.text, "done r" + std::to_string(o.order));
-        if (o.order > 5) late.push_back(o.order);
     }
-    EXPECT_EQ(late, (std::vector<uint32_t>{6, 7}));
     mgr->Step();
     EXPECT_EQ(mgr->InFlightCount(), 0u);
 }
