@@ -453,6 +453,7 @@ TEST_F(BundleAssetsManagerTest, ScriptsReplaceAndRestoreAssetManagerOperations) 
 // all go through their replacements with the manager's own types.
 TEST_F(BundleAssetsManagerTest, ScriptsReplaceLookUpsOverloadsAndTheStartUpRoutine) {
     StartUp();
+    AssetsManagerBindings::Register();
     {
         LuaEnv env;
         env.DoString(R"(
