@@ -1,4 +1,6 @@
 #include "engine/AssetBundle.h"
+#include "engine/Canvas.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Shader.h"
@@ -511,6 +513,41 @@ TEST_F(BundleAssetsManagerTest, ScriptsReplaceLookUpsOverloadsAndTheStartUpRouti
         EXPECT_EQ(env.DoStringResult<int>("return started"), 1);
     }
     EXPECT_EQ(AssetsManager::AssetsPathToPathWithoutExtension("A/B"), "a/b");
+}
+
+// Stand-ins for the camera and fish-eye filter, which the engine does not have yet: Startup finds
+// them by type name.
+class Camera : public Component {
+    ENGINE_COMPONENT(Camera)
+};
+class FishEye : public Component {
+    ENGINE_COMPONENT(FishEye)
+};
+
+TEST_F(BundleAssetsManagerTest, AtlasManagerStartupFindsTheInterfaceRootCanvasAndCamera) {
+    SceneObject* root = SceneObject::create("UIRoot");
+    SceneObject* canvas = RectTransform::createObject("Canvas", root->transform());
+    Canvas* c = canvas->add<Canvas>();
+    SceneObject* camera = SceneObject::create("UICamera", root->transform());
+    Component* cam = camera->add<Camera>();
+    Component* fish = camera->add<FishEye>();
+    AtlasManager* atlas = AtlasManager::Instance();
+    atlas->Startup();
+    EXPECT_EQ(atlas->uiRoot.get(), root);
+    EXPECT_EQ(atlas->uiCanvas.get(), c);
+    EXPECT_EQ(atlas->canvasTrs.get(), canvas->transform());
+    EXPECT_EQ(atlas->uiCamera.get(), cam);
+    EXPECT_EQ(atlas->fishEye.get(), fish);
+
+    // A canvas child without a canvas or a rect transform leaves those two empty.
+    Object::destroyImmediate(root);
+    root = SceneObject::create("UIRoot");
+    SceneObject::create("Canvas", root->transform());
+    atlas->Startup();
+    EXPECT_EQ(atlas->uiRoot.get(), root);
+    EXPECT_EQ(atlas->uiCanvas.get(), nullptr);
+    EXPECT_EQ(atlas->canvasTrs.get(), nullptr);
+    EXPECT_EQ(atlas->uiCamera.get(), nullptr);
 }
 
 }  // namespace
