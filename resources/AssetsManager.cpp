@@ -159,7 +159,7 @@ void AssetsManager::InstanceGameObjCallBack::HandleCallBack(SceneObject* asset) 
     ResetCallBack();
 }
 
-void AssetAsyncOperation::Start() {
+void AssetsAsyncOperation::Start() {
     AssetsManager::Instance()->LoadAssets(
         path,
         [this, keep = weak_from_this()](const std::string& p, Object* asset) {
@@ -196,6 +196,8 @@ std::string AssetsManager::ShaderABName() {
 }
 
 std::string AssetsManager::AssetsPathToPathWithoutExtension(const std::string& path) {
+    if (s_patch.IsPatched(kAssetsPathToPathWithoutExtension)) [[unlikely]]
+        return s_patch.Invoke<std::string>(kAssetsPathToPathWithoutExtension, path);
     std::string out = path;
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -224,6 +226,12 @@ std::vector<std::string> AssetsManager::Dependencies(const std::string& abName) 
 }
 
 const std::string* AssetsManager::GetAssetBundleName(const std::string& assetName) const {
+    if (s_patch.IsPatched(kGetAssetBundleName)) [[unlikely]] {
+        // nil (or an empty name, which no bundle has) means the path is not in the map.
+        m_patchedBundleName =
+            s_patch.Invoke<std::string>(kGetAssetBundleName, const_cast<AssetsManager*>(this), assetName);
+        return m_patchedBundleName.empty() ? nullptr : &m_patchedBundleName;
+    }
     auto it = assetsDic.find(AssetsPathToPathWithoutExtension(assetName));
     return it == assetsDic.end() ? nullptr : &it->second;
 }
@@ -231,6 +239,13 @@ const std::string* AssetsManager::GetAssetBundleName(const std::string& assetNam
 bool AssetsManager::GetAssetBundleNames(const std::string& fileName, bool bIncludeSelf,
                                         std::vector<std::string>& out) const {
     out.clear();
+    if (s_patch.IsPatched(kGetAssetBundleNames)) [[unlikely]] {
+        // The replacement answers a list of names, or nil when the path is not in the map.
+        bool found = false;
+        s_patch.Query(kGetAssetBundleNames, std::tie(found, out), const_cast<AssetsManager*>(this), fileName,
+                      bIncludeSelf);
+        return found;
+    }
     const std::string* ab = GetAssetBundleName(fileName);
     if (!ab) return false;
     if (bIncludeSelf) out.push_back(*ab);
@@ -239,6 +254,8 @@ bool AssetsManager::GetAssetBundleNames(const std::string& fileName, bool bInclu
 }
 
 uint32_t AssetsManager::RegisterLoadCallBack(LoadAssetAction callback, bool cache) {
+    if (s_patch.IsPatched(kRegisterLoadCallBackAsset)) [[unlikely]]
+        return s_patch.Invoke<uint32_t>(kRegisterLoadCallBackAsset, this, callback, cache);
     uint32_t id = m_idHelper.GetID();
     if (m_waitBaseCallBack.count(id)) Logger::LogError(kBadIdText);
     m_waitBaseCallBack[id] = std::make_shared<LoadAssetCallBack>(id, std::move(callback), cache);
@@ -246,6 +263,8 @@ uint32_t AssetsManager::RegisterLoadCallBack(LoadAssetAction callback, bool cach
 }
 
 uint32_t AssetsManager::RegisterLoadCallBack(InstanceAction callback, bool cache) {
+    if (s_patch.IsPatched(kRegisterLoadCallBackInstance)) [[unlikely]]
+        return s_patch.Invoke<uint32_t>(kRegisterLoadCallBackInstance, this, callback, cache);
     uint32_t id = m_idHelper.GetID();
     if (m_waitBaseCallBack.count(id)) Logger::LogError(kBadIdText);
     m_waitBaseCallBack[id] = std::make_shared<InstanceGameObjCallBack>(id, std::move(callback), cache);
@@ -476,10 +495,21 @@ std::vector<Object*> AssetsManager::LoadAllObjectsByFilePath(const std::string& 
     return it->second->LoadAllAssets();
 }
 
-std::shared_ptr<AssetAsyncOperation> AssetsManager::AsyncLoadAssets(const std::string& name) {
-    auto op = std::make_shared<AssetAsyncOperation>(name);
+std::shared_ptr<AssetsAsyncOperation> AssetsManager::AsyncLoadAssets(const std::string& name) {
+    if (s_patch.IsPatched(kAsyncLoadAssets)) [[unlikely]] {
+        // The replacement answers a handle made on the native side (it is shared, never owned by Lua).
+        AssetsAsyncOperation* p = s_patch.Invoke<AssetsAsyncOperation*>(kAsyncLoadAssets, this, name);
+        return p ? std::static_pointer_cast<AssetsAsyncOperation>(p->shared_from_this()) : nullptr;
+    }
+    auto op = std::make_shared<AssetsAsyncOperation>(name);
     op->Start();
     return op;
+}
+
+void AssetsManager::DeleteAssets(const std::string& fileName) {
+    if (s_patch.IsPatched(kDeleteAssetsName)) [[unlikely]]
+        return s_patch.Call(kDeleteAssetsName, this, fileName);
+    DeleteAssets(fileName, false, true);
 }
 
 void AssetsManager::DeleteAssets(const std::string& fileName, bool isForce, bool bUnload) {

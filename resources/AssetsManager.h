@@ -34,7 +34,7 @@ using LoadAssetAction = std::function<void(const std::string& path, Object* asse
 using InstanceAction = std::function<void(SceneObject* obj)>;
 
 // A started asset load that a routine can wait on; asset() is the result once done.
-class AssetAsyncOperation : public ActionAsyncOperation {
+class AssetsAsyncOperation : public ActionAsyncOperation {
 public:
     using ActionAsyncOperation::ActionAsyncOperation;
     void Start() override;
@@ -161,33 +161,61 @@ public:
         kInitShader,
         kInstantiateGameobject,
         kInistanceXFileCallBack,
-        kUnLoadScene
+        kUnLoadScene,
+        kInitAsste,
+        kRegisterLoadCallBackAsset,
+        kRegisterLoadCallBackInstance,
+        kAsyncLoadAssets,
+        kLoadScene,
+        kLoadSceneMode,
+        kLoadBattleScene,
+        kLoadSceneCallBack,
+        kGetCurLoadSceneInfo,
+        kGetAssetBundleName,
+        kGetAssetBundleNames,
+        kDeleteAssetsName,
+        kAssetsPathToPathWithoutExtension
     };
-    static inline LuaPatchTable s_patch{"Saroq.AssetsManager",
-                                        {".ctor",
-                                         "LoadAssets",
-                                         "LoadUIAssets",
-                                         "LoadAssetsSync",
-                                         "UnRegisterLoadAssetCallBack",
-                                         "DeleteAssets",
-                                         "DeleteUIAssets",
-                                         "SetAssetBundleKeepInMemory",
-                                         "SetResKeepInMemory",
-                                         "IsKeepInMemory",
-                                         "PreLoadAssets",
-                                         "ClearPreLoadAsset",
-                                         "IsPreLoadAssets",
-                                         "GetShader",
-                                         "UnLoadInvalidAsset",
-                                         "OpenAnsyncLoad",
-                                         "AddLoadError",
-                                         "CheckIsNecessary",
-                                         "ClearLoadError",
-                                         "Clear",
-                                         "InitShader",
-                                         "InstantiateGameobject",
-                                         "InistanceXFileCallBack",
-                                         "UnLoadScene"}};
+    // Overloads carry distinct names: "RegisterLoadCallBack_InstanceAction" is the scene-object
+    // form, "LoadScene_mode" the three-argument form, "DeleteAssets_fileName" the one-argument form.
+    static inline LuaPatchTableOf s_patch{"Saroq.AssetsManager",
+                                          ".ctor",
+                                          "LoadAssets",
+                                          "LoadUIAssets",
+                                          "LoadAssetsSync",
+                                          "UnRegisterLoadAssetCallBack",
+                                          "DeleteAssets",
+                                          "DeleteUIAssets",
+                                          "SetAssetBundleKeepInMemory",
+                                          "SetResKeepInMemory",
+                                          "IsKeepInMemory",
+                                          "PreLoadAssets",
+                                          "ClearPreLoadAsset",
+                                          "IsPreLoadAssets",
+                                          "GetShader",
+                                          "UnLoadInvalidAsset",
+                                          "OpenAnsyncLoad",
+                                          "AddLoadError",
+                                          "CheckIsNecessary",
+                                          "ClearLoadError",
+                                          "Clear",
+                                          "InitShader",
+                                          "InstantiateGameobject",
+                                          "InistanceXFileCallBack",
+                                          "UnLoadScene",
+                                          "InitAsste",
+                                          "RegisterLoadCallBack",
+                                          "RegisterLoadCallBack_InstanceAction",
+                                          "AsyncLoadAssets",
+                                          "LoadScene",
+                                          "LoadScene_mode",
+                                          "LoadBattleScene",
+                                          "LoadSceneCallBack",
+                                          "GetCurLoadSceneInfo",
+                                          "GetAssetBundleName",
+                                          "GetAssetBundleNames",
+                                          "DeleteAssets_fileName",
+                                          "AssetsPathToPathWithoutExtension"};
 
     AssetsManager();
     ~AssetsManager() override;
@@ -214,13 +242,13 @@ public:
     }
     Object* LoadObjectByFilePath(const std::string& abName, const std::string& filepath);
     std::vector<Object*> LoadAllObjectsByFilePath(const std::string& abName);
-    std::shared_ptr<AssetAsyncOperation> AsyncLoadAssets(const std::string& name);
+    std::shared_ptr<AssetsAsyncOperation> AsyncLoadAssets(const std::string& name);
 
     uint32_t RegisterLoadCallBack(LoadAssetAction callback, bool cache);
     uint32_t RegisterLoadCallBack(InstanceAction callback, bool cache);
     void UnRegisterLoadAssetCallBack(uint32_t id);
 
-    void DeleteAssets(const std::string& fileName) { DeleteAssets(fileName, false, true); }
+    void DeleteAssets(const std::string& fileName);
     void DeleteAssets(const std::string& fileName, bool isForce, bool bUnload);
     void DeleteUIAssets(const std::string& fileName, bool isForce, bool bUnload);
 
@@ -256,15 +284,11 @@ public:
     void InistanceXFileCallBack(SceneObject* sourceObj, uint32_t id);
     void LoadScene(const std::string& sceneName, bool isBattle, std::function<void()> loadSceneCallBack,
                    LoadSceneMode loadSceneMode);
-    void LoadScene(const std::string& sceneName, LoadSceneMode mode, std::function<void()> callBack) {
-        LoadScene(sceneName, false, std::move(callBack), mode);
-    }
-    void LoadBattleScene(const std::string& sceneName, LoadSceneMode mode, std::function<void()> callBack) {
-        LoadScene(sceneName, true, std::move(callBack), mode);
-    }
+    void LoadScene(const std::string& sceneName, LoadSceneMode mode, std::function<void()> callBack);
+    void LoadBattleScene(const std::string& sceneName, LoadSceneMode mode, std::function<void()> callBack);
     void LoadSceneCallBack(SceneLoadOperation& operation);
     void UnLoadScene(const std::string& sceneName);
-    LoadSceneInfo* GetCurLoadSceneInfo() const { return currentSceneInfo.get(); }
+    LoadSceneInfo* GetCurLoadSceneInfo() const;
     // The engine operation of the current scene load (its allow-activation flag), or null.
     SceneLoadOperation* CurrentSceneOperation() const;
     static std::string ScenePath(const std::string& sceneName);
@@ -312,6 +336,11 @@ private:
     static std::string AssetNameInBundle(const std::string& key);
     friend struct AssetBundleInfo;
     friend struct ResInfo;
+
+    Routine PatchedInitAsste();
+    Routine InitAssteBuiltIn();
+    // Holds the bundle name a replacement of GetAssetBundleName answered, for the pointer result.
+    mutable std::string m_patchedBundleName;
 
     uint64_t m_fetchSerial = 0;
     std::vector<std::shared_ptr<AssetBundle>> m_abandonedBundles;

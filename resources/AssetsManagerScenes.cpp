@@ -79,6 +79,8 @@ std::string AssetsManager::ScenePath(const std::string& sceneName) {
 
 void AssetsManager::LoadScene(const std::string& sceneName, bool isBattle,
                               std::function<void()> loadSceneCallBack, LoadSceneMode loadSceneMode) {
+    if (s_patch.IsPatched(kLoadScene)) [[unlikely]]
+        return s_patch.Call(kLoadScene, this, sceneName, isBattle, loadSceneCallBack, loadSceneMode);
     LoadSceneInfo& info = *currentSceneInfo;
     info.isDone = false;
     info.dependsABName.clear();
@@ -107,7 +109,29 @@ void AssetsManager::LoadScene(const std::string& sceneName, bool isBattle,
         true, 10, false);
 }
 
+void AssetsManager::LoadScene(const std::string& sceneName, LoadSceneMode mode,
+                              std::function<void()> callBack) {
+    if (s_patch.IsPatched(kLoadSceneMode)) [[unlikely]]
+        return s_patch.Call(kLoadSceneMode, this, sceneName, mode, callBack);
+    LoadScene(sceneName, false, std::move(callBack), mode);
+}
+
+void AssetsManager::LoadBattleScene(const std::string& sceneName, LoadSceneMode mode,
+                                    std::function<void()> callBack) {
+    if (s_patch.IsPatched(kLoadBattleScene)) [[unlikely]]
+        return s_patch.Call(kLoadBattleScene, this, sceneName, mode, callBack);
+    LoadScene(sceneName, true, std::move(callBack), mode);
+}
+
+LoadSceneInfo* AssetsManager::GetCurLoadSceneInfo() const {
+    if (s_patch.IsPatched(kGetCurLoadSceneInfo)) [[unlikely]]
+        return s_patch.Invoke<LoadSceneInfo*>(kGetCurLoadSceneInfo, const_cast<AssetsManager*>(this));
+    return currentSceneInfo.get();
+}
+
 void AssetsManager::LoadSceneCallBack(SceneLoadOperation& operation) {
+    if (s_patch.IsPatched(kLoadSceneCallBack)) [[unlikely]]
+        return s_patch.Call(kLoadSceneCallBack, this, &operation);
     LoadSceneInfo& info = *currentSceneInfo;
     if (auto* op = dynamic_cast<EngineSceneOperation*>(info.asyncOperation.get()))
         op->operation->removeCompleted(op->completionId);

@@ -28,7 +28,7 @@ struct FileListRecord {
     }
 };
 
-Routine Wait(std::shared_ptr<AssetAsyncOperation> handle) {
+Routine Wait(std::shared_ptr<AssetsAsyncOperation> handle) {
     co_await Wait::operation(std::shared_ptr<const PendingOperation>(handle));
 }
 
@@ -42,7 +42,19 @@ void KeepCopy(AssetsManager& m, Object* asset, const char* name) {
 }
 }  // namespace
 
+Routine AssetsManager::PatchedInitAsste() {
+    // The replacement runs as the routine's body, when the caller first runs it.
+    s_patch.Call(kInitAsste, this);
+    co_return;
+}
+
 Routine AssetsManager::InitAsste() {
+    if (s_patch.IsPatched(kInitAsste)) [[unlikely]]
+        return PatchedInitAsste();
+    return InitAssteBuiltIn();
+}
+
+Routine AssetsManager::InitAssteBuiltIn() {
     const std::string ext = Config::abExName;
     for (const char* n : {"data", "lua", "shader/shader", "assetbundle", "ui/atlas/commonatlas"})
         lstKeepInMemory.insert(n + ext);

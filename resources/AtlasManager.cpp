@@ -6,7 +6,9 @@
 #include "core/Logger.h"
 #include "core/TimeEventControl.h"
 #include "core/Tool.h"
+#include "engine/Canvas.h"
 #include "engine/EngineLog.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteAtlas.h"
 #include "engine/TextAsset.h"
@@ -40,8 +42,8 @@ void AtlasManager::Startup() {
     if (!root) return;
     uiRoot = root;
     Transform* canvas = root->transform()->childByName("Canvas");
-    canvasTrs = canvas;
-    uiCanvas = canvas ? canvas->sceneObject()->getByTypeName(CanvasTypeName) : nullptr;
+    canvasTrs = dynamic_cast<RectTransform*>(canvas);
+    uiCanvas = canvas ? canvas->sceneObject()->get<Canvas>() : nullptr;
     Transform* camera = root->transform()->childByName("UICamera");
     uiCamera = camera ? camera->sceneObject()->getByTypeName(CameraTypeName) : nullptr;
     fishEye = camera ? camera->sceneObject()->getByTypeName(FishEyeTypeName) : nullptr;
@@ -49,7 +51,7 @@ void AtlasManager::Startup() {
 
 Routine AtlasManager::InitData() {
     const std::string listPath = AtlasListPath();
-    std::shared_ptr<AssetAsyncOperation> handle = AssetsManager::Instance()->AsyncLoadAssets(listPath);
+    std::shared_ptr<AssetsAsyncOperation> handle = AssetsManager::Instance()->AsyncLoadAssets(listPath);
     co_await Wait::operation(std::shared_ptr<const PendingOperation>(handle));
     auto* text = dynamic_cast<TextAsset*>(handle->asset());
     if (!text) {

@@ -9,6 +9,8 @@
 #include "core/SignleMonoBase.h"
 #include "engine/Routine.h"
 
+class Canvas;
+class RectTransform;
 class SpriteAtlas;
 
 namespace Saroq {
@@ -25,8 +27,8 @@ class AtlasManager : public SignleMonoBase<AtlasManager> {
     ENGINE_COMPONENT(AtlasManager)
 
 public:
-    // Type names of the interface components Startup looks for (the toolkit registers them).
-    static inline std::string CanvasTypeName = "Canvas";
+    // The engine has no camera or fish-eye filter component yet: Startup finds them by the type
+    // names those components will register under.
     static inline std::string CameraTypeName = "Camera";
     static inline std::string FishEyeTypeName = "FishEye";
 
@@ -47,8 +49,8 @@ public:
     static std::string AtlasListPath();
 
     WeakRef<SceneObject> uiRoot;
-    WeakRef<Component> uiCanvas;
-    WeakRef<Transform> canvasTrs;
+    WeakRef<Canvas> uiCanvas;
+    WeakRef<RectTransform> canvasTrs;
     WeakRef<Component> uiCamera;
     WeakRef<Component> fishEye;
     std::unordered_map<std::string, std::string> atlasPathDic;

@@ -1,4 +1,6 @@
 #include "engine/AssetBundle.h"
+#include "engine/Canvas.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Shader.h"
@@ -447,6 +449,105 @@ TEST_F(BundleAssetsManagerTest, ScriptsReplaceAndRestoreAssetManagerOperations) 
     }
     // Disposing the environment restores the built-in body.
     EXPECT_TRUE(am().CheckIsNecessary("y"));
+}
+
+// Overloads, the static path mapping, the pointer and out-list look-ups and the start-up routine
+// all go through their replacements with the manager's own types.
+TEST_F(BundleAssetsManagerTest, ScriptsReplaceLookUpsOverloadsAndTheStartUpRoutine) {
+    StartUp();
+    AssetsManagerBindings::Register();
+    {
+        LuaEnv env;
+        env.DoString(R"(
+            local patch = require('patch')
+            deleted, started = {}, 0
+            patch.replace('Saroq.AssetsManager', 'AssetsPathToPathWithoutExtension', function(p) return 'k/' .. p end)
+            patch.replace('Saroq.AssetsManager', 'GetAssetBundleName', function(self, p)
+                if p == 'known' then return 'b.assetbundle' end
+            end)
+            patch.replace('Saroq.AssetsManager', 'GetAssetBundleNames', function(self, p, withSelf)
+                if p == 'known' then return true, {'b.assetbundle', withSelf and 'self' or 'dep'} end
+                return false, nil
+            end)
+            patch.replace('Saroq.AssetsManager', 'DeleteAssets_fileName', function(self, p) deleted[#deleted + 1] = p end)
+            patch.replace('Saroq.AssetsManager', 'RegisterLoadCallBack_InstanceAction', function(self, cb, cache)
+                cb(nil)
+                return cache and 7 or 8
+            end)
+            patch.replace('Saroq.AssetsManager', 'InitAsste', function(self) started = started + 1 end)
+        )");
+        EXPECT_EQ(AssetsManager::AssetsPathToPathWithoutExtension("A/B.prefab"), "k/A/B.prefab");
+        const std::string* ab = am().GetAssetBundleName("known");
+        ASSERT_NE(ab, nullptr);
+        EXPECT_EQ(*ab, "b.assetbundle");
+        EXPECT_EQ(am().GetAssetBundleName("other"), nullptr);
+        std::vector<std::string> names{"stale"};
+        ASSERT_TRUE(am().GetAssetBundleNames("known", true, names));
+        EXPECT_EQ(names, (std::vector<std::string>{"b.assetbundle", "self"}));
+        EXPECT_FALSE(am().GetAssetBundleNames("other", true, names));
+        EXPECT_TRUE(names.empty());
+
+        // The one-argument form has its own slot; the three-argument form keeps the built-in body.
+        am().DeleteAssets("x.prefab");
+        am().DeleteAssets("y.prefab", false, true);
+        EXPECT_EQ(env.DoStringResult<int>("return #deleted"), 1);
+        EXPECT_EQ(env.DoStringResult<std::string>("return deleted[1]"), "x.prefab");
+
+        bool answered = false;
+        EXPECT_EQ(am().RegisterLoadCallBack(
+                      Saroq::InstanceAction([&](SceneObject* o) { answered = o == nullptr; }), true),
+                  7u);
+        EXPECT_TRUE(answered);
+        // The path-and-object form is a different slot and still registers.
+        const uint32_t id =
+            am().RegisterLoadCallBack(Saroq::LoadAssetAction([](const std::string&, Object*) {}), false);
+        EXPECT_NE(id, 0u);
+        EXPECT_EQ(am().m_waitBaseCallBack.count(id), 1u);
+        am().UnRegisterLoadAssetCallBack(id);
+
+        // The replacement runs as the routine's body when the routine is first run.
+        Routine r = am().InitAsste();
+        EXPECT_EQ(env.DoStringResult<int>("return started"), 0);
+        r.handle().resume();
+        EXPECT_TRUE(r.done());
+        EXPECT_EQ(env.DoStringResult<int>("return started"), 1);
+    }
+    EXPECT_EQ(AssetsManager::AssetsPathToPathWithoutExtension("A/B"), "a/b");
+}
+
+// Stand-ins for the camera and fish-eye filter, which the engine does not have yet: Startup finds
+// them by type name.
+class Camera : public Component {
+    ENGINE_COMPONENT(Camera)
+};
+class FishEye : public Component {
+    ENGINE_COMPONENT(FishEye)
+};
+
+TEST_F(BundleAssetsManagerTest, AtlasManagerStartupFindsTheInterfaceRootCanvasAndCamera) {
+    SceneObject* root = SceneObject::create("UIRoot");
+    SceneObject* canvas = RectTransform::createObject("Canvas", root->transform());
+    Canvas* c = canvas->add<Canvas>();
+    SceneObject* camera = SceneObject::create("UICamera", root->transform());
+    Component* cam = camera->add<Camera>();
+    Component* fish = camera->add<FishEye>();
+    AtlasManager* atlas = AtlasManager::Instance();
+    atlas->Startup();
+    EXPECT_EQ(atlas->uiRoot.get(), root);
+    EXPECT_EQ(atlas->uiCanvas.get(), c);
+    EXPECT_EQ(atlas->canvasTrs.get(), canvas->transform());
+    EXPECT_EQ(atlas->uiCamera.get(), cam);
+    EXPECT_EQ(atlas->fishEye.get(), fish);
+
+    // A canvas child without a canvas or a rect transform leaves those two empty.
+    Object::destroyImmediate(root);
+    root = SceneObject::create("UIRoot");
+    SceneObject::create("Canvas", root->transform());
+    atlas->Startup();
+    EXPECT_EQ(atlas->uiRoot.get(), root);
+    EXPECT_EQ(atlas->uiCanvas.get(), nullptr);
+    EXPECT_EQ(atlas->canvasTrs.get(), nullptr);
+    EXPECT_EQ(atlas->uiCamera.get(), nullptr);
 }
 
 }  // namespace
