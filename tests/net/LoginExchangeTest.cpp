@@ -41,7 +41,8 @@ protected:
         gsm->serverIndex = -1;
         BattleManager::bConnectBattleServer.store(false);
         BattleManager::IsInGame.store(false);
-        nettest::WaitFor([&] { return !gsm->GetSocket(0)->IsConnceted() && !gsm->GetSocket(1)->IsConnceted(); });
+        nettest::WaitFor(
+            [&] { return !gsm->GetSocket(0)->IsConnceted() && !gsm->GetSocket(1)->IsConnceted(); });
         GameSocketManager::bNeedCheckConnectGate.store(false);
         GameSocketManager::bNeedCheckConnectServer.store(false);
         CharacterManager::SetRoleID(0);
@@ -73,7 +74,8 @@ protected:
     void Start(netserver::GateBattleOptions o = {}) {
         o.startByte = NetSettings::ScramblerStartByte();
         servers = std::make_unique<netserver::GateBattleServers>(o);
-        LoginManager::Instance()->ConnectGateServer("127.0.0.1", servers->GatePort(), static_cast<int>(o.world));
+        LoginManager::Instance()->ConnectGateServer("127.0.0.1", servers->GatePort(),
+                                                    static_cast<int>(o.world));
     }
     // Pumps the hub until the call log holds `text`.
     bool PumpFor(const std::string& text, std::chrono::milliseconds timeout = 10s) {
@@ -119,10 +121,11 @@ TEST(LoginDigest, SaltedDigestOfTheGb2312Texts) {
         const char* digest;
     } cases[] = {
         {"demo", 12345, "eb7e03c1e9b331dcaa88c32e20b426ae"},
-        {"", 0, "fbe81c5fc853243537a4aabf571a7553"},  // MD5 of no bytes, then "...0"
+        {"", 0, "fbe81c5fc853243537a4aabf571a7553"},                // MD5 of no bytes, then "...0"
         {"密码", 4294967295u, "ff943294a84b8e3113e53f75fcf1f947"},  // GB2312 bytes, key unsigned
     };
-    for (const Case& c : cases) EXPECT_EQ(LoginManager::SaltedDigest(c.password, c.key), c.digest) << c.password;
+    for (const Case& c : cases)
+        EXPECT_EQ(LoginManager::SaltedDigest(c.password, c.key), c.digest) << c.password;
 }
 
 TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
@@ -171,7 +174,8 @@ TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
     // The server time estimate starts at the enter-world time and takes the sync answer's delta.
     ASSERT_TRUE(nettest::PumpUntil([&] { return servers->HasEvent("time synced"); }));
     CharacterManager* cm = CharacterManager::Instance();
-    ASSERT_TRUE(nettest::PumpUntil([&] { return cm->GetServerTime() == cm->GetAckEnterWorld()->uServerTime + 5; }));
+    ASSERT_TRUE(
+        nettest::PumpUntil([&] { return cm->GetServerTime() == cm->GetAckEnterWorld()->uServerTime + 5; }));
     EXPECT_EQ(cm->GetGameFrameTime(), 0u);  // same frame stamp as enter world
 
     // Heartbeat: with the link up, pings go to the battle server and their answers give a ping.
@@ -248,7 +252,8 @@ TEST_F(LoginRoad, LinkAnswerThatNeverComesLeavesTheLinkUnacknowledged) {
     o.stallAt = netserver::Stage::Link;
     Start(o);
     ASSERT_TRUE(PumpFor("login(0"));
-    ASSERT_TRUE(servers->Battle().WaitForFrames(1, 5s));
+    // The link request leaves on a later hub pass: pump while waiting for it.
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !servers->Battle().Frames().empty(); }, 20s));
     nettest::PumpUntil([] { return false; }, 200ms);
     EXPECT_TRUE(BattleManager::bConnectBattleServer.load());  // connected, link request sent
     EXPECT_FALSE(gsm->bAutoReconnect);                        // never acknowledged
@@ -343,11 +348,12 @@ TEST_F(LoginRoad, OddEnvelopesFollowTheirRules) {
     key.set_nkey(777);
     std::string keyBytes = key.SerializeAsString();
     gate.SetOnAccept([&](netserver::Connection& c) {
-        c.Send({0, MSG_LOGINDATAWRAPPER, 0, {1, 2, 3}});                               // shorter than 6: ignored
-        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(0, 9, "")});                      // unhandled sub-type
-        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(9999, 1, keyBytes)});             // length past the body: key 0
-        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(0, LoginMessage::eg2cAckClientLogin, "")});  // no callback
-        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(0, LoginMessage::eg2cErrorInfo, "")});       // empty error
+        c.Send({0, MSG_LOGINDATAWRAPPER, 0, {1, 2, 3}});                    // shorter than 6: ignored
+        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(0, 9, "")});           // unhandled sub-type
+        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(9999, 1, keyBytes)});  // length past the body: key 0
+        c.Send(
+            {0, MSG_LOGINDATAWRAPPER, 0, envelope(0, LoginMessage::eg2cAckClientLogin, "")});  // no callback
+        c.Send({0, MSG_LOGINDATAWRAPPER, 0, envelope(0, LoginMessage::eg2cErrorInfo, "")});    // empty error
     });
     LoginManager::Instance()->ConnectGateServer("127.0.0.1", gate.Port(), 1);
     ASSERT_TRUE(PumpFor("login(1,0,)")) << log;
