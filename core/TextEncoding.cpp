@@ -22,9 +22,8 @@ private:
     iconv_t cd_;
 };
 
-// Runs one conversion; on a bad sequence either fails or (lossy) emits `replacement` and skips a byte.
-std::optional<std::string> Run(std::string_view input, const char* from, const char* to,
-                               const char* replacement) {
+// Runs one conversion; nullopt on a bad or truncated sequence.
+std::optional<std::string> Run(std::string_view input, const char* from, const char* to) {
     IconvHandle cd(from, to);
     if (!cd.ok()) return std::nullopt;
     std::string out;
@@ -39,11 +38,7 @@ std::optional<std::string> Run(std::string_view input, const char* from, const c
         out.append(buf, o - buf);
         if (r != static_cast<size_t>(-1)) continue;
         if (errno == E2BIG) continue;
-        if (!replacement) return std::nullopt;  // EILSEQ or EINVAL (truncated)
-        out.append(replacement);
-        ++in;
-        --inLeft;
-        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+        return std::nullopt;  // EILSEQ or EINVAL (truncated)
     }
     char* o = buf;
     size_t oLeft = sizeof buf;
@@ -55,13 +50,19 @@ std::optional<std::string> Run(std::string_view input, const char* from, const c
 }  // namespace
 
 std::optional<std::string> Convert(std::string_view input, const char* from, const char* to) {
-    return Run(input, from, to, nullptr);
+    return Run(input, from, to);
 }
 
-std::optional<std::string> Gb2312ToUtf8(std::string_view gb) { return Run(gb, "CP936", "UTF-8", nullptr); }
+std::optional<std::string> Gb2312ToUtf8(std::string_view gb) {
+    return Run(gb, "CP936", "UTF-8");
+}
 
-std::optional<std::string> Utf8ToGb2312(std::string_view utf8) { return Run(utf8, "UTF-8", "CP936", nullptr); }
+std::optional<std::string> Utf8ToGb2312(std::string_view utf8) {
+    return Run(utf8, "UTF-8", "CP936");
+}
 
-std::string Gb2312ToUtf8Lossy(std::string_view gb) { return *Run(gb, "CP936", "UTF-8", "\xEF\xBF\xBD"); }
+std::string Gb2312ToUtf8Lossy(std::string_view gb) {
+    return ConvertSubstitute(gb, "CP936", "UTF-8", "\xEF\xBF\xBD");
+}
 
 }  // namespace TextEncoding

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model_format/DataChunkLoader.h"
+#include "model_format/TableContainerRecords.h"
 #include "model_format/VornMdx.h"
 
 namespace XFILE::Reader {
@@ -10,53 +11,13 @@ namespace {
 
 using T = CXfileTool;
 
-struct Cursor {
-    XBytes block;
-    uint32_t pos;
-    Cursor(const CXDATA& s, uint32_t address)
-        : block(s.GetBuffer(address)), pos(CXDATA::getdwAddr(address)) {}
-    void Need(uint64_t count, uint64_t size, const char* what) {
-        T::CheckCount(block, pos, count, size, what);
-    }
-    uint32_t u32() { return T::getUInt32(block, pos); }
-    float f32() { return T::getFloat(block, pos); }
-    uint8_t u8() { return T::getByte(block, pos); }
-    uint16_t u16() { return T::getUInt16(block, pos); }
-    KX3D_Vector3 vec() {
-        KX3D_Vector3 v;
-        v.x = f32();
-        v.y = f32();
-        v.z = f32();
-        return v;
-    }
-};
-
-std::string Text(const CXDATA& s, uint32_t address) {
-    const auto& block = s.GetBuffer(address);
-    const uint32_t off = CXDATA::getdwAddr(address);
-    if (off > block.size()) T::Fail("name address " + std::to_string(address) + " lies outside its block");
-    auto begin = block.begin() + off;
-    return std::string(begin, std::find_if(begin, block.end(), CXfileTool::byteEquals0));
-}
-
-std::string Script(const CXDATA& s, uint32_t address) {
-    Cursor c(s, address);
-    const uint32_t size = c.u32();
-    const uint64_t end = uint64_t(c.pos) + size;
-    CDataChunkLoader loader;
-    std::string text;
-    while (c.pos < end) {
-        loader.SetChunkName(c.block, c.pos);
-        if (loader.TryReadStringChunk(c.block, "scrp", c.pos, text)) return text;
-    }
-    return {};
-}
+using TableRecords::Rec;
 
 }  // namespace
 
 bool CZivuRGeometry::ReadFromXFile(CXDATA& state) {
     if (!pSrcMdx) return false;
-    Cursor r(state, state.m_dwGeometryAddr);
+    Rec r(state, state.m_dwGeometryAddr);
     r.Need(state.m_nNumGeoChunk, 124, "geometry chunk record");
     vChunk.assign(2, {});
     vChunk[0].resize(state.m_nNumGeoChunk);
@@ -86,19 +47,20 @@ bool CZivuRGeometry::ReadFromXFile(CXDATA& state) {
         box.dwNumSeg = r.u32();
 
         d.bEnableBonePalette = (saveFlag & XFGEOCHUNKSAVE_ENABLE_BONE_PALETTE) ? 1 : 0;
-        d.szGeoName = Text(state, nameAddr);
+        d.szGeoName = TableRecords::TextAt(state, nameAddr);
         chunk.name = T::AsciiText(d.szGeoName);
         if (chunk.name.find("_close") != std::string::npos) d.dwType |= XGEO_CLOSEOBJ;
-        d.strScript = scriptAddr != 0 ? T::AsciiText(Script(state, scriptAddr)) : std::string();
+        d.strScript =
+            scriptAddr != 0 ? T::AsciiText(TableRecords::ScriptAt(state, scriptAddr)) : std::string();
 
         if (cvertAddr != 0 || vertAddr != 0) {
-            Cursor c(state, cvertAddr != 0 ? cvertAddr : vertAddr);
+            Rec c(state, cvertAddr != 0 ? cvertAddr : vertAddr);
             c.Need(nVert, cvertAddr != 0 ? 4 : 12, "chunk vertex");
             d.pVerticesOfs.resize(nVert);
             for (auto& v : d.pVerticesOfs) v = cvertAddr != 0 ? box.Decode(c.u32()) : c.vec();
         }
         if (cnrmAddr != 0 || nrmAddr != 0) {
-            Cursor c(state, cnrmAddr != 0 ? cnrmAddr : nrmAddr);
+            Rec c(state, cnrmAddr != 0 ? cnrmAddr : nrmAddr);
             c.Need(nVert, cnrmAddr != 0 ? 3 : 12, "chunk normal");
             d.pNormalsOfs.resize(nVert);
             for (auto& n : d.pNormalsOfs) {
@@ -111,7 +73,7 @@ bool CZivuRGeometry::ReadFromXFile(CXDATA& state) {
             }
         }
         auto uvs = [&](uint32_t address, std::vector<XUVDATA>& out) {
-            Cursor c(state, address);
+            Rec c(state, address);
             c.Need(nVert, 8, "chunk texture coordinate");
             out.resize(nVert);
             for (auto& uv : out) uv = {c.f32(), c.f32()};
@@ -119,26 +81,26 @@ bool CZivuRGeometry::ReadFromXFile(CXDATA& state) {
         if (uvAddr != 0) uvs(uvAddr, d.pUVOfs[0]);
         if ((d.dwFlag & 0x80) && uv1Addr != 0) uvs(uv1Addr, d.pUVOfs[1]);
         if (colAddr != 0) {
-            Cursor c(state, colAddr);
+            Rec c(state, colAddr);
             c.Need(nVert, 4, "chunk vertex colour");
             d.pVerticesColorOfs.resize(nVert);
             for (auto& col : d.pVerticesColorOfs) col = c.u32();
         }
         if (groupAddr != 0) {
-            Cursor c(state, groupAddr);
+            Rec c(state, groupAddr);
             c.Need(nVert, 1, "chunk bone group index");
             d.pBoneGroupIndicesOfs.resize(nVert);
             for (auto& g : d.pBoneGroupIndicesOfs) g = c.u8();
         }
         if (indexAddr != 0) {
-            Cursor c(state, indexAddr);
+            Rec c(state, indexAddr);
             c.Need(nFace, 6, "chunk triangle");
             d.pIndicesOfs.resize(nFace);
             for (auto& t : d.pIndicesOfs)
                 for (auto& i : t.nId) i = c.u16();
         }
         if (paletteAddr != 0) {
-            Cursor c(state, paletteAddr);
+            Rec c(state, paletteAddr);
             c.Need(nVert, 21, "chunk bone palette");
             d.pBoneInfl.resize(nVert);
             for (auto& p : d.pBoneInfl) {
