@@ -14,6 +14,10 @@
 #include "core/Tool.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/Preferences.h"
+#include "lua/LuaEnv.h"
+#include "net/CharacterManager.h"
+#include "net/LoginBindings.h"
 #include "resources/Config.h"
 #include "units/ClientCharacterManager.h"
 
@@ -89,6 +93,30 @@ TEST(BattleOps, ExitClearsTheBattleFlagsEmptiesThePoolsAndSavesTheLog) {
     log->Destory();
     EngineLog::resetOutput();
     fs::remove_all(root);
+}
+
+TEST(BattleOps, ScriptsReachTheBattleOperations) {
+    LuaEnv env;
+    LoginBindings::Bind(env);
+    CharacterManager::SetRoleID(31);
+    Preferences::setString("GAME_VIDEO_LIST_Key31", "a|");
+    CharacterManager::Instance()->SetGoSwitch(true);
+    env.DoString(R"(
+        local b = Saroq.BattleManager.Instance()
+        b:SetMapID(323)
+        slots = b:GetPlayerMaxEquipmentCount()
+        local v = Saroq.GameVideoManager.Instance()
+        v:ReadCacheData()
+        key, list = v:GetCacheKey(), v.strCacheData
+        Saroq.BattleCommonMoveManager.Instance():SendChangePreMoveStateReq(false)
+    )");
+    EXPECT_EQ(env.DoStringResult<int64_t>("return slots"), 8);
+    EXPECT_EQ(env.DoStringResult<std::string>("return key"), "GAME_VIDEO_LIST_Key31");
+    EXPECT_EQ(env.DoStringResult<std::string>("return list"), "a|");
+    EXPECT_FALSE(CharacterManager::Instance()->GetGoSwitch());
+    BattleManager::Instance()->SetMapID(0);
+    Preferences::deleteKey("GAME_VIDEO_LIST_Key31");
+    CharacterManager::SetRoleID(0);
 }
 
 }  // namespace
