@@ -41,7 +41,8 @@ TEST(BattleOps, EquipmentSlotsDependOnTheMap) {
 
 // Only a battle that has run for more than 4,999 ms of server time reaches the unit registry.
 TEST(BattleOps, PassTimeCheckReachesTheUnitsAfterFiveSeconds) {
-    TimeManager::Instance()->SetServerTimeMillis(static_cast<uint64_t>(Tool::GetMillisTime()));
+    // The server clock runs a day ahead of the frame stamp.
+    TimeManager::Instance()->SetServerTimeMillis(static_cast<uint64_t>(Tool::m_startTimeMills) + 86'400'000u);
     struct Case {
         uint32_t ranMs;
         bool reached;

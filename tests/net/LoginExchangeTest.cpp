@@ -72,6 +72,8 @@ protected:
         gsm->CloseAllSocket();
         gsm->ResetReconnectData();
         BattleManager::bConnectBattleServer.store(false);
+        LobbyManager::Instance()->SetLobbyState(false);
+        CharacterManager::SetRoleID(0);
         servers.reset();
     }
 
