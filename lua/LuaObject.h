@@ -47,7 +47,9 @@ struct LuaObjectBox {
 // objects a script may be the only holder of (load handles). Declared in the class and inherited:
 //     using LuaHeldStrongly = void;
 template <class T>
-inline constexpr bool LuaHoldsStrongly = requires { typename T::LuaHeldStrongly; };
+inline constexpr bool LuaHoldsStrongly = requires {
+    typename T::LuaHeldStrongly;
+};
 
 template <class T, class Holder>
 struct LuaObjectBoxOf : LuaObjectBox {
@@ -196,7 +198,7 @@ struct LuaStack<T*, std::enable_if_t<std::is_class_v<T>>> {
             lua_pushnil(L);
             return;
         }
-        if constexpr (requires(U* q) { q->weak_from_this(); }) {
+        if constexpr (requires(U * q) { q->weak_from_this(); }) {
             if (auto owner = const_cast<U*>(p)->weak_from_this().lock()) {
                 LuaDetail::PushShared<U>(L, std::shared_ptr<U>(std::move(owner), const_cast<U*>(p)));
                 return;

@@ -71,10 +71,8 @@ void Bind(LuaEnv& env) {
         .Static("Instance", [] { return M::Instance(); })
         .Method("LoadAssets", &LoadAssets)
         .Method("LoadUIAssets", &LoadUIAssets)
-        .Method("LoadAssetsSync",
-                [](M& m, const std::string& name, bool bCache) {
-                    return LuaEngineObject{m.LoadAssetsSync(name, bCache)};
-                })
+        .Method("LoadAssetsSync", [](M& m, const std::string& name,
+                                     bool bCache) { return LuaEngineObject{m.LoadAssetsSync(name, bCache)}; })
         .Method("AsyncLoadAssets", [](M& m, const std::string& name) { return m.AsyncLoadAssets(name); })
         .Method("RegisterLoadCallBack",
                 [](M& m, const LuaFunction& fn, bool cache) {
@@ -85,11 +83,10 @@ void Bind(LuaEnv& env) {
                     return m.RegisterLoadCallBack(InstanceAction(fn), cache);
                 })
         .Method("UnRegisterLoadAssetCallBack", [](M& m, uint32_t id) { m.UnRegisterLoadAssetCallBack(id); })
-        .Method("DeleteAssets",
-                LuaOverloads([](M& m, const std::string& p) { m.DeleteAssets(p); },
-                             [](M& m, const std::string& p, bool force, bool unload) {
-                                 m.DeleteAssets(p, force, unload);
-                             }))
+        .Method("DeleteAssets", LuaOverloads([](M& m, const std::string& p) { m.DeleteAssets(p); },
+                                             [](M& m, const std::string& p, bool force, bool unload) {
+                                                 m.DeleteAssets(p, force, unload);
+                                             }))
         .Method("DeleteUIAssets", [](M& m, const std::string& p, bool force,
                                      bool unload) { m.DeleteUIAssets(p, force, unload); })
         .Method("SetAssetBundleKeepInMemory",
@@ -129,13 +126,10 @@ void Bind(LuaEnv& env) {
         .Method("InistanceXFileCallBack",
                 [](M& m, SceneObject* source, uint32_t id) { m.InistanceXFileCallBack(source, id); })
         .Method("LoadScene",
-                LuaOverloads(
-                    [](M& m, const std::string& s, LoadSceneMode mode, std::function<void()> cb) {
-                        m.LoadScene(s, mode, std::move(cb));
-                    },
-                    [](M& m, const std::string& s, bool battle, std::function<void()> cb, LoadSceneMode mode) {
-                        m.LoadScene(s, battle, std::move(cb), mode);
-                    }))
+                LuaOverloads([](M& m, const std::string& s, LoadSceneMode mode,
+                                std::function<void()> cb) { m.LoadScene(s, mode, std::move(cb)); },
+                             [](M& m, const std::string& s, bool battle, std::function<void()> cb,
+                                LoadSceneMode mode) { m.LoadScene(s, battle, std::move(cb), mode); }))
         .Method("LoadBattleScene",
                 [](M& m, const std::string& s, LoadSceneMode mode, std::function<void()> cb) {
                     m.LoadBattleScene(s, mode, std::move(cb));
