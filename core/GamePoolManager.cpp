@@ -4,19 +4,17 @@
 
 #include "core/Logger.h"
 #include "core/Tool.h"
-#include "engine/Layers.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "resources/AssetsManager.h"
+#include "units/ClientCharacterManager.h"
 
 namespace {
-int HiddenLayer() {
-    int l = Layers::nameToLayer("IgnoreRender");
-    return l < 0 ? Layers::kIgnoreRender : l;
-}
-
 void HideDeep(SceneObject* obj) {
-    const int layer = HiddenLayer();
+    // Without a hidden layer (renamed away) the objects keep theirs: the pool object is inactive
+    // anyway, and a layer of -1 would only log an engine error per object.
+    const int layer = ClientCharacterManager::GetIgnoreRenderLayer();
+    if (layer < 0) return;
     obj->visitPreOrder(true, [layer](const SceneObject* o) {
         const_cast<SceneObject*>(o)->setLayer(layer);
         return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CloneMap.h"
 #include "engine/EngineLog.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
@@ -109,4 +110,8 @@ void Canvas::onDisabled() {
     r.erase(std::remove_if(r.begin(), r.end(),
                            [this](const WeakRef<Canvas>& c) { return !c.get() || c.get() == this; }),
             r.end());
+}
+
+void Canvas::remapReferences(const CloneMap& map) {
+    camera_ = map.remap(camera_);
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -18,9 +19,9 @@ class Canvas : public Behaviour {
 public:
     CanvasRenderMode renderMode() const { return renderMode_; }
     void setRenderMode(CanvasRenderMode m) { renderMode_ = m; }
-    // The camera a camera-space or world-space canvas is seen through (any camera component).
-    Component* camera() const { return camera_.get(); }
-    void setCamera(Component* camera) { camera_.reset(camera); }
+    // The camera a camera-space or world-space canvas is seen through (weakly held).
+    Camera* camera() const { return camera_.get(); }
+    void setCamera(Camera* camera) { camera_.reset(camera); }
 
     // Draw order among canvases: higher draws later, on top.
     int sortingOrder() const { return sortingOrder_; }
@@ -55,10 +56,12 @@ public:
 
     void onEnabled() override;
     void onDisabled() override;
+    // A copy sees through the copy of its camera when the camera was copied with it.
+    void remapReferences(const CloneMap& map) override;
 
 private:
     CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpaceOverlay;
-    WeakRef<Component> camera_;
+    WeakRef<Camera> camera_;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
     float scaleFactor_ = 1.0f;

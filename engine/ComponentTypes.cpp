@@ -7,7 +7,11 @@
 
 namespace {
 std::map<std::string, ComponentTypes::Factory, std::less<>>& factories() {
-    static std::map<std::string, ComponentTypes::Factory, std::less<>> f;
+    static std::map<std::string, ComponentTypes::Factory, std::less<>> f = [] {
+        std::map<std::string, ComponentTypes::Factory, std::less<>> m;
+        for (auto& [name, factory] : ComponentTypes::engineTypes()) m[name] = std::move(factory);
+        return m;
+    }();
     return f;
 }
 }  // namespace
@@ -73,6 +77,15 @@ Object* TemplateContext::asset(const PropertyBag& bag, std::string_view name) co
     const TemplateProperty* p = bag.find(name);
     if (!p || p->type != TemplatePropertyType::AssetRef || p->s.empty() || !resolveAsset) return nullptr;
     return resolveAsset(p->s);
+}
+
+void TemplateContext::runDeferred() const {
+    // A deferred step may defer another; take them in order until none is left.
+    for (size_t i = 0; i < deferred_.size(); ++i) {
+        std::function<void()> fn = std::move(deferred_[i]);
+        fn();
+    }
+    deferred_.clear();
 }
 
 void ComponentTypes::add(std::string typeName, Factory factory) {

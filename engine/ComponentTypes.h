@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Component;
@@ -65,6 +66,14 @@ public:
     SceneObject* objectRef(const PropertyBag& bag, std::string_view name) const;
     std::vector<SceneObject*> objectRefs(const PropertyBag& bag, std::string_view name) const;
     Object* asset(const PropertyBag& bag, std::string_view name) const;
+
+    // Runs fn once every component of the template has been added (before any object wakes), for
+    // references to components of other objects, which may not exist yet while a factory runs.
+    void defer(std::function<void()> fn) const { deferred_.push_back(std::move(fn)); }
+    void runDeferred() const;
+
+private:
+    mutable std::vector<std::function<void()>> deferred_;
 };
 
 class ComponentTypes {
@@ -74,4 +83,9 @@ public:
     static void add(std::string typeName, Factory factory);
     static const Factory* find(std::string_view typeName);
     static void remove(std::string_view typeName);
+
+    // The engine's own types, registered before any other: "Camera", "FishEyeFilter", "Canvas",
+    // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
+    // type: the template reader makes it the object's transform.
+    static std::vector<std::pair<std::string, Factory>> engineTypes();
 };

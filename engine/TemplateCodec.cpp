@@ -7,6 +7,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/EngineLog.h"
 #include "engine/Quaternion.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/Vector3.h"
@@ -65,6 +66,41 @@ struct PendingComponent {
     PropertyBag bag;
 };
 
+// A "RectTransform" entry is the object's transform kind, not a component: its anchored values
+// place the object in its parent's rect. Values of the wrong shape are reported and left at the
+// defaults.
+void applyRectValues(RectTransform& rt, const PropertyBag& bag, const std::string& objectName) {
+    Vector2 anchorMin = rt.anchorMin(), anchorMax = rt.anchorMax(), pivot = rt.pivot();
+    Vector2 anchored = rt.anchoredPosition(), sizeDelta = rt.sizeDelta();
+    struct Field {
+        const char* name;
+        Vector2* value;
+    };
+    const Field fields[] = {{"anchorMin", &anchorMin},
+                            {"anchorMax", &anchorMax},
+                            {"pivot", &pivot},
+                            {"anchoredPosition", &anchored},
+                            {"sizeDelta", &sizeDelta}};
+    for (const TemplateProperty& p : bag.items) {
+        const Field* f = nullptr;
+        for (const Field& candidate : fields)
+            if (p.name == candidate.name) f = &candidate;
+        if (!f) {
+            EngineLog::warning("RectTransform of \"" + objectName + "\" has no property \"" + p.name +
+                               "\"; ignored");
+        } else if (p.type != TemplatePropertyType::Vector || p.v.size() != 2) {
+            EngineLog::warning("RectTransform property \"" + p.name + "\" of \"" + objectName +
+                               "\" must be two numbers; the default is kept");
+        } else {
+            *f->value = Vector2{p.v[0], p.v[1]};
+        }
+    }
+    rt.setAnchors(anchorMin, anchorMax);
+    rt.setPivot(pivot);
+    rt.setSizeDelta(sizeDelta);
+    rt.setAnchoredPosition(anchored);
+}
+
 }  // namespace
 
 SceneObject* TemplateCodec::holder() {
@@ -95,9 +131,11 @@ bool TemplateCodec::decode(std::string_view data, Transform* parent,
         Vector3 position;
         Quaternion rotation;
         Vector3 scale;
+        int rect = -1;  // index into rects, for an object with a rect transform
     };
     std::vector<Node> nodes;
     std::vector<PendingComponent> components;
+    std::vector<PropertyBag> rects;
     nodes.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         Node n;
@@ -124,6 +162,12 @@ bool TemplateCodec::decode(std::string_view data, Transform* parent,
                 pc.bag.items.push_back(std::move(p));
             }
             if (!r.ok()) return fail("a component of object " + std::to_string(i) + " is cut short");
+            if (pc.type == RectTransform::kTypeName) {
+                if (n.rect >= 0) return fail("object " + std::to_string(i) + " has two rect transforms");
+                n.rect = static_cast<int>(rects.size());
+                rects.push_back(std::move(pc.bag));
+                continue;
+            }
             components.push_back(std::move(pc));
         }
         nodes.push_back(std::move(n));
@@ -137,12 +181,16 @@ bool TemplateCodec::decode(std::string_view data, Transform* parent,
     std::vector<SceneObject*> made;
     for (const Node& n : nodes) {
         Transform* p = n.parent < 0 ? parent : ctx.objects[static_cast<size_t>(n.parent)]->transform();
-        SceneObject* o = SceneObject::create(n.name, p);
+        SceneObject* o = n.rect >= 0 ? SceneObject::createWith(n.name, std::make_unique<RectTransform>(), p)
+                                     : SceneObject::create(n.name, p);
         o->setLayer(n.layer);
         Transform* t = o->transform();
         t->setLocalPosition(n.position);
         t->setLocalRotation(n.rotation);
         t->setLocalScale(n.scale);
+        // Parents come first, so the parent's rect is in place when the anchors are applied.
+        if (n.rect >= 0)
+            applyRectValues(*static_cast<RectTransform*>(t), rects[static_cast<size_t>(n.rect)], n.name);
         ctx.objects.push_back(o);
         if (n.parent < 0) made.push_back(o);
     }
@@ -155,6 +203,7 @@ bool TemplateCodec::decode(std::string_view data, Transform* parent,
         std::unique_ptr<Component> c = (*f)(pc.bag, ctx);
         if (c) ctx.objects[pc.object]->addComponent(std::move(c));
     }
+    ctx.runDeferred();
     // Active flags last, so a template placed under an active parent wakes with all its parts.
     for (size_t i = 0; i < nodes.size(); ++i) ctx.objects[i]->setActive(nodes[i].active);
     roots.insert(roots.end(), made.begin(), made.end());

@@ -2,6 +2,7 @@
 
 #include "lua/LuaObject.h"
 
+#include "battle/GameVideoManager.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
 #include "core/TimeManager.h"
@@ -86,8 +87,11 @@ uint64_t CharacterManager::GetGameFrameTime() const {
 }
 
 void CharacterManager::PlayerLogin(const MsgAckEnterWorld& ack) {
-    if (s_patch.IsPatched(kPlayerLogin)) [[unlikely]]
-        return s_patch.Call(kPlayerLogin, this);
+    if (s_patch.IsPatched(kPlayerLogin)) [[unlikely]] {
+        // The replacement reads the record in place; it reads as nil once the call is over.
+        std::shared_ptr<const MsgAckEnterWorld> view(&ack, [](const MsgAckEnterWorld*) {});
+        return s_patch.Call(kPlayerLogin, this, view);
+    }
     // The main role unit takes the id, profession and side once battle units exist.
     pAckEnterWorld = std::make_unique<MsgAckEnterWorld>(ack);
     const uint64_t clientTime = static_cast<uint64_t>(Tool::m_startTimeMills);
@@ -119,6 +123,7 @@ void CharacterManager::PlayerLogin(const MsgAckEnterWorld& ack) {
     m_headFrameID = base.m_uiHeadPic & 0xFFFFu;
     CSharpCallLuaUtil::CallLuaFuncation(Id::eCharacterInfo, m_strRoleName, GetRoleID(), m_uGameGuID,
                                         m_strLoginParam, m_uAccountID, m_headID, m_headFrameID);
+    GameVideoManager::Instance()->ReadCacheData();
 }
 
 void CharacterManager::SenSyncServerTime() {

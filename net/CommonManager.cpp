@@ -113,7 +113,7 @@ void CommonManager::OnUpdate(float deltaTime) {
 
 void CommonManager::CallBack_AckPing(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kAckPing)) [[unlikely]]
-        return s_patch.Call(kAckPing, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kAckPing, this, buffer ? buffer->globalID : 0u);
     m_uLastPonged = Tool::m_startTimeMills;
     if (buffer == nullptr) return;
     MsgSmcAckPing ack;
@@ -134,7 +134,7 @@ void CommonManager::CallBack_AckPing(ByteStreamBuff* buffer) {
 
 void CommonManager::CallBack_SyncServerTime(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kSyncServerTime)) [[unlikely]]
-        return s_patch.Call(kSyncServerTime, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kSyncServerTime, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgSynchronisedTime msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -142,12 +142,12 @@ void CommonManager::CallBack_SyncServerTime(ByteStreamBuff* buffer) {
     uint64_t now = cm->GetServerTime() + msg.uTime;
     cm->SetServerTime(now);
     TimeManager::Instance()->SetServerTimeMillis(now);
-    // The battle's pass-time check joins with the battle control.
+    BattleManager::Instance()->CheckGamePassTime();
 }
 
-void CommonManager::CallBack_Disconnect(ByteStreamBuff*) {
+void CommonManager::CallBack_Disconnect(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kDisconnect)) [[unlikely]]
-        s_patch.Call(kDisconnect, this, 0u);
+        s_patch.Call(kDisconnect, this, buffer ? buffer->globalID : 0u);
 }
 
 void CommonManager::SetIsPingConnect(bool v) {

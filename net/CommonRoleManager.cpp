@@ -2,7 +2,9 @@
 
 #include "lua/LuaObject.h"
 
+#include "battle/BattleManager.h"
 #include "net/ByteStreamBuff.h"
+#include "net/MsgLoginRecords.h"
 #include "net/enumProtocalCommand.h"
 
 CommonRoleManager::CommonRoleManager() {
@@ -23,19 +25,26 @@ void CommonRoleManager::addObsever() {
 // No unit is registered yet (see the header): the body is not read.
 void CommonRoleManager::CallBack_PlayerCharAttChange(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kAttChange)) [[unlikely]]
-        s_patch.Call(kAttChange, this, buffer ? buffer->GetID() : 0u);
+        s_patch.Call(kAttChange, this, buffer ? buffer->globalID : 0u);
 }
+// The equipment records are read before the unit lookup.
 void CommonRoleManager::CallBack_EquipChange(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kEquipChange)) [[unlikely]]
-        s_patch.Call(kEquipChange, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kEquipChange, this, buffer ? buffer->globalID : 0u);
+    if (buffer == nullptr) return;
+    MsgEquipChanged2 msg;
+    msg.ReadFromByteStreamBuff(*buffer);
 }
 void CommonRoleManager::CallBack_AllEquip(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kAllEquip)) [[unlikely]]
-        s_patch.Call(kAllEquip, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kAllEquip, this, buffer ? buffer->globalID : 0u);
+    if (buffer == nullptr) return;
+    MsgALLEquip msg;
+    msg.ReadFromByteStreamBuff(*buffer, BattleManager::Instance()->GetPlayerMaxEquipmentCount());
 }
 void CommonRoleManager::CallBack_ViewRangeChange(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kViewRange)) [[unlikely]]
-        s_patch.Call(kViewRange, this, buffer ? buffer->GetID() : 0u);
+        s_patch.Call(kViewRange, this, buffer ? buffer->globalID : 0u);
 }
 void CommonRoleManager::SetColdDownMinus(int32_t v) {
     if (s_patch.IsPatched(kSetColdDown)) [[unlikely]]

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleBindings.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
@@ -11,6 +12,7 @@
 #include "net/HttpRequestManager.h"
 #include "net/LobbyManager.h"
 #include "net/LoginManager.h"
+#include "net/LoginRecordBindings.h"
 #include "net/MatchManager.h"
 
 namespace LoginBindings {
@@ -126,6 +128,8 @@ void Bind(LuaEnv& env) {
         .Method("GetLobbyState", [](B& b) { return b.GetLobbyState(); });
 
     HttpRequestManager::Bind(env);
+    LoginRecordBindings::Bind(env);
+    BattleBindings::Bind(env);
 }
 
 void Register() {

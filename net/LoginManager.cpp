@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "battle/BattleCommonMoveManager.h"
 #include "battle/BattleManager.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/Logger.h"
@@ -191,7 +192,7 @@ void LoginManager::CallBack_onConnectResultFunction(const std::any& payload) {
 
 void LoginManager::CallBack_LoginDataWarp(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kLoginDataWarp)) [[unlikely]]
-        return s_patch.Call(kLoginDataWarp, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kLoginDataWarp, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     struct Closer {
         ByteStreamBuff* b;
@@ -253,7 +254,7 @@ void LoginManager::SendLoginEnvelope(const google::protobuf::MessageLite& record
 
 void LoginManager::CallBack_LoginReq(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kLoginReq)) [[unlikely]]
-        return s_patch.Call(kLoginReq, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kLoginReq, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     buffer->Read_Int();
     buffer->Close();
@@ -261,7 +262,7 @@ void LoginManager::CallBack_LoginReq(ByteStreamBuff* buffer) {
 
 void LoginManager::CallBack_ResponseGetAllRoles(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kResponseGetAllRoles)) [[unlikely]]
-        return s_patch.Call(kResponseGetAllRoles, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kResponseGetAllRoles, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     struct Closer {
         ByteStreamBuff* b;
@@ -310,7 +311,7 @@ void LoginManager::SendEnterWorld(uint8_t slot, uint32_t roleId, uint32_t accoun
 
 void LoginManager::CallBack_CreateChar(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kCreateChar)) [[unlikely]]
-        return s_patch.Call(kCreateChar, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kCreateChar, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgAckCreateChar ack;
     ack.ReadFromByteStreamBuff(*buffer);
@@ -323,7 +324,7 @@ void LoginManager::CallBack_CreateChar(ByteStreamBuff* buffer) {
 
 void LoginManager::CallBack_EnterWorldLobby(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kEnterWorldLobby)) [[unlikely]]
-        return s_patch.Call(kEnterWorldLobby, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kEnterWorldLobby, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgAckEnterWorld ack;
     ack.ReadFromByteStreamBuff(*buffer);
@@ -332,7 +333,7 @@ void LoginManager::CallBack_EnterWorldLobby(ByteStreamBuff* buffer) {
     if (lobby->GetLobbyState()) return;
     lobby->SetLobbyState(true);
     CharacterManager::Instance()->PlayerLogin(ack);
-    // The pre-move switch of the battle control joins when that manager exists.
+    Saroq::BattleCommonMoveManager::Instance()->SendChangePreMoveStateReq(true);
     CSharpCallLuaUtil::CallLuaFuncation(Id::eLoginResult, 0, 0, std::string(), static_cast<int>(ack.bReconnect),
                                         ack.bNewChar);
 }

@@ -81,7 +81,7 @@ void MatchManager::ReqSyncTime() {
 
 void MatchManager::CallBack_AllowConnectBattleServer(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kAllowConnectBattleServer)) [[unlikely]]
-        return s_patch.Call(kAllowConnectBattleServer, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kAllowConnectBattleServer, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgAllowConnectBattleServer msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -98,7 +98,7 @@ void MatchManager::CallBack_AllowConnectBattleServer(ByteStreamBuff* buffer) {
 
 void MatchManager::CallBack_ConnectBattleServer(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kConnectBattleServer)) [[unlikely]]
-        return s_patch.Call(kConnectBattleServer, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kConnectBattleServer, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     uint8_t result = buffer->Read_Byte();
     GameSocketManager* gsm = GameSocketManager::Instance();
@@ -112,7 +112,7 @@ void MatchManager::CallBack_ConnectBattleServer(ByteStreamBuff* buffer) {
 
 void MatchManager::CallBack_ChangeGameMap(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kChangeGameMap)) [[unlikely]]
-        return s_patch.Call(kChangeGameMap, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kChangeGameMap, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgChangeMap msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -129,7 +129,7 @@ void MatchManager::CallBack_ChangeGameMap(ByteStreamBuff* buffer) {
 
 void MatchManager::CallBack_WillCloseBattleServer(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kWillCloseBattleServer)) [[unlikely]]
-        return s_patch.Call(kWillCloseBattleServer, this, buffer ? buffer->GetID() : 0u);
+        return s_patch.Call(kWillCloseBattleServer, this, buffer ? buffer->globalID : 0u);
     GameSocketManager* gsm = GameSocketManager::Instance();
     gsm->SendMsgDataToBattle(ByteStreamBuff::CreateByteStreamBuff(MSG_ACK_BATTLE_WILL_CLOSE));
     gsm->bAutoReconnect = false;

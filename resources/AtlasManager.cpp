@@ -6,8 +6,10 @@
 #include "core/Logger.h"
 #include "core/TimeEventControl.h"
 #include "core/Tool.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/EngineLog.h"
+#include "engine/FishEyeFilter.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteAtlas.h"
@@ -45,8 +47,8 @@ void AtlasManager::Startup() {
     canvasTrs = dynamic_cast<RectTransform*>(canvas);
     uiCanvas = canvas ? canvas->sceneObject()->get<Canvas>() : nullptr;
     Transform* camera = root->transform()->childByName("UICamera");
-    uiCamera = camera ? camera->sceneObject()->getByTypeName(CameraTypeName) : nullptr;
-    fishEye = camera ? camera->sceneObject()->getByTypeName(FishEyeTypeName) : nullptr;
+    uiCamera = camera ? camera->sceneObject()->get<Camera>() : nullptr;
+    fishEye = camera ? camera->sceneObject()->get<FishEyeFilter>() : nullptr;
 }
 
 Routine AtlasManager::InitData() {

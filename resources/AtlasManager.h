@@ -9,7 +9,9 @@
 #include "core/SignleMonoBase.h"
 #include "engine/Routine.h"
 
+class Camera;
 class Canvas;
+class FishEyeFilter;
 class RectTransform;
 class SpriteAtlas;
 
@@ -27,11 +29,6 @@ class AtlasManager : public SignleMonoBase<AtlasManager> {
     ENGINE_COMPONENT(AtlasManager)
 
 public:
-    // The engine has no camera or fish-eye filter component yet: Startup finds them by the type
-    // names those components will register under.
-    static inline std::string CameraTypeName = "Camera";
-    static inline std::string FishEyeTypeName = "FishEye";
-
     void Startup();
     Routine InitData();
     void onEnabled() override;
@@ -51,8 +48,8 @@ public:
     WeakRef<SceneObject> uiRoot;
     WeakRef<Canvas> uiCanvas;
     WeakRef<RectTransform> canvasTrs;
-    WeakRef<Component> uiCamera;
-    WeakRef<Component> fishEye;
+    WeakRef<Camera> uiCamera;
+    WeakRef<FishEyeFilter> fishEye;
     std::unordered_map<std::string, std::string> atlasPathDic;
     static inline int deviceLevel = 3;
     static inline std::string normalAtlas = "ui/atlas/";

@@ -115,8 +115,8 @@ LoadManager::~LoadManager() {
     for (auto& [url, t] : m_taskCallBack) t->Destory();
 }
 
-LoadManager::AssetType LoadManager::TypeOfExtension(const std::string& ext) {
-    static const std::unordered_map<std::string, AssetType> table = {
+std::unordered_map<std::string, LoadManager::AssetType> LoadManager::DefaultExtensionTable() {
+    return {
         {"assetbundle", AssetType::AssetBundle},
         {"png", AssetType::Texture},
         {"jpg", AssetType::Texture},
@@ -133,6 +133,10 @@ LoadManager::AssetType LoadManager::TypeOfExtension(const std::string& ext) {
         {"csv", AssetType::Encryption},
         {"json", AssetType::Json},
     };
+}
+
+LoadManager::AssetType LoadManager::TypeOfExtension(const std::string& ext) {
+    static const auto table = DefaultExtensionTable();
     auto it = table.find(ext);
     return it == table.end() ? AssetType::None : it->second;
 }
@@ -319,7 +323,8 @@ void LoadManager::StallTest(DownloadInfo& d, double now) {
 
 void LoadManager::StartLoadAssets(DownloadInfo& d) {
     std::string ext = ExtensionOf(d.url);
-    AssetType type = TypeOfExtension(ext);
+    auto known = extensionNameFormat.find(ext);
+    AssetType type = known == extensionNameFormat.end() ? AssetType::None : known->second;
     if (type == AssetType::None) {
         Logger::LogError("exName 扩展名未找到对应的解析方式" + ext);
         d.asset.reset();
@@ -604,8 +609,7 @@ void LoadManager::FixedUpdate() {
 
 void LoadManager::StartUpload(const std::string& _serverpath, const std::string& _filenames,
                               const std::string& _localpath, const std::string& _filenamel,
-                              const std::string&,
-                              const std::function<void(const std::string&, int, float)>&) {
+                              const std::string&, const ResultFunction&) {
     Routines::start(this, UploadFile(_serverpath, _filenames, _localpath, _filenamel));
 }
 

@@ -40,6 +40,10 @@ public:
         Json = 9
     };
 
+    // Progress callback of the upload operations (file name, result code, progress); accepted, never
+    // called: the upload reports nothing back.
+    using ResultFunction = std::function<void(const std::string&, int, float)>;
+
     // The engine's bundle-from-file request, as the queue sees it.
     class BundleFileRequest {
     public:
@@ -132,17 +136,20 @@ public:
     // Sends _localpath + _filenamel as the form file "log_file" named _filenames to _serverpath.
     void StartUpload(const std::string& _serverpath, const std::string& _filenames,
                      const std::string& _localpath, const std::string& _filenamel, const std::string& type,
-                     const std::function<void(const std::string&, int, float)>& _func);
+                     const ResultFunction& _func);
 
     // The engine's fixed step.
     void FixedUpdate();
 
     static AssetType TypeOfExtension(const std::string& extension);
+    static std::unordered_map<std::string, AssetType> DefaultExtensionTable();
     size_t waitingCount() const { return m_waitDownloadTask.size(); }
     size_t runningCount() const { return m_curDownloadTask.size(); }
     bool IsLoading(const std::string& url) const { return m_IsLoadingRequre.count(url) != 0; }
 
     std::string assetsPath = "assetbundle";
+    // Decode kind by extension (without the dot, case-sensitive), filled at construction.
+    std::unordered_map<std::string, AssetType> extensionNameFormat = DefaultExtensionTable();
     int m_maxDownloadNum = 5;
     float timeOut = 5;
     bool bOpenABRequest = true;

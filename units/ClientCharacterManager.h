@@ -1,18 +1,30 @@
 #pragma once
-// Registry of the battle units. So far only the frame hub's calls: the per-frame update, the
-// late step of the main role and the paused-frame push of changed values; the units come with
-// the battle units subsystem.
+// Registry of the battle units. So far the frame hub's calls (the per-frame update, the late step
+// of the main role and the paused-frame push of changed values) and the two render layers the
+// units and the object pools use; the units come with the battle units subsystem.
 #include "core/Singleton.h"
+#include "lua/LuaPatch.h"
 
 class ClientCharacterManager : public Singleton<ClientCharacterManager> {
 public:
+    enum PatchOp { kGetIgnoreRenderLayer };
+    static inline LuaPatchTable s_patch{"ClientCharacterManager", {"GetIgnoreRenderLayer"}};
+
     void OnUpdate(float deltatime) override {}
     // Every frame, paused or not: the main role's late work.
     void LateUpdate() {}
     // On paused frames: every unit in view pushes its changed values to the scripts.
     void UpdateValueChangeToLua() {}
 
+    // Layer numbers of "Player" and "IgnoreRender", looked up by name while the cached value is
+    // negative: a layer that does not exist is looked up again at every call and answers -1.
+    static int GetRenderLayer();
+    static int GetIgnoreRenderLayer();
+
 private:
     friend class Singleton<ClientCharacterManager>;
     ClientCharacterManager() = default;
+
+    static inline int s_renderLayer = -1;
+    static inline int s_ignoreRenderLayer = -1;
 };

@@ -9,6 +9,10 @@
 #include "core/GameLaunch.h"
 #include "core/StartupBindings.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/FishEyeFilter.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -83,6 +87,15 @@ TEST_F(GameLaunchTest, DemoPackBootsToGameMainStart) {
     EXPECT_TRUE(Eval<bool>("HotfixMain.started"));
     EXPECT_TRUE(Saroq::SoundManager::Instance()->IsInitStartUp);
     EXPECT_NE(Client::instance(), nullptr);
+    // The atlas manager holds the demo's interface root with its canvas, camera and filter.
+    const Saroq::AtlasManager* atlas = Saroq::AtlasManager::Instance();
+    EXPECT_NE(atlas->uiRoot.get(), nullptr);
+    EXPECT_NE(atlas->canvasTrs.get(), nullptr);
+    ASSERT_NE(atlas->uiCanvas.get(), nullptr);
+    ASSERT_NE(atlas->uiCamera.get(), nullptr);
+    EXPECT_EQ(atlas->uiCanvas->camera(), atlas->uiCamera.get());
+    ASSERT_NE(atlas->fishEye.get(), nullptr);
+    EXPECT_EQ(atlas->fishEye->distortion(), FishEyeFilter::kNoDistortion);
     EXPECT_EQ(Errors("LuaBridge"), 0u);
     // The hooks run from the frame hub.
     int before = Eval<int>("GameMain.frames");

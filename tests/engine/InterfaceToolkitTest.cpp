@@ -150,7 +150,7 @@ TEST_F(InterfaceToolkitTest, OverlayCanvasCoversTheScreen) {
     // A camera canvas without its camera shows as an overlay; with one, or in the world, it does not.
     canvas->setRenderMode(CanvasRenderMode::ScreenSpaceCamera);
     EXPECT_TRUE(canvas->usesScreenCoordinates());
-    canvas->setCamera(canvas);  // any component stands for a camera here
+    canvas->setCamera(canvas->sceneObject()->add<Camera>());
     EXPECT_FALSE(canvas->usesScreenCoordinates());
     canvas->setRenderMode(CanvasRenderMode::WorldSpace);
     EXPECT_FALSE(canvas->usesScreenCoordinates());

@@ -7,13 +7,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "battle/BattleCommonMoveManager.h"
 #include "battle/BattleManager.h"
+#include "battle/GameVideoManager.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/Tool.h"
+#include "engine/Preferences.h"
 #include "net/CharacterManager.h"
 #include "net/CommonManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LobbyManager.h"
+#include "net/LoginBindings.h"
 #include "net/LoginManager.h"
 #include "net/MatchManager.h"
 #include "net/MsgLoginRecords.h"
@@ -375,6 +379,116 @@ TEST_F(LoginRoad, WorldIdAbove65535NeverMatchesARole) {
     Start(o);
     ASSERT_TRUE(PumpFor("login(2)")) << log;
     EXPECT_TRUE(GateFrames(MSG_ENTERWORLD).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The client pre-move state: the login switches it on, and a change reaches the battle server
+// once, with the role id as header id.
+TEST_F(LoginRoad, PreMoveStateIsSentOnlyWhenItChanges) {
+    Start();
+    ASSERT_TRUE(PumpFor("battleScene(101)")) << log;
+    CharacterManager* cm = CharacterManager::Instance();
+    EXPECT_TRUE(cm->GetGoSwitch());  // the acknowledgement said off; the login switched it on
+    // The battle socket was not up yet at enter world, and the request never goes to the gate.
+    EXPECT_TRUE(GateFrames(MSG_C2S_CHANGE_CLIENTPREMOVE).empty());
+    EXPECT_TRUE(BattleFrames(MSG_C2S_CHANGE_CLIENTPREMOVE).empty());
+
+    auto* move = Saroq::BattleCommonMoveManager::Instance();
+    move->SendChangePreMoveStateReq(true);   // already on: nothing
+    move->SendChangePreMoveStateReq(false);  // off
+    move->SendChangePreMoveStateReq(false);  // already off: nothing
+    move->SendChangePreMoveStateReq(true);   // on
+    ASSERT_TRUE(nettest::WaitFor([&] { return BattleFrames(MSG_C2S_CHANGE_CLIENTPREMOVE).size() >= 2; }));
+    nettest::PumpUntil([] { return false; }, 100ms);
+    auto frames = BattleFrames(MSG_C2S_CHANGE_CLIENTPREMOVE);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].body, (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(frames[1].body, (std::vector<uint8_t>{1, 0}));
+    for (const auto& f : frames) EXPECT_EQ(f.id, 90001u);
+    EXPECT_TRUE(cm->GetGoSwitch());
+}
+
+TEST_F(LoginRoad, LoginReadsTheRolesSavedReplayList) {
+    Preferences::setString("GAME_VIDEO_LIST_Key90001", "second|first|");
+    Preferences::setString("GAME_VIDEO_LIST_Key90002", "other|");
+    GameVideoManager::Instance()->strCacheData = "stale";
+    netserver::GateBattleOptions o;
+    o.grantBattle = false;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0"));
+    EXPECT_EQ(GameVideoManager::Instance()->strCacheData, "second|first|");
+
+    // A role without a stored list reads the empty text.
+    CharacterManager::SetRoleID(90003);
+    GameVideoManager::Instance()->ReadCacheData();
+    EXPECT_EQ(GameVideoManager::Instance()->strCacheData, "");
+    Preferences::deleteKey("GAME_VIDEO_LIST_Key90001");
+    Preferences::deleteKey("GAME_VIDEO_LIST_Key90002");
+}
+
+// A replacement of the login sees the acknowledgement as a record, valid for the call.
+TEST_F(LoginRoad, LoginReplacementReceivesTheAcknowledgement) {
+    LoginBindings::Bind(scripts.env);
+    scripts.Run(R"(
+        require('patch').replace('Saroq.CharacterManager', 'PlayerLogin', function(self, ack)
+            local info = ack.m_PlayerInfo
+            seen = table.concat({ack.dwPlayerCharacterID, ack.uAccountID, ack.uGameGUID, info.level, info.exp,
+                                 info.m_BaseInfo.m_uiHeadPic, tostring(ack.bGoSwitch),
+                                 #info.m_BaseInfo.m_szPlayerName, tostring(ack.uServerTime > 0)}, ',')
+            kept, keptInfo = ack, info
+            sameManager = self == Saroq.CharacterManager.Instance()
+            writable = pcall(function() ack.dwPlayerCharacterID = 1 end)
+        end)
+    )");
+    netserver::GateBattleOptions o;
+    o.grantBattle = false;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0,0,,0,false)")) << log;
+    EXPECT_EQ(scripts.env.DoStringResult<std::string>("return seen"),
+              "90001,5001,1,12,345," + std::to_string((7u << 16) | 3u) + ",false,15,true");
+    EXPECT_TRUE(scripts.env.DoStringResult<bool>("return sameManager"));
+    EXPECT_FALSE(scripts.env.DoStringResult<bool>("return writable"));
+    // After the call the record is gone: a kept reference reads nil; a nested record is a copy.
+    EXPECT_TRUE(scripts.env.DoStringResult<bool>("return kept.dwPlayerCharacterID == nil"));
+    EXPECT_EQ(scripts.env.DoStringResult<int64_t>("return keptInfo.level"), 12);
+    EXPECT_EQ(CharacterManager::GetRoleID(), 0u);  // the built-in body did not run
+    EXPECT_TRUE(GateFrames(MSG_SYNCHRONISED_TIME).empty());
+}
+
+// A handler's replacement gets its message buffer by id and reads it the way the scripts read
+// every buffer; the built-in time-sync answer runs the battle's pass-time check.
+TEST_F(LoginRoad, TimeSyncReplacementReadsTheBufferAndTheAnswerChecksPassTime) {
+    LoginBindings::Bind(scripts.env);
+    scripts.Run(R"(
+        require('patch').replace('Saroq.CommonManager', 'CallBack_SyncServerTime', function(self, id)
+            delta = ByteStreamBuff_Extension.GetValues(id, 1, 7)
+        end)
+    )");
+    netserver::GateBattleOptions o;
+    o.grantBattle = false;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0"));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return scripts.env.DoStringResult<bool>("return delta ~= nil"); }));
+    EXPECT_EQ(scripts.env.DoStringResult<int64_t>("return delta"), 5);
+    CharacterManager* cm = CharacterManager::Instance();
+    EXPECT_EQ(cm->GetServerTime(), cm->GetAckEnterWorld()->uServerTime);  // the built-in body did not run
+
+    scripts.Run(R"(
+        local patch = require('patch')
+        patch.restore('Saroq.CommonManager', 'CallBack_SyncServerTime')
+        checks = 0
+        patch.replace('Saroq.BattleManager', 'CheckGamePassTime', function(self) checks = checks + 1 end)
+    )");
+    LobbyManager::Instance()->SetLobbyState(false);
+    log.clear();
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0"));
+    ASSERT_TRUE(
+        nettest::PumpUntil([&] { return cm->GetServerTime() == cm->GetAckEnterWorld()->uServerTime + 5; }));
+    EXPECT_EQ(scripts.env.DoStringResult<int64_t>("return checks"), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/AssetBundle.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/FishEyeFilter.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -42,8 +44,14 @@ protected:
             R"({"name":"commonatlas","path":"second"}])");
         Src("GameResources/LuaScripts/GameMain.bytes", "return 1");
         Src("GameResources/mats/red.mat", R"({"shader":"Game/Unlit","colors":{"_Color":[1,0,0,1]}})");
-        Src("GameResources/prefabs/other/UIRoot.prefab",
-            R"({"children":[{"name":"Canvas"},{"name":"UICamera"}]})");
+        Src("GameResources/prefabs/other/UIRoot.prefab", R"({"children":[
+            {"name":"Canvas","layer":5,"components":[
+                {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"anchoredPosition":[640,360],
+                 "sizeDelta":[1280,720]},
+                {"type":"Canvas","renderMode":"ScreenSpaceCamera","camera":{"ref":"UICamera"}}]},
+            {"name":"UICamera","layer":5,"components":[
+                {"type":"Camera","orthographic":true,"orthographicSize":360,"cullingMask":32},
+                {"type":"FishEyeFilter","distortion":0.6}]}]})");
         Src("GameResources/prefabs/other/Client.prefab", R"({"layer":8})");
         const char* hero = R"({"children":[{"name":"bone"}],
             "components":[{"type":"Tint","material":{"asset":"GameResources/mats/red.mat"}}]})";
@@ -515,29 +523,28 @@ TEST_F(BundleAssetsManagerTest, ScriptsReplaceLookUpsOverloadsAndTheStartUpRouti
     EXPECT_EQ(AssetsManager::AssetsPathToPathWithoutExtension("A/B"), "a/b");
 }
 
-// Stand-ins for the camera and fish-eye filter, which the engine does not have yet: Startup finds
-// them by type name.
-class Camera : public Component {
-    ENGINE_COMPONENT(Camera)
-};
-class FishEye : public Component {
-    ENGINE_COMPONENT(FishEye)
-};
-
 TEST_F(BundleAssetsManagerTest, AtlasManagerStartupFindsTheInterfaceRootCanvasAndCamera) {
-    SceneObject* root = SceneObject::create("UIRoot");
-    SceneObject* canvas = RectTransform::createObject("Canvas", root->transform());
-    Canvas* c = canvas->add<Canvas>();
-    SceneObject* camera = SceneObject::create("UICamera", root->transform());
-    Component* cam = camera->add<Camera>();
-    Component* fish = camera->add<FishEye>();
+    // The interface root as the start-up load copies it from the packed template.
+    StartUp();
     AtlasManager* atlas = AtlasManager::Instance();
     atlas->Startup();
+    SceneObject* root = SceneObject::find("UIRoot");
+    ASSERT_NE(root, nullptr);
     EXPECT_EQ(atlas->uiRoot.get(), root);
-    EXPECT_EQ(atlas->uiCanvas.get(), c);
-    EXPECT_EQ(atlas->canvasTrs.get(), canvas->transform());
-    EXPECT_EQ(atlas->uiCamera.get(), cam);
-    EXPECT_EQ(atlas->fishEye.get(), fish);
+    ASSERT_NE(atlas->canvasTrs.get(), nullptr);
+    EXPECT_EQ(atlas->canvasTrs.get(), root->transform()->childByName("Canvas"));
+    EXPECT_EQ(atlas->canvasTrs->rect().width, 1280);
+    ASSERT_NE(atlas->uiCanvas.get(), nullptr);
+    EXPECT_EQ(atlas->uiCanvas->sceneObject(), atlas->canvasTrs->sceneObject());
+    EXPECT_EQ(atlas->uiCanvas->renderMode(), CanvasRenderMode::ScreenSpaceCamera);
+    ASSERT_NE(atlas->uiCamera.get(), nullptr);
+    EXPECT_EQ(atlas->uiCamera->sceneObject()->transform()->parent(), root->transform());
+    EXPECT_TRUE(atlas->uiCamera->orthographic());
+    // The copy's canvas sees through the copy's camera.
+    EXPECT_EQ(atlas->uiCanvas->camera(), atlas->uiCamera.get());
+    ASSERT_NE(atlas->fishEye.get(), nullptr);
+    EXPECT_EQ(atlas->fishEye->camera(), atlas->uiCamera.get());
+    EXPECT_FLOAT_EQ(atlas->fishEye->distortion(), 0.6f);
 
     // A canvas child without a canvas or a rect transform leaves those two empty.
     Object::destroyImmediate(root);
@@ -548,6 +555,7 @@ TEST_F(BundleAssetsManagerTest, AtlasManagerStartupFindsTheInterfaceRootCanvasAn
     EXPECT_EQ(atlas->uiCanvas.get(), nullptr);
     EXPECT_EQ(atlas->canvasTrs.get(), nullptr);
     EXPECT_EQ(atlas->uiCamera.get(), nullptr);
+    EXPECT_EQ(atlas->fishEye.get(), nullptr);
 }
 
 }  // namespace

@@ -88,10 +88,14 @@ TEST_F(BundlePackerTest, BadRecipesAreRefusedWithTheReason) {
         {R"({"bundles":[{"name":"a","files":["A/p.prefab"]}]})", "which no bundle holds"},
         {R"({"bundles":[{"name":"filelist","files":["A/x.txt"]}]})", "reserved"},
         {R"({"bundles":)", "not valid JSON"},
+        {R"({"bundles":[{"name":"a","files":["A/ui.prefab"]}]})",
+         "\"Panel\" has two RectTransform components"},
     };
     Src("A/x.txt", "x");
     Src("A/y.txt", "y");
     Src("A/p.prefab", R"({"components":[{"type":"T","m":{"asset":"A/none.mat"}}]})");
+    Src("A/ui.prefab", R"({"children":[{"name":"Panel","components":[{"type":"RectTransform"},
+        {"type":"RectTransform","pivot":[0,0]}]}]})");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.recipe);
         Src("bundles.json", c.recipe);

@@ -267,6 +267,13 @@ void Packer::resolveRefs(const rapidjson::Value& root, TemplateNode& n, const ra
                 }
                 comp.properties.push_back(std::move(p));
             }
+            // The rect transform is the object's transform kind: one at most.
+            if (comp.type == "RectTransform") {
+                for (const auto& other : n.components)
+                    if (other.type == comp.type)
+                        throw PackError(where + ": object \"" + n.name +
+                                        "\" has two RectTransform components");
+            }
             n.components.push_back(std::move(comp));
         }
     }

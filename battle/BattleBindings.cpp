@@ -1,0 +1,40 @@
+#include "battle/BattleBindings.h"
+
+#include <string>
+
+#include "battle/BattleCommonMoveManager.h"
+#include "battle/BattleManager.h"
+#include "battle/GameVideoManager.h"
+#include "lua/LuaClass.h"
+#include "lua/LuaEnv.h"
+
+namespace BattleBindings {
+
+void Bind(LuaEnv& env) {
+    using B = BattleManager;
+    LuaClass<B>(env, "Saroq.BattleManager")
+        .Static("Instance", [] { return B::Instance(); })
+        .Method("SetGameStartTime", [](B& b, uint32_t t) { b.SetGameStartTime(t); })
+        .Method("CheckGamePassTime", [](B& b) { b.CheckGamePassTime(); })
+        .Method("SetMapID", [](B& b, int32_t id) { b.SetMapID(id); })
+        .Method("IsMapNeedSlotMachine", [](B& b) { return b.IsMapNeedSlotMachine(); })
+        .Method("GetPlayerMaxEquipmentCount", [](B& b) { return b.GetPlayerMaxEquipmentCount(); })
+        .Method("ExitBattle", [](B& b) { b.ExitBattle(); })
+        .Field("uBattleStartTime", &B::uBattleStartTime);
+
+    using M = Saroq::BattleCommonMoveManager;
+    LuaClass<M>(env, "Saroq.BattleCommonMoveManager")
+        .Static("Instance", [] { return M::Instance(); })
+        .Method("StartUp", [](M& m) { m.StartUp(); })
+        .Method("SendChangePreMoveStateReq", [](M& m, bool enabled) { m.SendChangePreMoveStateReq(enabled); })
+        .Field("m_bGoSwitch", &M::m_bGoSwitch);
+
+    using V = GameVideoManager;
+    LuaClass<V>(env, "Saroq.GameVideoManager")
+        .Static("Instance", [] { return V::Instance(); })
+        .Method("GetCacheKey", [](V& v) { return v.GetCacheKey(); })
+        .Method("ReadCacheData", [](V& v) { v.ReadCacheData(); })
+        .Field("strCacheData", &V::strCacheData);
+}
+
+}  // namespace BattleBindings

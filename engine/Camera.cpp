@@ -1,0 +1,139 @@
+#include "engine/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/EngineLog.h"
+#include "engine/MathUtil.h"
+#include "engine/Quaternion.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+
+void Camera::setFieldOfView(float degrees) {
+    if (std::isnan(degrees)) {
+        EngineLog::error("Camera field of view must be a number");
+        return;
+    }
+    fieldOfView_ = std::clamp(degrees, 1e-5f, 179.0f);
+}
+
+float Camera::aspect() const {
+    if (aspect_ > 0.0f) return aspect_;
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
+
+void Camera::setAspect(float aspect) {
+    if (!std::isfinite(aspect) || aspect <= 0.0f) {
+        EngineLog::error("Camera aspect must be positive");
+        return;
+    }
+    aspect_ = aspect;
+}
+
+void Camera::setNearClipPlane(float distance) {
+    if (!std::isfinite(distance)) {
+        EngineLog::error("Camera near clip plane must be finite");
+        return;
+    }
+    near_ = distance;
+}
+
+void Camera::setFarClipPlane(float distance) {
+    if (!std::isfinite(distance)) {
+        EngineLog::error("Camera far clip plane must be finite");
+        return;
+    }
+    far_ = distance;
+}
+
+void Camera::setOrthographicSize(float size) {
+    if (!std::isfinite(size) || size <= 0.0f) {
+        EngineLog::error("Camera orthographic size must be positive");
+        return;
+    }
+    orthographicSize_ = size;
+}
+
+void Camera::setDepthTextureMode(uint8_t bits) {
+    if ((bits & ~DepthTextureMode::All) != 0) {
+        EngineLog::error("Camera depth texture mode has unknown bits");
+        return;
+    }
+    depthTextureMode_ = bits;
+}
+
+int Camera::pixelWidth() const {
+    if (const RenderTexture* t = target_.get()) return t->width();
+    return Screen::width();
+}
+
+int Camera::pixelHeight() const {
+    if (const RenderTexture* t = target_.get()) return t->height();
+    return Screen::height();
+}
+
+void Camera::halfExtents(float& halfWidth, float& halfHeight) const {
+    halfHeight = orthographic_ ? orthographicSize_ : std::tan(fieldOfView_ * 0.5f * MathUtil::kDeg2Rad);
+    halfWidth = halfHeight * aspect();
+}
+
+Vector3 Camera::worldToViewportPoint(const Vector3& world) const {
+    const Transform* t = transform();
+    const Vector3 view = t->rotation().inverse() * (world - t->position());
+    float hw, hh;
+    halfExtents(hw, hh);
+    if (orthographic_) {
+        return Vector3{view.x / hw * 0.5f + 0.5f, view.y / hh * 0.5f + 0.5f, view.z};
+    }
+    // A point on the camera's own plane has no image: it lies infinitely far out, which the
+    // largest float (signed) stands for, or on the axis when it is the camera's position.
+    auto project = [&](float v, float half) {
+        if (view.z != 0.0f) return v / (view.z * half);
+        return v == 0.0f ? 0.0f : std::copysign(std::numeric_limits<float>::max(), v);
+    };
+    const float nx = project(view.x, hw);
+    const float ny = project(view.y, hh);
+    return Vector3{nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, view.z};
+}
+
+Vector3 Camera::viewportToWorldPoint(const Vector3& viewport) const {
+    const Transform* t = transform();
+    float hw, hh;
+    halfExtents(hw, hh);
+    const float scale = orthographic_ ? 1.0f : viewport.z;
+    const Vector3 view{(viewport.x * 2.0f - 1.0f) * hw * scale, (viewport.y * 2.0f - 1.0f) * hh * scale,
+                       viewport.z};
+    return t->position() + t->rotation() * view;
+}
+
+Vector3 Camera::viewportToScreenPoint(const Vector3& viewport) const {
+    return Vector3{viewport.x * static_cast<float>(pixelWidth()),
+                   viewport.y * static_cast<float>(pixelHeight()), viewport.z};
+}
+
+Vector3 Camera::screenToViewportPoint(const Vector3& screen) const {
+    return Vector3{screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()),
+                   screen.z};
+}
+
+Vector3 Camera::worldToScreenPoint(const Vector3& world) const {
+    return viewportToScreenPoint(worldToViewportPoint(world));
+}
+
+Vector3 Camera::screenToWorldPoint(const Vector3& screen) const {
+    return viewportToWorldPoint(screenToViewportPoint(screen));
+}
+
+Ray Camera::viewportPointToRay(const Vector3& viewport) const {
+    const Transform* t = transform();
+    const Vector3 origin = viewportToWorldPoint(Vector3{viewport.x, viewport.y, near_});
+    if (orthographic_) return Ray(origin, t->forward());
+    // Through the point on the plane one unit ahead, so a near plane at 0 still gives a direction.
+    const Vector3 ahead = viewportToWorldPoint(Vector3{viewport.x, viewport.y, 1.0f});
+    return Ray(origin, ahead - t->position());
+}
+
+Ray Camera::screenPointToRay(const Vector3& screen) const {
+    return viewportPointToRay(screenToViewportPoint(screen));
+}

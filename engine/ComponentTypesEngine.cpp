@@ -1,0 +1,184 @@
+// The engine's own component types as templates carry them. Each checks its properties: an unknown
+// name or a value of the wrong kind is reported and the default kept, so a typo in a recipe shows.
+#include <initializer_list>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/ComponentTypes.h"
+#include "engine/EngineLog.h"
+#include "engine/FishEyeFilter.h"
+#include "engine/SceneObject.h"
+
+namespace {
+
+using Type = TemplatePropertyType;
+
+struct Known {
+    const char* name;
+    Type type;
+};
+
+const char* kindName(Type t) {
+    switch (t) {
+        case Type::Bool:
+            return "a bool";
+        case Type::Int:
+            return "an integer";
+        case Type::Float:
+            return "a number";
+        case Type::String:
+            return "a text";
+        case Type::Vector:
+            return "a vector";
+        case Type::ObjectRef:
+            return "an object reference";
+        case Type::AssetRef:
+            return "an asset reference";
+        case Type::ObjectRefList:
+            return "a list of object references";
+        case Type::StringList:
+            return "a list of texts";
+    }
+    return "a value";
+}
+
+// Whether a stored value serves for the wanted kind (integers serve for numbers).
+bool fits(Type have, Type want) {
+    return have == want || (want == Type::Float && have == Type::Int);
+}
+
+// Warns about every property the type does not know or that has the wrong kind; answers the bag
+// without them, so the getters below see only good values.
+PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
+    PropertyBag out;
+    for (const TemplateProperty& p : bag.items) {
+        const Known* k = nullptr;
+        for (const Known& candidate : known)
+            if (p.name == candidate.name) k = &candidate;
+        if (!k) {
+            EngineLog::warning(std::string(type) + " has no property \"" + p.name + "\"; ignored");
+        } else if (!fits(p.type, k->type)) {
+            EngineLog::warning(std::string(type) + " property \"" + p.name + "\" must be " +
+                               kindName(k->type) + "; the default is kept");
+        } else {
+            out.items.push_back(p);
+        }
+    }
+    return out;
+}
+
+template <class T>
+void applyEnabled(T& c, const PropertyBag& bag) {
+    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
+}
+
+std::unique_ptr<Component> makeCamera(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag = checked("Camera", raw,
+                                    {{"enabled", Type::Bool},
+                                     {"fieldOfView", Type::Float},
+                                     {"aspect", Type::Float},
+                                     {"nearClipPlane", Type::Float},
+                                     {"farClipPlane", Type::Float},
+                                     {"orthographic", Type::Bool},
+                                     {"orthographicSize", Type::Float},
+                                     {"cullingMask", Type::Int},
+                                     {"depthTextureMode", Type::Int}});
+    auto c = std::make_unique<Camera>();
+    applyEnabled(*c, bag);
+    if (bag.find("fieldOfView")) c->setFieldOfView(bag.getFloat("fieldOfView"));
+    if (bag.find("aspect")) c->setAspect(bag.getFloat("aspect"));
+    if (bag.find("nearClipPlane")) c->setNearClipPlane(bag.getFloat("nearClipPlane"));
+    if (bag.find("farClipPlane")) c->setFarClipPlane(bag.getFloat("farClipPlane"));
+    c->setOrthographic(bag.getBool("orthographic", c->orthographic()));
+    if (bag.find("orthographicSize")) c->setOrthographicSize(bag.getFloat("orthographicSize"));
+    c->setCullingMask(bag.getInt("cullingMask", c->cullingMask()));
+    if (bag.find("depthTextureMode")) {
+        const int32_t bits = bag.getInt("depthTextureMode");
+        if (bits < 0 || bits > DepthTextureMode::All)
+            EngineLog::warning("Camera depthTextureMode " + std::to_string(bits) +
+                               " has unknown bits; ignored");
+        else
+            c->setDepthTextureMode(static_cast<uint8_t>(bits));
+    }
+    return c;
+}
+
+std::unique_ptr<Component> makeFishEyeFilter(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag =
+        checked("FishEyeFilter", raw, {{"enabled", Type::Bool}, {"distortion", Type::Float}});
+    auto f = std::make_unique<FishEyeFilter>();
+    applyEnabled(*f, bag);
+    if (bag.find("distortion")) f->setDistortion(bag.getFloat("distortion"));
+    return f;
+}
+
+std::unique_ptr<Component> makeCanvas(const PropertyBag& raw, const TemplateContext& ctx) {
+    const PropertyBag bag = checked("Canvas", raw,
+                                    {{"enabled", Type::Bool},
+                                     {"renderMode", Type::String},
+                                     {"camera", Type::ObjectRef},
+                                     {"sortingOrder", Type::Int},
+                                     {"overrideSorting", Type::Bool},
+                                     {"scaleFactor", Type::Float}});
+    auto c = std::make_unique<Canvas>();
+    applyEnabled(*c, bag);
+    if (bag.find("renderMode")) {
+        const std::string mode = bag.getString("renderMode");
+        if (mode == "ScreenSpaceOverlay")
+            c->setRenderMode(CanvasRenderMode::ScreenSpaceOverlay);
+        else if (mode == "ScreenSpaceCamera")
+            c->setRenderMode(CanvasRenderMode::ScreenSpaceCamera);
+        else if (mode == "WorldSpace")
+            c->setRenderMode(CanvasRenderMode::WorldSpace);
+        else
+            EngineLog::warning("Canvas render mode \"" + mode + "\" is unknown; ScreenSpaceOverlay is kept");
+    }
+    c->setSortingOrder(bag.getInt("sortingOrder", 0));
+    c->setOverrideSorting(bag.getBool("overrideSorting", false));
+    if (bag.find("scaleFactor")) c->setScaleFactor(bag.getFloat("scaleFactor"));
+    if (const TemplateProperty* ref = bag.find("camera"); ref && ref->i >= 0) {
+        SceneObject* target = ctx.objectRef(bag, "camera");
+        WeakRef<Canvas> self(c.get());
+        WeakRef<SceneObject> on(target);
+        // The camera's own component may come later in the template.
+        ctx.defer([self, on] {
+            Canvas* canvas = self.get();
+            SceneObject* o = on.get();
+            if (!canvas) return;
+            Camera* cam = o ? o->get<Camera>() : nullptr;
+            if (!cam) {
+                EngineLog::warning("Canvas camera reference names an object without a camera; none is set");
+                return;
+            }
+            canvas->setCamera(cam);
+        });
+    }
+    return c;
+}
+
+std::unique_ptr<Component> makeCanvasGroup(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag = checked("CanvasGroup", raw,
+                                    {{"enabled", Type::Bool},
+                                     {"alpha", Type::Float},
+                                     {"blocksRaycasts", Type::Bool},
+                                     {"interactable", Type::Bool},
+                                     {"ignoreParentGroups", Type::Bool}});
+    auto g = std::make_unique<CanvasGroup>();
+    applyEnabled(*g, bag);
+    if (bag.find("alpha")) g->setAlpha(bag.getFloat("alpha"));
+    g->setBlocksRaycasts(bag.getBool("blocksRaycasts", true));
+    g->setInteractable(bag.getBool("interactable", true));
+    g->setIgnoreParentGroups(bag.getBool("ignoreParentGroups", false));
+    return g;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineTypes() {
+    return {{std::string(Camera::kTypeName), makeCamera},
+            {std::string(FishEyeFilter::kTypeName), makeFishEyeFilter},
+            {std::string(Canvas::kTypeName), makeCanvas},
+            {std::string(CanvasGroup::kTypeName), makeCanvasGroup}};
+}
