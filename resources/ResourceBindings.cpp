@@ -262,10 +262,19 @@ void BindLoadHandles(LuaEnv& env) {
         .Property("isDone", [](R& o) { return o.isDone(); })
         .Property("progress", [](R& o) { return o.progress(); })
         .Property("Current", [](R& o) { return o.Current(); })
+        .Method("IsDone", [](R& o) { return o.IsDone(); })
+        .Method("Progress", [](R& o) { return o.Progress(); })
+        .Method("MoveNext", [](R& o) { return o.MoveNext(); })
+        .Method("Reset", [](R& o) { o.Reset(); })
+        .Method("Update", [](R& o) { o.Update(); })
         .Method("Dispose", [](R& o) { o.Dispose(); });
-    LuaClass<ActionAsyncOperation>(env, "ActionAsyncOperation")
+    using A = ActionAsyncOperation;
+    LuaClass<A>(env, "ActionAsyncOperation")
         .Base<R>()
-        .Property("path", [](ActionAsyncOperation& o) { return o.path; });
+        .Property("path", [](A& o) { return o.path; })
+        .Property("obj", [](A& o) { return o.obj; })
+        .Property("_isDone", [](A& o) { return o._isDone; })
+        .Method("Start", [](A& o) { o.Start(); });
     LuaClass<LoadAsyncOperation>(env, "LoadAsyncOperation").Base<ActionAsyncOperation>();
 }
 

@@ -24,7 +24,7 @@ TEST_F(ScriptLoadHandleTest, AHandleHeldOnlyByTheScriptSurvivesItsLoadAndYieldsT
         text = lm:AsyncLoadAssets(base .. 'h.txt')
         bytes = lm:AsyncLoadAssets(base .. 'h.bytes')
         twin = lm:AsyncLoadAssets(base .. 'h.txt')
-        before = {text.isDone, text.progress, text.Current, text.path == base .. 'h.txt'}
+        before = {text.isDone, text.progress, text.Current, text.path == base .. 'h.txt' and text:MoveNext()}
     )");
     EXPECT_EQ(env.DoStringResult<std::string>(
                   "return tostring(before[1]) .. ' ' .. before[2] .. ' ' .. tostring(before[3]) .. ' ' .. "
@@ -36,6 +36,7 @@ TEST_F(ScriptLoadHandleTest, AHandleHeldOnlyByTheScriptSurvivesItsLoadAndYieldsT
         return env.DoStringResult<bool>("return text.isDone and bytes.isDone");
     }));
     EXPECT_EQ(env.DoStringResult<float>("return text.progress"), 1.0f);
+    EXPECT_FALSE(env.DoStringResult<bool>("return text:MoveNext()"));
     EXPECT_EQ(env.DoStringResult<std::string>("return text.Current"), "handle text");
     EXPECT_EQ(env.DoStringResult<std::string>("return bytes.Current"), std::string("\x00\x01\x02", 3));
     // Two handles for one path share the load and complete together.
