@@ -38,6 +38,7 @@
 #include "net/NetBindings.h"
 #include "net/NetSettings.h"
 #include "platform/SoundManager.h"
+#include "resources/AssetsManagerBindings.h"
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
 
@@ -259,6 +260,7 @@ int main(int argc, char** argv) {
 
     CoreHelperBindings::Register();
     ResourceBindings::Register();
+    AssetsManagerBindings::Register();
     NetBindings::Register();
     StartupBindings::Register();
     LoginBindings::Register();

@@ -5,6 +5,8 @@
 
 #include "engine/CloneMap.h"
 #include "engine/EngineLog.h"
+#include "engine/MathUtil.h"
+#include "engine/Quaternion.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
@@ -68,24 +70,66 @@ bool Canvas::usesScreenCoordinates() const {
            (root->renderMode_ == CanvasRenderMode::ScreenSpaceCamera && !root->camera_.get());
 }
 
+void Canvas::setPlaneDistance(float d) {
+    if (!std::isfinite(d) || d <= 0.0f) {
+        EngineLog::error("Canvas plane distance must be positive");
+        return;
+    }
+    planeDistance_ = d;
+}
+
+Camera* Canvas::viewingCamera() const {
+    return usesScreenCoordinates() ? nullptr : camera_.get();
+}
+
 void Canvas::fitToScreen() {
     RectTransform* rt = rectTransform();
-    if (!rt || !isRootCanvas() || !usesScreenCoordinates()) return;
-    const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    const Vector2 size{screen.x / scaleFactor_, screen.y / scaleFactor_};
+    if (!rt || !isRootCanvas() || renderMode_ == CanvasRenderMode::WorldSpace) return;
+    Camera* cam = camera_.get();
+    const Vector2 pixels =
+        cam ? Vector2{static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight())}
+            : Vector2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (pixels.x <= 0.0f || pixels.y <= 0.0f) return;  // a target without pixels shows nothing
+    const Vector2 size{pixels.x / scaleFactor_, pixels.y / scaleFactor_};
     const Vector2 corner{0.0f, 0.0f};
     const Vector2 half{0.5f, 0.5f};
     if (!rt->anchorMin().exactlyEquals(corner) || !rt->anchorMax().exactlyEquals(corner))
         rt->setAnchors(corner, corner);
     if (!rt->pivot().exactlyEquals(half)) rt->setPivot(half);
     if (!rt->sizeDelta().exactlyEquals(size)) rt->setSizeDelta(size);
-    const Vector2 centre{screen.x * 0.5f, screen.y * 0.5f};
+
+    Vector2 centre{pixels.x * 0.5f, pixels.y * 0.5f};
+    Vector3 scale{scaleFactor_, scaleFactor_, scaleFactor_};
+    Quaternion rotation = Quaternion::identity();
+    float depth = 0.0f;
+    if (cam) {
+        // World units per canvas unit: the height of the camera's view at the plane distance over
+        // the canvas height.
+        const Transform* ct = cam->transform();
+        const float viewHeight =
+            cam->orthographic()
+                ? 2.0f * cam->orthographicSize()
+                : 2.0f * planeDistance_ * std::tan(cam->fieldOfView() * 0.5f * MathUtil::kDeg2Rad);
+        const float k = viewHeight / size.y;
+        const Transform* parent = rt->parent();
+        const Vector3 world = ct->position() + ct->forward() * planeDistance_;
+        const Vector3 local = parent ? parent->inverseTransformPoint(world) : world;
+        const Vector3 parentScale = parent ? parent->lossyScale() : Vector3::one();
+        centre = Vector2{local.x, local.y};
+        depth = local.z;
+        scale = Vector3{k / parentScale.x, k / parentScale.y, k / parentScale.z};
+        rotation = parent ? parent->rotation().inverse() * ct->rotation() : ct->rotation();
+    }
     if (!rt->anchoredPosition().exactlyEquals(centre)) rt->setAnchoredPosition(centre);
-    const Vector3 scale{scaleFactor_, scaleFactor_, scaleFactor_};
+    if (rt->localPosition().z != depth) {
+        Vector3 lp = rt->localPosition();
+        lp.z = depth;
+        rt->setLocalPosition(lp);
+    }
     if (!rt->localScale().exactlyEquals(scale)) rt->setLocalScale(scale);
     const Quaternion& q = rt->localRotation();
-    if (q.x != 0.0f || q.y != 0.0f || q.z != 0.0f || q.w != 1.0f)
-        rt->setLocalRotation(Quaternion::identity());
+    if (q.x != rotation.x || q.y != rotation.y || q.z != rotation.z || q.w != rotation.w)
+        rt->setLocalRotation(rotation);
 }
 
 std::vector<Canvas*> Canvas::liveCanvases() {

@@ -32,6 +32,10 @@ public:
     // Interface units to screen pixels; refused unless positive and finite.
     float scaleFactor() const { return scaleFactor_; }
     void setScaleFactor(float f);
+    // How far in front of its camera a camera canvas stands, in world units; refused unless
+    // positive and finite.
+    float planeDistance() const { return planeDistance_; }
+    void setPlaneDistance(float d);
 
     // The sorting order this canvas draws with (its own, or its root's).
     int effectiveSortingOrder() const;
@@ -45,8 +49,13 @@ public:
     // without a camera, which the display shows as overlays.
     bool usesScreenCoordinates() const;
     // A screen-space root canvas covers the whole screen: places its rect transform so, at the
-    // current screen size and scale factor.
+    // current screen size and scale factor. A camera canvas stands, facing the camera, at its
+    // plane distance and fills the camera's view there, so a pixel's ray through the camera meets
+    // the canvas where an overlay would have that pixel.
     void fitToScreen();
+    // The camera that sees a root canvas from the world: the camera of a camera canvas that has
+    // one, the event camera of a world canvas; null for canvases drawn over the screen.
+    Camera* viewingCamera() const;
 
     // The canvases live now (created, active and enabled), in the order they were enabled.
     static std::vector<Canvas*> liveCanvases();
@@ -65,4 +74,5 @@ private:
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
     float scaleFactor_ = 1.0f;
+    float planeDistance_ = 100.0f;
 };

@@ -121,7 +121,8 @@ std::unique_ptr<Component> makeCanvas(const PropertyBag& raw, const TemplateCont
                                      {"camera", Type::ObjectRef},
                                      {"sortingOrder", Type::Int},
                                      {"overrideSorting", Type::Bool},
-                                     {"scaleFactor", Type::Float}});
+                                     {"scaleFactor", Type::Float},
+                                     {"planeDistance", Type::Float}});
     auto c = std::make_unique<Canvas>();
     applyEnabled(*c, bag);
     if (bag.find("renderMode")) {
@@ -138,6 +139,7 @@ std::unique_ptr<Component> makeCanvas(const PropertyBag& raw, const TemplateCont
     c->setSortingOrder(bag.getInt("sortingOrder", 0));
     c->setOverrideSorting(bag.getBool("overrideSorting", false));
     if (bag.find("scaleFactor")) c->setScaleFactor(bag.getFloat("scaleFactor"));
+    if (bag.find("planeDistance")) c->setPlaneDistance(bag.getFloat("planeDistance"));
     if (const TemplateProperty* ref = bag.find("camera"); ref && ref->i >= 0) {
         SceneObject* target = ctx.objectRef(bag, "camera");
         WeakRef<Canvas> self(c.get());

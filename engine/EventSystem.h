@@ -20,6 +20,7 @@ struct InterfaceHit {
     int sortingOrder = 0;      // that canvas's effective sorting order
     int depth = 0;             // draw order among the graphics of all canvases: higher is in front
     Vector2 screenPosition;
+    bool overlay = true;  // drawn over the screen rather than seen through a camera
 };
 
 class EventSystem : public Behaviour {
@@ -33,9 +34,10 @@ public:
     // Null clears the selection.
     void setSelected(SceneObject* object) { selected_.reset(object); }
 
-    // The graphics under a screen point, front-most first: by canvas sorting order, then by draw
-    // order. Counted are active, enabled ray-cast targets under live canvases seen in screen
-    // coordinates whose canvas groups let ray casts through and whose rect holds the point.
+    // The graphics under a screen point, front-most first: overlays before what cameras see, then
+    // by canvas sorting order, then by draw order. Counted are active, enabled ray-cast targets
+    // under live canvases (drawn over the screen, or seen through their camera: the pixel's ray
+    // from that camera must meet the rect) whose canvas groups let ray casts through.
     static std::vector<InterfaceHit> raycastAll(const Vector2& screenPoint);
     // Whether any graphic lies under the point.
     static bool isPointerOverInterface(const Vector2& screenPoint) {

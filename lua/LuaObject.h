@@ -4,7 +4,10 @@
 // fields read nil, and calling a method on it raises a clear error.
 //
 // How a box holds its object is chosen by LuaWeakTraits<T>:
-// - objects handed over as std::shared_ptr are held by std::weak_ptr;
+// - objects handed over as std::shared_ptr are held by std::weak_ptr, or by a std::shared_ptr
+//   (the box keeps the object alive) when the class opts in with LuaHeldStrongly below; a raw
+//   pointer to an object already owned by a std::shared_ptr (through enable_shared_from_this) is
+//   boxed the same way, so its box never outlives it;
 // - engine objects (derived from Object) are held by their WeakRef;
 // - objects handed over as std::unique_ptr are owned by the box (freed with it);
 // - anything else is held by a plain pointer: for objects that live as long as the program
@@ -35,6 +38,17 @@ struct LuaObjectBox {
     const LuaClassInfo* cls;
     void* (*resolve)(LuaObjectBox*);  // the object, or null once it is gone
     void (*destroy)(LuaObjectBox*);
+    // Boxes of shared hand-overs only: the owner, pointing at the object as the box's class;
+    // empty once the object is gone. Null for boxes that hold no shared object.
+    std::shared_ptr<void> (*share)(LuaObjectBox*);
+};
+
+// A class whose objects a script's box keeps alive when handed over as std::shared_ptr, for
+// objects a script may be the only holder of (load handles). Declared in the class and inherited:
+//     using LuaHeldStrongly = void;
+template <class T>
+inline constexpr bool LuaHoldsStrongly = requires {
+    typename T::LuaHeldStrongly;
 };
 
 template <class T, class Holder>
@@ -65,13 +79,15 @@ inline int PushClassMetatable(lua_State* L, const LuaClassInfo* cls) {
 }
 
 template <class T, class Holder>
-void PushBox(lua_State* L, Holder h, void* (*resolve)(LuaObjectBox*)) {
+void PushBox(lua_State* L, Holder h, void* (*resolve)(LuaObjectBox*),
+             std::shared_ptr<void> (*share)(LuaObjectBox*) = nullptr) {
     using Box = LuaObjectBoxOf<T, Holder>;
     const LuaClassInfo* cls = &LuaClassOf<T>::info;
     void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
     Box* box = new (mem) Box{};
     box->cls = cls;
     box->resolve = resolve;
+    box->share = share;
     box->destroy = [](LuaObjectBox* b) { static_cast<Box*>(b)->~Box(); };
     box->holder = std::move(h);
     if (PushClassMetatable(L, cls) != LUA_TTABLE) {
@@ -92,23 +108,83 @@ inline LuaObjectBox* ToBox(lua_State* L, int idx) {
     return ours ? static_cast<LuaObjectBox*>(lua_touserdata(L, idx)) : nullptr;
 }
 
+inline const char* ClassName(const LuaClassInfo* c) {
+    return c->name ? c->name : "object";
+}
+
+// Converts p (an object of class `from`) up the class chain to `want`; false when `want` is not
+// on the chain.
+inline bool Upcast(const LuaClassInfo* from, const LuaClassInfo* want, void*& p) {
+    const LuaClassInfo* c = from;
+    while (c && c != want) {
+        if (p && c->parent) p = c->toParent(p);
+        c = c->parent;
+    }
+    return c != nullptr;
+}
+
 // The object at idx as a T*, walking up the class chain; null for nil and destroyed objects.
 template <class T>
 T* ToObject(lua_State* L, int idx) {
     if (lua_isnoneornil(L, idx)) return nullptr;
     LuaObjectBox* box = ToBox(L, idx);
     const LuaClassInfo* want = &LuaClassOf<std::remove_cv_t<T>>::info;
-    if (!box) ThrowType(L, idx, want->name ? want->name : "object");
+    if (!box) ThrowType(L, idx, ClassName(want));
     void* p = box->resolve(box);
-    const LuaClassInfo* c = box->cls;
-    while (c && c != want) {
-        if (p && c->parent) p = c->toParent(p);
-        c = c->parent;
-    }
-    if (!c)
-        throw LuaConversionError(std::string(want->name ? want->name : "object") + " expected, got " +
-                                 (box->cls->name ? box->cls->name : "object"));
+    if (!Upcast(box->cls, want, p))
+        throw LuaConversionError(std::string(ClassName(want)) + " expected, got " + ClassName(box->cls));
     return static_cast<T*>(p);
+}
+
+// The object at idx as a shared T, sharing ownership with the box's holder (the aliasing
+// constructor points it at the T part of the boxed object); null for nil and for an object that
+// is gone. A box that holds no shared object is an error: there is no owner to share.
+template <class T>
+std::shared_ptr<T> ToShared(lua_State* L, int idx) {
+    if (lua_isnoneornil(L, idx)) return nullptr;
+    LuaObjectBox* box = ToBox(L, idx);
+    const LuaClassInfo* want = &LuaClassOf<std::remove_cv_t<T>>::info;
+    if (!box) ThrowType(L, idx, ClassName(want));
+    if (!box->share)
+        throw LuaConversionError(std::string(ClassName(want)) + " expected, got " + ClassName(box->cls) +
+                                 " not held by a shared handle");
+    std::shared_ptr<void> owner = box->share(box);
+    void* p = owner.get();
+    if (!Upcast(box->cls, want, p))
+        throw LuaConversionError(std::string(ClassName(want)) + " expected, got " + ClassName(box->cls));
+    if (!p) return nullptr;
+    return std::shared_ptr<T>(std::move(owner), static_cast<T*>(p));
+}
+
+template <class T>
+bool IsObject(lua_State* L, int idx, bool needShared) {
+    if (lua_isnil(L, idx)) return true;
+    LuaObjectBox* box = ToBox(L, idx);
+    if (!box || (needShared && !box->share)) return false;
+    const LuaClassInfo* want = &LuaClassOf<std::remove_cv_t<T>>::info;
+    for (const LuaClassInfo* c = box->cls; c; c = c->parent)
+        if (c == want) return true;
+    return false;
+}
+
+// Boxes a shared object: a strong holder for classes that opt in, else a weak one.
+template <class U>
+void PushShared(lua_State* L, std::shared_ptr<U> p) {
+    if constexpr (LuaHoldsStrongly<U>) {
+        using Holder = std::shared_ptr<U>;
+        using Box = LuaObjectBoxOf<U, Holder>;
+        PushBox<U, Holder>(
+            L, std::move(p), [](LuaObjectBox* b) -> void* { return static_cast<Box*>(b)->holder.get(); },
+            [](LuaObjectBox* b) -> std::shared_ptr<void> { return static_cast<Box*>(b)->holder; });
+    } else {
+        using Holder = std::weak_ptr<U>;
+        using Box = LuaObjectBoxOf<U, Holder>;
+        PushBox<U, Holder>(
+            L, Holder(p),
+            // Main thread only: the object cannot go between this test and the caller's use.
+            [](LuaObjectBox* b) -> void* { return static_cast<Box*>(b)->holder.lock().get(); },
+            [](LuaObjectBox* b) -> std::shared_ptr<void> { return static_cast<Box*>(b)->holder.lock(); });
+    }
 }
 
 }  // namespace LuaDetail
@@ -122,6 +198,12 @@ struct LuaStack<T*, std::enable_if_t<std::is_class_v<T>>> {
             lua_pushnil(L);
             return;
         }
+        if constexpr (requires(U * q) { q->weak_from_this(); }) {
+            if (auto owner = const_cast<U*>(p)->weak_from_this().lock()) {
+                LuaDetail::PushShared<U>(L, std::shared_ptr<U>(std::move(owner), const_cast<U*>(p)));
+                return;
+            }
+        }
         using W = LuaWeakTraits<U>;
         LuaDetail::PushBox<U, typename W::Holder>(
             L, W::Make(const_cast<U*>(p)), [](LuaObjectBox* b) -> void* {
@@ -129,31 +211,23 @@ struct LuaStack<T*, std::enable_if_t<std::is_class_v<T>>> {
             });
     }
     static T* Get(lua_State* L, int idx) { return LuaDetail::ToObject<U>(L, idx); }
-    static bool Is(lua_State* L, int idx) {
-        if (lua_isnil(L, idx)) return true;
-        try {
-            LuaDetail::ToObject<U>(L, idx);
-            return true;
-        } catch (const LuaConversionError&) {
-            return false;
-        }
-    }
+    static bool Is(lua_State* L, int idx) { return LuaDetail::IsObject<U>(L, idx, false); }
 };
 
+// Shared hand-overs. Reading one back accepts any box of a shared object of the class or a class
+// derived from it, weak or strong, and shares its ownership.
 template <class T>
 struct LuaStack<std::shared_ptr<T>> {
     using U = std::remove_cv_t<T>;
-    using Holder = std::weak_ptr<U>;
     static void Push(lua_State* L, const std::shared_ptr<T>& p) {
         if (!p) {
             lua_pushnil(L);
             return;
         }
-        LuaDetail::PushBox<U, Holder>(L, Holder(std::const_pointer_cast<U>(p)), [](LuaObjectBox* b) -> void* {
-            // Main thread only: the object cannot go between this test and the caller's use.
-            return static_cast<LuaObjectBoxOf<U, Holder>*>(b)->holder.lock().get();
-        });
+        LuaDetail::PushShared<U>(L, std::const_pointer_cast<U>(p));
     }
+    static std::shared_ptr<T> Get(lua_State* L, int idx) { return LuaDetail::ToShared<U>(L, idx); }
+    static bool Is(lua_State* L, int idx) { return LuaDetail::IsObject<U>(L, idx, true); }
 };
 
 // Ownership handed to the script: the box owns the object and frees it when collected.

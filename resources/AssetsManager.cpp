@@ -15,6 +15,7 @@
 #include "resources/BundleEngineBinding.h"
 #include "resources/Config.h"
 #include "resources/LoadManager.h"
+#include "resources/LoadResultLua.h"
 #include "resources/LoadSceneInfo.h"
 
 namespace Saroq {
@@ -166,7 +167,7 @@ void AssetsAsyncOperation::Start() {
             auto self = keep.lock();
             if (!self) return;
             m_asset = asset;
-            OnFinished(p, asset ? LoadValue::Engine(nullptr, "asset") : nullptr);
+            OnFinished(p, asset ? LoadValue::Made(asset, "asset") : nullptr);
         },
         false, 10, false);
 }
@@ -174,7 +175,7 @@ void AssetsAsyncOperation::Start() {
 // ---------------------------------------------------------------------------------------------
 // Manager.
 
-AssetsManager::AssetsManager() : currentSceneInfo(std::make_unique<LoadSceneInfo>()) {
+AssetsManager::AssetsManager() : currentSceneInfo(std::make_shared<LoadSceneInfo>()) {
     if (s_patch.IsPatched(kCtor)) [[unlikely]]
         s_patch.Call(kCtor, this);
 }
@@ -497,9 +498,14 @@ std::vector<Object*> AssetsManager::LoadAllObjectsByFilePath(const std::string& 
 
 std::shared_ptr<AssetsAsyncOperation> AssetsManager::AsyncLoadAssets(const std::string& name) {
     if (s_patch.IsPatched(kAsyncLoadAssets)) [[unlikely]] {
-        // The replacement answers a handle made on the native side (it is shared, never owned by Lua).
-        AssetsAsyncOperation* p = s_patch.Invoke<AssetsAsyncOperation*>(kAsyncLoadAssets, this, name);
-        return p ? std::static_pointer_cast<AssetsAsyncOperation>(p->shared_from_this()) : nullptr;
+        // The replacement answers a handle (one it got from this operation) or nil; nil becomes a
+        // handle that is already done with no result, so that callers waiting on it go on.
+        auto op = s_patch.Invoke<std::shared_ptr<AssetsAsyncOperation>>(kAsyncLoadAssets, this, name);
+        if (!op) {
+            op = std::make_shared<AssetsAsyncOperation>(name);
+            op->OnFinished(name, nullptr);
+        }
+        return op;
     }
     auto op = std::make_shared<AssetsAsyncOperation>(name);
     op->Start();

@@ -313,7 +313,7 @@ public:
     bool bOpenAnsyncLoad = true;
     std::map<std::string, WeakRef<Shader>> m_allshaders;
     std::set<std::string> m_lstPreLoadAssets;
-    std::unique_ptr<LoadSceneInfo> currentSceneInfo;
+    std::shared_ptr<LoadSceneInfo> currentSceneInfo;
     std::unordered_map<std::string, int> m_resLoadError;
 
     // Insertion order of assetsDic, so that walks over the map are repeatable.
@@ -341,6 +341,10 @@ private:
     Routine InitAssteBuiltIn();
     // Holds the bundle name a replacement of GetAssetBundleName answered, for the pointer result.
     mutable std::string m_patchedBundleName;
+
+    // The engine scene loads started by LoadScene, to hand a replacement of LoadSceneCallBack the
+    // shared operation.
+    std::vector<std::weak_ptr<SceneLoadOperation>> m_sceneLoads;
 
     uint64_t m_fetchSerial = 0;
     std::vector<std::shared_ptr<AssetBundle>> m_abandonedBundles;

@@ -5,6 +5,7 @@
 #include "lua/LuaObject.h"
 #include "resources/AssetsManager.h"
 #include "resources/Config.h"
+#include "resources/LoadResultLua.h"
 #include "resources/LoadSceneInfo.h"
 
 namespace Saroq {
@@ -24,6 +25,7 @@ class EngineSceneOperation : public LoadSceneInfo::SceneOperation {
 public:
     explicit EngineSceneOperation(std::shared_ptr<SceneLoadOperation> op) : operation(std::move(op)) {}
     float progress() const override { return operation->progress(); }
+    std::shared_ptr<SceneLoadOperation> engineOperation() const override { return operation; }
     std::shared_ptr<SceneLoadOperation> operation;
     int completionId = 0;
 };
@@ -102,6 +104,8 @@ void AssetsManager::LoadScene(const std::string& sceneName, bool isBattle,
             auto op =
                 std::make_shared<EngineSceneOperation>(SceneLoader::loadSceneAsync(path, loadSceneMode));
             rec.asyncOperation = op;
+            std::erase_if(m->m_sceneLoads, [](const auto& w) { return w.expired(); });
+            m->m_sceneLoads.push_back(op->operation);
             op->completionId = op->operation->addCompleted([self](SceneLoadOperation& o) {
                 if (AssetsManager* mm = self.get()) mm->LoadSceneCallBack(o);
             });
@@ -130,8 +134,13 @@ LoadSceneInfo* AssetsManager::GetCurLoadSceneInfo() const {
 }
 
 void AssetsManager::LoadSceneCallBack(SceneLoadOperation& operation) {
-    if (s_patch.IsPatched(kLoadSceneCallBack)) [[unlikely]]
+    if (s_patch.IsPatched(kLoadSceneCallBack)) [[unlikely]] {
+        // A load this manager started reaches the script as a shared operation, whose box reads
+        // nil once the engine and the record are done with it.
+        for (const auto& w : m_sceneLoads)
+            if (auto op = w.lock(); op.get() == &operation) return s_patch.Call(kLoadSceneCallBack, this, op);
         return s_patch.Call(kLoadSceneCallBack, this, &operation);
+    }
     LoadSceneInfo& info = *currentSceneInfo;
     if (auto* op = dynamic_cast<EngineSceneOperation*>(info.asyncOperation.get()))
         op->operation->removeCompleted(op->completionId);

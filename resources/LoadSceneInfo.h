@@ -6,15 +6,20 @@
 #include <string>
 #include <vector>
 
+class SceneLoadOperation;
+
 namespace Saroq {
 
-class LoadSceneInfo {
+// Shared, so the scripts' boxes of it read nil once the manager that owns it is gone.
+class LoadSceneInfo : public std::enable_shared_from_this<LoadSceneInfo> {
 public:
     // The engine's asynchronous scene load, as far as the record needs it.
     class SceneOperation {
     public:
         virtual ~SceneOperation() = default;
         virtual float progress() const = 0;
+        // The engine operation behind it (its allow-activation flag), or null.
+        virtual std::shared_ptr<SceneLoadOperation> engineOperation() const { return nullptr; }
     };
 
     std::vector<std::string> dependsABName;  // "assetbundle/" + bundle name, scene bundle first

@@ -11,6 +11,9 @@
 class ResourceAsyncOperation : public PendingOperation,
                                public std::enable_shared_from_this<ResourceAsyncOperation> {
 public:
+    // A script may be the only holder of a handle: its box keeps the handle alive.
+    using LuaHeldStrongly = void;
+
     virtual ~ResourceAsyncOperation() = default;
     virtual LoadObject Current() const { return nullptr; }
     bool isDone() const override { return IsDone(); }

@@ -5,6 +5,9 @@
 
 #include "engine/AssetBundle.h"
 #include "engine/AudioClip.h"
+#include "engine/SceneObject.h"
+#include "engine/Shader.h"
+#include "engine/TextAsset.h"
 #include "engine/Texture.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
@@ -184,29 +187,12 @@ void BindCache(LuaEnv& env) {
         .Property("IsDone", [](DownloadHandler& d) { return d.IsDone.load(); });
 }
 
-// The engine objects a load can deliver. A texture or clip the queue made belongs to whoever
-// takes it: Destroy frees it (deferred to the end of the frame).
-void BindLoadResults(LuaEnv& env) {
-    LuaClass<Texture2D>(env, "Texture2D")
-        .Property("name", [](Texture2D& t) { return t.name(); })
-        .Property("width", [](Texture2D& t) { return t.width(); })
-        .Property("height", [](Texture2D& t) { return t.height(); })
-        .Method("Destroy", [](Texture2D& t) { Object::destroy(&t); });
-    LuaClass<AudioClip>(env, "AudioClip")
-        .Property("name", [](AudioClip& a) { return a.name(); })
-        .Method("Destroy", [](AudioClip& a) { Object::destroy(&a); });
-    LuaClass<AssetBundle>(env, "AssetBundle").Property("name", [](AssetBundle& b) { return b.name(); });
-}
-
 void BindQueue(LuaEnv& env) {
     using L = Saroq::LoadManager;
-    LuaClass<LoadAsyncOperation>(env, "LoadAsyncOperation")
-        .Property("isDone", [](LoadAsyncOperation& o) { return o.isDone(); })
-        .Property("progress", [](LoadAsyncOperation& o) { return o.progress(); })
-        .Property("path", [](LoadAsyncOperation& o) { return o.path; })
-        .Property("Current", [](LoadAsyncOperation& o) { return o.Current(); });
+    ResourceBindings::BindLoadHandles(env);
     LuaClass<L>(env, "Saroq.LoadManager")
         .Static("Instance", [] { return L::Instance(); })
+        .Method("AsyncLoadAssets", [](L& m, const std::string& name) { return m.AsyncLoadAssets(name); })
         .Method("LoadAssets",
                 [](L& m, const std::string& url, const LuaFunction& fn, int priority, bool www, bool save,
                    int timeOut) { m.LoadAssets(url, ScriptCallBack(fn), priority, www, save, timeOut); })
@@ -245,11 +231,57 @@ void BindQueue(LuaEnv& env) {
 
 namespace ResourceBindings {
 
+// A texture or clip the queue made belongs to whoever takes it, and a template copy to its
+// caller: Destroy frees it (deferred to the end of the frame).
+void BindEngineObjects(LuaEnv& env) {
+    LuaClass<Object>(env, "Object")
+        .Property("name", [](Object& o) { return o.name(); })
+        .Method("Destroy", [](Object& o) { Object::destroy(&o); });
+    LuaClass<SceneObject>(env, "SceneObject")
+        .Base<Object>()
+        .Property("activeSelf", [](SceneObject& o) { return o.activeSelf(); })
+        .Method("SetActive", [](SceneObject& o, bool on) { o.setActive(on); });
+    LuaClass<Texture2D>(env, "Texture2D")
+        .Base<Object>()
+        .Property("width", [](Texture2D& t) { return t.width(); })
+        .Property("height", [](Texture2D& t) { return t.height(); });
+    LuaClass<AudioClip>(env, "AudioClip").Base<Object>();
+    LuaClass<TextAsset>(env, "TextAsset")
+        .Base<Object>()
+        .Property("text", [](TextAsset& t) { return std::string(t.text()); })
+        .Property("bytes", [](TextAsset& t) { return t.bytes(); });
+    LuaClass<Shader>(env, "Shader").Base<Object>();
+    LuaClass<AssetBundle>(env, "AssetBundle").Property("name", [](AssetBundle& b) { return b.name(); });
+}
+
+// The handles are held by the scripts' boxes: a handle a script alone holds stays alive.
+void BindLoadHandles(LuaEnv& env) {
+    BindEngineObjects(env);
+    using R = ResourceAsyncOperation;
+    LuaClass<R>(env, "ResourceAsyncOperation")
+        .Property("isDone", [](R& o) { return o.isDone(); })
+        .Property("progress", [](R& o) { return o.progress(); })
+        .Property("Current", [](R& o) { return o.Current(); })
+        .Method("IsDone", [](R& o) { return o.IsDone(); })
+        .Method("Progress", [](R& o) { return o.Progress(); })
+        .Method("MoveNext", [](R& o) { return o.MoveNext(); })
+        .Method("Reset", [](R& o) { o.Reset(); })
+        .Method("Update", [](R& o) { o.Update(); })
+        .Method("Dispose", [](R& o) { o.Dispose(); });
+    using A = ActionAsyncOperation;
+    LuaClass<A>(env, "ActionAsyncOperation")
+        .Base<R>()
+        .Property("path", [](A& o) { return o.path; })
+        .Property("obj", [](A& o) { return o.obj; })
+        .Property("_isDone", [](A& o) { return o._isDone; })
+        .Method("Start", [](A& o) { o.Start(); });
+    LuaClass<LoadAsyncOperation>(env, "LoadAsyncOperation").Base<ActionAsyncOperation>();
+}
+
 void Bind(LuaEnv& env) {
     BindConfig(env);
     BindFileSystem(env);
     BindCache(env);
-    BindLoadResults(env);
     BindQueue(env);
 }
 

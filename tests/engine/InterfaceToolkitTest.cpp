@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/DebugLines.h"
 #include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/Graphic.h"
+#include "engine/Quaternion.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
@@ -236,6 +238,47 @@ TEST_F(InterfaceToolkitTest, RaycastSkipsWhatCannotBeHit) {
     EXPECT_EQ(HitNames(Vector2{50, 50}).size(), 1u);
     own->setEnabled(false);
     EXPECT_TRUE(HitNames(Vector2{50, 50}).empty());
+}
+
+// A camera canvas fills its camera's view, so touches reach it through the camera's rays, wherever
+// the camera and the root above them stand.
+TEST_F(InterfaceToolkitTest, CameraCanvasTakesTouchesThroughItsCamera) {
+    for (bool orthographic : {false, true}) {
+        Engine::reset();
+        Screen::setSize(800, 600);
+        SceneObject* root = SceneObject::create("UIRoot");
+        root->transform()->setPosition(Vector3{5, -3, 40});
+        root->transform()->setLocalScale(Vector3{2, 2, 2});
+        SceneObject* camObj = SceneObject::create("UICamera");
+        camObj->transform()->setParent(root->transform(), false);
+        camObj->transform()->setLocalPosition(Vector3{1, 2, -10});
+        camObj->transform()->setLocalRotation(Quaternion::euler(Vector3{10, 30, 0}));
+        Camera* cam = camObj->add<Camera>();
+        cam->setOrthographic(orthographic);
+        cam->setOrthographicSize(3);
+        SceneObject* ui = RectTransform::createObject("Canvas", root->transform());
+        Canvas* canvas = ui->add<Canvas>();
+        canvas->setRenderMode(CanvasRenderMode::ScreenSpaceCamera);
+        canvas->setCamera(cam);
+        canvas->setScaleFactor(2);
+        canvas->setPlaneDistance(20);
+        ImageAt("button", ui->transform(), 10, 10, 100, 100);  // pixels 20..220 on both axes
+
+        EXPECT_EQ(HitNames(Vector2{30, 30}), std::vector<std::string>{"button"}) << orthographic;
+        EXPECT_EQ(HitNames(Vector2{215, 215}), std::vector<std::string>{"button"}) << orthographic;
+        EXPECT_TRUE(HitNames(Vector2{15, 30}).empty()) << orthographic;
+        EXPECT_TRUE(HitNames(Vector2{300, 300}).empty()) << orthographic;
+        // The canvas corners are the screen corners, at the plane distance.
+        auto c = Rt(ui)->worldCorners();
+        ExpectNear(cam->worldToScreenPoint(c[0]), Vector3{0, 0, 20});
+        ExpectNear(cam->worldToScreenPoint(c[2]), Vector3{800, 600, 20});
+
+        // An overlay draws over what the camera sees, whatever the sorting orders say.
+        SceneObject* overlay = OverlayCanvas("overlay", -5);
+        ImageAt("popup", overlay->transform(), 0, 0, 100, 100);
+        canvas->setSortingOrder(7);
+        EXPECT_EQ(HitNames(Vector2{30, 30}), (std::vector<std::string>{"popup", "button"})) << orthographic;
+    }
 }
 
 TEST_F(InterfaceToolkitTest, CopiedInterfaceKeepsItsLayoutAndTakesRaycasts) {

@@ -9,6 +9,7 @@
 #include "core/CoreHelperBindings.h"
 #include "lua/LuaFunction.h"
 #include "lua/LuaModules.h"
+#include "resources/AssetsManagerBindings.h"
 #include "resources/ResourceBindings.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     try {
         CoreHelperBindings::Register();
         ResourceBindings::Register();
+        AssetsManagerBindings::Register();
         LuaEnv env;
         LuaRegisterBuiltinModules(env);
         lua_State* L = env.L();
