@@ -1,7 +1,8 @@
 #pragma once
 // The servers' notices of changed unit attributes and equipment. They apply to battle units
 // looked up by the header id; until the unit registry exists no unit is registered, so each
-// notice is taken off the queue and ignored, as for an unknown unit.
+// notice is ignored as for an unknown unit (the equipment records are still read, with the
+// battle map's slot count).
 #include <cstdint>
 
 #include "core/SignleBase.h"
