@@ -12,11 +12,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "battle/BattleManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
 #include "core/GameLaunch.h"
-#include "core/LuaGetLanguageTable.h"
 #include "core/GlobalUpdateManager.h"
+#include "core/LuaGetLanguageTable.h"
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
 #include "engine/Application.h"
@@ -27,7 +28,6 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
-#include "battle/BattleManager.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
@@ -168,7 +168,9 @@ bool parse(int argc, char** argv, Options& o) {
             int port = 0;
             if (colon == std::string_view::npos || colon == 0 ||
                 !Number(std::string(g.substr(colon + 1)).c_str(), port) || port <= 0 || port > 65535) {
-                std::fprintf(stderr, "game-client: --gate wants HOST:PORT with a port from 1 to 65535, got \"%s\"\n", v);
+                std::fprintf(stderr,
+                             "game-client: --gate wants HOST:PORT with a port from 1 to 65535, got \"%s\"\n",
+                             v);
                 return false;
             }
             o.gateHost = std::string(g.substr(0, colon));
@@ -318,9 +320,9 @@ int main(int argc, char** argv) {
         std::printf("  connections       none (no gate configured)\n");
     } else {
         const char* reached = "gate not reached";
-        if (BattleManager::IsInGame.load())
+        if (Saroq::BattleManager::IsInGame.load())
             reached = "logged in, linked to the battle server, map changed";
-        else if (BattleManager::bConnectBattleServer.load())
+        else if (Saroq::BattleManager::bConnectBattleServer.load())
             reached = "logged in, battle socket connected";
         else if (CharacterManager::GetRoleID() != 0)
             reached = "logged in (entered the world)";

@@ -11,7 +11,7 @@
 namespace BattleBindings {
 
 void Bind(LuaEnv& env) {
-    using B = BattleManager;
+    using B = Saroq::BattleManager;
     LuaClass<B>(env, "Saroq.BattleManager")
         .Static("Instance", [] { return B::Instance(); })
         .Method("SetGameStartTime", [](B& b, uint32_t t) { b.SetGameStartTime(t); })
@@ -29,7 +29,7 @@ void Bind(LuaEnv& env) {
         .Method("SendChangePreMoveStateReq", [](M& m, bool enabled) { m.SendChangePreMoveStateReq(enabled); })
         .Field("m_bGoSwitch", &M::m_bGoSwitch);
 
-    using V = GameVideoManager;
+    using V = Saroq::GameVideoManager;
     LuaClass<V>(env, "Saroq.GameVideoManager")
         .Static("Instance", [] { return V::Instance(); })
         .Method("GetCacheKey", [](V& v) { return v.GetCacheKey(); })

@@ -8,6 +8,8 @@
 #include "core/TimeManager.h"
 #include "units/ClientCharacterManager.h"
 
+namespace Saroq {
+
 BattleManager::BattleManager() {
     if (s_patch.IsPatched(kCtor)) [[unlikely]]
         s_patch.Call(kCtor, this);
@@ -56,3 +58,5 @@ void BattleManager::ExitBattle() {
     ClassObjPoolBase::Dispose();
     LoggerHelper::Instance()->SaveLogFile();
 }
+
+}  // namespace Saroq

@@ -10,6 +10,8 @@
 #include "core/SignleBase.h"
 #include "lua/LuaPatch.h"
 
+namespace Saroq {
+
 class BattleManager : public SignleBase<BattleManager> {
 public:
     static constexpr int32_t MAP_ID_ATH_MATCH7v7 = 323;
@@ -59,3 +61,5 @@ private:
 
     int32_t currentMapID = 0;
 };
+
+}  // namespace Saroq

@@ -3,6 +3,8 @@
 #include "engine/Preferences.h"
 #include "net/CharacterManager.h"
 
+namespace Saroq {
+
 std::string GameVideoManager::GetCacheKey() const {
     return strCacheKey + std::to_string(CharacterManager::GetRoleID());
 }
@@ -10,3 +12,5 @@ std::string GameVideoManager::GetCacheKey() const {
 void GameVideoManager::ReadCacheData() {
     strCacheData = Preferences::getString(GetCacheKey(), "");
 }
+
+}  // namespace Saroq

@@ -8,6 +8,8 @@
 
 #include "core/Singleton.h"
 
+namespace Saroq {
+
 class GameVideoManager : public Singleton<GameVideoManager> {
 public:
     static inline std::atomic<bool> bDrive{false};
@@ -28,3 +30,5 @@ private:
     friend class Singleton<GameVideoManager>;
     GameVideoManager() = default;
 };
+
+}  // namespace Saroq

@@ -35,14 +35,14 @@ constexpr int kPings = 10000;
 void Reset() {
     GameSocketManager* gsm = GameSocketManager::Instance();
     gsm->CloseAllSocket();
-    while (gsm->GetSocket(0)->IsConnceted() || gsm->GetSocket(1)->IsConnceted() || gsm->GetSocket(0)->ClosePending() ||
-           gsm->GetSocket(1)->ClosePending())
+    while (gsm->GetSocket(0)->IsConnceted() || gsm->GetSocket(1)->IsConnceted() ||
+           gsm->GetSocket(0)->ClosePending() || gsm->GetSocket(1)->ClosePending())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     MessageCenter::Instance()->OnUpdate(0.0f);
     gsm->ResetReconnectData();
     gsm->bAutoReconnect = false;
-    BattleManager::bConnectBattleServer.store(false);
-    BattleManager::IsInGame.store(false);
+    Saroq::BattleManager::bConnectBattleServer.store(false);
+    Saroq::BattleManager::IsInGame.store(false);
     LobbyManager::Instance()->SetLobbyState(false);
     MatchManager::Instance()->lastMapId = 0;
     CharacterManager::SetRoleID(0);
@@ -157,7 +157,8 @@ void BM_RawFrameRoundTrips(benchmark::State& state) {
         for (int i = 0; i < kPings; ++i) {
             auto frame = netserver::EncodeFrame({0, MSG_CMS_REQ_PING, 0, std::vector<uint8_t>(16, 0)});
             StreamScrambler::Scramble(frame.data(), frame.size(), sendKey);
-            if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()) || !readFrame(type)) {
+            if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()) ||
+                !readFrame(type)) {
                 state.SkipWithError("round trip failed");
                 ::close(fd);
                 return;

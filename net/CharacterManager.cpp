@@ -46,37 +46,68 @@ void CharacterManager::SetRoleName(std::string name) {
     m_strRoleName = std::move(name);
 }
 
-void CharacterManager::SetUserName(const std::optional<std::string>& usename, const std::optional<std::string>& psw) {
+void CharacterManager::SetUserName(const std::optional<std::string>& usename,
+                                   const std::optional<std::string>& psw) {
     if (s_patch.IsPatched(kSetUserName)) [[unlikely]]
         return s_patch.Call(kSetUserName, this, usename.value_or(""), psw.value_or(""));
     if (!usename || !usename->empty()) m_strAccount = usename.value_or("");
     if (!psw || !psw->empty()) m_strPSW = psw.value_or("");
 }
 
-#define GC_GETTER(Op, Type, Field)                                                          \
-    if (s_patch.IsPatched(Op)) [[unlikely]]                                                 \
-        return s_patch.Invoke<Type>(Op, const_cast<CharacterManager*>(this));              \
+#define GC_GETTER(Op, Type, Field)                                            \
+    if (s_patch.IsPatched(Op)) [[unlikely]]                                   \
+        return s_patch.Invoke<Type>(Op, const_cast<CharacterManager*>(this)); \
     return Field
-#define GC_SETTER(Op, Field, v)                  \
-    if (s_patch.IsPatched(Op)) [[unlikely]]      \
-        return s_patch.Call(Op, this, v);        \
+#define GC_SETTER(Op, Field, v)             \
+    if (s_patch.IsPatched(Op)) [[unlikely]] \
+        return s_patch.Call(Op, this, v);   \
     Field = v
 
-void CharacterManager::SetAccountID(uint32_t v) { GC_SETTER(kSetAccountID, m_uAccountID, v); }
-uint32_t CharacterManager::GetAccountId() const { GC_GETTER(kGetAccountId, uint32_t, m_uAccountID); }
-void CharacterManager::SetGameGUID(uint32_t v) { GC_SETTER(kSetGameGUID, m_uGameGuID, v); }
-uint32_t CharacterManager::GetGameGUID() const { GC_GETTER(kGetGameGUID, uint32_t, m_uGameGuID); }
-void CharacterManager::SetRoleSlot(uint32_t v) { GC_SETTER(kSetRoleSlot, m_iRoleSlot, v); }
-uint32_t CharacterManager::GetRoleSlot() const { GC_GETTER(kGetRoleSlot, uint32_t, m_iRoleSlot); }
-void CharacterManager::SetRegistTime(uint32_t v) { GC_SETTER(kSetRegistTime, m_uiRegistTime, v); }
-uint32_t CharacterManager::GetRegistTime() const { GC_GETTER(kGetRegistTime, uint32_t, m_uiRegistTime); }
-void CharacterManager::SetGoSwitch(bool v) { GC_SETTER(kSetGoSwitch, m_bGoSwitch, v); }
-bool CharacterManager::GetGoSwitch() const { GC_GETTER(kGetGoSwitch, bool, m_bGoSwitch); }
-void CharacterManager::SetAttackTime(int32_t v) { GC_SETTER(kSetAttackTime, m_uAttackTime, v); }
-void CharacterManager::SetClientTime(uint64_t v) { GC_SETTER(kSetClientTime, m_uClientTime, v); }
-uint64_t CharacterManager::GetClientTime() const { GC_GETTER(kGetClientTime, uint64_t, m_uClientTime); }
-void CharacterManager::SetServerTime(uint64_t v) { GC_SETTER(kSetServerTime, m_uServerTime, v); }
-uint64_t CharacterManager::GetServerTime() const { GC_GETTER(kGetServerTime, uint64_t, m_uServerTime); }
+void CharacterManager::SetAccountID(uint32_t v) {
+    GC_SETTER(kSetAccountID, m_uAccountID, v);
+}
+uint32_t CharacterManager::GetAccountId() const {
+    GC_GETTER(kGetAccountId, uint32_t, m_uAccountID);
+}
+void CharacterManager::SetGameGUID(uint32_t v) {
+    GC_SETTER(kSetGameGUID, m_uGameGuID, v);
+}
+uint32_t CharacterManager::GetGameGUID() const {
+    GC_GETTER(kGetGameGUID, uint32_t, m_uGameGuID);
+}
+void CharacterManager::SetRoleSlot(uint32_t v) {
+    GC_SETTER(kSetRoleSlot, m_iRoleSlot, v);
+}
+uint32_t CharacterManager::GetRoleSlot() const {
+    GC_GETTER(kGetRoleSlot, uint32_t, m_iRoleSlot);
+}
+void CharacterManager::SetRegistTime(uint32_t v) {
+    GC_SETTER(kSetRegistTime, m_uiRegistTime, v);
+}
+uint32_t CharacterManager::GetRegistTime() const {
+    GC_GETTER(kGetRegistTime, uint32_t, m_uiRegistTime);
+}
+void CharacterManager::SetGoSwitch(bool v) {
+    GC_SETTER(kSetGoSwitch, m_bGoSwitch, v);
+}
+bool CharacterManager::GetGoSwitch() const {
+    GC_GETTER(kGetGoSwitch, bool, m_bGoSwitch);
+}
+void CharacterManager::SetAttackTime(int32_t v) {
+    GC_SETTER(kSetAttackTime, m_uAttackTime, v);
+}
+void CharacterManager::SetClientTime(uint64_t v) {
+    GC_SETTER(kSetClientTime, m_uClientTime, v);
+}
+uint64_t CharacterManager::GetClientTime() const {
+    GC_GETTER(kGetClientTime, uint64_t, m_uClientTime);
+}
+void CharacterManager::SetServerTime(uint64_t v) {
+    GC_SETTER(kSetServerTime, m_uServerTime, v);
+}
+uint64_t CharacterManager::GetServerTime() const {
+    GC_GETTER(kGetServerTime, uint64_t, m_uServerTime);
+}
 
 uint64_t CharacterManager::GetServerTimeByClientTime() const {
     GC_GETTER(kGetServerTimeByClientTime, uint64_t,
@@ -123,7 +154,7 @@ void CharacterManager::PlayerLogin(const MsgAckEnterWorld& ack) {
     m_headFrameID = base.m_uiHeadPic & 0xFFFFu;
     CSharpCallLuaUtil::CallLuaFuncation(Id::eCharacterInfo, m_strRoleName, GetRoleID(), m_uGameGuID,
                                         m_strLoginParam, m_uAccountID, m_headID, m_headFrameID);
-    GameVideoManager::Instance()->ReadCacheData();
+    Saroq::GameVideoManager::Instance()->ReadCacheData();
 }
 
 void CharacterManager::SenSyncServerTime() {
@@ -131,7 +162,8 @@ void CharacterManager::SenSyncServerTime() {
         return s_patch.Call(kSenSyncServerTime, this);
     if (!pAckEnterWorld) return;
     WriteSteamBuff* b = ByteStreamBuff::CreateByteStreamBuff(MSG_SYNCHRONISED_TIME);
-    b->Write_uLong(static_cast<uint64_t>(Tool::m_startTimeMills) - m_uClientTime + pAckEnterWorld->uServerTime);
+    b->Write_uLong(static_cast<uint64_t>(Tool::m_startTimeMills) - m_uClientTime +
+                   pAckEnterWorld->uServerTime);
     GameSocketManager::Instance()->SendMsgDataForNet(b);
 }
 

@@ -20,7 +20,9 @@
 #include "net/enumProtocalCommand.h"
 
 namespace {
-bool IsSpace16(char16_t c) { return c == u' ' || (c >= 9 && c <= 13) || c == 0x3000 || c == 0xA0; }
+bool IsSpace16(char16_t c) {
+    return c == u' ' || (c >= 9 && c <= 13) || c == 0x3000 || c == 0xA0;
+}
 
 std::u16string Trim16(std::u16string s) {
     size_t a = 0, e = s.size();
@@ -64,7 +66,8 @@ void CommonManager::addObsever() {
     if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
         return s_patch.Call(kaddObsever, this);
     AddMsg(MSG_SMC_ACK_PING, Callback_NetMessage_Handle(this, &CommonManager::CallBack_AckPing), 0, 1);
-    AddMsg(MSG_SYNCHRONISED_TIME, Callback_NetMessage_Handle(this, &CommonManager::CallBack_SyncServerTime), 0, 1);
+    AddMsg(MSG_SYNCHRONISED_TIME, Callback_NetMessage_Handle(this, &CommonManager::CallBack_SyncServerTime),
+           0, 1);
     Bind();
 }
 
@@ -89,7 +92,7 @@ void CommonManager::OnUpdate(float deltaTime) {
     if (s_patch.IsPatched(kOnUpdate)) [[unlikely]]
         return s_patch.Call(kOnUpdate, this, deltaTime);
     uCurTime = Tool::m_startTimeMills;
-    if (BattleManager::bConnectBattleServer.load()) {
+    if (Saroq::BattleManager::bConnectBattleServer.load()) {
         if (HEARTBEAT_HIGH_LEVEL_INTERVAL <= static_cast<float>(uCurTime - m_uLastBattlePinged)) {
             m_uLastBattlePinged = uCurTime;
             uint32_t t = static_cast<uint32_t>(Tool::GetMillisTime());
@@ -103,10 +106,11 @@ void CommonManager::OnUpdate(float deltaTime) {
     }
     GameSocketManager* gsm = GameSocketManager::Instance();
     if (isCheckPingPangConnect && m_uLastPonged != 0 &&
-        static_cast<float>(uCurTime - m_uLastPonged) >= 10.0f * HEARTBEAT_MID_LEVEL_INTERVAL && !gsm->bSocketFail) {
+        static_cast<float>(uCurTime - m_uLastPonged) >= 10.0f * HEARTBEAT_MID_LEVEL_INTERVAL &&
+        !gsm->bSocketFail) {
         m_uLastPonged = 0;
         gsm->bSocketFail = true;
-        gsm->serverIndex = BattleManager::bConnectBattleServer.load() ? 1 : 0;
+        gsm->serverIndex = Saroq::BattleManager::bConnectBattleServer.load() ? 1 : 0;
         gsm->CloseSocket(gsm->serverIndex);
     }
 }
@@ -118,7 +122,7 @@ void CommonManager::CallBack_AckPing(ByteStreamBuff* buffer) {
     if (buffer == nullptr) return;
     MsgSmcAckPing ack;
     ack.ReadFromByteStreamBuff(*buffer);
-    if (BattleManager::bConnectBattleServer.load()) {
+    if (Saroq::BattleManager::bConnectBattleServer.load()) {
         uint32_t arrived = receivPingTime.load(std::memory_order_acquire);
         ack.uClientNetworkAckTime = arrived;
         uint32_t ping = arrived - ack.uClientNetworkReqTime;
@@ -142,7 +146,7 @@ void CommonManager::CallBack_SyncServerTime(ByteStreamBuff* buffer) {
     uint64_t now = cm->GetServerTime() + msg.uTime;
     cm->SetServerTime(now);
     TimeManager::Instance()->SetServerTimeMillis(now);
-    BattleManager::Instance()->CheckGamePassTime();
+    Saroq::BattleManager::Instance()->CheckGamePassTime();
 }
 
 void CommonManager::CallBack_Disconnect(ByteStreamBuff* buffer) {
@@ -196,9 +200,10 @@ void CommonManager::AddUndueWords(std::string_view text) {
             word += c;
         }
     }
-    std::stable_sort(vecUndueStringList.begin(), vecUndueStringList.end(), [](const std::string& a, const std::string& b) {
-        return TextEncoding::Utf8ToUtf16(a).size() > TextEncoding::Utf8ToUtf16(b).size();
-    });
+    std::stable_sort(vecUndueStringList.begin(), vecUndueStringList.end(),
+                     [](const std::string& a, const std::string& b) {
+                         return TextEncoding::Utf8ToUtf16(a).size() > TextEncoding::Utf8ToUtf16(b).size();
+                     });
 }
 
 std::vector<int32_t> CommonManager::Next(const std::u16string& p) {
@@ -268,8 +273,8 @@ bool CommonManager::CheckHasMaskWord(const std::string& text) {
     return KmpFile(copy);
 }
 
-bool CommonManager::Filter(const std::string& content, std::string& result, int32_t filter_deep, bool check_only,
-                           bool bTrim, const std::string& replace_str) {
+bool CommonManager::Filter(const std::string& content, std::string& result, int32_t filter_deep,
+                           bool check_only, bool bTrim, const std::string& replace_str) {
     std::u16string text = TextEncoding::Utf8ToUtf16(content);
     if (bTrim) text = Trim16(text);
     result = TextEncoding::Utf16ToUtf8(text);
@@ -295,7 +300,8 @@ bool CommonManager::Filter(const std::string& content, std::string& result, int3
                         pos = i;
                         break;
                     }
-                if (pos == std::u16string::npos || (k > 0 && pos - prev > static_cast<size_t>(filter_deep) + 1)) {
+                if (pos == std::u16string::npos ||
+                    (k > 0 && pos - prev > static_cast<size_t>(filter_deep) + 1)) {
                     ok = false;
                     break;
                 }

@@ -15,9 +15,10 @@ CommonRoleManager::CommonRoleManager() {
 void CommonRoleManager::addObsever() {
     if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
         return s_patch.Call(kaddObsever, this);
-    AddMsg(MSG_CHARATTRCHANGE, Callback_NetMessage_Handle(this, &CommonRoleManager::CallBack_PlayerCharAttChange), 0,
+    AddMsg(MSG_CHARATTRCHANGE,
+           Callback_NetMessage_Handle(this, &CommonRoleManager::CallBack_PlayerCharAttChange), 0, 1);
+    AddMsg(MSG_EQUIPCHANGED, Callback_NetMessage_Handle(this, &CommonRoleManager::CallBack_EquipChange), 0,
            1);
-    AddMsg(MSG_EQUIPCHANGED, Callback_NetMessage_Handle(this, &CommonRoleManager::CallBack_EquipChange), 0, 1);
     AddMsg(MSG_G2C_ALL_EQUIP, Callback_NetMessage_Handle(this, &CommonRoleManager::CallBack_AllEquip), 0, 1);
     Bind();
 }
@@ -40,7 +41,7 @@ void CommonRoleManager::CallBack_AllEquip(ByteStreamBuff* buffer) {
         return s_patch.Call(kAllEquip, this, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgALLEquip msg;
-    msg.ReadFromByteStreamBuff(*buffer, BattleManager::Instance()->GetPlayerMaxEquipmentCount());
+    msg.ReadFromByteStreamBuff(*buffer, Saroq::BattleManager::Instance()->GetPlayerMaxEquipmentCount());
 }
 void CommonRoleManager::CallBack_ViewRangeChange(ByteStreamBuff* buffer) {
     if (s_patch.IsPatched(kViewRange)) [[unlikely]]

@@ -35,7 +35,9 @@ using Id = eGameLUAInteractionType;
 namespace {
 constexpr int kEnvelopeHeader = 6;
 
-std::string Gb2312Bytes(const std::string& utf8) { return TextEncoding::ConvertSubstitute(utf8, "UTF-8", "CP936", "?"); }
+std::string Gb2312Bytes(const std::string& utf8) {
+    return TextEncoding::ConvertSubstitute(utf8, "UTF-8", "CP936", "?");
+}
 }  // namespace
 
 LoginManager::LoginManager() {
@@ -51,7 +53,7 @@ std::string LoginManager::SaltedDigest(const std::string& password, uint32_t key
 void LoginManager::ConnectGateServer(const std::string& ip, int32_t port, int32_t gameGUID) {
     if (s_patch.IsPatched(kConnectGateServer)) [[unlikely]]
         return s_patch.Call(kConnectGateServer, this, ip, port, gameGUID);
-    BattleManager::bConnectBattleServer.store(false);
+    Saroq::BattleManager::bConnectBattleServer.store(false);
     GameSocketManager* gsm = GameSocketManager::Instance();
     gsm->CloseAllSocket();
     m_ip = ip;
@@ -145,11 +147,13 @@ void LoginManager::addObsever() {
                      Callback_GameLogic_Handle(this, &LoginManager::CallBack_LobbyServerConnectResult));
     hub->addListener(eGameLogicEventType::SocketConnectResultMsg,
                      Callback_GameLogic_Handle(this, &LoginManager::CallBack_onConnectResultFunction));
-    AddMsg(MSG_LOGINDATAWRAPPER, Callback_NetMessage_Handle(this, &LoginManager::CallBack_LoginDataWarp), 0, 0);
+    AddMsg(MSG_LOGINDATAWRAPPER, Callback_NetMessage_Handle(this, &LoginManager::CallBack_LoginDataWarp), 0,
+           0);
     AddMsg(MSG_LOGIN_REQ, Callback_NetMessage_Handle(this, &LoginManager::CallBack_LoginReq), 0, 0);
     AddMsg(MSG_S2C_RESPONSEGETALLROLES,
            Callback_NetMessage_Handle(this, &LoginManager::CallBack_ResponseGetAllRoles), 0, 0);
-    AddMsg(MSG_ACKENTERWORLD, Callback_NetMessage_Handle(this, &LoginManager::CallBack_EnterWorldLobby), 0, 0);
+    AddMsg(MSG_ACKENTERWORLD, Callback_NetMessage_Handle(this, &LoginManager::CallBack_EnterWorldLobby), 0,
+           0);
     AddMsg(MSG_ACKCREATECHAR, Callback_NetMessage_Handle(this, &LoginManager::CallBack_CreateChar), 0, 0);
     CommonRoleManager::Instance()->StartUp();
     CommonManager::Instance()->StartUp();
@@ -202,7 +206,8 @@ void LoginManager::CallBack_LoginDataWarp(ByteStreamBuff* buffer) {
     int32_t length = buffer->Read_Int();
     uint16_t sub = buffer->Read_uShort();
     Bytes record;
-    if (length > 0 && length <= RecordWire::BytesLeft(*buffer)) record = buffer->Read_Bytes(length).value_or(Bytes());
+    if (length > 0 && length <= RecordWire::BytesLeft(*buffer))
+        record = buffer->Read_Bytes(length).value_or(Bytes());
     if (sub == LoginMessage::eg2cSecretKey) {
         int channel = 0;
         if (!CSharpCallLuaUtil::FunLuaFuncation(Id::eLoginChannel, channel)) channel = 0;
@@ -289,8 +294,9 @@ void LoginManager::CallBack_ResponseGetAllRoles(ByteStreamBuff* buffer) {
         role.ReadFromByteStreamBuff(*buffer);
         if (static_cast<uint32_t>(role._createinfo.m_uiWorldGUID) != m_worldguid) continue;
         m_characterid = role._roleid;
-        m_charactername = role._createinfo._name ? Tool::GetStringR(*role._createinfo._name, ToolEncoding::GB2312)
-                                                 : std::string();
+        m_charactername = role._createinfo._name
+                              ? Tool::GetStringR(*role._createinfo._name, ToolEncoding::GB2312)
+                              : std::string();
         m_iRoleSlot = static_cast<uint8_t>(i);
         SendEnterWorld(m_iRoleSlot, m_characterid, m_accountid);
         return;
@@ -334,6 +340,6 @@ void LoginManager::CallBack_EnterWorldLobby(ByteStreamBuff* buffer) {
     lobby->SetLobbyState(true);
     CharacterManager::Instance()->PlayerLogin(ack);
     Saroq::BattleCommonMoveManager::Instance()->SendChangePreMoveStateReq(true);
-    CSharpCallLuaUtil::CallLuaFuncation(Id::eLoginResult, 0, 0, std::string(), static_cast<int>(ack.bReconnect),
-                                        ack.bNewChar);
+    CSharpCallLuaUtil::CallLuaFuncation(Id::eLoginResult, 0, 0, std::string(),
+                                        static_cast<int>(ack.bReconnect), ack.bNewChar);
 }

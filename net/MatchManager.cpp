@@ -20,10 +20,11 @@ namespace {
 void SendLinkRequest() {
     SocketManager* s = GameSocketManager::Instance()->GetSocket(1);
     if (s == nullptr) return;
-    uint32_t key = BattleManager::uSecretKey.load();
-    uint8_t body[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key >> 16),
-                       static_cast<uint8_t>(key >> 24)};
-    s->SendMsgBase(MSG_C2G_REQ_CONNECT_BATTLE_SERVER, body, sizeof body, CharacterManager::GetRoleID(), s->LineId());
+    uint32_t key = Saroq::BattleManager::uSecretKey.load();
+    uint8_t body[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
+                       static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 24)};
+    s->SendMsgBase(MSG_C2G_REQ_CONNECT_BATTLE_SERVER, body, sizeof body, CharacterManager::GetRoleID(),
+                   s->LineId());
 }
 
 void OnBattleConnectResult(int result) {
@@ -32,11 +33,13 @@ void OnBattleConnectResult(int result) {
         MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::GameServerConnectResult, result);
         return;
     }
-    BattleManager::bConnectBattleServer.store(true);
+    Saroq::BattleManager::bConnectBattleServer.store(true);
     SendLinkRequest();
 }
 
-void OnBattleConnectFailed(const std::any&) { GameSocketManager::ConnectGameServerFaile(); }
+void OnBattleConnectFailed(const std::any&) {
+    GameSocketManager::ConnectGameServerFaile();
+}
 }  // namespace
 
 MatchManager::MatchManager() {
@@ -63,8 +66,9 @@ void MatchManager::addObsever() {
 void MatchManager::ConnectServer() {
     if (s_patch.IsPatched(kConnectServer)) [[unlikely]]
         return s_patch.Call(kConnectServer, this);
-    GameSocketManager::Instance()->ConnectSocket(eSocketType::eGameServer, BattleManager::szServerIPAddr,
-                                                 BattleManager::uServerPort, &OnBattleConnectResult);
+    GameSocketManager::Instance()->ConnectSocket(eSocketType::eGameServer,
+                                                 Saroq::BattleManager::szServerIPAddr,
+                                                 Saroq::BattleManager::uServerPort, &OnBattleConnectResult);
 }
 
 void MatchManager::ReqLinkBattleServer() {
@@ -86,10 +90,10 @@ void MatchManager::CallBack_AllowConnectBattleServer(ByteStreamBuff* buffer) {
     MsgAllowConnectBattleServer msg;
     msg.ReadFromByteStreamBuff(*buffer);
     GameSocketManager* gsm = GameSocketManager::Instance();
-    if (!BattleManager::bConnectBattleServer.load()) {
-        BattleManager::szServerIPAddr = msg.ServerAddress().value_or("");
-        BattleManager::uServerPort = msg.uServerPort;
-        BattleManager::uSecretKey.store(msg.uSecretKey);
+    if (!Saroq::BattleManager::bConnectBattleServer.load()) {
+        Saroq::BattleManager::szServerIPAddr = msg.ServerAddress().value_or("");
+        Saroq::BattleManager::uServerPort = msg.uServerPort;
+        Saroq::BattleManager::uSecretKey.store(msg.uSecretKey);
         ConnectServer();
     } else if (gsm->bAutoReconnect) {
         GameSocketManager::RecoderSocketConnectFaile(1);
@@ -123,7 +127,7 @@ void MatchManager::CallBack_ChangeGameMap(ByteStreamBuff* buffer) {
     lastMapX = msg.fX;
     lastMapY = msg.fY;
     lastMapSide = msg.uSide;
-    BattleManager::IsInGame.store(true);
+    Saroq::BattleManager::IsInGame.store(true);
     CSharpCallLuaUtil::CallLuaFuncation(Id::eTurnBattleScene, msg.dwMapId);
 }
 

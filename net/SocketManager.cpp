@@ -303,7 +303,8 @@ void SocketManager::EndFromReceiveThread(const std::shared_ptr<Link>& link) {
     std::lock_guard<std::recursive_mutex> g(closeLock_);
     // Told to stop (a close request cleared the work flag): no failure to report.
     if (!link->work.load() || CurrentLink() != link) return;
-    if (!(_processerindex >= 1 && BattleManager::IsGameOver.load() && BattleManager::IsInGame.load()))
+    if (!(_processerindex >= 1 && Saroq::BattleManager::IsGameOver.load() &&
+          Saroq::BattleManager::IsInGame.load()))
         GameSocketManager::RecoderSocketConnectFaile(_processerindex);
     link->work.store(false);
     mReceiveWork.store(false);
@@ -525,7 +526,9 @@ void SocketManager::CarryOutClose() {
 
 void SocketManager::ReConnect() {
     _close();
-    if (_processerindex >= 1 && BattleManager::IsGameOver.load() && BattleManager::IsInGame.load()) return;
+    if (_processerindex >= 1 && Saroq::BattleManager::IsGameOver.load() &&
+        Saroq::BattleManager::IsInGame.load())
+        return;
     NetScriptCalls::NetLoading(true, "正在连接");
     TimeEventControl* timers = TimeEventControl::Instance();
     if (timeid != 0) timers->RemoveEvent(timeid);
@@ -538,11 +541,11 @@ void SocketManager::_ReConnectR() {
     if (_processerindex >= 1) {
         callback = [](int result) {
             if (result != 1) return;
-            BattleManager::bConnectBattleServer.store(true);
+            Saroq::BattleManager::bConnectBattleServer.store(true);
             if (NetHooks::ReqLinkBattleServer) NetHooks::ReqLinkBattleServer();
         };
     } else {
-        BattleManager::bConnectBattleServer.store(false);
+        Saroq::BattleManager::bConnectBattleServer.store(false);
         callback = [](int) {};
     }
     if (ClosePending()) return;

@@ -44,7 +44,7 @@ protected:
         Clear();
     }
     void TearDown() override {
-        GameVideoManager::bDrive = false;
+        Saroq::GameVideoManager::bDrive = false;
         LuaHostFixture::TearDown();
     }
     void Clear() {
@@ -151,7 +151,7 @@ TEST_F(GlobalUpdateManagerTest, SupervisionPeriodAndReplayDrive) {
     EXPECT_NEAR(hub().check_interval, 0.28f, 1e-5);
     FrameLoop::step(0.02f);  // 0.3 reached (double compare of the float sum)
     EXPECT_LT(hub().check_interval, 0.3f);
-    GameVideoManager::bDrive = true;
+    Saroq::GameVideoManager::bDrive = true;
     for (int i = 0; i < 15; ++i) FrameLoop::step(0.02f);
     EXPECT_LT(hub().check_interval, 0.3f);  // still reset, CheckNet skipped
 }
@@ -160,7 +160,7 @@ TEST_F(GlobalUpdateManagerTest, TimeScaleAppliesOnlyWhileAReplayDrives) {
     hub().SetTimeScale(0.5f);
     EXPECT_EQ(hub().GetTimeScale(), 1.0f);
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    GameVideoManager::bDrive = true;
+    Saroq::GameVideoManager::bDrive = true;
     hub().SetTimeScale(0.5f);
     EXPECT_EQ(hub().GetTimeScale(), 0.5f);
     EXPECT_EQ(Time::timeScale(), 0.5f);

@@ -30,7 +30,7 @@ TEST(BattleOps, EquipmentSlotsDependOnTheMap) {
         int32_t map;
         int32_t slots;
     } cases[] = {{323, 8}, {324, 8}, {322, 6}, {325, 6}, {0, 6}};
-    BattleManager* b = BattleManager::Instance();
+    Saroq::BattleManager* b = Saroq::BattleManager::Instance();
     for (const Case& c : cases) {
         b->SetMapID(c.map);
         EXPECT_EQ(b->GetPlayerMaxEquipmentCount(), c.slots) << c.map;
@@ -49,8 +49,8 @@ TEST(BattleOps, PassTimeCheckReachesTheUnitsAfterFiveSeconds) {
     } cases[] = {{0, false}, {3000, false}, {7000, true}};
     for (const Case& c : cases) {
         if (ClientCharacterManager::HasInstance()) ClientCharacterManager::Instance()->Destory();
-        BattleManager::Instance()->SetGameStartTime(c.ranMs);
-        EXPECT_EQ(BattleManager::Instance()->uBattleStartTime,
+        Saroq::BattleManager::Instance()->SetGameStartTime(c.ranMs);
+        EXPECT_EQ(Saroq::BattleManager::Instance()->uBattleStartTime,
                   TimeManager::Instance()->GetServerTimeMillisU32() - c.ranMs)
             << c.ranMs;
         EXPECT_EQ(ClientCharacterManager::HasInstance(), c.reached) << c.ranMs;
@@ -73,22 +73,22 @@ TEST(BattleOps, ExitClearsTheBattleFlagsEmptiesThePoolsAndSavesTheLog) {
     log->OpenWriteLog(true);
     EngineLog::error("before the exit");
 
-    BattleManager::bConnectBattleServer.store(true);
-    BattleManager::IsInGame.store(true);
-    BattleManager::IsGameOver.store(true);
+    Saroq::BattleManager::bConnectBattleServer.store(true);
+    Saroq::BattleManager::IsInGame.store(true);
+    Saroq::BattleManager::IsGameOver.store(true);
     ClassObjPool<Pooled>::Get()->Release();
     ASSERT_FALSE(ClassObjPoolBase::instanceList.empty());
 
-    BattleManager::Instance()->ExitBattle();
-    EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
-    EXPECT_FALSE(BattleManager::IsInGame.load());
-    EXPECT_FALSE(BattleManager::IsGameOver.load());
+    Saroq::BattleManager::Instance()->ExitBattle();
+    EXPECT_FALSE(Saroq::BattleManager::bConnectBattleServer.load());
+    EXPECT_FALSE(Saroq::BattleManager::IsInGame.load());
+    EXPECT_FALSE(Saroq::BattleManager::IsGameOver.load());
     EXPECT_TRUE(ClassObjPoolBase::instanceList.empty());
     ASSERT_FALSE(log->lastFilePath.empty());
     EXPECT_TRUE(fs::exists(root / "persistent" / "log" / log->lastFilePath));
     EXPECT_EQ(log->builder, "");
 
-    BattleManager::Instance()->ExitBattle();  // a second exit finds nothing to clear
+    Saroq::BattleManager::Instance()->ExitBattle();  // a second exit finds nothing to clear
     EXPECT_TRUE(ClassObjPoolBase::instanceList.empty());
 
     log->Destory();
@@ -115,7 +115,7 @@ TEST(BattleOps, ScriptsReachTheBattleOperations) {
     EXPECT_EQ(env.DoStringResult<std::string>("return key"), "GAME_VIDEO_LIST_Key31");
     EXPECT_EQ(env.DoStringResult<std::string>("return list"), "a|");
     EXPECT_FALSE(CharacterManager::Instance()->GetGoSwitch());
-    BattleManager::Instance()->SetMapID(0);
+    Saroq::BattleManager::Instance()->SetMapID(0);
     Preferences::deleteKey("GAME_VIDEO_LIST_Key31");
     CharacterManager::SetRoleID(0);
 }

@@ -43,8 +43,8 @@ protected:
         gsm->bAutoReconnect = false;
         gsm->bSocketFail = false;
         gsm->serverIndex = -1;
-        BattleManager::bConnectBattleServer.store(false);
-        BattleManager::IsInGame.store(false);
+        Saroq::BattleManager::bConnectBattleServer.store(false);
+        Saroq::BattleManager::IsInGame.store(false);
         nettest::WaitFor(
             [&] { return !gsm->GetSocket(0)->IsConnceted() && !gsm->GetSocket(1)->IsConnceted(); });
         GameSocketManager::bNeedCheckConnectGate.store(false);
@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         gsm->CloseAllSocket();
         gsm->ResetReconnectData();
-        BattleManager::bConnectBattleServer.store(false);
+        Saroq::BattleManager::bConnectBattleServer.store(false);
         LobbyManager::Instance()->SetLobbyState(false);
         CharacterManager::SetRoleID(0);
         servers.reset();
@@ -170,9 +170,9 @@ TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
     EXPECT_EQ(link[0].id, 90001u);
     ReadSteamBuff body(MakeBytes(Bytes(link[0].body.begin(), link[0].body.end())));
     EXPECT_EQ(body.Read_uInt(), servers->BattleKey());
-    EXPECT_TRUE(BattleManager::bConnectBattleServer.load());
+    EXPECT_TRUE(Saroq::BattleManager::bConnectBattleServer.load());
     EXPECT_TRUE(gsm->bAutoReconnect);
-    EXPECT_TRUE(BattleManager::IsInGame.load());
+    EXPECT_TRUE(Saroq::BattleManager::IsInGame.load());
     EXPECT_EQ(MatchManager::Instance()->lastMapRoleId, 90001u);
     EXPECT_FLOAT_EQ(MatchManager::Instance()->lastMapX, 12.5f);
     EXPECT_FLOAT_EQ(MatchManager::Instance()->lastMapY, 30.25f);
@@ -261,8 +261,8 @@ TEST_F(LoginRoad, LinkAnswerThatNeverComesLeavesTheLinkUnacknowledged) {
     // The link request leaves on a later hub pass: pump while waiting for it.
     ASSERT_TRUE(nettest::PumpUntil([&] { return !servers->Battle().Frames().empty(); }, 20s));
     nettest::PumpUntil([] { return false; }, 200ms);
-    EXPECT_TRUE(BattleManager::bConnectBattleServer.load());  // connected, link request sent
-    EXPECT_FALSE(gsm->bAutoReconnect);                        // never acknowledged
+    EXPECT_TRUE(Saroq::BattleManager::bConnectBattleServer.load());  // connected, link request sent
+    EXPECT_FALSE(gsm->bAutoReconnect);                               // never acknowledged
     EXPECT_EQ(log.find("battleScene"), std::string::npos);
 }
 
@@ -278,7 +278,7 @@ TEST_F(LoginRoad, GrantToAPortNobodyListensOnLeavesTheLinkDown) {
     ASSERT_TRUE(PumpFor("login(0"));
     ASSERT_TRUE(nettest::PumpUntil([&] { return servers->HasEvent("battle granted"); }));
     nettest::PumpUntil([] { return false; }, 300ms);
-    EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
+    EXPECT_FALSE(Saroq::BattleManager::bConnectBattleServer.load());
     EXPECT_EQ(servers->Battle().ConnectionCount(), 0);
     EXPECT_EQ(log.find("battleScene"), std::string::npos);
 }
@@ -293,7 +293,7 @@ TEST_F(LoginRoad, AnnouncedCloseIsAcknowledgedOnceAndClosesTheBattleSocket) {
     EXPECT_EQ(BattleFrames(MSG_ACK_BATTLE_WILL_CLOSE).size(), 1u);
     EXPECT_EQ(BattleFrames(MSG_ACK_BATTLE_WILL_CLOSE)[0].id, 90001u);
     EXPECT_FALSE(gsm->bAutoReconnect);
-    EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
+    EXPECT_FALSE(Saroq::BattleManager::bConnectBattleServer.load());
 }
 
 TEST_F(LoginRoad, WatchdogHandsASilentGateToTheSupervision) {
@@ -416,17 +416,17 @@ TEST_F(LoginRoad, PreMoveStateIsSentOnlyWhenItChanges) {
 TEST_F(LoginRoad, LoginReadsTheRolesSavedReplayList) {
     Preferences::setString("GAME_VIDEO_LIST_Key90001", "second|first|");
     Preferences::setString("GAME_VIDEO_LIST_Key90002", "other|");
-    GameVideoManager::Instance()->strCacheData = "stale";
+    Saroq::GameVideoManager::Instance()->strCacheData = "stale";
     netserver::GateBattleOptions o;
     o.grantBattle = false;
     Start(o);
     ASSERT_TRUE(PumpFor("login(0"));
-    EXPECT_EQ(GameVideoManager::Instance()->strCacheData, "second|first|");
+    EXPECT_EQ(Saroq::GameVideoManager::Instance()->strCacheData, "second|first|");
 
     // A role without a stored list reads the empty text.
     CharacterManager::SetRoleID(90003);
-    GameVideoManager::Instance()->ReadCacheData();
-    EXPECT_EQ(GameVideoManager::Instance()->strCacheData, "");
+    Saroq::GameVideoManager::Instance()->ReadCacheData();
+    EXPECT_EQ(Saroq::GameVideoManager::Instance()->strCacheData, "");
     Preferences::deleteKey("GAME_VIDEO_LIST_Key90001");
     Preferences::deleteKey("GAME_VIDEO_LIST_Key90002");
 }

@@ -58,7 +58,7 @@ protected:
     void TearDown() override {
         for (auto& [type, index, h] : bound) MessageCenter::Instance()->removeObserver(type, h, index);
         bound.clear();
-        GameVideoManager::bDrive.store(false);
+        Saroq::GameVideoManager::bDrive.store(false);
         gsm->AddLuaSocketID(nullptr, nullptr);
     }
 
@@ -169,12 +169,12 @@ TEST_F(HubPass, ClosedSocketDropsExceptTheBattleSocketDuringAReplay) {
     gsm->CloseAllSocket();
     ASSERT_TRUE(nettest::WaitFor(
         [&] { return !gsm->GetSocket(0)->IsConnceted() && !gsm->GetSocket(1)->IsConnceted(); }));
-    GameVideoManager::bDrive.store(true);
+    Saroq::GameVideoManager::bDrive.store(true);
     MessageCenter::PostMessage(Event(100, 1, {}), 0);
     MessageCenter::PostMessage(Event(100, 2, {}), 1);
     MessageCenter::Instance()->OnUpdate(0);
     EXPECT_EQ(log, (std::vector<std::string>{"battle:100:2"}));
-    GameVideoManager::bDrive.store(false);
+    Saroq::GameVideoManager::bDrive.store(false);
     log.clear();
     MessageCenter::PostMessage(Event(100, 3, {}), 1);
     MessageCenter::Instance()->OnUpdate(0);

@@ -32,9 +32,9 @@ protected:
         gsm->bAutoReconnect = false;
         gsm->uMaxConnnectCount = 6;
         gsm->m_fReConnectInterval = 10000.0f;
-        BattleManager::bConnectBattleServer.store(false);
-        BattleManager::IsInGame.store(false);
-        BattleManager::IsGameOver.store(false);
+        Saroq::BattleManager::bConnectBattleServer.store(false);
+        Saroq::BattleManager::IsInGame.store(false);
+        Saroq::BattleManager::IsGameOver.store(false);
         WaitClosed(0);
         WaitClosed(1);
         GameSocketManager::bNeedCheckConnectGate.store(false);
@@ -46,8 +46,8 @@ protected:
         gsm->CloseAllSocket();
         gsm->ResetReconnectData();
         NetHooks::ReqLinkBattleServer = nullptr;
-        BattleManager::bConnectBattleServer.store(false);
-        BattleManager::IsInGame.store(false);
+        Saroq::BattleManager::bConnectBattleServer.store(false);
+        Saroq::BattleManager::IsInGame.store(false);
         server.reset();
     }
 
@@ -102,9 +102,9 @@ TEST_F(Supervision, TheBattleSocketIsProbedOnlyDuringALinkedRunningBattle) {
         {true, true, false, false, false}, {true, true, false, true, true},
     };
     for (const Case& c : cases) {
-        BattleManager::bConnectBattleServer.store(c.link);
-        BattleManager::IsInGame.store(c.inGame);
-        BattleManager::IsGameOver.store(c.over);
+        Saroq::BattleManager::bConnectBattleServer.store(c.link);
+        Saroq::BattleManager::IsInGame.store(c.inGame);
+        Saroq::BattleManager::IsGameOver.store(c.over);
         gsm->bAutoReconnect = c.autoReconnect;
         Run();  // probes
         Run();  // notices what the probe found
@@ -134,8 +134,8 @@ TEST_F(Supervision, ARecoveryMakesSevenAttemptsThenGivesUp) {
 
 TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
     Connect(1);
-    BattleManager::bConnectBattleServer.store(true);
-    BattleManager::IsInGame.store(true);
+    Saroq::BattleManager::bConnectBattleServer.store(true);
+    Saroq::BattleManager::IsInGame.store(true);
     gsm->bAutoReconnect = true;
     // The battle link request the reconnect callback sends, as the battle link manager would.
     NetHooks::ReqLinkBattleServer = [this] {
@@ -152,7 +152,7 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
     gsm->StartReconnetSocket(1);
     Run();
     EXPECT_EQ(scripts.Take(), "startReconnect(1) loading(1,正在连接)");
-    EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
+    EXPECT_FALSE(Saroq::BattleManager::bConnectBattleServer.load());
 
     netserver::TestNetServer::Options o{NetSettings::ScramblerStartByte()};
     o.port = port;
@@ -163,7 +163,7 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
     RunTimers();
     ASSERT_TRUE(server->WaitForFrames(1, 5s));
     EXPECT_EQ(server->Frames()[0].type, 1606);
-    EXPECT_TRUE(BattleManager::bConnectBattleServer.load());
+    EXPECT_TRUE(Saroq::BattleManager::bConnectBattleServer.load());
     EXPECT_TRUE(gsm->GetSocket(1)->IsConnceted());
     gsm->ReconnectEndCallBack(true, 1);
     Run();
@@ -217,7 +217,7 @@ TEST_F(Supervision, RoutingAndScriptBuffers) {
     GameSocketManager::SetStreamBuffStringById(id, "AB", 0);
     GameSocketManager::SendMsgIdForNet(id);  // link flag clear: the gate
     EXPECT_FALSE(GameSocketManager::IsMsgDirContainsKey(id));
-    BattleManager::bConnectBattleServer.store(true);
+    Saroq::BattleManager::bConnectBattleServer.store(true);
     uint32_t id2 = GameSocketManager::CreateMsgId();
     GameSocketManager::SetStreamBuffMsgHeaderById(id2, 701);
     GameSocketManager::SendMsgIdForNet(id2);    // the battle socket
@@ -233,7 +233,7 @@ TEST_F(Supervision, RoutingAndScriptBuffers) {
     GameSocketManager::CreateMsgId();
     gsm->CloseAllSocket();
     EXPECT_EQ(ByteStreamBuff::RegisteredCount(), 0u);
-    EXPECT_FALSE(BattleManager::bConnectBattleServer.load());
+    EXPECT_FALSE(Saroq::BattleManager::bConnectBattleServer.load());
 }
 
 TEST_F(Supervision, ScriptsBuildSendAndSteerThroughTheBindings) {
