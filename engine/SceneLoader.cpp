@@ -98,9 +98,12 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::loadSceneAsync(std::string path
 void SceneLoader::step(const std::shared_ptr<SceneLoadOperation>& op) {
     if (op->done_) return;
     if (op->stage_ == 0) {
-        // First frame: the scene data is read.
+        // First frame: the scene data is read. Activation comes at the earliest a frame later, so
+        // whoever started the load can still hold it back.
         op->stage_ = 1;
         op->progress_ = 0.9f;
+        MainThread::post([op] { step(op); });
+        return;
     }
     if (!op->allowSceneActivation) {
         MainThread::post([op] { step(op); });

@@ -155,6 +155,24 @@ TEST_F(ScriptAssetsManagerTest, SceneLoadsWithCompletionAndTheRecord) {
     Run("am:UnLoadScene('Battle')");
 }
 
+// A script that sees the engine's scene operation can still hold its activation back.
+TEST_F(ScriptAssetsManagerTest, SceneActivationCanBeHeldBack) {
+    Run(R"(
+        done = 0
+        am:LoadScene('Battle', LoadSceneMode.Single, function() done = done + 1 end)
+        info = am:GetCurLoadSceneInfo()
+    )");
+    ASSERT_TRUE(FramesUntil([&] { return Get<bool>("info.asyncOperation ~= nil"); }));
+    Run("op = info.asyncOperation op.allowSceneActivation = false");
+    Frames(5);
+    EXPECT_EQ(Get<int>("done"), 0);
+    EXPECT_TRUE(Get<bool>("not info.isDone and math.abs(op.progress - 0.9) < 1e-6 and not op.isDone"));
+    EXPECT_NE(Scene::active()->name(), "Battle");
+    Run("op.allowSceneActivation = true");
+    ASSERT_TRUE(FramesUntil([&] { return Get<int>("done") > 0; }));
+    EXPECT_EQ(Scene::active()->name(), "Battle");
+}
+
 TEST_F(ScriptAssetsManagerTest, AsyncLoadAssetsReplacementAnswersAHandleNilOrAnError) {
     Run(R"(
         kept = am:AsyncLoadAssets(note)
