@@ -17,6 +17,9 @@ public:
 
     class CacheFileInfo {
     public:
+        // A script that queued a write polls its handle: the script's box keeps it alive.
+        using LuaHeldStrongly = void;
+
         CacheFileInfo(std::string path, std::shared_ptr<const std::vector<uint8_t>> bytes, bool autoRelease)
             : filepath(std::move(path)), data(std::move(bytes)), autoRelase(autoRelease) {}
         bool IsDone() const { return result.load(std::memory_order_acquire) != WriteResult::eNone; }

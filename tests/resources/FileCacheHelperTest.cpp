@@ -105,6 +105,19 @@ TEST(FileInfoHandle, NumberedTemporaryFilesAndErrors) {
     EXPECT_NE(bad.error, "");
     bad.Dispose();
     EXPECT_FALSE(bad.IsDone.load());
+
+    // No bytes (or bytes dropped by Dispose) is a failed save; the saved file stays as it was.
+    FileInfoHandle none(file, nullptr, false);
+    none.StartDownload();
+    ASSERT_TRUE(WaitFor([&] { return none.IsDone.load(); }));
+    EXPECT_NE(none.error, "");
+    EXPECT_EQ(ReadAll(file), "one");
+    first.Dispose();
+    first.StartDownload();
+    ASSERT_TRUE(WaitFor([&] { return first.IsDone.load(); }));
+    EXPECT_NE(first.error, "");
+    EXPECT_EQ(ReadAll(file), "one");
+    EXPECT_FALSE(std::filesystem::exists(file + ".part1"));
 }
 
 }  // namespace
