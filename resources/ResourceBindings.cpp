@@ -154,7 +154,7 @@ void BindCache(LuaEnv& env) {
         .Method("IsDone", [](Info& i) { return i.IsDone(); })
         .Method("IsSuccessful", [](Info& i) { return i.IsSuccessful(); })
         .Method("Release", &Info::Release)
-        .Property("filepath", [](Info& i) { return i.filepath; })
+        .Property("filepath", [](Info& i) { return i.path(); })
         .Property("result", [](Info& i) { return static_cast<int>(i.result.load()); })
         .Field("autoRelase", &Info::autoRelase);
     LuaClass<FileCacheHelper>(env, "FileCacheHelper")
