@@ -5,6 +5,7 @@
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "resources/AssetsManager.h"
+#include "resources/AtlasManagerBindings.h"
 #include "resources/LoadResultLua.h"
 #include "resources/LoadSceneInfo.h"
 #include "resources/ResourceBindings.h"
@@ -63,6 +64,7 @@ void BindScenes(LuaEnv& env) {
 void Bind(LuaEnv& env) {
     ResourceBindings::BindLoadHandles(env);
     BindScenes(env);
+    AtlasManagerBindings::Bind(env);
     LuaClass<Saroq::AssetsAsyncOperation>(env, "Saroq.AssetsAsyncOperation")
         .Base<ActionAsyncOperation>()
         .Property("asset", [](Saroq::AssetsAsyncOperation& o) { return LuaEngineObject{o.asset()}; });
@@ -137,15 +139,16 @@ void Bind(LuaEnv& env) {
         .Method("LoadSceneCallBack", [](M& m, SceneLoadOperation& op) { m.LoadSceneCallBack(op); })
         .Method("UnLoadScene", [](M& m, const std::string& s) { m.UnLoadScene(s); })
         .Method("GetCurLoadSceneInfo", [](M& m) { return m.GetCurLoadSceneInfo(); })
-        // A replacement of GetCurLoadSceneInfo may answer nil: no scene load, progress 0.
+        // A replacement of GetCurLoadSceneInfo may answer nil: no scene load, so nothing is
+        // left to wait for (progress 1, done).
         .Method("GetCurLoadScene_Progress",
                 [](M& m) {
                     Saroq::LoadSceneInfo* i = m.GetCurLoadSceneInfo();
-                    return i ? i->progress() : 0.0f;
+                    return i ? i->progress() : 1.0f;
                 })
         .Method("GetCurLoadScene_IsDone", [](M& m) {
             Saroq::LoadSceneInfo* i = m.GetCurLoadSceneInfo();
-            return i && i->isDone;
+            return !i || i->isDone;
         });
 }
 

@@ -262,8 +262,9 @@ TEST_F(ScriptAssetsManagerTest, SceneSlotsPassTheCallbackTheModeAndTheEngineOper
         end)
     )");
     EXPECT_EQ(am().GetCurLoadSceneInfo(), nullptr);
-    EXPECT_FALSE(Get<bool>("am:GetCurLoadScene_IsDone()"));
-    EXPECT_EQ(Get<float>("am:GetCurLoadScene_Progress()"), 0.0f);
+    // No scene load leaves nothing to wait for.
+    EXPECT_TRUE(Get<bool>("am:GetCurLoadScene_IsDone()"));
+    EXPECT_EQ(Get<float>("am:GetCurLoadScene_Progress()"), 1.0f);
     Run("answer = true");
     EXPECT_EQ(am().GetCurLoadSceneInfo(), am().currentSceneInfo.get());
     EXPECT_TRUE(Get<bool>("am:GetCurLoadScene_IsDone()"));
