@@ -380,6 +380,8 @@ void AssetsManager::BundleStep(const std::string& name, const std::string& abNam
 
 void AssetsManager::LoadAssetBundleCallBack(const std::string& name, const std::string& abName,
                                             const std::string& assetName, bool unloadAB) {
+    if (s_patch.IsPatched(kLoadAssetBundleCallBack)) [[unlikely]]
+        return s_patch.Call(kLoadAssetBundleCallBack, this, name, abName, assetName, unloadAB);
     auto it = loadFinish.find(abName);
     if (it == loadFinish.end()) {
         // Released while the fetch was answered (a clear in between): the load fails.
@@ -401,6 +403,9 @@ void AssetsManager::LoadAssetBundleCallBack(const std::string& name, const std::
 
 void AssetsManager::LoadAssetBundleCallBack_R(const std::string& name, const std::string& abName,
                                               Object* asset, bool ok, bool unloadAB) {
+    if (s_patch.IsPatched(kLoadAssetBundleCallBack_R)) [[unlikely]]
+        return s_patch.Call(kLoadAssetBundleCallBack_R, this, name, abName, LuaEngineObject{asset}, ok,
+                            unloadAB);
     if (!m_waitLoadResCallBack.count(name)) return;  // dropped by a clear
     if (!ok && CheckIsNecessary(name)) {
         AddLoadError(name);

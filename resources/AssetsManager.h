@@ -175,7 +175,9 @@ public:
         kGetAssetBundleNames,
         kDeleteAssetsName,
         kAssetsPathToPathWithoutExtension,
-        kUnLoadAssetBundle
+        kUnLoadAssetBundle,
+        kLoadAssetBundleCallBack,
+        kLoadAssetBundleCallBack_R
     };
     // Overloads carry distinct names: "RegisterLoadCallBack_InstanceAction" is the scene-object
     // form, "LoadScene_mode" the three-argument form, "DeleteAssets_fileName" the one-argument form.
@@ -217,7 +219,9 @@ public:
                                           "GetAssetBundleNames",
                                           "DeleteAssets_fileName",
                                           "AssetsPathToPathWithoutExtension",
-                                          "UnLoadAssetBundle"};
+                                          "UnLoadAssetBundle",
+                                          "LoadAssetBundleCallBack",
+                                          "LoadAssetBundleCallBack_R"};
 
     AssetsManager();
     ~AssetsManager() override;

@@ -50,7 +50,16 @@ void BindScenes(LuaEnv& env) {
             [](SceneLoadOperation& o, bool v) { o.allowSceneActivation = v; });
     using I = Saroq::LoadSceneInfo;
     LuaClass<I>(env, "Saroq.LoadSceneInfo")
-        .Field("dependsABName", &I::dependsABName)
+        // nil until a scene load finds the scene's bundle: the record never holds an empty list.
+        .Property(
+            "dependsABName",
+            [](I& i) -> std::optional<std::vector<std::string>> {
+                if (i.dependsABName.empty()) return std::nullopt;
+                return i.dependsABName;
+            },
+            [](I& i, std::optional<std::vector<std::string>> keys) {
+                i.dependsABName = keys ? std::move(*keys) : std::vector<std::string>{};
+            })
         .Property("asyncOperation",
                   [](I& i) { return i.asyncOperation ? i.asyncOperation->engineOperation() : nullptr; })
         .Field("callBack", &I::callBack)

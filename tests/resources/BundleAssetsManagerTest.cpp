@@ -558,9 +558,9 @@ TEST_F(BundleAssetsManagerTest, AtlasManagerStartupFindsTheInterfaceRootCanvasAn
     EXPECT_EQ(atlas->fishEye.get(), nullptr);
 }
 
-// The private release step has a slot of its own; the interface delete tests its two conditions
-// before it reaches the (replaceable) delete.
-TEST_F(BundleAssetsManagerTest, ScriptsReplaceTheBundleReleaseStepAndTheInterfaceDeleteChecksFirst) {
+// The private asset, completion and release steps have slots of their own; the interface delete
+// tests its two conditions before it reaches the (replaceable) delete.
+TEST_F(BundleAssetsManagerTest, ScriptsReplaceThePrivateStepsAndTheInterfaceDeleteChecksFirst) {
     StartUp();
     AssetsManagerBindings::Register();
     LuaEnv env;
@@ -570,12 +570,8 @@ TEST_F(BundleAssetsManagerTest, ScriptsReplaceTheBundleReleaseStepAndTheInterfac
         patch.replace('Saroq.AssetsManager', 'UnLoadAssetBundle', function(self, p, unload)
             released[#released + 1] = p .. ' ' .. tostring(unload)
         end)
-        patch.replace('Saroq.AssetsManager', 'DeleteAssets', function(self, p, force, unload)
-            deleted[#deleted + 1] = p
-        end)
     )");
-    // Without an asset record the delete goes on to the release step (the built-in delete).
-    env.DoString("require('patch').restore('Saroq.AssetsManager', 'DeleteAssets')");
+    // Without an asset record the delete goes on to the release step.
     am().DeleteAssets(heroA, false, false);
     EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(released, ',')"), heroA + " false");
     env.DoString(R"(
@@ -589,6 +585,29 @@ TEST_F(BundleAssetsManagerTest, ScriptsReplaceTheBundleReleaseStepAndTheInterfac
     am().DeleteUIAssets("ui/b.prefab", false, true);
     Saroq::Config::setLoadType(Saroq::Config::LoadType::Asynch);
     EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(deleted, ',')"), "ui/a.prefab");
+
+    env.DoString(R"(
+        local patch = require('patch')
+        steps = {}
+        patch.replace('Saroq.AssetsManager', 'LoadAssetBundleCallBack', function(self, p, ab, asset, unload)
+            steps[#steps + 1] = 'asset ' .. ab .. ' ' .. asset .. ' ' .. tostring(unload)
+        end)
+        patch.replace('Saroq.AssetsManager', 'LoadAssetBundleCallBack_R', function(self, p, ab, obj, ok, unload)
+            steps[#steps + 1] = 'done ' .. ab .. ' ' .. tostring(obj ~= nil) .. ' ' .. tostring(ok)
+        end)
+    )");
+    Answer a;
+    am().LoadAssets(heroA, Into(a), false, 0, true);
+    Frames(5);
+    EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(steps, ',')"),
+              "asset heroes" + ext + " assets/gameresources/prefabs/heroes/a.prefab true");
+    // With the asset step restored, the completion is the replacement's: nobody is answered.
+    env.DoString("require('patch').restore('Saroq.AssetsManager', 'LoadAssetBundleCallBack') steps = {}");
+    am().LoadAssets(heroB, Into(a), false, 0, true);
+    ASSERT_TRUE(FramesUntil([&] { return env.DoStringResult<bool>("return #steps > 0"); }));
+    EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(steps, ',')"),
+              "done heroes" + ext + " true true");
+    EXPECT_EQ(a.calls, 0);
 }
 
 TEST_F(BundleAssetsManagerTest, ScriptsReachTheAtlasManagerFieldsAndMappings) {

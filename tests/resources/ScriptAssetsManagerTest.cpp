@@ -153,6 +153,11 @@ TEST_F(ScriptAssetsManagerTest, SceneLoadsWithCompletionAndTheRecord) {
     ASSERT_TRUE(FramesUntil([&] { return Get<int>("done") > 2; }));
     EXPECT_EQ(Scene::loaded().size(), 3u);
     Run("am:UnLoadScene('Battle')");
+
+    // A scene without a bundle has no bundle keys, and the engine's load runs all the same.
+    Run("am:LoadScene('Nowhere', LoadSceneMode.Additive, function() done = done + 1 end)");
+    EXPECT_TRUE(Get<bool>("info.sceneName == 'Nowhere' and info.dependsABName == nil"));
+    ASSERT_TRUE(FramesUntil([&] { return Get<int>("done") > 3; }));
 }
 
 // A script that sees the engine's scene operation can still hold its activation back.
