@@ -6,6 +6,7 @@
 
 #include <nettle/md5.h>
 
+#include "core/CSharpCallLuaUtil.h"
 #include "core/Logger.h"
 #include "lua/LuaObject.h"
 #include "resources/Config.h"
@@ -139,6 +140,7 @@ void CacheFileHelper::BackDownLoadFileCallBack(const std::string& path, bool isS
 
 void CacheFileHelper::Report(const std::string& path, bool ok) {
     if (OnCacheFileResult) OnCacheFileResult(path, ok);
+    CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eOnCacheFileResultCallBack, path, ok);
 }
 
 void CacheFileHelper::WriteCacheFile() {

@@ -53,8 +53,8 @@ public:
     static bool CreateFile(const std::string& path, const ByteArray& bytes);
     static bool CreateTextFile(const std::string& path, const std::string& content);
 
-    // Where the outcome of a cache write goes: the script callback table binds callback 68
-    // (eOnCacheFileResultCallBack) here.
+    // Sees the outcome of every cache write first; the scripts then get it through numbered
+    // callback 68 (eOnCacheFileResultCallBack).
     static inline std::function<void(const std::string& path, bool ok)> OnCacheFileResult;
 
     std::map<std::string, std::string> cacheFileList;

@@ -1,5 +1,6 @@
 // The scripts' side of the cache writers and the file downloader: nil bytes are a failed save that
 // keeps the old file, and a download's outcome reaches the script as its record.
+#include "core/CSharpCallLuaUtil.h"
 #include "lua/LuaEnv.h"
 #include "resources/ResourceBindings.h"
 #include "tests/resources/ResourceFixture.h"
@@ -88,6 +89,27 @@ TEST_F(ScriptFileBindingTest, ADownloadReportsItsResultRecord) {
     env.DoString("good.IsDone = false; good.DownloadedBytes = 6");
     EXPECT_EQ(env.DoStringResult<std::string>("return tostring(good.IsDone) .. ' ' .. good.Progress"),
               "false 0.5");
+}
+
+// Each outcome of a cache write reaches the scripts' numbered callback.
+TEST_F(ScriptFileBindingTest, CacheOutcomesReachTheScripts) {
+    const std::string key = "assetbundle/told.bytes", body = "cached for the scripts";
+    ASSERT_TRUE(fsh().ConversionServerFileList("[" + Entry(key, body) + "]"));
+    LuaEnv env;
+    env.DoString(R"(
+        told = {}
+        function URM_OnCacheFileResultCallBack(path, ok) told[#told + 1] = path .. '=' .. tostring(ok) end
+    )");
+    CSharpCallLuaUtil::Init(env);
+    std::string url;
+    auto& cache = *Saroq::CacheFileHelper::Instance();
+    cache.CheckCacheFile(key, Md5Hex(body), url);
+    EXPECT_TRUE(cache.DownLoadFileCallBack(key, MakeByteArray(body)));
+    cache.BackDownLoadFileCallBack("assetbundle/lost.bytes", false);
+    CSharpCallLuaUtil::ClearFuncation();
+    EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(told, ' ')"),
+              "assetbundle/told.bytes=true assetbundle/lost.bytes=false");
+    EXPECT_EQ(ReadAll(Cache(key)), body);
 }
 
 TEST_F(ScriptFileBindingTest, ConfigShowsItsStoredLoadMode) {
