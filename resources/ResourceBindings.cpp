@@ -161,9 +161,14 @@ void BindCache(LuaEnv& env) {
         .Static("GetInstance", [] { return FileCacheHelper::GetInstance(); })
         .Static("OnApplicationQuit", [] { FileCacheHelper::OnApplicationQuit(); })
         // The script polls the handle it gets back; its box keeps the handle alive.
-        .Method("WriteFileData",
-                [](FileCacheHelper& w, const std::string& path, std::optional<std::string> data,
-                   bool autoRelease) { return w.WriteFileData(path, ToBytes(data), autoRelease); })
+        .Method(
+            "WriteFileData",
+            LuaOverloads([](FileCacheHelper& w, const std::string& path, std::optional<std::string> data,
+                            bool autoRelease) { return w.WriteFileData(path, ToBytes(data), autoRelease); },
+                         // A handle queued again (after Release it has nothing to write and fails).
+                         [](FileCacheHelper& w, FileCacheHelper::CacheFileInfoPtr info) {
+                             w.WriteFileData(std::move(info));
+                         }))
         .Method("Dispose", &FileCacheHelper::Dispose);
 
     LuaClass<FileInfoHandle>(env, "FileInfoHandle")

@@ -63,6 +63,11 @@ TEST_F(ScriptFileBindingTest, AScriptPollsItsQueuedWriteAfterTheWriterIsDone) {
     EXPECT_EQ(
         env.DoStringResult<std::string>("return tostring(handle:IsDone()) .. ' [' .. handle.filepath .. ']'"),
         "false []");
+    // Queued again, the released handle has nothing to write: a failure, the file untouched.
+    env.DoString("FileCacheHelper.GetInstance():WriteFileData(handle)");
+    ASSERT_TRUE(WaitFor([&] { return env.DoStringResult<bool>("return handle:IsDone()"); }));
+    EXPECT_FALSE(env.DoStringResult<bool>("return handle:IsSuccessful()"));
+    EXPECT_EQ(ReadAll(target), "queued");
 }
 
 TEST_F(ScriptFileBindingTest, ADownloadReportsItsResultRecord) {
