@@ -37,7 +37,8 @@ public:
     void CallBack_CreateChar(ByteStreamBuff* buffer);
     void CallBack_LobbyServerConnectResult(const std::any& payload);
     void CallBack_onConnectResultFunction(const std::any& payload);
-    // Any thread: turns a socket connect result into a queued game-logic event.
+    // Any thread: turns a socket connect result into a queued game-logic event. These two have no
+    // replacement slot: a script cannot run on the I/O thread that reports the result.
     static void _onConnectResultFunction(int32_t result);
     static void ServerConnectResult(const std::string& result);
     void VornLogin(uint32_t uKey, uint64_t uMacAddress, const std::string& strUUID);

@@ -2,6 +2,8 @@
 // replacement slots of the six managers.
 #include <gtest/gtest.h>
 
+#include <any>
+
 #include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
 #include "net/CommonManager.h"
@@ -71,6 +73,41 @@ TEST(LoginBindings, ReplacementSlotsOfTheSixManagers) {
     EXPECT_FALSE(LobbyManager::Instance()->GetLobbyState());
     std::string name = LoginManager::Instance()->GetRandomRoleName();
     EXPECT_NE(name.find("n_p"), std::string::npos);
+}
+
+TEST(LoginBindings, ReplacementSlotsOfTheMaskingAndTheConnectListeners) {
+    LuaEnv env;
+    LoginBindings::Bind(env);
+    env.DoString(R"(
+        local patch = require('patch')
+        patch.replace('Saroq.CommonManager', 'Filter', function(self, text, deep, checkOnly, trim, rep)
+            return true, text .. deep .. tostring(checkOnly) .. tostring(trim) .. rep
+        end)
+        patch.replace('Saroq.CommonManager', 'KmpFile', function(self, text) return true, '#' .. text end)
+        patch.replace('Saroq.CommonManager', 'ExecuteKMP', function(s, p) return #s * 100 + #p end)
+        patch.replace('Saroq.CommonManager', 'Next', function(p) return {7, #p} end)
+        seen = {}
+        patch.replace('Saroq.LoginManager', 'CallBack_LobbyServerConnectResult',
+                      function(self, text) seen.lobby = text end)
+        patch.replace('Saroq.LoginManager', 'CallBack_onConnectResultFunction',
+                      function(self, code) seen.code = code end)
+    )");
+    CommonManager* cm = CommonManager::Instance();
+    std::string out;
+    EXPECT_TRUE(cm->Filter("ab", out, 2, true, false, "*"));
+    EXPECT_EQ(out, "ab2truefalse*");
+    std::string text = "xy";
+    EXPECT_TRUE(cm->KmpFile(text));
+    EXPECT_EQ(text, "#xy");
+    EXPECT_EQ(CommonManager::ExecuteKMP(u"abc", u"de"), 302);
+    EXPECT_EQ(CommonManager::Next(u"abcd"), (std::vector<int32_t>{7, 4}));
+    LoginManager* lm = LoginManager::Instance();
+    lm->CallBack_LobbyServerConnectResult(std::any(std::string("TimeOut")));
+    lm->CallBack_onConnectResultFunction(std::any(-2));
+    EXPECT_EQ(env.DoStringResult<std::string>("return seen.lobby"), "TimeOut");
+    EXPECT_EQ(env.DoStringResult<int>("return seen.code"), -2);
+    env.Dispose();
+    EXPECT_EQ(CommonManager::ExecuteKMP(u"abc", u"c"), 2);
 }
 
 }  // namespace
