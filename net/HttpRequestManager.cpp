@@ -126,8 +126,12 @@ void HttpRequestManager::RecycleHRInfo(uint32_t id) {
     m_idHelp.UnRegister(id);
     auto it = m_dicInfos.find(id);
     if (it == m_dicInfos.end()) return;
-    it->second->bFinish = true;
+    HRInfo* info = it->second;
+    info->bFinish = true;
     m_dicInfos.erase(it);
+    // A record that was never sent is held by nothing else: back to its pool now. A waiting or
+    // in-flight one goes back when the per-frame step drops it.
+    if (!info->bQueued) info->Release();
 }
 
 void HttpRequestManager::Start(HRInfo* info) {
@@ -203,7 +207,10 @@ void HttpRequestManager::Step() {
     for (size_t k = 0; k < n; ++k) {
         HRInfo* info = m_waitInfo.front();
         m_waitInfo.pop_front();
-        if (info->bFinish) continue;
+        if (info->bFinish) {
+            info->Release();
+            continue;
+        }
         Start(info);
         m_sendInfo.push_back(info);
     }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "core/ClassObjPool.h"
 #include "lua/LuaEnv.h"
 #include "net/HttpRequestManager.h"
 #include "tests/fixtures/TestHttpServer.h"
@@ -194,6 +195,22 @@ TEST_F(WebRequests, FailuresAreReportedOnceAndIdsAreFreed) {
     mgr->SetPut(notFound);
     mgr->SendHttpRequest(notFound);
     EXPECT_EQ(mgr->WaitingCount(), 0u);
+}
+
+TEST_F(WebRequests, RecordsRecycledBeforeTheyStartGoBackToThePool) {
+    uint32_t never = Request("echo", "a", 1);
+    uint32_t waiting = Request("echo", "b", 2);
+    mgr->SendHttpRequest(waiting);
+    const auto& resting = ClassObjPool<HttpRequestManager::HRInfo>::instance->pool;
+    const size_t before = resting.size();
+    mgr->RecycleHRInfo(never);    // created and never sent
+    mgr->RecycleHRInfo(waiting);  // finished while waiting: dropped when its turn comes
+    mgr->Step();
+    EXPECT_EQ(mgr->WaitingCount(), 0u);
+    EXPECT_EQ(mgr->InFlightCount(), 0u);
+    EXPECT_EQ(resting.size(), before + 2);
+    Pump(50ms, [] { return false; });
+    EXPECT_TRUE(outcomes.empty());
 }
 
 }  // namespace
