@@ -185,7 +185,7 @@ AssetsManager::~AssetsManager() {
     for (auto& [p, r] : m_dicResInfos) r->Release();
     loadFinish.clear();
     m_dicResInfos.clear();
-    if (AssetBundleManifest* m = m_manifest.get()) AssetBundle::holdAsset(m, false);
+    if (AssetBundleManifest* m = manifest.get()) AssetBundle::holdAsset(m, false);
 }
 
 void AssetsManager::Init() {
@@ -216,7 +216,7 @@ void AssetsManager::AddAssetsDic(const std::string& path, const std::string& abN
 
 std::vector<std::string> AssetsManager::Dependencies(const std::string& abName) const {
     std::vector<std::string> out;
-    AssetBundleManifest* m = m_manifest.get();
+    AssetBundleManifest* m = manifest.get();
     if (!m) return out;
     // A damaged manifest may list a bundle among its own dependencies (a cycle) or twice; counting
     // such a bundle twice would release it while it is still in use.
@@ -380,6 +380,8 @@ void AssetsManager::BundleStep(const std::string& name, const std::string& abNam
 
 void AssetsManager::LoadAssetBundleCallBack(const std::string& name, const std::string& abName,
                                             const std::string& assetName, bool unloadAB) {
+    if (s_patch.IsPatched(kLoadAssetBundleCallBack)) [[unlikely]]
+        return s_patch.Call(kLoadAssetBundleCallBack, this, name, abName, assetName, unloadAB);
     auto it = loadFinish.find(abName);
     if (it == loadFinish.end()) {
         // Released while the fetch was answered (a clear in between): the load fails.
@@ -401,6 +403,9 @@ void AssetsManager::LoadAssetBundleCallBack(const std::string& name, const std::
 
 void AssetsManager::LoadAssetBundleCallBack_R(const std::string& name, const std::string& abName,
                                               Object* asset, bool ok, bool unloadAB) {
+    if (s_patch.IsPatched(kLoadAssetBundleCallBack_R)) [[unlikely]]
+        return s_patch.Call(kLoadAssetBundleCallBack_R, this, name, abName, LuaEngineObject{asset}, ok,
+                            unloadAB);
     if (!m_waitLoadResCallBack.count(name)) return;  // dropped by a clear
     if (!ok && CheckIsNecessary(name)) {
         AddLoadError(name);
@@ -530,6 +535,8 @@ void AssetsManager::DeleteAssets(const std::string& fileName, bool isForce, bool
 }
 
 void AssetsManager::UnLoadAssetBundle(const std::string& fileName, bool bUnload) {
+    if (s_patch.IsPatched(kUnLoadAssetBundle)) [[unlikely]]
+        return s_patch.Call(kUnLoadAssetBundle, this, fileName, bUnload);
     std::vector<std::string> names;
     if (!GetAssetBundleNames(fileName, true, names)) return;
     for (const auto& n : names) {
@@ -606,6 +613,7 @@ uint32_t AssetsManager::LoadUIAssets(const std::string& name, LoadAssetAction ca
 void AssetsManager::DeleteUIAssets(const std::string& fileName, bool isForce, bool bUnload) {
     if (s_patch.IsPatched(kDeleteUIAssets)) [[unlikely]]
         return s_patch.Call(kDeleteUIAssets, this, fileName, isForce, bUnload);
+    if (Config::loadType() != Config::LoadType::Asynch || fileName.empty()) return;
     DeleteAssets(fileName, isForce, bUnload);
 }
 

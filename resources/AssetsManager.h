@@ -174,7 +174,10 @@ public:
         kGetAssetBundleName,
         kGetAssetBundleNames,
         kDeleteAssetsName,
-        kAssetsPathToPathWithoutExtension
+        kAssetsPathToPathWithoutExtension,
+        kUnLoadAssetBundle,
+        kLoadAssetBundleCallBack,
+        kLoadAssetBundleCallBack_R
     };
     // Overloads carry distinct names: "RegisterLoadCallBack_InstanceAction" is the scene-object
     // form, "LoadScene_mode" the three-argument form, "DeleteAssets_fileName" the one-argument form.
@@ -215,7 +218,10 @@ public:
                                           "GetAssetBundleName",
                                           "GetAssetBundleNames",
                                           "DeleteAssets_fileName",
-                                          "AssetsPathToPathWithoutExtension"};
+                                          "AssetsPathToPathWithoutExtension",
+                                          "UnLoadAssetBundle",
+                                          "LoadAssetBundleCallBack",
+                                          "LoadAssetBundleCallBack_R"};
 
     AssetsManager();
     ~AssetsManager() override;
@@ -300,8 +306,7 @@ public:
         LoadXFileAsset;
 
     // Fields, in the documented order.
-    AssetBundleManifest* manifest() const { return m_manifest.get(); }
-    WeakRef<AssetBundleManifest> m_manifest;
+    WeakRef<AssetBundleManifest> manifest;
     std::unordered_map<std::string, std::string> assetsDic;
     std::unordered_map<std::string, AssetBundleInfo*> loadFinish;
     std::unordered_map<std::string, ResInfo*> m_dicResInfos;

@@ -5,6 +5,7 @@
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "resources/AssetsManager.h"
+#include "resources/AtlasManagerBindings.h"
 #include "resources/LoadResultLua.h"
 #include "resources/LoadSceneInfo.h"
 #include "resources/ResourceBindings.h"
@@ -49,7 +50,16 @@ void BindScenes(LuaEnv& env) {
             [](SceneLoadOperation& o, bool v) { o.allowSceneActivation = v; });
     using I = Saroq::LoadSceneInfo;
     LuaClass<I>(env, "Saroq.LoadSceneInfo")
-        .Field("dependsABName", &I::dependsABName)
+        // nil until a scene load finds the scene's bundle: the record never holds an empty list.
+        .Property(
+            "dependsABName",
+            [](I& i) -> std::optional<std::vector<std::string>> {
+                if (i.dependsABName.empty()) return std::nullopt;
+                return i.dependsABName;
+            },
+            [](I& i, std::optional<std::vector<std::string>> keys) {
+                i.dependsABName = keys ? std::move(*keys) : std::vector<std::string>{};
+            })
         .Property("asyncOperation",
                   [](I& i) { return i.asyncOperation ? i.asyncOperation->engineOperation() : nullptr; })
         .Field("callBack", &I::callBack)
@@ -63,6 +73,7 @@ void BindScenes(LuaEnv& env) {
 void Bind(LuaEnv& env) {
     ResourceBindings::BindLoadHandles(env);
     BindScenes(env);
+    AtlasManagerBindings::Bind(env);
     LuaClass<Saroq::AssetsAsyncOperation>(env, "Saroq.AssetsAsyncOperation")
         .Base<ActionAsyncOperation>()
         .Property("asset", [](Saroq::AssetsAsyncOperation& o) { return LuaEngineObject{o.asset()}; });
@@ -137,15 +148,16 @@ void Bind(LuaEnv& env) {
         .Method("LoadSceneCallBack", [](M& m, SceneLoadOperation& op) { m.LoadSceneCallBack(op); })
         .Method("UnLoadScene", [](M& m, const std::string& s) { m.UnLoadScene(s); })
         .Method("GetCurLoadSceneInfo", [](M& m) { return m.GetCurLoadSceneInfo(); })
-        // A replacement of GetCurLoadSceneInfo may answer nil: no scene load, progress 0.
+        // A replacement of GetCurLoadSceneInfo may answer nil: no scene load, so nothing is
+        // left to wait for (progress 1, done).
         .Method("GetCurLoadScene_Progress",
                 [](M& m) {
                     Saroq::LoadSceneInfo* i = m.GetCurLoadSceneInfo();
-                    return i ? i->progress() : 0.0f;
+                    return i ? i->progress() : 1.0f;
                 })
         .Method("GetCurLoadScene_IsDone", [](M& m) {
             Saroq::LoadSceneInfo* i = m.GetCurLoadSceneInfo();
-            return i && i->isDone;
+            return !i || i->isDone;
         });
 }
 

@@ -67,10 +67,10 @@ Routine AssetsManager::InitAssteBuiltIn() {
         auto h = AsyncLoadAssets("AssetBundleManifest");
         co_await Wait(h);
         if (h->asset()) {
-            if (AssetBundleManifest* old = m_manifest.get()) AssetBundle::holdAsset(old, false);
-            m_manifest = dynamic_cast<AssetBundleManifest*>(h->asset());
+            if (AssetBundleManifest* old = manifest.get()) AssetBundle::holdAsset(old, false);
+            manifest = dynamic_cast<AssetBundleManifest*>(h->asset());
             // The manager keeps the manifest through a clear.
-            AssetBundle::holdAsset(m_manifest.get(), true);
+            AssetBundle::holdAsset(manifest.get(), true);
         } else {
             Logger::LogError("maniface error");
         }

@@ -81,8 +81,8 @@ protected:
 
 TEST_F(BundleAssetsManagerTest, StartUpLoadReadsManifestListsShadersAtlasesAndKeepsTheScriptBundle) {
     StartUp();
-    ASSERT_NE(am().manifest(), nullptr);
-    EXPECT_EQ(am().manifest()->getAllDependencies("heroes" + ext),
+    ASSERT_NE(am().manifest.get(), nullptr);
+    EXPECT_EQ(am().manifest.get()->getAllDependencies("heroes" + ext),
               (std::vector<std::string>{"shader/shader" + ext, "mats" + ext}));
     ASSERT_NE(am().GetAssetBundleName(heroA), nullptr);
     EXPECT_EQ(*am().GetAssetBundleName("GAMERESOURCES/prefabs/heroes/A.prefab"), "heroes" + ext);
@@ -392,7 +392,7 @@ TEST_F(BundleAssetsManagerTest, ClearReleasesEverythingButTheManifestAndShaders)
     EXPECT_TRUE(am().m_dicResInfos.empty());
     EXPECT_TRUE(am().assetsDic.empty());
     EXPECT_TRUE(am().lstKeepInMemory.empty());
-    EXPECT_NE(am().manifest(), nullptr);
+    EXPECT_NE(am().manifest.get(), nullptr);
     EXPECT_EQ(am().m_allshaders.size(), 1u);
     // The start-up load fills it all again.
     StartUp();
@@ -556,6 +556,99 @@ TEST_F(BundleAssetsManagerTest, AtlasManagerStartupFindsTheInterfaceRootCanvasAn
     EXPECT_EQ(atlas->canvasTrs.get(), nullptr);
     EXPECT_EQ(atlas->uiCamera.get(), nullptr);
     EXPECT_EQ(atlas->fishEye.get(), nullptr);
+}
+
+// The private asset, completion and release steps have slots of their own; the interface delete
+// tests its two conditions before it reaches the (replaceable) delete.
+TEST_F(BundleAssetsManagerTest, ScriptsReplaceThePrivateStepsAndTheInterfaceDeleteChecksFirst) {
+    StartUp();
+    AssetsManagerBindings::Register();
+    LuaEnv env;
+    env.DoString(R"(
+        local patch = require('patch')
+        released, deleted = {}, {}
+        patch.replace('Saroq.AssetsManager', 'UnLoadAssetBundle', function(self, p, unload)
+            released[#released + 1] = p .. ' ' .. tostring(unload)
+        end)
+    )");
+    // Without an asset record the delete goes on to the release step.
+    am().DeleteAssets(heroA, false, false);
+    EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(released, ',')"), heroA + " false");
+    env.DoString(R"(
+        require('patch').replace('Saroq.AssetsManager', 'DeleteAssets', function(self, p, force, unload)
+            deleted[#deleted + 1] = p
+        end)
+    )");
+    am().DeleteUIAssets("", false, true);
+    am().DeleteUIAssets("ui/a.prefab", false, true);
+    Saroq::Config::setLoadType(Saroq::Config::LoadType::AssetsDataBase);
+    am().DeleteUIAssets("ui/b.prefab", false, true);
+    Saroq::Config::setLoadType(Saroq::Config::LoadType::Asynch);
+    EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(deleted, ',')"), "ui/a.prefab");
+
+    env.DoString(R"(
+        local patch = require('patch')
+        steps = {}
+        patch.replace('Saroq.AssetsManager', 'LoadAssetBundleCallBack', function(self, p, ab, asset, unload)
+            steps[#steps + 1] = 'asset ' .. ab .. ' ' .. asset .. ' ' .. tostring(unload)
+        end)
+        patch.replace('Saroq.AssetsManager', 'LoadAssetBundleCallBack_R', function(self, p, ab, obj, ok, unload)
+            steps[#steps + 1] = 'done ' .. ab .. ' ' .. tostring(obj ~= nil) .. ' ' .. tostring(ok)
+        end)
+    )");
+    Answer a;
+    am().LoadAssets(heroA, Into(a), false, 0, true);
+    Frames(5);
+    EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(steps, ',')"),
+              "asset heroes" + ext + " assets/gameresources/prefabs/heroes/a.prefab true");
+    // With the asset step restored, the completion is the replacement's: nobody is answered.
+    env.DoString("require('patch').restore('Saroq.AssetsManager', 'LoadAssetBundleCallBack') steps = {}");
+    am().LoadAssets(heroB, Into(a), false, 0, true);
+    ASSERT_TRUE(FramesUntil([&] { return env.DoStringResult<bool>("return #steps > 0"); }));
+    EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(steps, ',')"),
+              "done heroes" + ext + " true true");
+    EXPECT_EQ(a.calls, 0);
+}
+
+TEST_F(BundleAssetsManagerTest, ScriptsReachTheAtlasManagerFieldsAndMappings) {
+    StartUp();
+    AssetsManagerBindings::Register();
+    AtlasManager* atlas = AtlasManager::Instance();
+    atlas->Startup();
+    atlas->sceneObject()->setActive(true);
+    LuaEnv env;
+    env.DoString(R"(
+        A = Saroq.AtlasManager
+        atlas = A.Instance()
+        A.SetDeviceLevel(1)
+        low = A.GetLowSpriteAtlas('GameResources/ui/atlas/x.png')
+        twice = A.GetLowAtlasAssetBundleName('ui/atlas/low/batlas.spriteatlas')
+        A.deviceLevel = 3
+    )");
+    EXPECT_EQ(AtlasManager::deviceLevel, 3);
+    EXPECT_EQ(env.DoStringResult<std::string>("return low"), "GameResources/ui/atlas/low/x.png");
+    EXPECT_TRUE(Logged("加载图集===>>GameResources/ui/atlas/x.png"));
+    EXPECT_EQ(env.DoStringResult<std::string>("return twice"), "ui/atlas/low/low/batlas.spriteatlas");
+    const std::string common = "GameResources/ui/atlas/common/commonatlas.spriteatlas";
+    EXPECT_EQ(env.DoStringResult<std::string>("return atlas:GetAtlasPath('x/CommonAtlas.spriteatlas')"),
+              common);
+    EXPECT_TRUE(env.DoStringResult<bool>("return atlas:GetAtlasPath('none') == nil"));
+    EXPECT_EQ(env.DoStringResult<std::string>("return atlas.atlasPathDic.commonatlas"), common);
+    EXPECT_EQ(env.DoStringResult<std::string>("return A.normalAtlas .. ' ' .. A.lowAtlas"),
+              "ui/atlas/ ui/atlas/low/");
+
+    // The interface fields, and the filter the scripts drive.
+    EXPECT_EQ(env.DoStringResult<std::string>(
+                  "return atlas.uiRoot.name .. ' ' .. atlas.canvasTrs.sceneObject.name .. ' ' .. "
+                  "atlas.uiCanvas.sceneObject.name .. ' ' .. atlas.uiCamera.sceneObject.name"),
+              "UIRoot Canvas Canvas UICamera");
+    env.DoString("atlas.fishEye.distortion = 0.5");
+    EXPECT_FLOAT_EQ(atlas->fishEye->distortion(), 0.5f);
+
+    // A script's own request is answered with the atlas by the same road as the engine's.
+    env.DoString("atlas:OnAtlasRequested('CommonAtlas', function(a) got = a.tag end)");
+    ASSERT_TRUE(FramesUntil([&] { return env.DoStringResult<bool>("return got ~= nil"); }));
+    EXPECT_EQ(env.DoStringResult<std::string>("return got"), "CommonAtlas");
 }
 
 }  // namespace

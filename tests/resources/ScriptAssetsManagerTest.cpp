@@ -153,6 +153,11 @@ TEST_F(ScriptAssetsManagerTest, SceneLoadsWithCompletionAndTheRecord) {
     ASSERT_TRUE(FramesUntil([&] { return Get<int>("done") > 2; }));
     EXPECT_EQ(Scene::loaded().size(), 3u);
     Run("am:UnLoadScene('Battle')");
+
+    // A scene without a bundle has no bundle keys, and the engine's load runs all the same.
+    Run("am:LoadScene('Nowhere', LoadSceneMode.Additive, function() done = done + 1 end)");
+    EXPECT_TRUE(Get<bool>("info.sceneName == 'Nowhere' and info.dependsABName == nil"));
+    ASSERT_TRUE(FramesUntil([&] { return Get<int>("done") > 3; }));
 }
 
 // A script that sees the engine's scene operation can still hold its activation back.
@@ -262,8 +267,9 @@ TEST_F(ScriptAssetsManagerTest, SceneSlotsPassTheCallbackTheModeAndTheEngineOper
         end)
     )");
     EXPECT_EQ(am().GetCurLoadSceneInfo(), nullptr);
-    EXPECT_FALSE(Get<bool>("am:GetCurLoadScene_IsDone()"));
-    EXPECT_EQ(Get<float>("am:GetCurLoadScene_Progress()"), 0.0f);
+    // No scene load leaves nothing to wait for.
+    EXPECT_TRUE(Get<bool>("am:GetCurLoadScene_IsDone()"));
+    EXPECT_EQ(Get<float>("am:GetCurLoadScene_Progress()"), 1.0f);
     Run("answer = true");
     EXPECT_EQ(am().GetCurLoadSceneInfo(), am().currentSceneInfo.get());
     EXPECT_TRUE(Get<bool>("am:GetCurLoadScene_IsDone()"));
