@@ -22,15 +22,18 @@ public:
 
     // Role id and name: process-wide, readable before the manager exists.
     static uint32_t GetRoleID();
+    // The stored role id without the replacement slot, for threads where no script may run (the
+    // battle link request is built on the connect-completion thread).
+    static uint32_t StoredRoleID() { return m_uRoleID.load(std::memory_order_relaxed); }
     static void SetRoleID(uint32_t id);
-    static const std::string& GetRoleName() { return m_strRoleName; }
+    static std::string GetRoleName();
     // Stores the name (the main role unit joins once battle units exist).
     static void SetRoleName(std::string name);
 
     void SetUserName(const std::optional<std::string>& usename, const std::optional<std::string>& psw);
-    const std::string& GetUserName() const { return m_strAccount; }
-    const std::string& GetUserPSW() const { return m_strPSW; }
-    const std::string& GetThridLoginParam() const { return m_strLoginParam; }
+    std::string GetUserName() const;
+    std::string GetUserPSW() const;
+    std::string GetThridLoginParam() const;
     void SetAccountID(uint32_t v);
     uint32_t GetAccountId() const;
     void SetGameGUID(uint32_t v);

@@ -89,6 +89,11 @@ std::string LoginManager::GetRandomRoleName() {
     return std::to_string(a) + "n_p" + std::to_string(b);
 }
 
+std::string LoginManager::GetIP() {
+    if (s_patch.IsPatched(kGetIP)) [[unlikely]]
+        return s_patch.Invoke<std::string>(kGetIP, this);
+    return m_ip;
+}
 uint32_t LoginManager::GetUserSource() {
     if (s_patch.IsPatched(kGetUserSource)) [[unlikely]]
         return s_patch.Invoke<uint32_t>(kGetUserSource, this);

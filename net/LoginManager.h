@@ -21,7 +21,7 @@ public:
     void ConnectGateServer(const std::string& ip, int32_t port, int32_t gameGUID);
     void NeedCreateRoleInfo(const std::string& name);
     std::string GetRandomRoleName();
-    const std::string& GetIP() const { return m_ip; }
+    std::string GetIP();
     uint32_t GetUserSource();
     uint32_t GetAccountID();
     uint32_t GetGameGUID();

@@ -266,6 +266,22 @@ TEST_F(LoginRoad, LinkAnswerThatNeverComesLeavesTheLinkUnacknowledged) {
     EXPECT_EQ(log.find("battleScene"), std::string::npos);
 }
 
+TEST_F(LoginRoad, LinkRequestFromTheConnectThreadCarriesTheStoredRoleId) {
+    // A script's replacement of GetRoleID answers on the main thread only.
+    scripts.env.DoString(R"(
+        require('patch').replace('Saroq.CharacterManager', 'GetRoleID', function() return 4242 end)
+    )");
+    netserver::GateBattleOptions o;
+    o.stallAt = netserver::Stage::Link;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0"));
+    ASSERT_TRUE(
+        nettest::PumpUntil([&] { return !BattleFrames(MSG_C2G_REQ_CONNECT_BATTLE_SERVER).empty(); }, 20s));
+    EXPECT_EQ(BattleFrames(MSG_C2G_REQ_CONNECT_BATTLE_SERVER)[0].id, 90001u);
+    EXPECT_EQ(GateFrames(MSG_SYNCHRONISED_TIME).at(0).id, 4242u);  // main-thread sends ask the scripts
+    scripts.env.DoString("require('patch').restore('Saroq.CharacterManager', 'GetRoleID')");
+}
+
 TEST_F(LoginRoad, GrantToAPortNobodyListensOnLeavesTheLinkDown) {
     uint16_t dead;
     {
