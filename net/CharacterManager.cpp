@@ -54,7 +54,7 @@ void CharacterManager::SetRoleName(std::string name) {
 void CharacterManager::SetUserName(const std::optional<std::string>& usename,
                                    const std::optional<std::string>& psw) {
     if (s_patch.IsPatched(kSetUserName)) [[unlikely]]
-        return s_patch.Call(kSetUserName, this, usename.value_or(""), psw.value_or(""));
+        return s_patch.Call(kSetUserName, this, usename, psw);
     if (!usename || !usename->empty()) m_strAccount = usename.value_or("");
     if (!psw || !psw->empty()) m_strPSW = psw.value_or("");
 }
@@ -74,8 +74,8 @@ std::string CharacterManager::GetUserName() const {
 std::string CharacterManager::GetUserPSW() const {
     GC_GETTER(kGetUserPSW, std::string, m_strPSW);
 }
-std::string CharacterManager::GetThridLoginParam() const {
-    GC_GETTER(kGetThridLoginParam, std::string, m_strLoginParam);
+std::optional<std::string> CharacterManager::GetThridLoginParam() const {
+    GC_GETTER(kGetThridLoginParam, std::optional<std::string>, m_strLoginParam);
 }
 
 void CharacterManager::SetAccountID(uint32_t v) {

@@ -33,7 +33,8 @@ public:
     void SetUserName(const std::optional<std::string>& usename, const std::optional<std::string>& psw);
     std::string GetUserName() const;
     std::string GetUserPSW() const;
-    std::string GetThridLoginParam() const;
+    // Nothing sets the external-platform parameter: it reads as absent (nil for the scripts).
+    std::optional<std::string> GetThridLoginParam() const;
     void SetAccountID(uint32_t v);
     uint32_t GetAccountId() const;
     void SetGameGUID(uint32_t v);
@@ -110,7 +111,7 @@ private:
     uint32_t m_uGameGuID = 0;
     std::string m_strAccount;
     std::string m_strPSW;
-    std::string m_strLoginParam;
+    std::optional<std::string> m_strLoginParam;
     bool m_bGoSwitch = false;
     int32_t m_uAttackTime = 0;
     uint64_t m_uServerTime = 0;

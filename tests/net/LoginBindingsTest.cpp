@@ -117,6 +117,8 @@ TEST(LoginBindings, ReplacementSlotsOfMaskingListenersAndTextReads) {
         patch.replace('Saroq.CharacterManager', 'GetUserPSW', function(self) return 'patched psw' end)
         patch.replace('Saroq.CharacterManager', 'GetThridLoginParam', function(self) return 'param' end)
         patch.replace('Saroq.CharacterManager', 'GetRoleName', function() return 'patched name' end)
+        patch.replace('Saroq.CharacterManager', 'SetUserName',
+                      function(self, name, psw) seen.user = tostring(name) .. '/' .. tostring(psw) end)
     )");
     LoginManager* lm = LoginManager::Instance();
     CharacterManager* c = CharacterManager::Instance();
@@ -125,6 +127,8 @@ TEST(LoginBindings, ReplacementSlotsOfMaskingListenersAndTextReads) {
     EXPECT_EQ(c->GetUserPSW(), "patched psw");
     EXPECT_EQ(c->GetThridLoginParam(), "param");
     EXPECT_EQ(CharacterManager::GetRoleName(), "patched name");
+    c->SetUserName(std::string("eve"), std::nullopt);  // an absent text reaches the replacement as nil
+    EXPECT_EQ(env.DoStringResult<std::string>("return seen.user"), "eve/nil");
     CommonManager* cm = CommonManager::Instance();
     std::string out;
     EXPECT_TRUE(cm->Filter("ab", out, 2, true, false, "*"));
@@ -140,7 +144,7 @@ TEST(LoginBindings, ReplacementSlotsOfMaskingListenersAndTextReads) {
     EXPECT_EQ(env.DoStringResult<int>("return seen.code"), -2);
     env.Dispose();
     EXPECT_EQ(CommonManager::ExecuteKMP(u"abc", u"c"), 2);
-    EXPECT_EQ(c->GetThridLoginParam(), "");
+    EXPECT_EQ(c->GetThridLoginParam(), std::nullopt);
 }
 
 }  // namespace

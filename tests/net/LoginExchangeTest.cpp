@@ -139,7 +139,7 @@ TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
     ASSERT_TRUE(PumpFor("battleScene(101)")) << log;
     EXPECT_NE(log.find("gate(0)"), std::string::npos) << log;
     EXPECT_NE(log.find("exp(12,345)"), std::string::npos) << log;
-    EXPECT_NE(log.find("character(勇者,90001,1,,5001,7,3)"), std::string::npos) << log;
+    EXPECT_NE(log.find("character(勇者,90001,1,nil,5001,7,3)"), std::string::npos) << log;
     EXPECT_NE(log.find("login(0,0,,0,false)"), std::string::npos) << log;
 
     // The request carried the salted digest of the key the gate sent, never the password.
