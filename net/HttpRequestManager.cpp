@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/ClassObjPool.h"
 #include "core/Logger.h"
 #include "core/TextEncoding.h"
 #include "lua/LuaClass.h"
+#include "lua/LuaRef.h"
 
 namespace {
 size_t CollectBody(char* data, size_t size, size_t n, void* user) {
@@ -249,7 +251,21 @@ void HttpRequestManager::Bind(LuaEnv& env) {
         .Method("SetData", [](H& h, uint32_t id, const std::string& bytes) {
             h.SetData(id, Bytes(bytes.begin(), bytes.end()));
         })
-        .Method("AddField", [](H& h, uint32_t id, const std::string& n, const std::string& v) { h.AddField(id, n, v); })
+        // A number with a 32-bit integer value (3 or 3.0) is the integer form: decimal text.
+        .Method("AddField",
+                [](H& h, uint32_t id, const std::string& n, const LuaRef& v) {
+                    lua_State* L = v.L();
+                    if (L == nullptr) return h.AddField(id, n, std::string());
+                    v.Push();
+                    int isInt = 0;
+                    const lua_Integer i = lua_type(L, -1) == LUA_TNUMBER ? lua_tointegerx(L, -1, &isInt) : 0;
+                    std::string text = LuaStack<std::string>::Get(L, -1);
+                    lua_pop(L, 1);
+                    if (isInt && i >= INT32_MIN && i <= INT32_MAX)
+                        h.AddField(id, n, static_cast<int32_t>(i));
+                    else
+                        h.AddField(id, n, text);
+                })
         .Method("AddFieldWithEncoding", [](H& h, uint32_t id, const std::string& n, const std::string& v,
                                            const std::string& enc) { h.AddFieldWithEncoding(id, n, v, enc); })
         .Method("AddBinaryData", [](H& h, uint32_t id, const std::string& n, const std::string& bytes) {
