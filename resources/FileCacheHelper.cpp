@@ -8,10 +8,17 @@
 namespace fs = std::filesystem;
 
 void FileCacheHelper::CacheFileInfo::Release() {
+    std::lock_guard<std::mutex> lock(m_guard);
+    m_released = true;
     result.store(WriteResult::eNone, std::memory_order_release);
     autoRelase = false;
     filepath.clear();
     data.reset();
+}
+
+std::string FileCacheHelper::CacheFileInfo::path() const {
+    std::lock_guard<std::mutex> lock(m_guard);
+    return filepath;
 }
 
 FileCacheHelper* FileCacheHelper::GetInstance() {
@@ -42,6 +49,10 @@ FileCacheHelper::CacheFileInfoPtr FileCacheHelper::WriteFileData(
 
 void FileCacheHelper::WriteFileData(CacheFileInfoPtr cacheFileInfo) {
     if (!cacheFileInfo) return;
+    {
+        std::lock_guard<std::mutex> guard(cacheFileInfo->m_guard);
+        cacheFileInfo->m_released = false;  // queued again: its write counts once more
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         waitCacheFile.push_back(std::move(cacheFileInfo));
@@ -101,16 +112,26 @@ void FileCacheHelper::Run() {
             info = std::move(waitCacheFile.front());
             waitCacheFile.pop_front();
         }
-        // Everything of the entry is read before its result is published: after that the main
-        // thread may release it.
-        const bool autoRelease = info->autoRelase;
-        const auto& bytes = info->data;
-        bool ok = bytes && WriteThroughTemp(info->filepath, bytes->data(), bytes->size()).empty();
-        if (autoRelease) {
-            info->Release();  // nobody polls such handles
-        } else {
-            info->result.store(ok ? WriteResult::eSuccessful : WriteResult::eDuskFull,
-                               std::memory_order_release);
+        // The entry is taken under its guard: the main thread may release it at any time, and
+        // the bytes taken here stay alive for the write whatever it does.
+        std::string filepath;
+        std::shared_ptr<const std::vector<uint8_t>> bytes;
+        {
+            std::lock_guard<std::mutex> guard(info->m_guard);
+            if (info->m_released) continue;  // given up before its turn
+            filepath = info->filepath;
+            bytes = info->data;
         }
+        bool ok = bytes && WriteThroughTemp(filepath, bytes->data(), bytes->size()).empty();
+        bool autoRelease = false;
+        {
+            std::lock_guard<std::mutex> guard(info->m_guard);
+            if (info->m_released) continue;  // released during the write: it stays released
+            autoRelease = info->autoRelase;
+            if (!autoRelease)
+                info->result.store(ok ? WriteResult::eSuccessful : WriteResult::eDuskFull,
+                                   std::memory_order_release);
+        }
+        if (autoRelease) info->Release();  // nobody polls such handles
     }
 }

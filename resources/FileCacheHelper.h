@@ -17,19 +17,32 @@ public:
 
     class CacheFileInfo {
     public:
+        // A script that queued a write polls its handle: the script's box keeps it alive.
+        using LuaHeldStrongly = void;
+
         CacheFileInfo(std::string path, std::shared_ptr<const std::vector<uint8_t>> bytes, bool autoRelease)
             : filepath(std::move(path)), data(std::move(bytes)), autoRelase(autoRelease) {}
         bool IsDone() const { return result.load(std::memory_order_acquire) != WriteResult::eNone; }
         bool IsSuccessful() const {
             return result.load(std::memory_order_acquire) == WriteResult::eSuccessful;
         }
+        // May run while the writer works on the entry: the write goes on with what it took, and
+        // the released handle stays released.
         void Release();
+        // The target path; reads the empty text once released.
+        std::string path() const;
 
         std::string filepath;
         std::shared_ptr<const std::vector<uint8_t>> data;
         // Written by the writer thread once all file work for the entry is finished.
         std::atomic<WriteResult> result{WriteResult::eNone};
         bool autoRelase;
+
+    private:
+        friend class FileCacheHelper;
+        // Guards filepath, data, autoRelase and the released mark between the writer and Release.
+        mutable std::mutex m_guard;
+        bool m_released = false;
     };
     using CacheFileInfoPtr = std::shared_ptr<CacheFileInfo>;
 

@@ -37,8 +37,11 @@ void FileInfoHandle::StartDownload() {
         auto slash = file.rfind('/');
         if (slash != std::string::npos && slash > 0) fs::create_directories(file.substr(0, slash), ec);
         fs::remove(temp, ec);
-        if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
-            size_t n = bytes ? bytes->size() : 0;
+        if (!bytes) {
+            // No bytes is a failed save, never an empty file over the target.
+            failure = "no bytes to save to " + file;
+        } else if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
+            size_t n = bytes->size();
             bool ok = n == 0 || std::fwrite(bytes->data(), 1, n, f) == n;
             int e = errno;
             if (std::fclose(f) != 0 && ok) {

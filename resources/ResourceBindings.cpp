@@ -1,6 +1,7 @@
 #include "resources/ResourceBindings.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/AssetBundle.h"
@@ -28,6 +29,11 @@ using Saroq::Config;
 
 ByteArray ToBytes(const std::string& s) {
     return MakeByteArray(s);
+}
+
+// nil stays "no bytes" (null), which the writers answer with a failure instead of an empty file.
+ByteArray ToBytes(const std::optional<std::string>& s) {
+    return s ? MakeByteArray(*s) : nullptr;
 }
 
 // Hands a load result to a script function (see LoadResultLua.h for how each kind arrives).
@@ -60,6 +66,7 @@ void BindConfig(LuaEnv& env) {
         .StaticProperty("strResVersion", [] { return Config::strResVersion; })
         .StaticField("IsRemote", &Config::IsRemote)
         .StaticProperty("_assetFolder", [] { return Config::_assetFolder; })
+        .StaticProperty("_loadType", [] { return static_cast<int>(Config::_loadType); })
         .StaticProperty("strServerFileDataPath", [] { return Config::strServerFileDataPath; })
         .StaticField("abExName", &Config::abExName)
         .StaticField("ScreenshotName", &Config::ScreenshotName)
@@ -122,8 +129,8 @@ void BindFileSystem(LuaEnv& env) {
                 [](F& f, const std::string& p, int64_t s) { return f.CheckDownloadServerListSize(p, s); })
         .Method("GetDownloadServerSize",
                 [](F& f, const std::string& p) { return f.GetDownloadServerSize(p); })
-        .Method("SaveFile",
-                [](F& f, const std::string& p, const std::string& d) { return f.SaveFile(p, ToBytes(d)); })
+        .Method("SaveFile", [](F& f, const std::string& p,
+                               std::optional<std::string> d) { return f.SaveFile(p, ToBytes(d)); })
         .Method("WriteLocalFileInfo", [](F& f, bool force) { f.WriteLocalFileInfo(force); })
         .Method("StartWriteCacheFile", &F::StartWriteCacheFile)
         .Method("FixedUpdate", &F::FixedUpdate)
@@ -147,21 +154,20 @@ void BindCache(LuaEnv& env) {
         .Method("IsDone", [](Info& i) { return i.IsDone(); })
         .Method("IsSuccessful", [](Info& i) { return i.IsSuccessful(); })
         .Method("Release", &Info::Release)
-        .Property("filepath", [](Info& i) { return i.filepath; })
+        .Property("filepath", [](Info& i) { return i.path(); })
         .Property("result", [](Info& i) { return static_cast<int>(i.result.load()); })
         .Field("autoRelase", &Info::autoRelase);
     LuaClass<FileCacheHelper>(env, "FileCacheHelper")
         .Static("GetInstance", [] { return FileCacheHelper::GetInstance(); })
         .Static("OnApplicationQuit", [] { FileCacheHelper::OnApplicationQuit(); })
-        // The handle stays with the writer; the script's box holds it weakly.
+        // The script polls the handle it gets back; its box keeps the handle alive.
         .Method("WriteFileData",
-                [](FileCacheHelper& w, const std::string& path, const std::string& data, bool autoRelease) {
-                    return w.WriteFileData(path, ToBytes(data), autoRelease);
-                })
+                [](FileCacheHelper& w, const std::string& path, std::optional<std::string> data,
+                   bool autoRelease) { return w.WriteFileData(path, ToBytes(data), autoRelease); })
         .Method("Dispose", &FileCacheHelper::Dispose);
 
     LuaClass<FileInfoHandle>(env, "FileInfoHandle")
-        .Static("New", [](const std::string& file, const std::string& bytes,
+        .Static("New", [](const std::string& file, std::optional<std::string> bytes,
                           bool www) { return std::make_unique<FileInfoHandle>(file, ToBytes(bytes), www); })
         .Static("GetIndex", [](const std::string& name) { return FileInfoHandle::GetIndex(name); })
         .Method("StartDownload", &FileInfoHandle::StartDownload)
@@ -173,6 +179,11 @@ void BindCache(LuaEnv& env) {
             "error", [](FileInfoHandle& h) { return h.IsDone.load() ? h.error : std::string(); },
             [](FileInfoHandle& h, const std::string& e) { h.error = e; });
 
+    // The outcome record, handed out as a copy like the value it is.
+    using Result = DownloadHandler::Result;
+    LuaClass<Result>(env, "DownloadHandler.Result")
+        .Field("error", &Result::error)
+        .Property("isHttpError", [](Result& r) { return r.isHttpError(); });
     LuaClass<DownloadHandler>(env, "DownloadHandler")
         .Static("New",
                 [](const std::string& url, const std::string& file, int speed, uint64_t size) {
@@ -181,10 +192,17 @@ void BindCache(LuaEnv& env) {
         .Method("StartDownload", &DownloadHandler::StartDownload)
         .Method("Dispose", &DownloadHandler::Dispose)
         .Property("Progress", [](DownloadHandler& d) { return d.Progress(); })
+        // The worker writes the record until the download is done: before that it reads empty.
         .Property("GetResult",
-                  [](DownloadHandler& d) { return d.IsDone.load() ? d.GetResult().error : std::string(); })
-        .Property("DownloadedBytes", [](DownloadHandler& d) { return d.DownloadedBytes.load(); })
-        .Property("IsDone", [](DownloadHandler& d) { return d.IsDone.load(); });
+                  [](DownloadHandler& d) {
+                      return std::make_unique<Result>(d.IsDone.load() ? d.GetResult() : Result{});
+                  })
+        .Property(
+            "DownloadedBytes", [](DownloadHandler& d) { return d.DownloadedBytes.load(); },
+            [](DownloadHandler& d, uint64_t v) { d.DownloadedBytes = v; })
+        .Property(
+            "IsDone", [](DownloadHandler& d) { return d.IsDone.load(); },
+            [](DownloadHandler& d, bool v) { d.IsDone = v; });
 }
 
 void BindQueue(LuaEnv& env) {

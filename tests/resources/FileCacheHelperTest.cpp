@@ -59,6 +59,26 @@ TEST_F(FileCacheHelperTest, AutoReleasedHandlesReadAsNotDone) {
     EXPECT_EQ(a->filepath, "");
 }
 
+// A handle released while it waits or while it is being written stays released, and the writer
+// never works from bytes that were taken away from it.
+TEST_F(FileCacheHelperTest, ReleasingAQueuedHandleNeverCorruptsTheWrite) {
+    const std::string big(4 << 20, 'b');
+    std::vector<FileCacheHelper::CacheFileInfoPtr> released;
+    for (int i = 0; i < 8; ++i) {
+        auto h = writer().WriteFileData(dir / ("r/" + std::to_string(i) + ".bin"), MakeByteArray(big), false);
+        h->Release();
+        released.push_back(h);
+    }
+    auto last = writer().WriteFileData(dir / "r/last.bin", MakeByteArray("last"), false);
+    ASSERT_TRUE(WaitFor([&] { return last->IsDone(); }));
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_FALSE(released[i]->IsDone()) << i;
+        const std::string path = dir / ("r/" + std::to_string(i) + ".bin");
+        if (std::filesystem::exists(path)) EXPECT_EQ(ReadAll(path).size(), big.size()) << i;
+    }
+    EXPECT_TRUE(last->IsSuccessful());
+}
+
 // An idle writer sleeps on its queue: it must not burn a core while there is nothing to write.
 TEST_F(FileCacheHelperTest, IdleWriterUsesNoProcessorTime) {
     auto h = writer().WriteFileData(dir / "x.bin", MakeByteArray("x"), false);
@@ -105,6 +125,19 @@ TEST(FileInfoHandle, NumberedTemporaryFilesAndErrors) {
     EXPECT_NE(bad.error, "");
     bad.Dispose();
     EXPECT_FALSE(bad.IsDone.load());
+
+    // No bytes (or bytes dropped by Dispose) is a failed save; the saved file stays as it was.
+    FileInfoHandle none(file, nullptr, false);
+    none.StartDownload();
+    ASSERT_TRUE(WaitFor([&] { return none.IsDone.load(); }));
+    EXPECT_NE(none.error, "");
+    EXPECT_EQ(ReadAll(file), "one");
+    first.Dispose();
+    first.StartDownload();
+    ASSERT_TRUE(WaitFor([&] { return first.IsDone.load(); }));
+    EXPECT_NE(first.error, "");
+    EXPECT_EQ(ReadAll(file), "one");
+    EXPECT_FALSE(std::filesystem::exists(file + ".part1"));
 }
 
 }  // namespace
