@@ -40,6 +40,11 @@ void CharacterManager::SetRoleID(uint32_t id) {
         return s_patch.Call(kSetRoleID, id);
     m_uRoleID.store(id, std::memory_order_relaxed);
 }
+std::string CharacterManager::GetRoleName() {
+    if (s_patch.IsPatched(kGetRoleName)) [[unlikely]]
+        return s_patch.Invoke<std::string>(kGetRoleName);
+    return m_strRoleName;
+}
 void CharacterManager::SetRoleName(std::string name) {
     if (s_patch.IsPatched(kSetRoleName)) [[unlikely]]
         return s_patch.Call(kSetRoleName, name);
@@ -49,7 +54,7 @@ void CharacterManager::SetRoleName(std::string name) {
 void CharacterManager::SetUserName(const std::optional<std::string>& usename,
                                    const std::optional<std::string>& psw) {
     if (s_patch.IsPatched(kSetUserName)) [[unlikely]]
-        return s_patch.Call(kSetUserName, this, usename.value_or(""), psw.value_or(""));
+        return s_patch.Call(kSetUserName, this, usename, psw);
     if (!usename || !usename->empty()) m_strAccount = usename.value_or("");
     if (!psw || !psw->empty()) m_strPSW = psw.value_or("");
 }
@@ -62,6 +67,16 @@ void CharacterManager::SetUserName(const std::optional<std::string>& usename,
     if (s_patch.IsPatched(Op)) [[unlikely]] \
         return s_patch.Call(Op, this, v);   \
     Field = v
+
+std::string CharacterManager::GetUserName() const {
+    GC_GETTER(kGetUserName, std::string, m_strAccount);
+}
+std::string CharacterManager::GetUserPSW() const {
+    GC_GETTER(kGetUserPSW, std::string, m_strPSW);
+}
+std::optional<std::string> CharacterManager::GetThridLoginParam() const {
+    GC_GETTER(kGetThridLoginParam, std::optional<std::string>, m_strLoginParam);
+}
 
 void CharacterManager::SetAccountID(uint32_t v) {
     GC_SETTER(kSetAccountID, m_uAccountID, v);

@@ -22,15 +22,19 @@ public:
 
     // Role id and name: process-wide, readable before the manager exists.
     static uint32_t GetRoleID();
+    // The stored role id without the replacement slot, for threads where no script may run (the
+    // battle link request is built on the connect-completion thread).
+    static uint32_t StoredRoleID() { return m_uRoleID.load(std::memory_order_relaxed); }
     static void SetRoleID(uint32_t id);
-    static const std::string& GetRoleName() { return m_strRoleName; }
+    static std::string GetRoleName();
     // Stores the name (the main role unit joins once battle units exist).
     static void SetRoleName(std::string name);
 
     void SetUserName(const std::optional<std::string>& usename, const std::optional<std::string>& psw);
-    const std::string& GetUserName() const { return m_strAccount; }
-    const std::string& GetUserPSW() const { return m_strPSW; }
-    const std::string& GetThridLoginParam() const { return m_strLoginParam; }
+    std::string GetUserName() const;
+    std::string GetUserPSW() const;
+    // Nothing sets the external-platform parameter: it reads as absent (nil for the scripts).
+    std::optional<std::string> GetThridLoginParam() const;
     void SetAccountID(uint32_t v);
     uint32_t GetAccountId() const;
     void SetGameGUID(uint32_t v);
@@ -107,7 +111,7 @@ private:
     uint32_t m_uGameGuID = 0;
     std::string m_strAccount;
     std::string m_strPSW;
-    std::string m_strLoginParam;
+    std::optional<std::string> m_strLoginParam;
     bool m_bGoSwitch = false;
     int32_t m_uAttackTime = 0;
     uint64_t m_uServerTime = 0;

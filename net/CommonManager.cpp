@@ -2,6 +2,9 @@
 
 #include "lua/LuaObject.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 #include <cwctype>
 
@@ -20,8 +23,11 @@
 #include "net/enumProtocalCommand.h"
 
 namespace {
+// Every Unicode white-space character of the basic plane.
 bool IsSpace16(char16_t c) {
-    return c == u' ' || (c >= 9 && c <= 13) || c == 0x3000 || c == 0xA0;
+    return c == u' ' || (c >= 9 && c <= 13) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 std::u16string Trim16(std::u16string s) {
@@ -31,9 +37,14 @@ std::u16string Trim16(std::u16string s) {
     return s.substr(a, e - a);
 }
 
+// Upper-case mapping of every letter, whatever the process locale (the default "C" locale maps
+// ASCII only, so full-width and accented letters would not match their other case).
 char16_t Fold(char16_t c) {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
     if (c >= 0xD800 && c <= 0xDFFF) return c;
-    return static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    wint_t up = unicode ? towupper_l(static_cast<wint_t>(c), unicode) : std::towupper(static_cast<wint_t>(c));
+    return up > 0xFFFF ? c : static_cast<char16_t>(up);
 }
 }  // namespace
 
@@ -207,6 +218,8 @@ void CommonManager::AddUndueWords(std::string_view text) {
 }
 
 std::vector<int32_t> CommonManager::Next(const std::u16string& p) {
+    if (s_patch.IsPatched(kNext)) [[unlikely]]
+        return s_patch.Invoke<std::vector<int32_t>>(kNext, TextEncoding::Utf16ToUtf8(p));
     std::vector<int32_t> next(std::max<size_t>(p.size(), 1));
     next[0] = -1;
     if (p.size() > 1) next[1] = 0;
@@ -220,6 +233,9 @@ std::vector<int32_t> CommonManager::Next(const std::u16string& p) {
 }
 
 int32_t CommonManager::ExecuteKMP(const std::u16string& s, const std::u16string& p) {
+    if (s_patch.IsPatched(kExecuteKMP)) [[unlikely]]
+        return s_patch.Invoke<int32_t>(kExecuteKMP, TextEncoding::Utf16ToUtf8(s),
+                                       TextEncoding::Utf16ToUtf8(p));
     if (p.empty()) return 0;
     std::vector<int32_t> next = Next(p);
     int32_t i = 0, j = 0;
@@ -236,6 +252,11 @@ int32_t CommonManager::ExecuteKMP(const std::u16string& s, const std::u16string&
 }
 
 bool CommonManager::KmpFile(std::string& text) {
+    if (s_patch.IsPatched(kKmpFile)) [[unlikely]] {
+        bool ok = false;
+        s_patch.Query(kKmpFile, std::tie(ok, text), this, text);
+        return ok;
+    }
     std::u16string t = TextEncoding::Utf8ToUtf16(text);
     bool masked = false;
     for (const std::string& w8 : vecUndueStringList) {
@@ -275,6 +296,12 @@ bool CommonManager::CheckHasMaskWord(const std::string& text) {
 
 bool CommonManager::Filter(const std::string& content, std::string& result, int32_t filter_deep,
                            bool check_only, bool bTrim, const std::string& replace_str) {
+    if (s_patch.IsPatched(kFilter)) [[unlikely]] {
+        bool ok = false;
+        s_patch.Query(kFilter, std::tie(ok, result), this, content, filter_deep, check_only, bTrim,
+                      replace_str);
+        return ok;
+    }
     std::u16string text = TextEncoding::Utf8ToUtf16(content);
     if (bTrim) text = Trim16(text);
     result = TextEncoding::Utf16ToUtf8(text);

@@ -54,6 +54,7 @@ public:
     bool ReplaceFile(std::string& text);
     bool CheckHasMaskWord(const std::string& text);
     bool KmpFile(std::string& text);
+    // Replacements of the two searches get and give the texts as UTF-8.
     static int32_t ExecuteKMP(const std::u16string& source, const std::u16string& pattern);
     static std::vector<int32_t> Next(const std::u16string& pattern);
 
@@ -75,14 +76,14 @@ public:
     enum Op {
         kCtor, kInit, kClear, kaddObsever, kOnStartUp, kOnUpdate, kAckPing, kSyncServerTime, kDisconnect,
         kSetIsPingConnect, kGetPing, kGetBattlePing, kGetCurrentBattlePing, kSetAttackType, kGetAttackType,
-        kLoadUndueString, kReplaceFile, kCheckHasMaskWord,
+        kLoadUndueString, kReplaceFile, kCheckHasMaskWord, kFilter, kKmpFile, kExecuteKMP, kNext,
     };
     static inline LuaPatchTable s_patch{
         "Saroq.CommonManager",
         {".ctor", "Init", "Clear", "addObsever", "OnStartUp", "OnUpdate", "CallBack_AckPing",
          "CallBack_SyncServerTime", "CallBack_Disconnect", "SetIsPingConnect", "GetPing", "GetBattlePing",
          "GetCurrentBattlePing", "SetAttackType", "GetAttackType", "LoadUndueString", "ReplaceFile",
-         "CheckHasMaskWord"}};
+         "CheckHasMaskWord", "Filter", "KmpFile", "ExecuteKMP", "Next"}};
 
 private:
     friend class SignleBase<CommonManager>;

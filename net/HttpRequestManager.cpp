@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/ClassObjPool.h"
 #include "core/Logger.h"
 #include "core/TextEncoding.h"
 #include "lua/LuaClass.h"
+#include "lua/LuaRef.h"
 
 namespace {
 size_t CollectBody(char* data, size_t size, size_t n, void* user) {
@@ -126,8 +128,12 @@ void HttpRequestManager::RecycleHRInfo(uint32_t id) {
     m_idHelp.UnRegister(id);
     auto it = m_dicInfos.find(id);
     if (it == m_dicInfos.end()) return;
-    it->second->bFinish = true;
+    HRInfo* info = it->second;
+    info->bFinish = true;
     m_dicInfos.erase(it);
+    // A record that was never sent is held by nothing else: back to its pool now. A waiting or
+    // in-flight one goes back when the per-frame step drops it.
+    if (!info->bQueued) info->Release();
 }
 
 void HttpRequestManager::Start(HRInfo* info) {
@@ -203,7 +209,10 @@ void HttpRequestManager::Step() {
     for (size_t k = 0; k < n; ++k) {
         HRInfo* info = m_waitInfo.front();
         m_waitInfo.pop_front();
-        if (info->bFinish) continue;
+        if (info->bFinish) {
+            info->Release();
+            continue;
+        }
         Start(info);
         m_sendInfo.push_back(info);
     }
@@ -242,7 +251,21 @@ void HttpRequestManager::Bind(LuaEnv& env) {
         .Method("SetData", [](H& h, uint32_t id, const std::string& bytes) {
             h.SetData(id, Bytes(bytes.begin(), bytes.end()));
         })
-        .Method("AddField", [](H& h, uint32_t id, const std::string& n, const std::string& v) { h.AddField(id, n, v); })
+        // A number with a 32-bit integer value (3 or 3.0) is the integer form: decimal text.
+        .Method("AddField",
+                [](H& h, uint32_t id, const std::string& n, const LuaRef& v) {
+                    lua_State* L = v.L();
+                    if (L == nullptr) return h.AddField(id, n, std::string());
+                    v.Push();
+                    int isInt = 0;
+                    const lua_Integer i = lua_type(L, -1) == LUA_TNUMBER ? lua_tointegerx(L, -1, &isInt) : 0;
+                    std::string text = LuaStack<std::string>::Get(L, -1);
+                    lua_pop(L, 1);
+                    if (isInt && i >= INT32_MIN && i <= INT32_MAX)
+                        h.AddField(id, n, static_cast<int32_t>(i));
+                    else
+                        h.AddField(id, n, text);
+                })
         .Method("AddFieldWithEncoding", [](H& h, uint32_t id, const std::string& n, const std::string& v,
                                            const std::string& enc) { h.AddFieldWithEncoding(id, n, v, enc); })
         .Method("AddBinaryData", [](H& h, uint32_t id, const std::string& n, const std::string& bytes) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/BattleBindings.h"
+#include "core/TrieFilter.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
@@ -86,6 +87,11 @@ void Bind(LuaEnv& env) {
         .Static("Instance", [] { return M::Instance(); })
         .StaticField("HEARTBEAT_HIGH_LEVEL_INTERVAL", &M::HEARTBEAT_HIGH_LEVEL_INTERVAL)
         .StaticField("HEARTBEAT_MID_LEVEL_INTERVAL", &M::HEARTBEAT_MID_LEVEL_INTERVAL)
+        .StaticProperty(
+            "receivPingTime", [] { return M::receivPingTime.load(); },
+            [](uint32_t v) { M::receivPingTime.store(v); })
+        // The scripts' own masked-word trie (the class is bound with the core helpers).
+        .StaticProperty("_triefilter", [] { return &M::_triefilter(); })
         .Method("SetIsPingConnect", [](M& m, bool v) { m.SetIsPingConnect(v); })
         .Method("GetPing", [](M& m) { return m.GetPing(); })
         .Method("GetBattlePing", [](M& m) { return m.GetBattlePing(); })

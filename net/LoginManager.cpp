@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "battle/BattleCommonMoveManager.h"
 #include "battle/BattleManager.h"
@@ -88,6 +89,11 @@ std::string LoginManager::GetRandomRoleName() {
     return std::to_string(a) + "n_p" + std::to_string(b);
 }
 
+std::string LoginManager::GetIP() {
+    if (s_patch.IsPatched(kGetIP)) [[unlikely]]
+        return s_patch.Invoke<std::string>(kGetIP, this);
+    return m_ip;
+}
 uint32_t LoginManager::GetUserSource() {
     if (s_patch.IsPatched(kGetUserSource)) [[unlikely]]
         return s_patch.Invoke<uint32_t>(kGetUserSource, this);
@@ -174,10 +180,12 @@ void LoginManager::ServerConnectResult(const std::string& result) {
 }
 
 void LoginManager::CallBack_LobbyServerConnectResult(const std::any& payload) {
+    const auto* text = std::any_cast<std::string>(&payload);
     if (s_patch.IsPatched(kLobbyServerConnectResult)) [[unlikely]]
-        return s_patch.Call(kLobbyServerConnectResult, this);
+        return s_patch.Call(kLobbyServerConnectResult, this,
+                            text ? std::optional<std::string>(*text) : std::nullopt);
     int code = -1;
-    if (const auto* text = std::any_cast<std::string>(&payload)) {
+    if (text) {
         if (*text == "Sucess")
             code = 0;
         else if (*text == "Failed")
@@ -189,9 +197,10 @@ void LoginManager::CallBack_LobbyServerConnectResult(const std::any& payload) {
 }
 
 void LoginManager::CallBack_onConnectResultFunction(const std::any& payload) {
+    const auto* code = std::any_cast<int>(&payload);
     if (s_patch.IsPatched(kOnConnectResultFunction)) [[unlikely]]
-        return s_patch.Call(kOnConnectResultFunction, this);
-    if (const auto* code = std::any_cast<int>(&payload)) _onConnectResultFunction(*code);
+        return s_patch.Call(kOnConnectResultFunction, this, code ? std::optional<int>(*code) : std::nullopt);
+    if (code) _onConnectResultFunction(*code);
 }
 
 void LoginManager::CallBack_LoginDataWarp(ByteStreamBuff* buffer) {

@@ -21,7 +21,7 @@ public:
     void ConnectGateServer(const std::string& ip, int32_t port, int32_t gameGUID);
     void NeedCreateRoleInfo(const std::string& name);
     std::string GetRandomRoleName();
-    const std::string& GetIP() const { return m_ip; }
+    std::string GetIP();
     uint32_t GetUserSource();
     uint32_t GetAccountID();
     uint32_t GetGameGUID();
@@ -37,7 +37,8 @@ public:
     void CallBack_CreateChar(ByteStreamBuff* buffer);
     void CallBack_LobbyServerConnectResult(const std::any& payload);
     void CallBack_onConnectResultFunction(const std::any& payload);
-    // Any thread: turns a socket connect result into a queued game-logic event.
+    // Any thread: turns a socket connect result into a queued game-logic event. These two have no
+    // replacement slot: a script cannot run on the I/O thread that reports the result.
     static void _onConnectResultFunction(int32_t result);
     static void ServerConnectResult(const std::string& result);
     void VornLogin(uint32_t uKey, uint64_t uMacAddress, const std::string& strUUID);

@@ -23,7 +23,8 @@ void SendLinkRequest() {
     uint32_t key = Saroq::BattleManager::uSecretKey.load();
     uint8_t body[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
                        static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 24)};
-    s->SendMsgBase(MSG_C2G_REQ_CONNECT_BATTLE_SERVER, body, sizeof body, CharacterManager::GetRoleID(),
+    // The stored role id: a script's replacement of GetRoleID cannot run on this thread.
+    s->SendMsgBase(MSG_C2G_REQ_CONNECT_BATTLE_SERVER, body, sizeof body, CharacterManager::StoredRoleID(),
                    s->LineId());
 }
 

@@ -80,6 +80,7 @@ void Bind(LuaEnv& env) {
 
     LuaClass<M>(env, "Saroq.AssetsManager")
         .Static("Instance", [] { return M::Instance(); })
+        .StaticProperty("ShaderABName", [] { return M::ShaderABName(); })
         .Method("LoadAssets", &LoadAssets)
         .Method("LoadUIAssets", &LoadUIAssets)
         .Method("LoadAssetsSync", [](M& m, const std::string& name,

@@ -68,6 +68,26 @@ TEST_F(MaskedWords, GapTolerantFilter) {
     EXPECT_FALSE(cm->Filter("ab", out, 1, false, false, "*"));
 }
 
+TEST_F(MaskedWords, CaseAndWhiteSpaceBeyondAscii) {
+    // Words are trimmed of every kind of white space (here ideographic, em and no-break spaces).
+    cm->AddUndueWords("\u3000ｂａｄ\u2003\n\u00a0é\u2009\n");
+    EXPECT_EQ(cm->UndueWords(), (std::vector<std::string>{"ｂａｄ", "é"}));
+    struct Case {
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"ＢＡＤ!", "***!"},  // full-width letters in the other case
+        {"caféÉ", "caf**"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(cm->Filter(c.text, out, 0, false, false, "*"), std::string(c.text) != c.result) << c.text;
+        EXPECT_EQ(out, c.result) << c.text;
+    }
+    std::string exact = "ＢＡＤ";
+    EXPECT_FALSE(cm->KmpFile(exact));  // the exact form keeps case
+}
+
 TEST_F(MaskedWords, AReplacementThatSpellsTheWordEnds) {
     cm->AddUndueWords("ba\n");
     std::string out;

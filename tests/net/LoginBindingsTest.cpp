@@ -2,6 +2,10 @@
 // replacement slots of the six managers.
 #include <gtest/gtest.h>
 
+#include <any>
+
+#include "core/CoreHelperBindings.h"
+#include "core/TrieFilter.h"
 #include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
 #include "net/CommonManager.h"
@@ -71,6 +75,76 @@ TEST(LoginBindings, ReplacementSlotsOfTheSixManagers) {
     EXPECT_FALSE(LobbyManager::Instance()->GetLobbyState());
     std::string name = LoginManager::Instance()->GetRandomRoleName();
     EXPECT_NE(name.find("n_p"), std::string::npos);
+}
+
+TEST(LoginBindings, ScriptsReachTheClassWideHeartbeatValues) {
+    LuaEnv env;
+    CoreHelperBindings::Bind(env);
+    LoginBindings::Bind(env);
+    CommonManager::receivPingTime.store(1234);
+    env.DoString(R"(
+        local C = Saroq.CommonManager
+        seenPing = C.receivPingTime
+        C.receivPingTime = 99
+        C._triefilter:AddKey('zq', 0)
+        interval = C.HEARTBEAT_MID_LEVEL_INTERVAL
+    )");
+    EXPECT_EQ(env.DoStringResult<uint32_t>("return seenPing"), 1234u);
+    EXPECT_EQ(CommonManager::receivPingTime.load(), 99u);
+    EXPECT_TRUE(CommonManager::_triefilter().HasMaskWord(std::string_view("azqb")));
+    EXPECT_EQ(env.DoStringResult<float>("return interval"), 1000.0f);
+    CommonManager::receivPingTime.store(0);
+}
+
+TEST(LoginBindings, ReplacementSlotsOfMaskingListenersAndTextReads) {
+    LuaEnv env;
+    LoginBindings::Bind(env);
+    env.DoString(R"(
+        local patch = require('patch')
+        patch.replace('Saroq.CommonManager', 'Filter', function(self, text, deep, checkOnly, trim, rep)
+            return true, text .. deep .. tostring(checkOnly) .. tostring(trim) .. rep
+        end)
+        patch.replace('Saroq.CommonManager', 'KmpFile', function(self, text) return true, '#' .. text end)
+        patch.replace('Saroq.CommonManager', 'ExecuteKMP', function(s, p) return #s * 100 + #p end)
+        patch.replace('Saroq.CommonManager', 'Next', function(p) return {7, #p} end)
+        seen = {}
+        patch.replace('Saroq.LoginManager', 'CallBack_LobbyServerConnectResult',
+                      function(self, text) seen.lobby = text end)
+        patch.replace('Saroq.LoginManager', 'CallBack_onConnectResultFunction',
+                      function(self, code) seen.code = code end)
+        patch.replace('Saroq.LoginManager', 'GetIP', function(self) return 'patched ip' end)
+        patch.replace('Saroq.CharacterManager', 'GetUserName', function(self) return 'patched user' end)
+        patch.replace('Saroq.CharacterManager', 'GetUserPSW', function(self) return 'patched psw' end)
+        patch.replace('Saroq.CharacterManager', 'GetThridLoginParam', function(self) return 'param' end)
+        patch.replace('Saroq.CharacterManager', 'GetRoleName', function() return 'patched name' end)
+        patch.replace('Saroq.CharacterManager', 'SetUserName',
+                      function(self, name, psw) seen.user = tostring(name) .. '/' .. tostring(psw) end)
+    )");
+    LoginManager* lm = LoginManager::Instance();
+    CharacterManager* c = CharacterManager::Instance();
+    EXPECT_EQ(lm->GetIP(), "patched ip");
+    EXPECT_EQ(c->GetUserName(), "patched user");
+    EXPECT_EQ(c->GetUserPSW(), "patched psw");
+    EXPECT_EQ(c->GetThridLoginParam(), "param");
+    EXPECT_EQ(CharacterManager::GetRoleName(), "patched name");
+    c->SetUserName(std::string("eve"), std::nullopt);  // an absent text reaches the replacement as nil
+    EXPECT_EQ(env.DoStringResult<std::string>("return seen.user"), "eve/nil");
+    CommonManager* cm = CommonManager::Instance();
+    std::string out;
+    EXPECT_TRUE(cm->Filter("ab", out, 2, true, false, "*"));
+    EXPECT_EQ(out, "ab2truefalse*");
+    std::string text = "xy";
+    EXPECT_TRUE(cm->KmpFile(text));
+    EXPECT_EQ(text, "#xy");
+    EXPECT_EQ(CommonManager::ExecuteKMP(u"abc", u"de"), 302);
+    EXPECT_EQ(CommonManager::Next(u"abcd"), (std::vector<int32_t>{7, 4}));
+    lm->CallBack_LobbyServerConnectResult(std::any(std::string("TimeOut")));
+    lm->CallBack_onConnectResultFunction(std::any(-2));
+    EXPECT_EQ(env.DoStringResult<std::string>("return seen.lobby"), "TimeOut");
+    EXPECT_EQ(env.DoStringResult<int>("return seen.code"), -2);
+    env.Dispose();
+    EXPECT_EQ(CommonManager::ExecuteKMP(u"abc", u"c"), 2);
+    EXPECT_EQ(c->GetThridLoginParam(), std::nullopt);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
     ASSERT_TRUE(PumpFor("battleScene(101)")) << log;
     EXPECT_NE(log.find("gate(0)"), std::string::npos) << log;
     EXPECT_NE(log.find("exp(12,345)"), std::string::npos) << log;
-    EXPECT_NE(log.find("character(勇者,90001,1,,5001,7,3)"), std::string::npos) << log;
+    EXPECT_NE(log.find("character(勇者,90001,1,nil,5001,7,3)"), std::string::npos) << log;
     EXPECT_NE(log.find("login(0,0,,0,false)"), std::string::npos) << log;
 
     // The request carried the salted digest of the key the gate sent, never the password.
@@ -264,6 +264,22 @@ TEST_F(LoginRoad, LinkAnswerThatNeverComesLeavesTheLinkUnacknowledged) {
     EXPECT_TRUE(Saroq::BattleManager::bConnectBattleServer.load());  // connected, link request sent
     EXPECT_FALSE(gsm->bAutoReconnect);                               // never acknowledged
     EXPECT_EQ(log.find("battleScene"), std::string::npos);
+}
+
+TEST_F(LoginRoad, LinkRequestFromTheConnectThreadCarriesTheStoredRoleId) {
+    // A script's replacement of GetRoleID answers on the main thread only.
+    scripts.env.DoString(R"(
+        require('patch').replace('Saroq.CharacterManager', 'GetRoleID', function() return 4242 end)
+    )");
+    netserver::GateBattleOptions o;
+    o.stallAt = netserver::Stage::Link;
+    Start(o);
+    ASSERT_TRUE(PumpFor("login(0"));
+    ASSERT_TRUE(
+        nettest::PumpUntil([&] { return !BattleFrames(MSG_C2G_REQ_CONNECT_BATTLE_SERVER).empty(); }, 20s));
+    EXPECT_EQ(BattleFrames(MSG_C2G_REQ_CONNECT_BATTLE_SERVER)[0].id, 90001u);
+    EXPECT_EQ(GateFrames(MSG_SYNCHRONISED_TIME).at(0).id, 4242u);  // main-thread sends ask the scripts
+    scripts.env.DoString("require('patch').restore('Saroq.CharacterManager', 'GetRoleID')");
 }
 
 TEST_F(LoginRoad, GrantToAPortNobodyListensOnLeavesTheLinkDown) {

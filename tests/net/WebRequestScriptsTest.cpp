@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "core/ClassObjPool.h"
 #include "lua/LuaEnv.h"
 #include "net/HttpRequestManager.h"
 #include "tests/fixtures/TestHttpServer.h"
@@ -165,6 +166,27 @@ TEST_F(WebRequests, WhatEachMethodSends) {
     EXPECT_EQ(got[5], "put=only text");
 }
 
+TEST_F(WebRequests, ScriptsFillAndSendARequest) {
+    LuaEnv env;
+    HttpRequestManager::Bind(env);
+    env.DoString("base = '" + server.base() + "'");
+    env.DoString(R"(
+        local H = Saroq.HttpRequestManager.Instance()
+        local id = H:CreateHRInfo(base .. 'echo', '')
+        H:AddField(id, 'half', 6 / 2)  -- an integer value, whatever its Lua subtype
+        H:AddField(id, 'n', 7)
+        H:AddField(id, 'f', 2.5)
+        H:AddField(id, 's', 'text')
+        H:AddCallBack(id, function(ok, text) result = tostring(ok) .. ' ' .. text end)
+        H:SendHttpRequest(id)
+    )");
+    ASSERT_TRUE(Pump(10s, [&] { return env.DoStringResult<bool>("return result ~= nil"); }));
+    const std::string got = env.DoStringResult<std::string>("return result");
+    EXPECT_EQ(got.rfind("true ", 0), 0u) << got;
+    for (const char* part : {"param half=3", "param n=7", "param f=2.5", "param s=text"})
+        EXPECT_NE(got.find(part), std::string::npos) << part << " in " << got;
+}
+
 TEST_F(WebRequests, FailuresAreReportedOnceAndIdsAreFreed) {
     uint32_t notFound = Request("missing", "", 1);
     mgr->SendHttpRequest(notFound);
@@ -194,6 +216,22 @@ TEST_F(WebRequests, FailuresAreReportedOnceAndIdsAreFreed) {
     mgr->SetPut(notFound);
     mgr->SendHttpRequest(notFound);
     EXPECT_EQ(mgr->WaitingCount(), 0u);
+}
+
+TEST_F(WebRequests, RecordsRecycledBeforeTheyStartGoBackToThePool) {
+    uint32_t never = Request("echo", "a", 1);
+    uint32_t waiting = Request("echo", "b", 2);
+    mgr->SendHttpRequest(waiting);
+    const auto& resting = ClassObjPool<HttpRequestManager::HRInfo>::instance->pool;
+    const size_t before = resting.size();
+    mgr->RecycleHRInfo(never);    // created and never sent
+    mgr->RecycleHRInfo(waiting);  // finished while waiting: dropped when its turn comes
+    mgr->Step();
+    EXPECT_EQ(mgr->WaitingCount(), 0u);
+    EXPECT_EQ(mgr->InFlightCount(), 0u);
+    EXPECT_EQ(resting.size(), before + 2);
+    Pump(50ms, [] { return false; });
+    EXPECT_TRUE(outcomes.empty());
 }
 
 }  // namespace

@@ -454,6 +454,8 @@ TEST_F(BundleAssetsManagerTest, ScriptsReplaceAndRestoreAssetManagerOperations) 
         // The binding reaches the manager; the mark goes in as the scripts give it.
         env.DoString("Saroq.AssetsManager.Instance():SetAssetBundleKeepInMemory('extra.assetbundle', true)");
         EXPECT_TRUE(am().IsKeepInMemory("extra.assetbundle"));
+        EXPECT_EQ(env.DoStringResult<std::string>("return Saroq.AssetsManager.ShaderABName"),
+                  "shader/shader.assetbundle");
     }
     // Disposing the environment restores the built-in body.
     EXPECT_TRUE(am().CheckIsNecessary("y"));
@@ -615,7 +617,8 @@ TEST_F(BundleAssetsManagerTest, ScriptsReachTheAtlasManagerFieldsAndMappings) {
     AssetsManagerBindings::Register();
     AtlasManager* atlas = AtlasManager::Instance();
     atlas->Startup();
-    atlas->sceneObject()->setActive(true);
+    // Created enabled: it listens to the engine's atlas requests from the start.
+    EXPECT_EQ(SpriteAtlasBinding::requestHandlerCount(), 1u);
     LuaEnv env;
     env.DoString(R"(
         A = Saroq.AtlasManager
