@@ -172,13 +172,9 @@ void CXfile::ReadSkinMeshData(XBytes bytes, uint32_t& position, CXDATA& state, C
     state.saveDatas.resize(v);
     for (uint32_t i = 0; i < v; ++i) {
         auto& p = state.posDatas[i];
-        p.x = T::getFloat(bytes, position);
-        p.y = T::getFloat(bytes, position);
-        p.z = T::getFloat(bytes, position);
+        T::getXYZ(bytes, position, p);
         auto& n = state.nrmDatas[i];
-        n.x = T::getFloat(bytes, position);
-        n.y = T::getFloat(bytes, position);
-        n.z = T::getFloat(bytes, position);
+        T::getXYZ(bytes, position, n);
         state.uvDatas[i].u = T::getFloat(bytes, position);
         state.uvDatas[i].v = T::getFloat(bytes, position);
         state.colorDatas[i] = T::getUInt32(bytes, position);

@@ -67,6 +67,13 @@ public:
     static float getFloat(XBytes bytes, uint32_t& position) {
         return std::bit_cast<float>(getUInt32(bytes, position));
     }
+    // Three floats in x, y, z order into any vector-like record.
+    template <class V>
+    static void getXYZ(XBytes bytes, uint32_t& position, V& v) {
+        v.x = getFloat(bytes, position);
+        v.y = getFloat(bytes, position);
+        v.z = getFloat(bytes, position);
+    }
     // Counted string: u32 length n, then n bytes and a terminating zero (n = 0: nothing follows
     // and the string is absent, held as empty). The raw bytes are answered, without the zero.
     static std::string GetStringToByte(XBytes bytes, uint32_t& position);

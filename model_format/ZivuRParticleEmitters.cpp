@@ -6,14 +6,6 @@ namespace XFILE::Reader {
 namespace {
 using T = CXfileTool;
 
-KX3D_Vector3 ReadVector(XBytes bytes, uint32_t& position) {
-    KX3D_Vector3 v;
-    v.x = T::getFloat(bytes, position);
-    v.y = T::getFloat(bytes, position);
-    v.z = T::getFloat(bytes, position);
-    return v;
-}
-
 void ReadMinMax(XBytes bytes, uint32_t& position, std::array<MinMax, 3>& out) {
     for (auto& mm : out) {
         mm.min = T::getFloat(bytes, position);
@@ -61,21 +53,21 @@ bool CZivuRParticleEmitters::ReadFromXFile(XBytes bytes, uint32_t& position, CXD
         for (auto& a : s.nAlpha) a = FloorToInt32(double(T::getFloat(bytes, position) * 255.0f));
         for (auto& f : s.fParticleScaling) f = T::getFloat(bytes, position);
         s.nTextureId = T::getInt32(bytes, position);
-        s.vPivot = ReadVector(bytes, position);
-        s.vPlaneNormal = ReadVector(bytes, position);
-        s.vPlaneXAxis = ReadVector(bytes, position);
-        s.vPlaneYAxis = ReadVector(bytes, position);
+        T::getXYZ(bytes, position, s.vPivot);
+        T::getXYZ(bytes, position, s.vPlaneNormal);
+        T::getXYZ(bytes, position, s.vPlaneXAxis);
+        T::getXYZ(bytes, position, s.vPlaneYAxis);
         s.bRandomScale = T::getByte(bytes, position);
         if (s.bRandomScale != 0) {
             s.fRandomScaleBegin = T::getFloat(bytes, position);
             s.fRandomScaleEnd = T::getFloat(bytes, position);
         }
-        s.vRotateVec = ReadVector(bytes, position);
+        T::getXYZ(bytes, position, s.vRotateVec);
         if (T::getByte(bytes, position) != 0) {
             s.bRandomRotateVe = 1;
             ReadMinMax(bytes, position, s.RotateVecMinMax);
         }
-        s.vRotateVel = ReadVector(bytes, position);
+        T::getXYZ(bytes, position, s.vRotateVel);
         if (T::getByte(bytes, position) != 0) {
             s.bRandomRotateVe = 2;
             ReadMinMax(bytes, position, s.RotateVelMinMax);

@@ -3,14 +3,6 @@
 namespace XFILE::Reader {
 namespace {
 using T = CXfileTool;
-
-KX3D_Vector3 ReadVector(XBytes bytes, uint32_t& position) {
-    KX3D_Vector3 v;
-    v.x = T::getFloat(bytes, position);
-    v.y = T::getFloat(bytes, position);
-    v.z = T::getFloat(bytes, position);
-    return v;
-}
 }  // namespace
 
 bool CZivuRRibbonEmitters::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& state) {
@@ -34,14 +26,14 @@ bool CZivuRRibbonEmitters::ReadFromXFile(XBytes bytes, uint32_t& position, CXDAT
         em.m_data.nMaxEdgeCount = T::getInt32(bytes, position);
         em.m_ver7data = {};
         em.m_ver7data.dwNodeNum = T::getUInt32(bytes, position);
-        for (auto& n : em.m_ver7data.lstRibbonInitialNodes) n = ReadVector(bytes, position);
+        for (auto& n : em.m_ver7data.lstRibbonInitialNodes) T::getXYZ(bytes, position, n);
         s.vLines = {em.m_ver7data.lstRibbonInitialNodes[0], em.m_ver7data.lstRibbonInitialNodes[1]};
         RIBBONEXTRADATA& x = em.extradata;
         x = {};
         for (KX3D_Vector3* v :
              {&x.v3RandomOffsetMin, &x.v3RandomOffsetMax, &x.v3RandomScaleMin, &x.v3RandomScaleMax,
               &x.v3RandomRotateMin, &x.v3RandomRotateMax, &x.v3RandomRGBMin, &x.v3RandomRGBMax})
-            *v = ReadVector(bytes, position);
+            T::getXYZ(bytes, position, *v);
         for (float* f : {&x.fRandomAlphaMin, &x.fRandomAlphaMax, &x.fMaxEdgeLength, &x.fElementStrideU,
                          &x.fAnimU, &x.fUVRotate})
             *f = T::getFloat(bytes, position);
@@ -64,9 +56,9 @@ bool CZivuRRibbonEmitters::ReadFromXFile(XBytes bytes, uint32_t& position, CXDAT
                           CZivuRRibbonEmitter::kKeyFrameSize, "ribbon key frame");
             em.m_ver7data.lstKeyFrames.resize(static_cast<uint32_t>(keyFrames));
             for (auto& k : em.m_ver7data.lstKeyFrames) {
-                k.m_v3Offset = ReadVector(bytes, position);
-                k.m_v3Scale = ReadVector(bytes, position);
-                k.m_v3Rotate = ReadVector(bytes, position);
+                T::getXYZ(bytes, position, k.m_v3Offset);
+                T::getXYZ(bytes, position, k.m_v3Scale);
+                T::getXYZ(bytes, position, k.m_v3Rotate);
                 k.m_v3RGB[0] = T::getFloat(bytes, position) / 255.0f;
                 k.m_v3RGB[1] = T::getFloat(bytes, position) / 255.0f;
                 k.m_v3RGB[2] = T::getFloat(bytes, position) / 255.0f;

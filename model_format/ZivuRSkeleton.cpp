@@ -104,9 +104,7 @@ bool CZivuRSkeleton::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& sta
                 tr.y = DecodeTrans48(T::getUInt16(bytes, position));
                 tr.z = DecodeTrans48(T::getUInt16(bytes, position));
             } else {
-                tr.x = T::getFloat(bytes, position);
-                tr.y = T::getFloat(bytes, position);
-                tr.z = T::getFloat(bytes, position);
+                T::getXYZ(bytes, position, tr);
             }
 
             KX3D_Quaternion& q = d.pQuatsOfs[slot];
@@ -141,9 +139,7 @@ bool CZivuRSkeleton::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& sta
                         break;
                 }
             } else {
-                q.x = T::getFloat(bytes, position);
-                q.y = T::getFloat(bytes, position);
-                q.z = T::getFloat(bytes, position);
+                T::getXYZ(bytes, position, q);
                 q.w = T::getFloat(bytes, position);
             }
 
@@ -160,9 +156,7 @@ bool CZivuRSkeleton::ReadFromXFile(XBytes bytes, uint32_t& position, CXDATA& sta
                 else
                     sc = {DecodeScale48(p), DecodeScale48(qq), DecodeScale48(r)};
             } else {
-                sc.x = T::getFloat(bytes, position);
-                sc.y = T::getFloat(bytes, position);
-                sc.z = T::getFloat(bytes, position);
+                T::getXYZ(bytes, position, sc);
             }
 
             d.pVisiblesFlagOfs[slot] = T::getByte(bytes, position) != 0 ? 1 : 0;
