@@ -124,7 +124,8 @@ enum MonsterType : uint8_t {
 // Patchable operations, one name each (overloads under distinct names).
 #define CLIENT_CHARACTER_OPS(X)                                                                              \
     X(OnRelease)                                                                                             \
-    X(OnInit) X(Init) X(UpdatePre) X(Update) X(OnUpdate) X(UpdatePost) X(UpdateStopCallBack) X(CanRemove) X( \
+    X(OnInit)                                                                                                \
+    X(Init) X(UpdatePre) X(Update) X(OnUpdate) X(UpdatePost) X(UpdateStopCallBack) X(CanRemove) X(           \
         OnHover) X(OnSelect) X(InitTemplateData) X(GetParentObj) X(InitModelRoot) X(InitGameObjName)         \
         X(SetName) X(Show) X(SetDecorationView) X(SetAllDecorationView) X(CharacterSetDecorationShowMask) X( \
             CharacterSetDecorationShow) X(IsRole) X(IsGoSwitch) X(SetPlayerSide) X(SetPlayerViewSight)       \

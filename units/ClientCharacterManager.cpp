@@ -1,8 +1,19 @@
 #include "units/ClientCharacterManager.h"
 
+#include "engine/Engine.h"
 #include "engine/Layers.h"
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
+
+void ClientCharacterManager::ForgetLayers() {
+    s_renderLayer = -1;
+    s_ignoreRenderLayer = -1;
+}
+
+namespace {
+// A fresh engine has a fresh layer table: the cached numbers go with the old one.
+const bool kLayerCacheReset = (Engine::addResetHook(&ClientCharacterManager::ForgetLayers), true);
+}  // namespace
 
 int ClientCharacterManager::GetRenderLayer() {
     if (s_renderLayer < 0) s_renderLayer = Layers::nameToLayer("Player");

@@ -27,6 +27,8 @@ public:
     // negative: a layer that does not exist is looked up again at every call and answers -1.
     static int GetRenderLayer();
     static int GetIgnoreRenderLayer();
+    // Drops both cached numbers (a reset engine has a new layer table).
+    static void ForgetLayers();
 
     // The main role; none until the registry made one.
     ClientCharacter* GetMainRole() { return m_MainRole; }
