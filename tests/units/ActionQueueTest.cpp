@@ -7,6 +7,7 @@
 #include "core/TimeManager.h"
 #include "engine/EngineLog.h"
 #include "lua/LuaEnv.h"
+#include "lua/LuaObject.h"
 #include "net/proto/SkillMsg.pb.h"
 #include "units/CActionQueue.h"
 #include "units/SAction.h"
@@ -248,6 +249,25 @@ TEST_F(ActionQueueTest, ReplacedClockSlotDrivesDueTimes) {
     }
     // The environment is gone: the built-in clock answers again.
     EXPECT_EQ(q.GetGameFrameTime(), 1000u);
+}
+
+TEST_F(ActionQueueTest, ScriptsPopEntriesAndReadTheirPayloads) {
+    LuaEnv env;
+    StatusActionBindings::Bind(env);
+    ASSERT_TRUE(q.Push_BeAttacked(HitPayload(12), 5, "fx", 0, false));
+    ASSERT_TRUE(q.Push_BeAttacked(HitPayload(13), 6, "fx", 900, false));
+    env.DoString(R"(
+        function Pop(q)
+          local ok, a = q:PopNextAction()
+          if not ok then return -1 end
+          local id = a:GetAttackInfo():GetSkillID() * 10 + a:GetType()
+          a:Destory()
+          return id
+        end)");
+    LuaFunction pop = env.GetGlobalFunction("Pop");
+    EXPECT_EQ(pop.Invoke<int>(&q), 121);  // skill 12, a hit entry
+    EXPECT_EQ(pop.Invoke<int>(&q), -1);   // not due yet: moved to the back
+    EXPECT_EQ(q.Count(), 1u);
 }
 
 }  // namespace
