@@ -168,6 +168,7 @@ void ClientCharacter::DestoryR(uint32_t id) {
     DestoryPets();
     DestorySouls();
     DestoryExtraPets();
+    RemoveDynamicCull();
     OnDestory();
     Release();
 }
