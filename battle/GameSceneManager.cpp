@@ -1,6 +1,8 @@
 // Loading and leaving a map, the decoding of its mask images, the main light and the mask bullets.
 #include "battle/GameSceneManager.h"
 
+#include "battle/MaskGrid.h"
+
 #include <tuple>
 
 #include "core/CSharpCallLuaUtil.h"
@@ -15,26 +17,6 @@
 namespace {
 
 const std::string kMaskFolder = "GameResources/texture/walkmask/";
-
-// The image of a loaded mask, or null when the asset is not a texture with pixels.
-Texture2D* MaskImage(Object* obj) {
-    auto* t = dynamic_cast<Texture2D*>(obj);
-    return t && t->hasPixels() ? t : nullptr;
-}
-
-// One byte per pixel in the engine's pixel order (row-major, bottom row first): 1 where any
-// channel of the pixel is set.
-std::vector<uint8_t> SetPixels(const Texture2D& t) {
-    const int w = t.width(), h = t.height();
-    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    size_t i = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x, ++i) {
-            const Color32 c = t.getPixel(x, y);
-            if (c.r != 0 || c.g != 0 || c.b != 0 || c.a != 0) out[i] = 1;
-        }
-    return out;
-}
 
 }  // namespace
 
@@ -89,12 +71,12 @@ void GameSceneManager::OnBlockLoaded(const std::string& path, Object* obj) {
     if (s_patch.IsPatched(kOnBlockLoaded)) [[unlikely]]
         return s_patch.Call(kOnBlockLoaded, this, path, LuaEngineObject{obj});
     // A texture without pixels (bytes that did not decode) cannot be read either.
-    Texture2D* t = MaskImage(obj);
+    Texture2D* t = MaskGrid::MaskImage(obj);
     if (!t) {
         Logger::LogEditorError("加载Mask贴图失败");
         return;
     }
-    std::vector<uint8_t> pixels = SetPixels(*t);
+    std::vector<uint8_t> pixels = MaskGrid::SetPixels(*t);
     m_uMaskWidth = t->width();
     m_uMaskHeight = t->height();
     m_StaticpMask = pixels;
@@ -107,12 +89,12 @@ void GameSceneManager::OnBlockLoaded(const std::string& path, Object* obj) {
 void GameSceneManager::OnEdgeLoaded(const std::string& path, Object* obj) {
     if (s_patch.IsPatched(kOnEdgeLoaded)) [[unlikely]]
         return s_patch.Call(kOnEdgeLoaded, this, path, LuaEngineObject{obj});
-    Texture2D* t = MaskImage(obj);
+    Texture2D* t = MaskGrid::MaskImage(obj);
     if (!t) {
         Logger::LogEditorError("加载Edge贴图失败");
         return;
     }
-    m_EdgeMask = SetPixels(*t);
+    m_EdgeMask = MaskGrid::SetPixels(*t);
 }
 
 void GameSceneManager::LoadGrassMask(const std::string& texPath) {
@@ -130,26 +112,13 @@ void GameSceneManager::LoadGrassMask(const std::string& texPath) {
 void GameSceneManager::OnGrassMaskLoaded(const std::string& path, Object* obj) {
     if (s_patch.IsPatched(kOnGrassMaskLoaded)) [[unlikely]]
         return s_patch.Call(kOnGrassMaskLoaded, this, path, LuaEngineObject{obj});
-    Texture2D* t = MaskImage(obj);
+    Texture2D* t = MaskGrid::MaskImage(obj);
     if (!t) {
         Logger::LogEditorError("加载GrassMask贴图失败");
         return;
     }
-    // Grass cell (i, j) is pixel i x 512 + j of the engine's pixel order, whatever the image's
-    // width; pixels beyond the image are unset.
     auto grid = std::make_unique<GrassGrid>();
-    const size_t w = static_cast<size_t>(t->width());
-    const size_t count = w * static_cast<size_t>(t->height());
-    for (size_t i = 0; i < 512; ++i)
-        for (size_t j = 0; j < 512; ++j) {
-            const size_t k = i * 512 + j;
-            bool set = false;
-            if (k < count) {
-                const Color32 c = t->getPixel(static_cast<int>(k % w), static_cast<int>(k / w));
-                set = c.r != 0 || c.g != 0 || c.b != 0 || c.a != 0;
-            }
-            (*grid)[i][j] = set;
-        }
+    MaskGrid::ReadGrass(*t, *grid);
     m_bAlpha = std::move(grid);
     Saroq::AssetsManager::Instance()->DeleteAssets(path);
 }

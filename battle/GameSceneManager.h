@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/MaskGrid.h"
 #include "core/Singleton.h"
 #include "engine/Object.h"
 #include "engine/Vector3.h"
@@ -30,8 +31,8 @@ class Light;
 class GameSceneManager : public Singleton<GameSceneManager> {
 public:
     // World units of one map tile, and cells per tile.
-    static constexpr float MAPTILESIZE = 2.56f;
-    static constexpr float AREA2GRID = 3.2f;
+    static constexpr float MAPTILESIZE = MaskGrid::kTileSize;
+    static constexpr float AREA2GRID = MaskGrid::kCellsPerTile;
     // World units of one cell, computed in single precision (0.79999995, not 0.8).
     static constexpr float BLOCKGRIDSIZE = MAPTILESIZE / AREA2GRID;
     static constexpr int32_t MISTHEIGHTWIDTH = 512;
@@ -46,7 +47,7 @@ public:
     // World units of one grass cell.
     static constexpr float GRASSGRIDSIZE = 0.64f;
 
-    using GrassGrid = std::array<std::array<bool, 512>, 512>;
+    using GrassGrid = MaskGrid::GrassGrid;
 
     // Loading and leaving.
     // Asks the scripts (callback 76) for the map's mask name and light direction, then starts the

@@ -4,9 +4,9 @@
 #include <tuple>
 
 #include "battle/GameSceneManager.h"
+#include "battle/MaskGrid.h"
 #include "core/XConfig.h"
 #include "engine/MathUtil.h"
-#include "engine/Vector2.h"
 #include "lua/LuaObject.h"
 
 namespace {
@@ -17,31 +17,25 @@ constexpr int32_t kMaskImage = 1;
 constexpr int32_t kMaskStatic = 9;
 constexpr int32_t kMaskAll = 11;
 
-constexpr float kSampleStep = 0.02f;
-
-bool Finite(float a, float b, float c, float d) {
-    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
-}
-
 }  // namespace
 
 uint16_t GameSceneManager::CHANGEPOSTOBLOCKGRID(float v) {
     if (s_patch.IsPatched(kCHANGEPOSTOBLOCKGRID)) [[unlikely]]
         return s_patch.Invoke<uint16_t>(kCHANGEPOSTOBLOCKGRID, v);
     // Divide first, then multiply, as the cells were laid out.
-    return MathUtil::toUInt16Low(v / MAPTILESIZE * AREA2GRID);
+    return MaskGrid::PosToCell(v);
 }
 
 float GameSceneManager::CHANGEBLOCKGRIDTOPOS(int32_t c) {
     if (s_patch.IsPatched(kCHANGEBLOCKGRIDTOPOS)) [[unlikely]]
         return s_patch.Invoke<float>(kCHANGEBLOCKGRIDTOPOS, c);
-    return (static_cast<float>(c) + 0.5f) / AREA2GRID * MAPTILESIZE;
+    return MaskGrid::CellToPos(c);
 }
 
 uint16_t GameSceneManager::CHANGERANGETOBLOCKGRID(float v) {
     if (s_patch.IsPatched(kCHANGERANGETOBLOCKGRID)) [[unlikely]]
         return s_patch.Invoke<uint16_t>(kCHANGERANGETOBLOCKGRID, v);
-    return MathUtil::toUInt16Low(v / MAPTILESIZE * AREA2GRID - 0.5f);
+    return MaskGrid::RangeToCell(v);
 }
 
 int32_t GameSceneManager::CellIndex(uint16_t column, uint16_t row) const {
@@ -111,47 +105,11 @@ bool GameSceneManager::HasBlock(float fPosX, float fPosY, int32_t block_flag) {
 bool GameSceneManager::SampleSegment(float fStartX, float fStartY, float fEndX, float fEndY,
                                      bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge,
                                      bool answerShort, float& lastX, float& lastY) {
-    const Vector2 start(fStartX, fStartY);
-    const Vector2 end(fEndX, fEndY);
-    lastX = fStartX;
-    lastY = fStartY;
-    const int32_t a = CHANGEPOSTOBLOCKGRID(fStartX), b = CHANGEPOSTOBLOCKGRID(fStartY);
-    int32_t c = CHANGEPOSTOBLOCKGRID(fEndX), d = CHANGEPOSTOBLOCKGRID(fEndY);
-    // The aim is the end held inside the grid; the end itself stays the last sample.
-    Vector2 aim = end;
-    if (c >= m_uMaskWidth) {
-        c = m_uMaskWidth - 1;
-        aim.x = CHANGEBLOCKGRIDTOPOS(m_uMaskWidth - 1);
-    }
-    if (d >= m_uMaskHeight) {
-        d = m_uMaskHeight - 1;
-        aim.y = CHANGEBLOCKGRIDTOPOS(m_uMaskHeight - 1);
-    }
-    const Vector2 toAim = aim - start;
-    const float L = toAim.sqrMagnitude();
-    if (answerShort && L < 0.0001f) return true;
-    const float length = std::sqrt(L);
-    // Two ends too close for a direction: the end is the only sample.
-    const Vector2 dir = length > 1e-5f ? toAim / length : Vector2(0.0f, 0.0f);
-    const float dc = static_cast<float>(c - a), dd = static_cast<float>(d - b);
-    if (dc * dc + dd * dd < 0.0001f) return true;
-    Vector2 p = start;
-    Vector2 last = start;
-    for (;;) {
-        p += dir * kSampleStep;
-        bool final = dir.x == 0.0f && dir.y == 0.0f;
-        if (final || (p - start).sqrMagnitude() > L) {
-            p = end;
-            final = true;
-        }
-        if (!IsCanWalk(p.x, p.y, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge)) {
-            lastX = last.x;
-            lastY = last.y;
-            return false;
-        }
-        if (final) return true;
-        last = p;
-    }
+    return MaskGrid::SampleSegment(
+        fStartX, fStartY, fEndX, fEndY, m_uMaskWidth, m_uMaskHeight, answerShort,
+        [](float v) { return CHANGEPOSTOBLOCKGRID(v); }, [](int32_t c) { return CHANGEBLOCKGRIDTOPOS(c); },
+        [&](float x, float z, bool) { return IsCanWalk(x, z, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge); },
+        lastX, lastY);
 }
 
 bool GameSceneManager::IsCanWalk(float fStartX, float fStartY, float fEndX, float fEndY,
@@ -161,7 +119,7 @@ bool GameSceneManager::IsCanWalk(float fStartX, float fStartY, float fEndX, floa
                                     bOnlyTgaBlock);
     if (!m_pMask || !m_StaticpMask) return false;
     // A point that is not finite would never reach the end of the segment.
-    if (!Finite(fStartX, fStartY, fEndX, fEndY)) return false;
+    if (!MaskGrid::Finite(fStartX, fStartY, fEndX, fEndY)) return false;
     float lastX, lastY;
     return SampleSegment(fStartX, fStartY, fEndX, fEndY, bOnlyStaticBlock, bOnlyTgaBlock, false, true, lastX,
                          lastY);
@@ -175,7 +133,7 @@ bool GameSceneManager::DetectMaskBetweenTwoPoint(float fStartX, float fStartY, f
                       fEndY, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge);
         return ok;
     }
-    if (!m_pMask || !m_StaticpMask || !Finite(fStartX, fStartY, fEndX, fEndY)) {
+    if (!m_pMask || !m_StaticpMask || !MaskGrid::Finite(fStartX, fStartY, fEndX, fEndY)) {
         fEndX = fStartX;
         fEndY = fStartY;
         return false;

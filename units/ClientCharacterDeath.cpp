@@ -169,6 +169,7 @@ void ClientCharacter::DestoryR(uint32_t id) {
     DestoryPets();
     DestorySouls();
     DestoryExtraPets();
+    RemoveDynamicCull();
     OnDestory();
     Release();
 }
