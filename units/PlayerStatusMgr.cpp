@@ -410,8 +410,8 @@ int32_t PlayerStatusMgr::GetClientEffect(const std::vector<int32_t>& iClientEffe
 bool PlayerStatusMgr::HasClientEffect(int32_t nClientEffect, int32_t eEffect) {
     if (s_patch.IsPatched(kHasClientEffect)) [[unlikely]]
         return s_patch.Invoke<bool>(kHasClientEffect, nClientEffect, eEffect);
-    if (eEffect < 0 || eEffect > 31) return false;
-    return (static_cast<uint32_t>(nClientEffect) & (1u << eEffect)) != 0;
+    // Ids are taken modulo 32 as when the set was made from a row's list.
+    return (static_cast<uint32_t>(nClientEffect) & FlagBit(eEffect)) != 0;
 }
 
 void PlayerStatusMgr::SetBindSoundEvent(SPlayerStatusDataOfClient* status, int32_t soundEvent) {

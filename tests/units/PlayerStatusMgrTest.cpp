@@ -298,7 +298,7 @@ TEST_F(PlayerStatusMgrTest, QueriesOverClientEffectsIconsAndTime) {
     EXPECT_EQ(mgr->HaveStatusClientEffect(PlayerStatusMgr::Status_Effect_Alpha), 300);
     EXPECT_EQ(mgr->GetStatusByClientEffect(PlayerStatusMgr::Status_Effect_NoRunAnimate), icon);
     EXPECT_EQ(mgr->HaveStatusClientEffect(PlayerStatusMgr::Status_Effect_Scale), 0);
-    EXPECT_EQ(mgr->GetStatusByClientEffect(40), nullptr);  // not an id a set can hold
+    EXPECT_EQ(mgr->GetStatusByClientEffect(41), icon);  // ids modulo 32, as the set was made
 
     auto buffs = mgr->GetPlayerVisibleBuff();
     ASSERT_EQ(buffs.size(), 1u);
@@ -322,7 +322,9 @@ TEST_F(PlayerStatusMgrTest, QueriesOverClientEffectsIconsAndTime) {
     EXPECT_EQ(PlayerStatusMgr::GetClientEffect({}), 0);
     EXPECT_EQ(PlayerStatusMgr::GetClientEffect({2, 17}), (1 << 2) | (1 << 17));
     EXPECT_TRUE(PlayerStatusMgr::HasClientEffect(1 << 17, PlayerStatusMgr::Status_Effect_StopAnimate));
-    EXPECT_FALSE(PlayerStatusMgr::HasClientEffect(-1, -1));
+    EXPECT_EQ(PlayerStatusMgr::GetClientEffect({40}), 1 << 8);
+    EXPECT_TRUE(PlayerStatusMgr::HasClientEffect(1 << 8, 40));
+    EXPECT_FALSE(PlayerStatusMgr::HasClientEffect(1 << 8, 9));
 }
 
 TEST(PlayerStatusResistance, HarmfulControlsNeedEveryOneResisted) {
@@ -451,6 +453,16 @@ TEST_F(PlayerStatusMgrTest, ScriptsReachRecordsByIdAndTheManager) {
           return rec.nStatusID * 1000 + #buffs * 100 + (m:HaveStatus(300, 1) and 1 or 0)
         end)");
     EXPECT_EQ(env.GetGlobalFunction("Probe").Invoke<int>(r->ID, mgr.get()), 300101);
+
+    // The unit's own manager and queues from its script object.
+    ASSERT_TRUE(unit->GetStatusMgr()->AddStatus(Make(600, 1, 7)));
+    env.DoString(R"(
+        function UnitProbe(u)
+          local controled = u:IsControled() and 1 or 0
+          local same = (u:GetStatusMgr() == u.statusMgr) and 10 or 0
+          return controled + same + u:GetActionQueue():Count() * 100
+        end)");
+    EXPECT_EQ(env.GetGlobalFunction("UnitProbe").Invoke<int>(unit), 11);
 }
 
 // The unit's own manager and queues: made with the unit object, emptied by its pooled life.
