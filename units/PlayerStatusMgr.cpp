@@ -69,6 +69,13 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     if (s_patch.IsPatched(kAddStatus)) [[unlikely]]
         return s_patch.Invoke<bool>(kAddStatus, this, statusdata);
     if (statusdata == nullptr) return false;
+    if (statusdata->m_holder != nullptr && statusdata->m_holder != this) {
+        // Kept by another unit's manager: one list per record, or a destroy would leave the other
+        // holding a record back in its pool.
+        Logger::LogError("PlayerStatusMgr.AddStatus: status record {0} belongs to another unit",
+                         statusdata->ID);
+        return false;
+    }
     const StatusData* row = RowOf(statusdata);
     if (row == nullptr || m_pParentPlayer == nullptr) {
         SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusdata);

@@ -130,6 +130,20 @@ TEST_F(PlayerStatusMgrTest, StatusWithoutRowOrOwnerIsDroppedAndDestroyed) {
     EXPECT_EQ(Rec::GetPlayerStatusData(id), nullptr);
     EXPECT_TRUE(mgr->Statuses().empty());
 
+    // A record another manager keeps stays with it.
+    Rec* kept = Make(100, 1, 7);
+    ASSERT_TRUE(mgr->AddStatus(kept));
+    PlayerStatusMgr second(unit);
+    {
+        LogCapture cap;
+        EXPECT_FALSE(second.AddStatus(kept));
+        EXPECT_EQ(cap.count(LogType::Error), 1u);
+    }
+    EXPECT_TRUE(second.Statuses().empty());
+    EXPECT_EQ(mgr->Statuses().size(), 1u);
+    mgr->Clear();
+    Calls();
+
     PlayerStatusMgr orphan(nullptr);
     Rec* q = Make(100, 1, 7);
     const uint32_t qid = q->ID;
