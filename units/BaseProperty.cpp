@@ -2,6 +2,10 @@
 
 #include "core/ClassObjPool.h"
 
-sMonsterProperty* sMonsterProperty::Get() { return ClassObjPool<sMonsterProperty>::Get(); }
+sMonsterProperty* sMonsterProperty::Get() {
+    return ClassObjPool<sMonsterProperty>::Get();
+}
 
-sBulletProperty* sBulletProperty::Get() { return ClassObjPool<sBulletProperty>::Get(); }
+sBulletProperty* sBulletProperty::Get() {
+    return ClassObjPool<sBulletProperty>::Get();
+}

@@ -17,7 +17,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 }  // namespace
 
-ClientBullet* ClientBullet::Get() { return ClassObjPool<ClientBullet>::Get(); }
+ClientBullet* ClientBullet::Get() {
+    return ClassObjPool<ClientBullet>::Get();
+}
 
 void ClientBullet::OnInit() {
     KIND_PATCH_CALL(ClientBullet, OnInit);
@@ -39,7 +41,8 @@ void ClientBullet::InitTemplateData() {
     pbBulletData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
         static_cast<int>(GetProfession()));
     if (pbBulletData != nullptr && GetModelPath().empty() && !pbBulletData->strModelFile.empty())
-        SetModelPath("GameResources/prefabs/effect/" + ReplaceAll(pbBulletData->strModelFile, ".x2", ".prefab"));
+        SetModelPath("GameResources/prefabs/effect/" +
+                     ReplaceAll(pbBulletData->strModelFile, ".x2", ".prefab"));
 }
 
 std::string ClientBullet::GetBulletPath(const std::string& filePath) {
@@ -56,7 +59,6 @@ void ClientBullet::OnDead(bool _playanimate) {
 void ClientBullet::onMsgS2cBulletExplodeNotify() {
     KIND_PATCH_CALL(ClientBullet, onMsgS2cBulletExplodeNotify);
     if (auto* prop = dynamic_cast<sBulletProperty*>(GetTypedProperty())) prop->bExploded = true;
-    GetMoveCtrl()->StopMove(this);
     DoDead();
 }
 
@@ -65,7 +67,6 @@ void ClientBullet::ChangeBulletInfo(uint16_t side, float movespeed, float movesp
     SetPlayerSide(side);
     if (movespeed >= 0) SetAttribute(CharAttr_MoveSpeed, movespeed);
     if (movespeeddebuff >= 0) SetAttribute(CharAttr_Constitution, movespeeddebuff);
-    UpdateMoveSpeed();
     SetModelObjScale(GetModelScale(pbBulletData));
     SetScale(1.0f);
 }
@@ -74,13 +75,14 @@ void ClientBullet::ChangeBulletData(uint32_t bulletID) {
     KIND_PATCH_CALL(ClientBullet, ChangeBulletData, bulletID);
     if (bulletID == GetProfession()) return;
     SetPlayerProfession(bulletID);
-    pbBulletData =
-        Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(static_cast<int>(bulletID));
+    pbBulletData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
+        static_cast<int>(bulletID));
 }
 
 float ClientBullet::GetModelScale(const BulletData* bullet_data) {
     KIND_PATCH_INVOKE(ClientBullet, float, GetModelScale, bullet_data ? bullet_data->nBulletID : 0);
-    if (bullet_data == nullptr || !bullet_data->fModelSize || bullet_data->fModelSize->datas.empty()) return 1.0f;
+    if (bullet_data == nullptr || !bullet_data->fModelSize || bullet_data->fModelSize->datas.empty())
+        return 1.0f;
     const auto& entries = bullet_data->fModelSize->datas;
     if (entries.size() == 1) return entries[0].scale;
     ClientCharacter* master = ClientCharacterManager::Instance()->GetClientCharacter(GetMasterID());
@@ -103,4 +105,10 @@ bool ClientBullet::IsDynamicCull() {
     KIND_PATCH_INVOKE(ClientBullet, bool, IsDynamicCull);
     if (ClientCharacterManager::ignoreBullet.count(GetProfession()) != 0) return false;
     return ClientCharacter::IsDynamicCull();
+}
+
+void ClientBullet::OnVisibleInCameraRender(bool bVisiable) {
+    KIND_PATCH_CALL(ClientBullet, OnVisibleInCameraRender, bVisiable);
+    if (!bInit && bVisiable) bInit = true;
+    SetIsInView(bVisiable);
 }

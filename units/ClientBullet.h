@@ -10,9 +10,11 @@
 
 struct BulletData;
 
-#define CLIENT_BULLET_OPS(X)                                                                            \
-    X(OnRelease) X(OnInit) X(OnDead) X(InitTemplateData) X(GetParentObj) X(IsDynamicCull) X(GetBulletPath) \
-    X(onMsgS2cBulletExplodeNotify) X(ChangeBulletInfo) X(ChangeBulletData) X(GetModelScale)
+#define CLIENT_BULLET_OPS(X)                                                                    \
+    X(OnRelease)                                                                                \
+    X(OnInit) X(OnDead) X(InitTemplateData) X(GetParentObj) X(IsDynamicCull) X(GetBulletPath)   \
+        X(onMsgS2cBulletExplodeNotify) X(ChangeBulletInfo) X(ChangeBulletData) X(GetModelScale) \
+            X(OnVisibleInCameraRender)
 
 class ClientBullet : public ClientCharacter {
 public:
@@ -26,7 +28,10 @@ public:
     void OnDead(bool _playanimate) override;
     void InitTemplateData() override;
     SceneObject* GetParentObj() override;
-    bool IsDynamicCull();
+    bool IsDynamicCull() override;
+    // The first visible call of a life marks the bullet in view; later calls only follow the
+    // grid (the model is kept, not given back, while the bullet is out of the window).
+    void OnVisibleInCameraRender(bool bVisiable) override;
     // A hook for the hot-patch script: answers its argument.
     std::string GetBulletPath(const std::string& filePath);
     // The bullet-explode handler: the bullet is marked exploded, stops and dies.

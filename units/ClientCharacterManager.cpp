@@ -7,8 +7,10 @@
 
 #include "core/CSharpCallLuaUtil.h"
 #include "core/TimeEventControl.h"
+#include "engine/Engine.h"
 #include "engine/Layers.h"
 #include "engine/SceneObject.h"
+#include "net/CSnapShotRecords.h"
 #include "units/BaseProperty.h"
 #include "units/ClientBullet.h"
 #include "units/ClientCharacter.h"
@@ -18,10 +20,12 @@
 #include "units/ClientRole.h"
 #include "units/ClientTower.h"
 
-#define CCM_PATCH_CALL(op, ...) \
-    if (s_patch.IsPatched(k##op)) [[unlikely]] return s_patch.Call(k##op, this __VA_OPT__(, ) __VA_ARGS__)
-#define CCM_PATCH_INVOKE(R, op, ...) \
-    if (s_patch.IsPatched(k##op)) [[unlikely]] return s_patch.Invoke<R>(k##op, this __VA_OPT__(, ) __VA_ARGS__)
+#define CCM_PATCH_CALL(op, ...)                \
+    if (s_patch.IsPatched(k##op)) [[unlikely]] \
+    return s_patch.Call(k##op, this __VA_OPT__(, ) __VA_ARGS__)
+#define CCM_PATCH_INVOKE(R, op, ...)           \
+    if (s_patch.IsPatched(k##op)) [[unlikely]] \
+    return s_patch.Invoke<R>(k##op, this __VA_OPT__(, ) __VA_ARGS__)
 
 namespace {
 
@@ -37,6 +41,9 @@ bool Remove(L& list, const UnitRef& r) {
     list.erase(it);
     return true;
 }
+
+// A fresh engine has a fresh layer table: the cached numbers go with the old one.
+const bool kLayerCacheReset = (Engine::addResetHook(&ClientCharacterManager::ForgetLayers), true);
 
 }  // namespace
 
@@ -64,7 +71,9 @@ ClientCharacterManager::ClientCharacterManager() {
 
 ClientCharacterManager::~ClientCharacterManager() = default;
 
-void ClientCharacterManager::Dispose() { CancelTowerTimer(); }
+void ClientCharacterManager::Dispose() {
+    CancelTowerTimer();
+}
 
 // ---- layers and roots ----
 
@@ -80,6 +89,11 @@ int ClientCharacterManager::GetIgnoreRenderLayer() {
         return s_patch.Invoke<int>(kGetIgnoreRenderLayer);
     if (m_IgnoreRenderLayer < 0) m_IgnoreRenderLayer = Layers::nameToLayer(IgnoreRenderLayer);
     return m_IgnoreRenderLayer;
+}
+
+void ClientCharacterManager::ForgetLayers() {
+    m_RenderLayer = -1;
+    m_IgnoreRenderLayer = -1;
 }
 
 SceneObject* ClientCharacterManager::FindRoot(WeakRef<SceneObject>& cache, const char* path) {
@@ -342,11 +356,7 @@ void ClientCharacterManager::DeleteSomeClientCharacter() {
         EraseFromMap(ids[i]);
         if (ClientCharacter* unit = gone[i].get()) unit->DestoryR(0);
     }
-    if (MainRole) {
-        MainRole->ResetState();
-        MainRole->ClearStatus();
-    }
-    SPlayerStatusDataOfClient::ClearAllData();
+    if (MainRole) MainRole->ResetState();
 }
 
 void ClientCharacterManager::ClearCharacter() {
@@ -390,15 +400,13 @@ void ClientCharacterManager::ClearMainRole() {
 
 void ClientCharacterManager::SetAllPlayerOutline(float width) {
     CCM_PATCH_CALL(SetAllPlayerOutline, width);
+    // Units read it when their model is set up.
     nOutLineWith = width;
-    for (auto& [id, unit] : _clientcharacters)
-        if (unit->IsPlayer()) unit->SetOutLineWith(width);
 }
 
 void ClientCharacterManager::SetAllPlayerShadow(int32_t bShadow) {
     CCM_PATCH_CALL(SetAllPlayerShadow, bShadow);
     bOpenShadow = bShadow;
-    for (auto& [id, unit] : _clientcharacters) unit->SetOpenShadow(bShadow != 0);
 }
 
 void ClientCharacterManager::AddIgnoreCharacter(uint32_t id) {
@@ -408,7 +416,8 @@ void ClientCharacterManager::AddIgnoreCharacter(uint32_t id) {
 }
 
 void ClientCharacterManager::CancelTowerTimer() {
-    if (m_towerTimer != 0 && TimeEventControl::HasInstance()) TimeEventControl::Instance()->RemoveEvent(m_towerTimer);
+    if (m_towerTimer != 0 && TimeEventControl::HasInstance())
+        TimeEventControl::Instance()->RemoveEvent(m_towerTimer);
     m_towerTimer = 0;
 }
 
@@ -417,9 +426,6 @@ void ClientCharacterManager::PlayTowerBornAnimation(bool isborn) {
     towerState = isborn ? 2 : 1;
     // A birth started earlier must not end this one early.
     CancelTowerTimer();
-    for (size_t i = 0; i < listTowers.size(); ++i) {
-        if (auto* tower = dynamic_cast<ClientTower*>(listTowers[i].get())) tower->PlayTowerBornAnimation(isborn);
-    }
     if (isborn) {
         m_towerTimer = TimeEventControl::Instance()->AddTimeEvent(2.0f, [this](uint32_t) {
             m_towerTimer = 0;

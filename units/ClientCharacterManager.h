@@ -34,16 +34,17 @@ class CSnapShotEquipData;
 class CSnapShotBufferData;
 class CSnapShotPlayerSkillData;
 
-
-#define CLIENT_CHARACTER_MANAGER_OPS(X)                                                                 \
-    X(GetIgnoreRenderLayer) X(GetRenderLayer) X(ctor) X(GetClientCharacter) X(GetClientCharacterByMasterId) \
-    X(GetClientByProfession) X(GetCharactersBySide) X(GetMainRole) X(GetErrorPlayer) X(ClientRoot)        \
-    X(CharactorRoot) X(PlayerRoot) X(RoleRoot) X(BulletRoot) X(TowerRoot) X(MonsterRoot) X(GetGameQuality) \
-    X(SetGameQuality) X(GetOrCreateClientCharacter) X(GetOrCreateClientMonster) X(GetOrCreateClientBullet) \
-    X(GetOrCreateClientPlayer) X(InitMainRole) X(DeleteClientCharacterById) X(DeleteClientCharacter)      \
-    X(DeleteThisClientCharacter) X(RemoveClientCharacter) X(DeleteSomeClientCharacter) X(ClearCharacter)  \
-    X(ClearMainRole) X(OnUpdate) X(LateUpdate) X(UpdateValueChangeToLua) X(SetAllPlayerOutline)           \
-    X(SetAllPlayerShadow) X(AddIgnoreCharacter) X(PlayTowerBornAnimation)
+#define CLIENT_CHARACTER_MANAGER_OPS(X)                                                                      \
+    X(GetIgnoreRenderLayer)                                                                                  \
+    X(GetRenderLayer) X(ctor) X(GetClientCharacter) X(GetClientCharacterByMasterId) X(GetClientByProfession) \
+        X(GetCharactersBySide) X(GetMainRole) X(GetErrorPlayer) X(ClientRoot) X(CharactorRoot) X(PlayerRoot) \
+            X(RoleRoot) X(BulletRoot) X(TowerRoot) X(MonsterRoot) X(GetGameQuality) X(SetGameQuality)        \
+                X(GetOrCreateClientCharacter) X(GetOrCreateClientMonster) X(GetOrCreateClientBullet)         \
+                    X(GetOrCreateClientPlayer) X(InitMainRole) X(DeleteClientCharacterById)                  \
+                        X(DeleteClientCharacter) X(DeleteThisClientCharacter) X(RemoveClientCharacter)       \
+                            X(DeleteSomeClientCharacter) X(ClearCharacter) X(ClearMainRole) X(OnUpdate)      \
+                                X(LateUpdate) X(UpdateValueChangeToLua) X(SetAllPlayerOutline)               \
+                                    X(SetAllPlayerShadow) X(AddIgnoreCharacter) X(PlayTowerBornAnimation)
 
 class ClientCharacterManager : public Singleton<ClientCharacterManager> {
 public:
@@ -71,22 +72,38 @@ public:
     // The same for another thread: copies into `out` under the membership lock.
     void CopyCharactersBySide(uint16_t side, std::vector<ClientCharacter*>& out);
     // The live lists and map themselves.
-    const std::vector<UnitRef>& GetInMyViewCharacters() const { return lstInMyView; }
-    const std::vector<UnitRef>& GetTowers() const { return listTowers; }
-    const std::vector<UnitRef>& GetOutMyViewCharacters() const { return lstOutMyView; }
-    const std::vector<UnitRef>& GetWaitRemoveCharacters() const { return waitRemoveInMyView; }
-    const std::map<uint32_t, ClientCharacter*>& clientcharacters() const { return _clientcharacters; }
+    const std::vector<UnitRef>& GetInMyViewCharacters() const {
+        return lstInMyView;
+    }
+    const std::vector<UnitRef>& GetTowers() const {
+        return listTowers;
+    }
+    const std::vector<UnitRef>& GetOutMyViewCharacters() const {
+        return lstOutMyView;
+    }
+    const std::vector<UnitRef>& GetWaitRemoveCharacters() const {
+        return waitRemoveInMyView;
+    }
+    const std::map<uint32_t, ClientCharacter*>& clientcharacters() const {
+        return _clientcharacters;
+    }
     // Never none while the registry exists: made on first use with the placeholder.
     ClientRole* GetMainRole();
     // The main role if it was made, without making it (the vision worker and unit code).
-    ClientRole* PeekMainRole() const { return MainRole.get(); }
+    ClientRole* PeekMainRole() const {
+        return MainRole.get();
+    }
     ClientPlayer* GetErrorPlayer();
-    ClientPlayer* PeekErrorPlayer() const { return m_EfforPlayer.get(); }
+    ClientPlayer* PeekErrorPlayer() const {
+        return m_EfforPlayer.get();
+    }
 
     // Layer numbers of "Player" and "IgnoreRender", looked up by name while the cached value is
     // negative: a layer that does not exist is looked up again at every call and answers -1.
     static int GetRenderLayer();
     static int GetIgnoreRenderLayer();
+    // Drops both cached numbers (a reset engine has a new layer table).
+    static void ForgetLayers();
 
     // Parents of the unit root objects, found by path and found again once the object is gone.
     SceneObject* ClientRoot();
@@ -110,7 +127,8 @@ public:
     ClientCharacter* GetOrCreateClientBullet(uint32_t id, const CSnapShotBaseData& basedata,
                                              const CSnapShotBulletData& bulletdata);
     ClientPlayer* GetOrCreateClientPlayer(uint32_t id, const CSnapShotBaseData& basedata,
-                                          const CSnapShotPlayerData& playerdata, const CSnapShotEquipData& equipdata,
+                                          const CSnapShotPlayerData& playerdata,
+                                          const CSnapShotEquipData& equipdata,
                                           const CSnapShotBufferData& bufferdata,
                                           const CSnapShotPlayerSkillData& skilldata);
     // Registers and shows the main role for a map (the map-change handler).

@@ -16,7 +16,7 @@
 namespace {
 
 // Server monster types the registry treats specially.
-constexpr uint8_t kMonsterTypeSoldier = 6;  // eMonsterType_Soldier
+constexpr uint8_t kMonsterTypeSoldier = 6;    // eMonsterType_Soldier
 constexpr uint8_t kMonsterType5v5Tower = 27;  // eMT_5V5_Tower
 constexpr uint32_t kShadowMaskMonster = 25560;
 
@@ -51,7 +51,8 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientCharacter(uint32_t id,
         return s_patch.Invoke<ClientCharacter*>(kGetOrCreateClientCharacter, this, id, type);
     if (ClientCharacter* known = GetClientCharacter(id)) {
         UnitRef ref(known);
-        if (std::find(lstInMyView.begin(), lstInMyView.end(), ref) == lstInMyView.end()) lstInMyView.push_back(ref);
+        if (std::find(lstInMyView.begin(), lstInMyView.end(), ref) == lstInMyView.end())
+            lstInMyView.push_back(ref);
         // Back in sight: it leaves the out-of-sight list, and a removal queued earlier in this
         // frame must not take it out of the pass again.
         std::erase(lstOutMyView, ref);
@@ -69,7 +70,8 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientCharacter(uint32_t id,
     return unit;
 }
 
-ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id, const CSnapShotBaseData& basedata,
+ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id,
+                                                                  const CSnapShotBaseData& basedata,
                                                                   const CSnapShotMonsterData& monsterdata,
                                                                   const CSnapShotBufferData& bufferdata) {
     if (s_patch.IsPatched(kGetOrCreateClientMonster)) [[unlikely]]
@@ -82,7 +84,8 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id, c
     unit->ActivateTypedProperty();
     unit->SetPosition(basedata.PosX(), basedata.PosY(), true);
     if (basedata.m_bOnBorn) unit->EnablePlayerProperty(PROPERTY_BORN);
-    if (monsterdata.m_uMonsterType == kMonsterType5v5Tower) unit->UpdateHp(monsterdata.m_unHP, monsterdata.m_unHPMax);
+    if (monsterdata.m_uMonsterType == kMonsterType5v5Tower)
+        unit->UpdateHp(monsterdata.m_unHP, monsterdata.m_unHPMax);
     unit->SetMonsterType(static_cast<MonsterType>(monsterdata.m_uMonsterType));
     unit->SetPlayerProfession(monsterdata.m_unMonsterID);
 
@@ -106,10 +109,12 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id, c
         }
         if (profession != 0) {
             const HeroSkinInfoData* row =
-                Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicHeroSkinData(profession, appearance);
+                Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicHeroSkinData(profession,
+                                                                                        appearance);
             if (row != nullptr) {
                 const auto& ids = row->sChangeMonsterID;
-                if (std::find(ids.begin(), ids.end(), static_cast<int32_t>(monsterdata.m_unMonsterID)) != ids.end())
+                if (std::find(ids.begin(), ids.end(), static_cast<int32_t>(monsterdata.m_unMonsterID)) !=
+                    ids.end())
                     unit->SetAppearance(static_cast<uint32_t>(row->nSkinID));
             }
         }
@@ -122,7 +127,6 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id, c
     unit->SetAttribute(CharAttr_BaseMoveSpeed, monsterdata.m_uBaseMoveSpeed * 0.01f);
     unit->SetAttribute(CharAttr_MoveSpeed, basedata.MoveSpeed());
     unit->SetAttribute(CharAttr_Constitution, basedata.MoveSpeedDebuff());
-    unit->UpdateMoveSpeed();
 
     if (unit->GetAttribute(CharAttr_HP) <= 0 || monsterdata.m_uCharStatus == 3) {
         unit->OnDead(false);
@@ -132,15 +136,16 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id, c
     }
     if (monsterdata.m_unMonsterID == kShadowMaskMonster) unit->TogglePlayerFlag(PROPERTY_SHADOWMASK, 1);
     unit->SetPlayerTypedProperty(monsterdata.m_unMasterID, 0);
-    if (monsterdata.m_uMonsterType == kMonsterType5v5Tower) unit->TogglePlayerProperty(PROPERTY_ENABLE_SHADOW, false);
-    unit->ClearStatus();
+    if (monsterdata.m_uMonsterType == kMonsterType5v5Tower)
+        unit->TogglePlayerProperty(PROPERTY_ENABLE_SHADOW, false);
     unit->InitModel();
     unit->InitMoveData();
     unit->SetServerDir(basedata.m_nDirX, basedata.m_nDirY, true, false);
     return unit;
 }
 
-ClientCharacter* ClientCharacterManager::GetOrCreateClientBullet(uint32_t id, const CSnapShotBaseData& basedata,
+ClientCharacter* ClientCharacterManager::GetOrCreateClientBullet(uint32_t id,
+                                                                 const CSnapShotBaseData& basedata,
                                                                  const CSnapShotBulletData& bulletdata) {
     if (s_patch.IsPatched(kGetOrCreateClientBullet)) [[unlikely]]
         return s_patch.Invoke<ClientCharacter*>(kGetOrCreateClientBullet, this, id, &basedata, &bulletdata);
@@ -176,21 +181,16 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientBullet(uint32_t id, co
     unit->SetAttribute(CharAttr_BaseMoveSpeed, 1.0f);
     unit->SetAttribute(CharAttr_MoveSpeed, basedata.MoveSpeed());
     unit->SetAttribute(CharAttr_Constitution, basedata.MoveSpeedDebuff());
-    unit->UpdateMoveSpeed();
     unit->TogglePlayerFlag(PROPERTY_ISVIEWIGNORESHELTER, 0);
     unit->SetPlayerViewSight(bulletdata.ViewRange());
 
-    CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eChangeBulletModle, id, unit->GetProfession(),
-                                        unit->GetSide(), bulletdata.m_uMasterID);
+    CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eChangeBulletModle, id,
+                                        unit->GetProfession(), unit->GetSide(), bulletdata.m_uMasterID);
 
     unit->InitModel();
     unit->InitMoveData();
     unit->SetServerDir(basedata.m_nDirX, basedata.m_nDirY, true, false);
 
-    if (bulletdata.m_uMoveTarPosX != 0 && bulletdata.m_uMoveTarPosY != 0 && basedata.m_uMoveSpeed != 0) {
-        unit->GetMoveCtrl()->PushMoveTo(unit, Vector3(bulletdata.MoveTarPosX(), 0, bulletdata.MoveTarPosY()), true,
-                                        Vector2());
-    }
     return unit;
 }
 
@@ -200,8 +200,8 @@ ClientPlayer* ClientCharacterManager::GetOrCreateClientPlayer(uint32_t id, const
                                                               const CSnapShotBufferData& bufferdata,
                                                               const CSnapShotPlayerSkillData& skilldata) {
     if (s_patch.IsPatched(kGetOrCreateClientPlayer)) [[unlikely]]
-        return s_patch.Invoke<ClientPlayer*>(kGetOrCreateClientPlayer, this, id, &basedata, &playerdata, &equipdata,
-                                             &bufferdata, &skilldata);
+        return s_patch.Invoke<ClientPlayer*>(kGetOrCreateClientPlayer, this, id, &basedata, &playerdata,
+                                             &equipdata, &bufferdata, &skilldata);
     // A unit made here of another kind stays registered as it was made.
     auto* unit = dynamic_cast<ClientPlayer*>(GetOrCreateClientCharacter(id, basedata.m_uType));
     if (unit == nullptr) return nullptr;
@@ -239,7 +239,6 @@ ClientPlayer* ClientCharacterManager::GetOrCreateClientPlayer(uint32_t id, const
     unit->SetAttribute(CharAttr_MagicAttack, playerdata.m_uiMagicAttack);
     unit->SetAttribute(CharAttr_PhysicsDef, playerdata.m_iPhysicsDef);
     unit->SetAttribute(CharAttr_MagicDef, playerdata.m_iMagicDef);
-    unit->UpdateMoveSpeed();
     unit->UpdateBatHeroLv(playerdata.m_ucLevel);
 
     if (playerdata.m_unHP == 0 && playerdata.m_unHPMax != 0) unit->SetPlayerDead(true);

@@ -10,7 +10,6 @@
 #define CLIENT_FIGHTER_OPS(X) \
     X(OnRelease) X(OnInit) X(SetHpHpMax) X(SetMpMpMax) X(Hurt) X(SkillUseMp) X(OnRelive) X(ApplyModelBox)
 
-
 class ClientFighter : public ClientCharacter {
 public:
     enum Op { CLIENT_FIGHTER_OPS(KIND_OP_ENUM) kOpCount };

@@ -7,7 +7,9 @@
 #include "core/Tool.h"
 #include "units/ClientCharacterManager.h"
 
-ClientMonster* ClientMonster::Get() { return ClassObjPool<ClientMonster>::Get(); }
+ClientMonster* ClientMonster::Get() {
+    return ClassObjPool<ClientMonster>::Get();
+}
 
 void ClientMonster::OnInit() {
     KIND_PATCH_CALL(ClientMonster, OnInit);
@@ -48,7 +50,8 @@ void ClientMonster::InitTemplateData() {
     std::string path = pbmonsterData->strModelPrefabPath;
     if (m_uAppearance != 0) {
         const std::string skin = "_skin" + std::to_string(m_uAppearance) + ".prefab";
-        for (size_t at = path.find(".prefab"); at != std::string::npos; at = path.find(".prefab", at + skin.size()))
+        for (size_t at = path.find(".prefab"); at != std::string::npos;
+             at = path.find(".prefab", at + skin.size()))
             path.replace(at, 7, skin);
     }
     SetModelPath(path);
@@ -58,7 +61,6 @@ void ClientMonster::InitTemplateData() {
 
 void ClientMonster::InitRunStep() {
     KIND_PATCH_CALL(ClientMonster, InitRunStep);
-    ClientFighter::InitRunStep();
     if (pbmonsterData != nullptr) m_fRunStep = pbmonsterData->fRunStep;
 }
 
@@ -74,7 +76,8 @@ float ClientMonster::GetEffectScale() {
 
 float ClientMonster::GetBindEffectScale() {
     KIND_PATCH_INVOKE(ClientMonster, float, GetBindEffectScale);
-    return pbmonsterData != nullptr ? pbmonsterData->nBindEffectScale * 0.01f : ClientFighter::GetBindEffectScale();
+    return pbmonsterData != nullptr ? pbmonsterData->nBindEffectScale * 0.01f
+                                    : ClientFighter::GetBindEffectScale();
 }
 
 bool ClientMonster::IsDynamicCull() {
@@ -85,7 +88,7 @@ bool ClientMonster::IsDynamicCull() {
 
 bool ClientMonster::IsTurnStart() {
     KIND_PATCH_INVOKE(ClientMonster, bool, IsTurnStart);
-    return pbmonsterData != nullptr ? pbmonsterData->nTurnStart != 0 : ClientFighter::IsTurnStart();
+    return pbmonsterData != nullptr && pbmonsterData->nTurnStart != 0;
 }
 
 void ClientMonster::InitTimes(uint32_t curlifetimes, uint32_t maxlifetimes) {

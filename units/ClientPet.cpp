@@ -8,22 +8,17 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "lua/LuaEngineTypes.h"
+#include "net/CSnapShotRecords.h"
 #include "net/CharacterManager.h"
 #include "net/MsgMoveRecords.h"
 #include "units/ClientCharacterManager.h"
 
-
-namespace {
-
-// A ground coordinate in hundredths, truncated to 16 bits as the move list carries it.
-int16_t HundredthsOf(float v) { return MathUtil::toInt16(v * 100.0f); }
-
-}  // namespace
-
 ClientPet::ClientPet() : tempMoveList(std::make_unique<MsgNotifyPlayerMoveList>()) {}
 ClientPet::~ClientPet() = default;
 
-ClientPet* ClientPet::Get() { return ClassObjPool<ClientPet>::Get(); }
+ClientPet* ClientPet::Get() {
+    return ClassObjPool<ClientPet>::Get();
+}
 
 void ClientPet::OnInit() {
     KIND_PATCH_CALL(ClientPet, OnInit);
@@ -53,34 +48,12 @@ void ClientPet::Init() {
     SetCharType(static_cast<uint16_t>(eCharType_Pet | eCharType_Character));
 }
 
-void ClientPet::OnUpdate(float deltaTime) {
-    KIND_PATCH_CALL(ClientPet, OnUpdate, deltaTime);
-    if (m_uMasterID != 0) {
-        if (ClientCharacter* master = ClientCharacterManager::Instance()->GetClientCharacter(m_uMasterID)) {
-            const Vector3& p = _position;
-            const Vector3& m = master->GetPosition();
-            if (Vector3::distance(p, m) > 0.1f) {
-                MsgNotifyPlayerMoveList& list = *tempMoveList;
-                list.vPos.x = HundredthsOf(p.x);
-                list.vPos.y = HundredthsOf(p.z);
-                list.kTargetPos[0].x = HundredthsOf(m.x);
-                list.kTargetPos[0].y = HundredthsOf(m.z);
-                list.uMoveTime = CharacterManager::Instance()->GetServerTimeByClientTime();
-                list.stSize = 1;
-                GetMoveCtrl()->OnResetMove(this);
-                GetMoveCtrl()->Push_MoveList(this, list);
-            }
-        }
-    }
-    ClientCharacter::OnUpdate(deltaTime);
-}
-
 void ClientPet::InitTemplateData() {
     KIND_PATCH_CALL(ClientPet, InitTemplateData);
     ClientCharacter::InitTemplateData();
     if (bIsSoul)
-        pbHeroData =
-            Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicHero_HeroData(static_cast<int>(GetProfession()));
+        pbHeroData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicHero_HeroData(
+            static_cast<int>(GetProfession()));
 }
 
 bool ClientPet::IsDynamicCull() {
@@ -105,5 +78,6 @@ void ClientPet::SetPetPath(const std::string& modelpath) {
     } else {
         SetModelPath(modelpath);
     }
-    if (SceneObject* root = GetGameObject()) Extensions::ESetLayer(root, ClientCharacterManager::GetRenderLayer(), true);
+    if (SceneObject* root = GetGameObject())
+        Extensions::ESetLayer(root, ClientCharacterManager::GetRenderLayer(), true);
 }

@@ -14,7 +14,7 @@ struct HeroData;
 class MsgNotifyPlayerMoveList;
 
 #define CLIENT_PET_OPS(X) \
-    X(OnRelease) X(OnInit) X(Init) X(OnUpdate) X(InitTemplateData) X(IsDynamicCull) X(GetWorldPosition) X(SetPetPath)
+    X(OnRelease) X(OnInit) X(Init) X(InitTemplateData) X(IsDynamicCull) X(GetWorldPosition) X(SetPetPath)
 
 class ClientPet : public ClientCharacter {
 public:
@@ -28,10 +28,9 @@ public:
     void OnRelease() override;
     void OnInit() override;
     void Init() override;
-    void OnUpdate(float deltaTime) override;
     void InitTemplateData() override;
-    bool IsDynamicCull();
-    Vector3 GetWorldPosition();
+    bool IsDynamicCull() override;
+    Vector3 GetWorldPosition() override;
     // A new path swaps the model; the root and its children go on the unit render layer.
     void SetPetPath(const std::string& modelpath);
 

@@ -7,6 +7,7 @@
 #include "core/DataConfigManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "model_runtime/CVornManager.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientPet.h"
 
@@ -22,7 +23,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 }  // namespace
 
-ClientPlayer* ClientPlayer::Get() { return ClassObjPool<ClientPlayer>::Get(); }
+ClientPlayer* ClientPlayer::Get() {
+    return ClassObjPool<ClientPlayer>::Get();
+}
 
 void ClientPlayer::OnInit() {
     KIND_PATCH_CALL(ClientPlayer, OnInit);
@@ -91,8 +94,8 @@ void ClientPlayer::InitTemplateData() {
             pet->SetPetPath(path);
         }
     }
-    if (const HeroSkinInfoData* skinRow =
-            cfg->GetConfigJsonData_dicHeroSkinData(static_cast<int>(GetProfession()), static_cast<int>(GetAppearance())))
+    if (const HeroSkinInfoData* skinRow = cfg->GetConfigJsonData_dicHeroSkinData(
+            static_cast<int>(GetProfession()), static_cast<int>(GetAppearance())))
         m_HasDissolveEffect = skinRow->bDissolveEffect;
     InitRunStep();
 }
@@ -121,7 +124,6 @@ float ClientPlayer::GetSkinRunStepScale() {
 
 void ClientPlayer::InitRunStep() {
     KIND_PATCH_CALL(ClientPlayer, InitRunStep);
-    ClientFighter::InitRunStep();
     if (pbHeroData != nullptr) m_fRunStep = GetSkinRunStepScale() * pbHeroData->fRunStep;
 }
 
@@ -149,7 +151,8 @@ void ClientPlayer::Transform(uint32_t heroid, uint32_t skinid) {
     SetPlayerProfession(heroid);
     SetAppearance(skinid);
     m_bNeedChangeModel = true;
-    ChangeModel();
 }
 
-void ClientPlayer::CreatePets(const std::string& path) { KIND_PATCH_CALL(ClientPlayer, CreatePets, path); }
+void ClientPlayer::CreatePets(const std::string& path) {
+    KIND_PATCH_CALL(ClientPlayer, CreatePets, path);
+}

@@ -8,10 +8,10 @@
 struct HeroData;
 struct HeroSkinInfoData;
 
-#define CLIENT_PLAYER_OPS(X)                                                                         \
-    X(OnRelease) X(OnInit) X(InitTemplateData) X(GetParentObj) X(Destory) X(GetBindEffectScale)       \
-    X(SetDecorationView) X(SetAllDecorationView) X(InitRunStep) X(SetStatusRunStep) X(CheckStatusRunStep) \
-    X(Transform) X(GetModelScale) X(CreatePets)
+#define CLIENT_PLAYER_OPS(X)                                                                      \
+    X(OnRelease)                                                                                  \
+    X(OnInit) X(InitTemplateData) X(GetParentObj) X(Destory) X(GetBindEffectScale) X(InitRunStep) \
+        X(SetStatusRunStep) X(CheckStatusRunStep) X(Transform) X(GetModelScale) X(CreatePets)
 
 class ClientPlayer : public ClientFighter {
 public:
@@ -26,8 +26,6 @@ public:
     SceneObject* GetParentObj() override;
     void Destory() override;
     float GetBindEffectScale() override;
-    void SetDecorationView(int uIndex, bool bShow) override;
-    void SetAllDecorationView(bool bShow) override;
 
     // Run step: the table's step scaled by the skin's run-step scale.
     void InitRunStep();

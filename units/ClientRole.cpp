@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/DataConfigData.h"
 #include "core/GamePoolManager.h"
 #include "core/Tool.h"
 #include "engine/SceneObject.h"
@@ -79,11 +80,16 @@ void ClientRole::ActiveSkillCircle(bool isActive) {
 
 void ClientRole::DeleteAllSkillCircle() {
     KIND_PATCH_CALL(ClientRole, DeleteAllSkillCircle);
-    if (SceneObject* parent = skillCircleIndicatorParent.get()) GamePoolManager::Instance()->RecycleTempObj(parent);
+    if (SceneObject* parent = skillCircleIndicatorParent.get())
+        GamePoolManager::Instance()->RecycleTempObj(parent);
     skillCircleIndicatorParent = nullptr;
 }
 
 void ClientRole::SetDirTarget(uint32_t characterId) {
     KIND_PATCH_CALL(ClientRole, SetDirTarget, characterId);
     uNeedUpdateDirTarget = UnitRef(ClientCharacterManager::Instance()->GetClientCharacter(characterId));
+}
+
+SceneObject* ClientRole::GetSkillCircleIndicatorParent() const {
+    return skillCircleIndicatorParent.get();
 }

@@ -9,9 +9,10 @@
 #include "units/ClientPlayer.h"
 #include "units/UnitRef.h"
 
-#define CLIENT_ROLE_OPS(X)                                                                          \
-    X(InitModelRoot) X(ProcessDir) X(InitTemplateData) X(GetParentObj) X(LateUpdate) X(SetSummonerSkill) \
-    X(GetTarget) X(ActiveSkillCircle) X(DeleteAllSkillCircle) X(SetDirTarget)
+#define CLIENT_ROLE_OPS(X)                                                                           \
+    X(InitModelRoot)                                                                                 \
+    X(ProcessDir) X(InitTemplateData) X(GetParentObj) X(LateUpdate) X(SetSummonerSkill) X(GetTarget) \
+        X(ActiveSkillCircle) X(DeleteAllSkillCircle) X(SetDirTarget)
 
 class ClientRole : public ClientPlayer {
 public:
@@ -34,7 +35,7 @@ public:
     void DeleteAllSkillCircle();
     void SetDirTarget(uint32_t characterId);
     ClientCharacter* GetDirTarget() const { return uNeedUpdateDirTarget.get(); }
-    SceneObject* GetSkillCircleIndicatorParent() const { return skillCircleIndicatorParent.get(); }
+    SceneObject* GetSkillCircleIndicatorParent() const;
 
     // 0-5 the hero's skills, 6-7 the two summoner skills.
     std::array<int32_t, 10> skills{};

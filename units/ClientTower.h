@@ -1,8 +1,8 @@
 #pragma once
-// A tower: a monster whose "born" and "ready" poses follow the registry's tower state.
+// A tower: a monster under the tower root, listed by the registry for the tower poses.
 #include "units/ClientMonster.h"
 
-#define CLIENT_TOWER_OPS(X) X(OnDead) X(GetParentObj) X(PlayTowerBornAnimation) X(OnAnimationInitCallback)
+#define CLIENT_TOWER_OPS(X) X(OnDead) X(GetParentObj)
 
 class ClientTower : public ClientMonster {
 public:
@@ -13,7 +13,4 @@ public:
 
     void OnDead(bool _playanimate) override;
     SceneObject* GetParentObj() override;
-    // The pose the registry's tower state asks for, once the model component is ready.
-    void OnAnimationInitCallback();
-    void PlayTowerBornAnimation(bool isborn);
 };

@@ -103,7 +103,7 @@ TEST_F(Registry, InitMainRoleTakesScriptSettingsAndRegistersTheRole) {
         int wantShadow;
     };
     const Case cases[] = {
-        {"3.5", "0", 25.0f, 0},   // any positive width becomes 25
+        {"3.5", "0", 25.0f, 0},  // any positive width becomes 25
         {"0", "2", 0.0f, 2},
         {"-1", "1", -1.0f, 1},
     };

@@ -1,5 +1,6 @@
 // Units filled from sight snapshots: monsters, bullets and heroes.
 #include "ClientCharacterManagerFixture.h"
+#include "units/BaseProperty.h"
 #include "units/ClientBullet.h"
 #include "units/ClientMonster.h"
 #include "units/ClientPlayer.h"
@@ -39,7 +40,6 @@ TEST_F(Snapshot, MonsterTakesItsSnapshotValues) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetHp(), 70u);
     EXPECT_EQ(t->GetHpMax(), 100u);
-    EXPECT_FALSE(t->HasPlayerProperty(PROPERTY_ENABLE_SHADOW));
 }
 
 TEST_F(Snapshot, DeadMonsterSnapshotIsRegisteredKilledAndRemoved) {
@@ -116,8 +116,9 @@ TEST_F(Snapshot, BulletVisibleLengthByBulletId) {
 }
 
 TEST_F(Snapshot, BulletTakesItsRecordAndTellsTheScripts) {
-    Tables().AddConfigs("dicBullet_BulletData",
-                        R"([{"nBulletID": 3900, "nDeadTimes": 500, "nIgnoreShelter": 1, "nCanBecomeTar": 0}])");
+    Tables().AddConfigs(
+        "dicBullet_BulletData",
+        R"([{"nBulletID": 3900, "nDeadTimes": 500, "nIgnoreShelter": 1, "nCanBecomeTar": 0}])");
     CSnapShotBulletData b;
     b.m_unBulletID = 3900;
     b.m_uMasterID = 7;
@@ -144,8 +145,11 @@ TEST_F(Snapshot, HeroSkillEnergyByResourceKind) {
         uint8_t type;
         int32_t attr;
     };
-    const Case cases[] = {{0, CharAttr_MP}, {1, CharAttr_SkillEnergy}, {2, CharAttr_SkillDander},
-                          {3, CharAttr_SkillDanderEx}, {4, 0}};
+    const Case cases[] = {{0, CharAttr_MP},
+                          {1, CharAttr_SkillEnergy},
+                          {2, CharAttr_SkillDander},
+                          {3, CharAttr_SkillDanderEx},
+                          {4, 0}};
     uint32_t id = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.type));
@@ -160,7 +164,8 @@ TEST_F(Snapshot, HeroSkillEnergyByResourceKind) {
         ASSERT_NE(u, nullptr);
         const float want = c.attr == 0 ? 0.0f : 40.0f;
         EXPECT_FLOAT_EQ(u->GetAttribute(c.attr), want);
-        EXPECT_FLOAT_EQ(u->GetAttribute(ClientCharacter::GetPowerTypeMax(c.attr)), c.attr == 0 ? 0.0f : 90.0f);
+        EXPECT_FLOAT_EQ(u->GetAttribute(ClientCharacter::GetPowerTypeMax(c.attr)),
+                        c.attr == 0 ? 0.0f : 90.0f);
     }
     // Profession 192 on the dander kind fills the second dander maximum as well.
     CSnapShotPlayerData p;

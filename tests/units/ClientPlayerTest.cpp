@@ -44,7 +44,8 @@ TEST_F(Heroes, ModelScaleBySkinIndex) {
         float scale;
     };
     const Case cases[] = {{row, 2, 95}, {row, 5, 110}, {row, 0, 110}, {bare, 2, 100}, {nullptr, 0, 100}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(ClientPlayer::GetModelScale(c.row, c.skin), c.scale) << c.skin;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ClientPlayer::GetModelScale(c.row, c.skin), c.scale) << c.skin;
 }
 
 TEST_F(Heroes, TemplateDataFromTheHeroRow) {
@@ -113,8 +114,7 @@ TEST_F(Heroes, TransformChecksTheTablesFirst) {
         {105, 5, false},  // skin 1-31 without a skin row
         {105, 0, false},  // already that hero and skin
         {105, 40, true},  // skins above 31 need no row
-        {106, 0, true},
-        {105, 2, true},
+        {106, 0, true},  {105, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hero * 100 + c.skin);
@@ -173,7 +173,7 @@ TEST_F(Heroes, MainRoleSkillsTargetAndIndicatorParent) {
     parent->transform()->setEulerAngles(Vector3(0, 45, 0));
     role->SetScale(2.0f);
     m->LateUpdate();
-    EXPECT_TRUE(Vector3::approximately(parent->transform()->localPosition(), Vector3()));
+    EXPECT_TRUE(parent->transform()->localPosition() == Vector3());
     EXPECT_NEAR(parent->transform()->eulerAngles().y, 0.0f, 1e-3);
     EXPECT_FLOAT_EQ(parent->transform()->localScale().x, 0.5f);
     role->ActiveSkillCircle(false);
