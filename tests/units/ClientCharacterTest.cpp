@@ -364,3 +364,44 @@ TEST_F(Unit, ReplacementRunsInsteadOfTheBuiltInUntilRestored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Unit, ScriptsReachTheUnitThroughItsBinding) {
+    env.DoString(R"(
+        function Drive(u)
+          u.ID = 31
+          u:SetCharType(0x41)
+          u:SetName('Lua')
+          u:SetPosition(4.0, 5.0, true)
+          u:EnablePlayerProperty(0x200000)
+          u:SetDir(1.0, 0.0, true)
+          u:SetAttribute(1, 75)
+          u.fDeadTime = 0.25
+          local p = u:GetPosition()
+          return u:IsPlayer(), u:IsBullet(), u:GetName(), p.x, u:GetDirAngle(), u:GetAttribute(1), u._dead,
+                 u.m_strIdleAction, #u:GetDecorationShows()
+        end
+    )");
+    ClientCharacter* u = Take();
+    bool player = false, bullet = true, dead = true;
+    std::string name, idle;
+    float x = 0, yaw = 0, hp = 0;
+    int decorations = 0;
+    env.GetGlobalFunction("Drive").Query(std::tie(player, bullet, name, x, yaw, hp, dead, idle, decorations),
+                                         u);
+    EXPECT_EQ(u->ID(), 31u);
+    EXPECT_TRUE(player);
+    EXPECT_FALSE(bullet);
+    EXPECT_EQ(name, "Lua");
+    EXPECT_FLOAT_EQ(x, 4);
+    EXPECT_FLOAT_EQ(yaw, 90);
+    EXPECT_FLOAT_EQ(hp, 75);
+    EXPECT_FALSE(dead);
+    EXPECT_EQ(idle, "idle");
+    EXPECT_EQ(decorations, 16);
+    EXPECT_FLOAT_EQ(u->fDeadTime, 0.25f);
+    EXPECT_FLOAT_EQ(u->GetGameObject()->transform()->position().x, 4);
+}
+
+}  // namespace
