@@ -177,9 +177,11 @@ void ClientCharacter::Update(float deltaTime) {
 void ClientCharacter::OnUpdate(float deltaTime) {
     UNIT_PATCH_CALL(OnUpdate, deltaTime);
     UpdateScale();
+    // (the fall to the ground joins here with the movement step)
     UpdateAttackingStatus();
     _positionupdated = false;
-    // Every unit owns its path follower, so clones run this step too.
+    // Every unit owns its path follower, so clones run this step too: movement, then statuses,
+    // the bullet path, facing and the timed actions, as far as the unit has them.
     ProcessDir();
     if (_positionchanged) {
         if (gameobject) {

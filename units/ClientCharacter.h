@@ -21,6 +21,7 @@
 #include "effects/IDynamicCulling.h"
 #include "engine/Color.h"
 #include "engine/Object.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "lua/LuaEngineTypes.h"
@@ -143,7 +144,8 @@ enum MonsterType : uint8_t {
     X(SetModelObjScale) X(SetModelHight) X(GetModelHight) X(GetModelWight) X(GetHitPosition) X(GetEffectScale) \
     X(GetBindEffectScale) X(UpdateScale) X(ScaleLogic) X(RecordScaleStatus) X(DestroyScaleStatusRecorder) \
     X(OnVisibleInCamera) X(GetWorldPos) X(OnVisibleInCameraRender) X(IsDynamicCull) X(InitDynamicCull) \
-    X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) X(OnHover) \
+    X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) \
+    X(StatusSetModelHeight) X(addModelHight) X(GetHeadPos) X(GetQuaternion) X(GetTargetDir) X(OnHover) \
     X(CharacterSetDecorationShow) X(SetPlayerProfession) X(TogglePlayerFlag) X(StopSplashColor) \
     X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID)
 // clang-format on
@@ -608,6 +610,18 @@ public:
     virtual float GetBindEffectScale();
     void UpdateScale();
     float ScaleLogic();
+    // The timed head-height offset: toward addDis over `time` seconds of scaled engine time.
+    void StatusSetModelHeight(float addDis, float time);
+    float addModelHight();
+    // The head point in world space, for head-top interface elements.
+    Vector3 GetHeadPos();
+    // The root object's rotation; identity without one.
+    Quaternion GetQuaternion();
+    // Radians of the root object's forward in the ground plane, atan2(z, x); 0 without a root.
+    float GetTargetDir();
+    Vector3 GetNodeLocation(int) const {
+        return Vector3::zero();
+    }
     void RecordScaleStatus(int32_t nStatusID, int16_t sLevel);
     void DestroyScaleStatusRecorder();
 
