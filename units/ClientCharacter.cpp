@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "net/CharacterManager.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
 
 ClientCharacter::ClientCharacter() {
     // Pooled: built once, reset in place by OnInit/OnRelease for every use.
@@ -127,6 +128,7 @@ void ClientCharacter::OnInit() {
     _PlayerProperty = 0;
 
     ResetOwnedState();
+    DisactivateTypedProperty();
     InitModelRoot();
 }
 
@@ -151,6 +153,7 @@ void ClientCharacter::OnRelease() {
     DestroyScaleStatusRecorder();
     StopSplashColor();
     ResetOwnedState();
+    DisactivateTypedProperty();
     _position = {};
     _lastSetPostion = {};
 }
@@ -462,4 +465,38 @@ void ClientCharacter::TogglePlayerFlag(uint32_t p, uint32_t uSelected) {
 int32_t ClientCharacter::IsPlayerDead() {
     UNIT_PATCH_INVOKE(int32_t, IsPlayerDead);
     return HasPlayerProperty(PROPERTY_DEAD) ? 1 : 0;
+}
+
+// ---- kind record ----
+
+void ClientCharacter::ActivateTypedProperty() {
+    UNIT_PATCH_CALL(ActivateTypedProperty);
+    if (m_pTypedProperty) return;
+    if (IsBullet())
+        m_pTypedProperty = ClassObjPool<sBulletProperty>::Get();
+    else if (IsMonster())
+        m_pTypedProperty = ClassObjPool<sMonsterProperty>::Get();
+}
+
+void ClientCharacter::DisactivateTypedProperty() {
+    UNIT_PATCH_CALL(DisactivateTypedProperty);
+    if (!m_pTypedProperty) return;
+    BaseProperty* record = m_pTypedProperty;
+    m_pTypedProperty = nullptr;
+    record->Release();
+}
+
+void ClientCharacter::SetPlayerTypedProperty(uint32_t uMasterID, uint16_t uStatusID) {
+    UNIT_PATCH_CALL(SetPlayerTypedProperty, uMasterID, uStatusID);
+    SetMasterID(uMasterID);
+    if (!IsBullet()) return;
+    const BulletData* row = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
+        static_cast<int>(m_uProfession));
+    if (auto* bullet = dynamic_cast<sBulletProperty*>(m_pTypedProperty)) {
+        bullet->uBulletID = _id;
+        bullet->uDeadTimes = row && row->nDeadTimes > 0 ? static_cast<uint32_t>(row->nDeadTimes) : 0;
+        bullet->uMasterID = uMasterID;
+        bullet->uStatusID = uStatusID;
+    }
+    if (row && row->nCanBecomeTar == 0) DisablePlayerProperty(PROPERTY_CANBECOMETARGET);
 }

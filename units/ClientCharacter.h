@@ -28,6 +28,7 @@
 #include "lua/LuaObject.h"
 #include "lua/LuaPatch.h"
 
+class BaseProperty;
 class SceneObject;
 class CVornManager;
 struct LuaUnitValues;
@@ -145,7 +146,8 @@ enum MonsterType : uint8_t {
     X(GetBindEffectScale) X(UpdateScale) X(ScaleLogic) X(RecordScaleStatus) X(DestroyScaleStatusRecorder) \
     X(OnVisibleInCamera) X(GetWorldPos) X(OnVisibleInCameraRender) X(IsDynamicCull) X(InitDynamicCull) \
     X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) \
-    X(StatusSetModelHeight) X(addModelHight) X(GetHeadPos) X(GetQuaternion) X(GetTargetDir) X(OnHover) \
+    X(StatusSetModelHeight) X(addModelHight) X(GetHeadPos) X(GetQuaternion) X(GetTargetDir) \
+    X(ActivateTypedProperty) X(DisactivateTypedProperty) X(SetPlayerTypedProperty) X(OnHover) \
     X(CharacterSetDecorationShow) X(SetPlayerProfession) X(TogglePlayerFlag) X(StopSplashColor) \
     X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID)
 // clang-format on
@@ -393,6 +395,16 @@ public:
     void InitMoveData() {}
     void InitCharacterAttribute(uint32_t, uint16_t, uint32_t, uint32_t) {}
     void SetCurrentSkillID(uint32_t, uint32_t) {}
+
+    // ---- kind record ----
+    // A bullet takes an sBulletProperty, a monster an sMonsterProperty, when it has none.
+    void ActivateTypedProperty();
+    void DisactivateTypedProperty();
+    BaseProperty* GetTypedProperty() const {
+        return m_pTypedProperty;
+    }
+    // The master id; for bullets also the bullet record from the unit and its bullet row.
+    void SetPlayerTypedProperty(uint32_t uMasterID, uint16_t uStatusID);
 
     // ---- property bits ----
     // True when any bit of p is set.
@@ -694,6 +706,7 @@ public:
     bool _positionupdated = false;
     Vector3 _bindposition;
     uint16_t m_stCharType = 0;
+    BaseProperty* m_pTypedProperty = nullptr;
     uint32_t m_uAppearance = 0;
     uint32_t m_uProfession = 0;
     uint32_t _PlayerProperty = 0;

@@ -10,6 +10,7 @@
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ void ClientCharacter::Destory() {
 
 void ClientCharacter::DestoryR(uint32_t id) {
     UNIT_PATCH_CALL(DestoryR, id);
+    auto* bullet = IsBullet() ? dynamic_cast<sBulletProperty*>(m_pTypedProperty) : nullptr;
+    if (bullet && bullet->bExploded) ClientCharacterManager::Instance()->RemoveClientCharacter(_id);
     DestoryPets();
     DestorySouls();
     DestoryExtraPets();

@@ -34,6 +34,8 @@ public:
     ClientCharacter* GetMainRole() { return m_MainRole; }
     // The unit registered under `id` (the main role for its id), or none.
     ClientCharacter* GetClientCharacter(uint32_t id);
+    // Drops the map entry only.
+    void RemoveClientCharacter(uint32_t id) { dic_ClientCharacter.erase(id); }
     // Parent of base unit roots: "Client/GameUnit/Character", found again whenever it is gone.
     SceneObject* CharactorRoot();
 

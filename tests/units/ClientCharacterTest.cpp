@@ -6,6 +6,7 @@
 #include "engine/Layers.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "units/ClientCharacterTypedProperty.h"
 
 namespace {
 
@@ -402,6 +403,72 @@ TEST_F(Unit, ScriptsReachTheUnitThroughItsBinding) {
     EXPECT_EQ(decorations, 16);
     EXPECT_FLOAT_EQ(u->fDeadTime, 0.25f);
     EXPECT_FLOAT_EQ(u->GetGameObject()->transform()->position().x, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Unit, KindRecordsFollowTheKindAndGoBackWithTheUnit) {
+    Saroq::DataConfigManager::Instance()->AddConfigs(
+        "dicBullet_BulletData", R"([{"nBulletID": 700, "nDeadTimes": 500, "nCanBecomeTar": 0},
+                                    {"nBulletID": 701, "nDeadTimes": -5, "nCanBecomeTar": 1}])");
+    ClientCharacter* hero = Take();
+    hero->SetCharType(0x40);
+    hero->ActivateTypedProperty();
+    EXPECT_EQ(hero->GetTypedProperty(), nullptr);
+    hero->SetPlayerTypedProperty(12, 3);
+    EXPECT_EQ(hero->GetMasterID(), 12u);
+
+    ClientCharacter* monster = Take();
+    monster->SetCharType(0x10);
+    monster->ActivateTypedProperty();
+    EXPECT_NE(dynamic_cast<sMonsterProperty*>(monster->GetTypedProperty()), nullptr);
+
+    ClientCharacter* bullet = Take();
+    bullet->SetID(90);
+    bullet->SetCharType(0x08);
+    bullet->SetPlayerProfession(700);
+    bullet->EnablePlayerProperty(PROPERTY_CANBECOMETARGET);
+    bullet->ActivateTypedProperty();
+    BaseProperty* first = bullet->GetTypedProperty();
+    bullet->ActivateTypedProperty();  // keeps the one it has
+    EXPECT_EQ(bullet->GetTypedProperty(), first);
+    bullet->SetPlayerTypedProperty(12, 3);
+    auto* record = dynamic_cast<sBulletProperty*>(bullet->GetTypedProperty());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->uBulletID, 90u);
+    EXPECT_EQ(record->uDeadTimes, 500u);
+    EXPECT_EQ(record->uMasterID, 12u);
+    EXPECT_EQ(record->uStatusID, 3u);
+    EXPECT_FALSE(bullet->HasPlayerProperty(PROPERTY_CANBECOMETARGET));
+
+    // A row with a negative dead time gives 0; a target bullet keeps its bit.
+    bullet->SetPlayerProfession(701);
+    bullet->EnablePlayerProperty(PROPERTY_CANBECOMETARGET);
+    bullet->SetPlayerTypedProperty(12, 3);
+    EXPECT_EQ(record->uDeadTimes, 0u);
+    EXPECT_TRUE(bullet->HasPlayerProperty(PROPERTY_CANBECOMETARGET));
+
+    bullet->DestoryR(0);
+    EXPECT_EQ(record->usingSeq, 0u);  // back in its pool
+    EXPECT_EQ(bullet->GetTypedProperty(), nullptr);
+}
+
+TEST_F(Unit, ExplodedBulletLeavesTheRegistryWhenRemoved) {
+    ClientCharacterManager* registry = ClientCharacterManager::Instance();
+    for (bool exploded : {false, true}) {
+        SCOPED_TRACE(exploded);
+        ClientCharacter* bullet = Take();
+        bullet->SetID(60);
+        bullet->SetCharType(0x08);
+        bullet->ActivateTypedProperty();
+        static_cast<sBulletProperty*>(bullet->GetTypedProperty())->bExploded = exploded;
+        registry->dic_ClientCharacter[60] = bullet;
+        bullet->DestoryR(0);
+        EXPECT_EQ(registry->dic_ClientCharacter.count(60), exploded ? 0u : 1u);
+        registry->dic_ClientCharacter.clear();
+    }
 }
 
 }  // namespace
