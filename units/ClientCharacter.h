@@ -32,6 +32,8 @@ class BaseProperty;
 class SceneObject;
 class CVornManager;
 struct LuaUnitValues;
+class PlayerStatusMgr;
+class CActionQueue;
 
 // Property bits of a unit (`_PlayerProperty`).
 enum ePlayerProperty : uint32_t {
@@ -637,6 +639,20 @@ public:
     void RecordScaleStatus(int32_t nStatusID, int16_t sLevel);
     void DestroyScaleStatusRecorder();
 
+    // ---- statuses and timed actions ----
+    PlayerStatusMgr* GetStatusMgr() const {
+        return statusMgr.get();
+    }
+    CActionQueue* GetActionQueue() const {
+        return m_actionQueue.get();
+    }
+    CActionQueue* GetSimulateActionQueue() const {
+        return m_simulateQueue.get();
+    }
+    // Under a status that forces its attacks (eStatus_ForceAttack).
+    bool IsControled() const;
+    // ---- end of statuses and timed actions ----
+
     // ---- fields ----
     uint32_t _id = 0;
     bool m_bIsInView = true;
@@ -765,6 +781,13 @@ public:
     Vector3 centerPos;
     float m_fAssaultDist = 0;
     static inline uint32_t SECONDSKININDEX = 32;
+    // ---- statuses and timed actions: made with the unit object and kept across its pool cycles;
+    // emptied when the unit is taken and returned. The action queue takes the server's skill
+    // actions and hits, the simulation queue the locally predicted ones.
+    std::unique_ptr<PlayerStatusMgr> statusMgr;
+    std::unique_ptr<CActionQueue> m_actionQueue;
+    std::unique_ptr<CActionQueue> m_simulateQueue;
+    // ---- end of statuses and timed actions ----
 
 protected:
     // Sets the root object's world position to the logical one (the frame step, forced moves).
@@ -783,4 +806,6 @@ private:
     // Clears the statics that point to this unit.
     void ForgetSelection();
     void ResetOwnedState();
+    // Statuses and timed actions: both queues and the status manager emptied.
+    void ClearStatusesAndActions();
 };

@@ -9,6 +9,7 @@
 #include "core/TimeManager.h"
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
+#include "units/PlayerStatusMgr.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
 
@@ -178,6 +179,7 @@ void ClientCharacter::DestoryR(uint32_t id) {
 
 void ClientCharacter::OnDestory() {
     UNIT_PATCH_CALL(OnDestory);
+    statusMgr->ClearStatusEffect();  // statuses and timed actions
     GamePoolManager* pools = GamePoolManager::Instance();
     if (m_loadAssetID != 0) {
         pools->UnRegisterLoadCallBack(m_loadAssetID);
