@@ -4,7 +4,7 @@
 
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
-#include "units/BaseProperty.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientCharacterManager.h"
 
 namespace {

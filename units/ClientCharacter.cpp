@@ -8,7 +8,10 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "net/CharacterManager.h"
+#include "units/CActionQueue.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
+#include "units/PlayerStatusMgr.h"
 
 ClientCharacter::ClientCharacter() {
     // Pooled: built once, reset in place by OnInit/OnRelease for every use.
@@ -22,6 +25,11 @@ ClientCharacter::ClientCharacter() {
     sendValueToLua = true;
     m_scale = 1;
     isDestroyed = false;
+    // ---- statuses and timed actions ----
+    statusMgr = std::make_unique<PlayerStatusMgr>(this);
+    m_actionQueue = std::make_unique<CActionQueue>();
+    m_simulateQueue = std::make_unique<CActionQueue>();
+    // ---- end of statuses and timed actions ----
     s_alive.insert(this);
 }
 
@@ -127,11 +135,12 @@ void ClientCharacter::OnInit() {
     _PlayerProperty = 0;
 
     ResetOwnedState();
+    DisactivateTypedProperty();
+    ClearStatusesAndActions();
     InitModelRoot();
 }
 
 void ClientCharacter::ResetOwnedState() {
-    DisactivateTypedProperty();
     _vornmanager = nullptr;
     _model = nullptr;
     _information = nullptr;
@@ -152,9 +161,25 @@ void ClientCharacter::OnRelease() {
     DestroyScaleStatusRecorder();
     StopSplashColor();
     ResetOwnedState();
+    DisactivateTypedProperty();
+    ClearStatusesAndActions();
     _position = {};
     _lastSetPostion = {};
 }
+
+// ---- statuses and timed actions ----
+
+void ClientCharacter::ClearStatusesAndActions() {
+    m_actionQueue->Clear();
+    m_simulateQueue->Clear();
+    statusMgr->Clear();
+}
+
+bool ClientCharacter::IsControled() const {
+    return statusMgr->HaveSpecialEffect(uint32_t{eStatus_ForceAttack});
+}
+
+// ---- end of statuses and timed actions ----
 
 // ---- per-frame order ----
 
@@ -178,9 +203,12 @@ void ClientCharacter::Update(float deltaTime) {
 void ClientCharacter::OnUpdate(float deltaTime) {
     UNIT_PATCH_CALL(OnUpdate, deltaTime);
     UpdateScale();
+    // (the fall to the ground joins here with the movement step)
     UpdateAttackingStatus();
     _positionupdated = false;
-    // Every unit owns its path follower, so clones run this step too.
+    // Every unit owns its path follower, so clones run this step too: movement, then statuses,
+    // the bullet path, facing and the timed actions, as far as the unit has them.
+    statusMgr->OnUpdate();  // statuses and timed actions: expiry
     ProcessDir();
     if (_positionchanged) {
         if (gameobject) {
@@ -461,4 +489,38 @@ void ClientCharacter::TogglePlayerFlag(uint32_t p, uint32_t uSelected) {
 int32_t ClientCharacter::IsPlayerDead() {
     UNIT_PATCH_INVOKE(int32_t, IsPlayerDead);
     return HasPlayerProperty(PROPERTY_DEAD) ? 1 : 0;
+}
+
+// ---- kind record ----
+
+void ClientCharacter::ActivateTypedProperty() {
+    UNIT_PATCH_CALL(ActivateTypedProperty);
+    if (m_pTypedProperty) return;
+    if (IsBullet())
+        m_pTypedProperty = ClassObjPool<sBulletProperty>::Get();
+    else if (IsMonster())
+        m_pTypedProperty = ClassObjPool<sMonsterProperty>::Get();
+}
+
+void ClientCharacter::DisactivateTypedProperty() {
+    UNIT_PATCH_CALL(DisactivateTypedProperty);
+    if (!m_pTypedProperty) return;
+    BaseProperty* record = m_pTypedProperty;
+    m_pTypedProperty = nullptr;
+    record->Release();
+}
+
+void ClientCharacter::SetPlayerTypedProperty(uint32_t uMasterID, uint16_t uStatusID) {
+    UNIT_PATCH_CALL(SetPlayerTypedProperty, uMasterID, uStatusID);
+    SetMasterID(uMasterID);
+    if (!IsBullet()) return;
+    const BulletData* row = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
+        static_cast<int>(m_uProfession));
+    if (auto* bullet = dynamic_cast<sBulletProperty*>(m_pTypedProperty)) {
+        bullet->uBulletID = _id;
+        bullet->uDeadTimes = row && row->nDeadTimes > 0 ? static_cast<uint32_t>(row->nDeadTimes) : 0;
+        bullet->uMasterID = uMasterID;
+        bullet->uStatusID = uStatusID;
+    }
+    if (row && row->nCanBecomeTar == 0) DisablePlayerProperty(PROPERTY_CANBECOMETARGET);
 }

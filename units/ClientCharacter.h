@@ -21,16 +21,19 @@
 #include "effects/IDynamicCulling.h"
 #include "engine/Color.h"
 #include "engine/Object.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaPatch.h"
 
-class SceneObject;
 class BaseProperty;
+class SceneObject;
 class CVornManager;
 struct LuaUnitValues;
+class PlayerStatusMgr;
+class CActionQueue;
 
 // Property bits of a unit (`_PlayerProperty`).
 enum ePlayerProperty : uint32_t {
@@ -144,10 +147,11 @@ enum MonsterType : uint8_t {
     X(SetModelObjScale) X(SetModelHight) X(GetModelHight) X(GetModelWight) X(GetHitPosition) X(GetEffectScale) \
     X(GetBindEffectScale) X(UpdateScale) X(ScaleLogic) X(RecordScaleStatus) X(DestroyScaleStatusRecorder) \
     X(OnVisibleInCamera) X(GetWorldPos) X(OnVisibleInCameraRender) X(IsDynamicCull) X(InitDynamicCull) \
-    X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) X(OnHover) \
+    X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) \
+    X(StatusSetModelHeight) X(addModelHight) X(GetHeadPos) X(GetQuaternion) X(GetTargetDir) \
+    X(ActivateTypedProperty) X(DisactivateTypedProperty) X(SetPlayerTypedProperty) X(OnHover) \
     X(CharacterSetDecorationShow) X(SetPlayerProfession) X(TogglePlayerFlag) X(StopSplashColor) \
-    X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID) \
-    X(ActivateTypedProperty) X(DisactivateTypedProperty) X(SetPlayerTypedProperty)
+    X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID)
 // clang-format on
 
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
@@ -394,6 +398,16 @@ public:
     void InitCharacterAttribute(uint32_t, uint16_t, uint32_t, uint32_t) {}
     void SetCurrentSkillID(uint32_t, uint32_t) {}
 
+    // ---- kind record ----
+    // A bullet takes an sBulletProperty, a monster an sMonsterProperty, when it has none.
+    void ActivateTypedProperty();
+    void DisactivateTypedProperty();
+    BaseProperty* GetTypedProperty() const {
+        return m_pTypedProperty;
+    }
+    // The master id; for bullets also the bullet record from the unit and its bullet row.
+    void SetPlayerTypedProperty(uint32_t uMasterID, uint16_t uStatusID);
+
     // ---- property bits ----
     // True when any bit of p is set.
     bool HasPlayerProperty(uint32_t p);
@@ -610,8 +624,34 @@ public:
     virtual float GetBindEffectScale();
     void UpdateScale();
     float ScaleLogic();
+    // The timed head-height offset: toward addDis over `time` seconds of scaled engine time.
+    void StatusSetModelHeight(float addDis, float time);
+    float addModelHight();
+    // The head point in world space, for head-top interface elements.
+    Vector3 GetHeadPos();
+    // The root object's rotation; identity without one.
+    Quaternion GetQuaternion();
+    // Radians of the root object's forward in the ground plane, atan2(z, x); 0 without a root.
+    float GetTargetDir();
+    Vector3 GetNodeLocation(int) const {
+        return Vector3::zero();
+    }
     void RecordScaleStatus(int32_t nStatusID, int16_t sLevel);
     void DestroyScaleStatusRecorder();
+
+    // ---- statuses and timed actions ----
+    PlayerStatusMgr* GetStatusMgr() const {
+        return statusMgr.get();
+    }
+    CActionQueue* GetActionQueue() const {
+        return m_actionQueue.get();
+    }
+    CActionQueue* GetSimulateActionQueue() const {
+        return m_simulateQueue.get();
+    }
+    // Under a status that forces its attacks (eStatus_ForceAttack).
+    bool IsControled() const;
+    // ---- end of statuses and timed actions ----
 
     // ---- fields ----
     uint32_t _id = 0;
@@ -682,6 +722,7 @@ public:
     bool _positionupdated = false;
     Vector3 _bindposition;
     uint16_t m_stCharType = 0;
+    BaseProperty* m_pTypedProperty = nullptr;
     uint32_t m_uAppearance = 0;
     uint32_t m_uProfession = 0;
     uint32_t _PlayerProperty = 0;
@@ -740,17 +781,13 @@ public:
     Vector3 centerPos;
     float m_fAssaultDist = 0;
     static inline uint32_t SECONDSKININDEX = 32;
-
-    // ---- kind record (units/ClientCharacterTypedProperty.cpp, with the unit kinds) ----
-    // Takes an sBulletProperty (bullet bit) or sMonsterProperty (monster bit) when the unit has
-    // none; other kinds get none.
-    void ActivateTypedProperty();
-    // Gives the record back to its pool and forgets it.
-    void DisactivateTypedProperty();
-    BaseProperty* GetTypedProperty() const { return m_pTypedProperty; }
-    // The master id; for bullets also the record (bullet id = unit id, dead time from the row).
-    void SetPlayerTypedProperty(uint32_t uMasterID, uint16_t uStatusID);
-    BaseProperty* m_pTypedProperty = nullptr;
+    // ---- statuses and timed actions: made with the unit object and kept across its pool cycles;
+    // emptied when the unit is taken and returned. The action queue takes the server's skill
+    // actions and hits, the simulation queue the locally predicted ones.
+    std::unique_ptr<PlayerStatusMgr> statusMgr;
+    std::unique_ptr<CActionQueue> m_actionQueue;
+    std::unique_ptr<CActionQueue> m_simulateQueue;
+    // ---- end of statuses and timed actions ----
 
 protected:
     // Sets the root object's world position to the logical one (the frame step, forced moves).
@@ -769,4 +806,6 @@ private:
     // Clears the statics that point to this unit.
     void ForgetSelection();
     void ResetOwnedState();
+    // Statuses and timed actions: both queues and the status manager emptied.
+    void ClearStatusesAndActions();
 };

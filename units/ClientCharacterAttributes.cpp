@@ -10,6 +10,7 @@
 #include "core/TimeManager.h"
 #include "core/XConfig.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
@@ -230,4 +231,52 @@ float ClientCharacter::ScaleLogic() {
     EnablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
     float step = p2 == 0 ? 0.0f : (1 - p0) / (p2 / 1000 * 60);
     return s + step;
+}
+
+// ---- head height ----
+
+void ClientCharacter::StatusSetModelHeight(float target, float time) {
+    UNIT_PATCH_CALL(StatusSetModelHeight, target, time);
+    // The new course starts from the offset shown now.
+    stAddDis = addModelHight();
+    addDis = target;
+    startAddTime = Time::time();
+    timeCount = time > 0 ? time : 0;
+}
+
+float ClientCharacter::addModelHight() {
+    UNIT_PATCH_INVOKE(float, addModelHight);
+    if (timeCount <= 0) return addDis;
+    float t = (Time::time() - startAddTime) / timeCount;
+    if (!(t < 1)) {
+        startAddTime = 0;
+        timeCount = 0;
+        stAddDis = addDis;
+        return addDis;
+    }
+    if (t < 0) t = 0;
+    return stAddDis + (addDis - stAddDis) * t;
+}
+
+Vector3 ClientCharacter::GetHeadPos() {
+    UNIT_PATCH_INVOKE(Vector3, GetHeadPos);
+    float height = GetModelHight();
+    float head = 1.3f * height;  // the head attach point without a model component
+    float offset = addModelHight();
+    float h = head > 0.1f && offset == 0 ? std::max(head, height) : height;
+    return {_position.x, _position.y + h + offset, _position.z};
+}
+
+Quaternion ClientCharacter::GetQuaternion() {
+    UNIT_PATCH_INVOKE(Quaternion, GetQuaternion);
+    SceneObject* root = gameobject.get();
+    return root ? root->transform()->rotation() : Quaternion::identity();
+}
+
+float ClientCharacter::GetTargetDir() {
+    UNIT_PATCH_INVOKE(float, GetTargetDir);
+    SceneObject* root = gameobject.get();
+    if (!root) return 0;
+    Vector3 f = root->transform()->forward();
+    return std::atan2(f.z, f.x);
 }

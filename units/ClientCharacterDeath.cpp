@@ -9,8 +9,9 @@
 #include "core/TimeManager.h"
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
-#include "units/BaseProperty.h"
+#include "units/PlayerStatusMgr.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
 
 namespace {
 
@@ -166,14 +167,8 @@ void ClientCharacter::Destory() {
 
 void ClientCharacter::DestoryR(uint32_t id) {
     UNIT_PATCH_CALL(DestoryR, id);
-    // An exploded bullet was left registered by the registry's delete; it leaves now.
-    if (IsBullet()) {
-        auto* bullet = dynamic_cast<sBulletProperty*>(m_pTypedProperty);
-        ClientCharacterManager* registry = ClientCharacterManager::Instance();
-        if (bullet != nullptr && bullet->bExploded && registry->clientcharacters().count(_id) != 0 &&
-            registry->clientcharacters().at(_id) == this)
-            registry->RemoveClientCharacter(_id);
-    }
+    auto* bullet = IsBullet() ? dynamic_cast<sBulletProperty*>(m_pTypedProperty) : nullptr;
+    if (bullet && bullet->bExploded) ClientCharacterManager::Instance()->RemoveClientCharacter(_id);
     DestoryPets();
     DestorySouls();
     DestoryExtraPets();
@@ -184,6 +179,7 @@ void ClientCharacter::DestoryR(uint32_t id) {
 
 void ClientCharacter::OnDestory() {
     UNIT_PATCH_CALL(OnDestory);
+    statusMgr->ClearStatusEffect();  // statuses and timed actions
     GamePoolManager* pools = GamePoolManager::Instance();
     if (m_loadAssetID != 0) {
         pools->UnRegisterLoadCallBack(m_loadAssetID);

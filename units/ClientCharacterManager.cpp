@@ -11,7 +11,7 @@
 #include "engine/Layers.h"
 #include "engine/SceneObject.h"
 #include "net/CSnapShotRecords.h"
-#include "units/BaseProperty.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientBullet.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientMonster.h"

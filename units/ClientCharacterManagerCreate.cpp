@@ -4,7 +4,7 @@
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
 #include "net/CSnapShotRecords.h"
-#include "units/BaseProperty.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientBullet.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"

@@ -4,6 +4,7 @@
 #include "ClientCharacterFixture.h"
 #include "core/DataConfigManager.h"
 #include "core/XConfig.h"
+#include "engine/FrameLoop.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
@@ -175,6 +176,43 @@ TEST_F(Combat, ScaleShrinksBackOverTheStatusTime) {
     bullet->UpdateScale();
     EXPECT_FLOAT_EQ(bullet->GetScale(), 0.5f);
     EXPECT_FALSE(bullet->HasPlayerProperty(PROPERTY_NEEDUPDATESCALE));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Combat, HeadPointAndItsTimedOffset) {
+    ClientCharacter* u = Take();
+    u->SetModelHight(2);
+    u->SetPosition(Vector3(3, 1, 4));
+    EXPECT_NEAR(u->GetHeadPos().y, 1 + 2.6f, 1e-5);
+    EXPECT_FLOAT_EQ(u->GetHeadPos().x, 3);
+
+    u->StatusSetModelHeight(1, 0.5f);
+    EXPECT_NEAR(u->addModelHight(), 0, 1e-5);  // from the offset shown before
+    FrameLoop::step(0.25f, 0.25f);
+    EXPECT_NEAR(u->addModelHight(), 0.5f, 1e-4);
+    FrameLoop::step(0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(u->addModelHight(), 1);
+    EXPECT_FLOAT_EQ(u->timeCount, 0);
+    EXPECT_NEAR(u->GetHeadPos().y, 1 + 2 + 1, 1e-5);  // model height plus the offset
+    u->StatusSetModelHeight(0, 0);
+    EXPECT_FLOAT_EQ(u->addModelHight(), 0);
+}
+
+TEST_F(Combat, RootFacingForEffects) {
+    ClientCharacter* u = Take();
+    u->EnablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
+    u->SetDir(0, 1, true);
+    EXPECT_NEAR(u->GetTargetDir(), 1.5707964f, 1e-5);
+    u->SetDir(1, 0, true);
+    EXPECT_NEAR(u->GetTargetDir(), 0, 1e-5);
+    Quaternion q = u->GetQuaternion();
+    EXPECT_NEAR(q.y, 0.70710677f, 1e-5);
+    u->OnDestory();
+    EXPECT_FLOAT_EQ(u->GetTargetDir(), 0);
+    EXPECT_FLOAT_EQ(u->GetQuaternion().w, 1);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "ClientCharacterManagerFixture.h"
 #include "engine/FrameLoop.h"
-#include "units/BaseProperty.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientBullet.h"
 #include "units/ClientMonster.h"
 #include "units/ClientPet.h"

@@ -1,6 +1,6 @@
 // Units filled from sight snapshots: monsters, bullets and heroes.
 #include "ClientCharacterManagerFixture.h"
-#include "units/BaseProperty.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientBullet.h"
 #include "units/ClientMonster.h"
 #include "units/ClientPlayer.h"

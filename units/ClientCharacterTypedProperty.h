@@ -1,20 +1,18 @@
 #pragma once
-// Typed property records of the unit kinds: a bullet carries an sBulletProperty, a monster an
-// sMonsterProperty, other units none. Pooled; a unit takes the record of its kind when the
-// registry activates it and gives it back when the unit is reset.
+// The pooled kind records a unit carries: none for most kinds, the monster record for monsters,
+// the bullet record for bullets. Taken when the registry activates a unit, released with it.
 #include <cstdint>
 
 #include "core/PooledClassObject.h"
 
 class BaseProperty : public PooledClassObject {
 public:
-    void OnInit() override {}
     void OnRelease() override {}
+    void OnInit() override {}
 };
 
 class sMonsterProperty : public BaseProperty {
 public:
-    static sMonsterProperty* Get();
     void OnInit() override { uMonsterType = 0; }
 
     uint8_t uMonsterType = 0;
@@ -22,7 +20,6 @@ public:
 
 class sBulletProperty : public BaseProperty {
 public:
-    static sBulletProperty* Get();
     void OnInit() override {
         uBulletID = 0;
         uDeadTimes = 0;
@@ -35,6 +32,5 @@ public:
     uint32_t uDeadTimes = 0;
     uint32_t uMasterID = 0;
     uint16_t uStatusID = 0;
-    // Set by the explode notice: the registry then leaves the unit to its delayed destruction.
-    bool bExploded = false;
+    bool bExploded = false;  // set by the explode notice; the bullet then leaves the registry on removal
 };
