@@ -9,9 +9,9 @@
 #include "core/TimeManager.h"
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
-#include "units/PlayerStatusMgr.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
+#include "units/PlayerStatusMgr.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "engine/FrameLoop.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "units/PlayerStatusMgr.h"
+#include "units/SPlayerStatusDataOfClient.h"
 
 namespace {
 
@@ -213,6 +215,87 @@ TEST_F(Combat, RootFacingForEffects) {
     u->OnDestory();
     EXPECT_FLOAT_EQ(u->GetTargetDir(), 0);
     EXPECT_FLOAT_EQ(u->GetQuaternion().w, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class StatusScale : public Combat {
+protected:
+    void SetUp() override {
+        Combat::SetUp();
+        Saroq::DataConfigManager::Instance()->AddConfigs("dicStatusListData", R"([
+            {"nStatusID": 41, "nLevel": 1, "nClientEffect": [6], "effectParam": [1.5, 500, 600]},
+            {"nStatusID": 42, "nLevel": 1, "nClientEffect": [6], "effectParam": [1.5, 0, 0]},
+            {"nStatusID": 43, "nLevel": 1, "nClientEffect": [6], "effectParam": [0.5]},
+            {"nStatusID": 44, "nLevel": 1, "strEffectType": [24]}])");
+        unit = Take();
+        unit->SetID(5);
+        unit->SetCharType(0x40);
+    }
+    SPlayerStatusDataOfClient* Add(int32_t id) {
+        auto* r = SPlayerStatusDataOfClient::CreatePlayerStatusData();
+        r->nStatusID = id;
+        r->sLevel = 1;
+        r->uiTagetPlayerID = 5;
+        r->dwStartTime = 1000;
+        EXPECT_TRUE(unit->GetStatusMgr()->AddStatus(r));
+        return r;
+    }
+    // Frames while the scale bit stays set, at most `limit`.
+    int Run(int limit = 200) {
+        int frames = 0;
+        unit->EnablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
+        while (unit->HasPlayerProperty(PROPERTY_NEEDUPDATESCALE) && frames < limit) {
+            unit->UpdateScale();
+            ++frames;
+        }
+        return frames;
+    }
+    ClientCharacter* unit = nullptr;
+};
+
+TEST_F(StatusScale, GrowsOverTheGrowTimeAndShrinksBack) {
+    SPlayerStatusDataOfClient* s = Add(41);
+    EXPECT_NEAR(Run(), 30, 1);  // 0.5 / 30 per frame
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1.5f);
+    EXPECT_EQ(unit->m_pScaleStatusRecoder_nStatusID, 41);
+    unit->GetStatusMgr()->RemoveStatus(s);
+    EXPECT_NEAR(Run(), 36, 2);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1);
+}
+
+TEST_F(StatusScale, ZeroTimesTakeTheTargetAtOnce) {
+    SPlayerStatusDataOfClient* s = Add(42);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1.5f);
+    EXPECT_EQ(Run(), 1);  // stays while the status lasts
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1.5f);
+    unit->GetStatusMgr()->RemoveStatus(s);
+    Run();
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1);
+}
+
+TEST_F(StatusScale, ShrinkingStatusIsTakenAtOnceAndLeftAtOnce) {
+    SPlayerStatusDataOfClient* s = Add(43);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 0.5f);
+    unit->GetStatusMgr()->RemoveStatus(s);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1);
+}
+
+TEST_F(StatusScale, HidingStatusesHalveTheAlphaOutsideGrass) {
+    unit->SetPlayerAlphaMax(0.8f);
+    unit->UpdateTransparent();
+    EXPECT_FLOAT_EQ(unit->GetTransparent(), 0.8f);
+    Add(44);
+    unit->UpdateTransparent();
+    EXPECT_FLOAT_EQ(unit->GetTransparent(), 0.5f);
+    unit->SetPlayerAlphaMax(0.3f);
+    unit->UpdateTransparent();
+    EXPECT_FLOAT_EQ(unit->GetTransparent(), 0.3f);
 }
 
 }  // namespace
