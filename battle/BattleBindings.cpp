@@ -5,6 +5,7 @@
 #include "battle/BattleCommonMoveManager.h"
 #include "battle/BattleManager.h"
 #include "battle/GameVideoManager.h"
+#include "battle/MoveBindings.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 
@@ -35,6 +36,8 @@ void Bind(LuaEnv& env) {
         .Method("GetCacheKey", [](V& v) { return v.GetCacheKey(); })
         .Method("ReadCacheData", [](V& v) { v.ReadCacheData(); })
         .Field("strCacheData", &V::strCacheData);
+
+    MoveBindings::Bind(env);
 }
 
 }  // namespace BattleBindings
