@@ -4,6 +4,7 @@
 
 #include "battle/BattleCommonMoveManager.h"
 #include "battle/BattleManager.h"
+#include "battle/GameSceneManagerBindings.h"
 #include "battle/GameVideoManager.h"
 #include "battle/MoveBindings.h"
 #include "lua/LuaClass.h"
@@ -37,6 +38,7 @@ void Bind(LuaEnv& env) {
         .Method("ReadCacheData", [](V& v) { v.ReadCacheData(); })
         .Field("strCacheData", &V::strCacheData);
 
+    GameSceneManagerBindings::Bind(env);
     MoveBindings::Bind(env);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/EngineLog.h"
 #include "engine/FishEyeFilter.h"
+#include "engine/Light.h"
 #include "engine/SceneObject.h"
 
 namespace {
@@ -114,6 +115,22 @@ std::unique_ptr<Component> makeFishEyeFilter(const PropertyBag& raw, const Templ
     return f;
 }
 
+std::unique_ptr<Component> makeLight(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag =
+        checked("Light", raw, {{"enabled", Type::Bool}, {"color", Type::Vector}, {"intensity", Type::Float}});
+    auto l = std::make_unique<Light>();
+    applyEnabled(*l, bag);
+    if (bag.find("color")) {
+        const std::vector<float> c = bag.getVector("color");
+        if (c.size() == 3 || c.size() == 4)
+            l->setColor(Color(c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0f));
+        else
+            EngineLog::warning("Light color needs 3 or 4 components; white is kept");
+    }
+    if (bag.find("intensity")) l->setIntensity(bag.getFloat("intensity"));
+    return l;
+}
+
 std::unique_ptr<Component> makeCanvas(const PropertyBag& raw, const TemplateContext& ctx) {
     const PropertyBag bag = checked("Canvas", raw,
                                     {{"enabled", Type::Bool},
@@ -181,6 +198,7 @@ std::unique_ptr<Component> makeCanvasGroup(const PropertyBag& raw, const Templat
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineTypes() {
     return {{std::string(Camera::kTypeName), makeCamera},
             {std::string(FishEyeFilter::kTypeName), makeFishEyeFilter},
+            {std::string(Light::kTypeName), makeLight},
             {std::string(Canvas::kTypeName), makeCanvas},
             {std::string(CanvasGroup::kTypeName), makeCanvasGroup}};
 }

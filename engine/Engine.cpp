@@ -12,9 +12,11 @@
 #include "engine/MainThread.h"
 #include "engine/Object.h"
 #include "engine/Preferences.h"
+#include "engine/QualitySettings.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/SystemInfo.h"
 
 namespace {
 std::vector<std::function<void()>>& hooks() {
@@ -38,6 +40,8 @@ void Engine::reset() {
     Preferences::unload();
     DevicePaths::reset();
     Screen::reset();
+    SystemInfo::reset();
+    QualitySettings::reset();
     DebugLines::clear();
     EngineLog::setEnabled(true);
     for (auto& h : hooks()) h();

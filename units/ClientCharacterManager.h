@@ -2,8 +2,15 @@
 // Registry of the battle units. So far the frame hub's calls (the per-frame update, the late step
 // of the main role and the paused-frame push of changed values) and the two render layers the
 // units and the object pools use; the units come with the battle units subsystem.
+#include <cstdint>
+#include <unordered_map>
+
 #include "core/Singleton.h"
+#include "engine/Object.h"
 #include "lua/LuaPatch.h"
+
+class ClientCharacter;
+class SceneObject;
 
 class ClientCharacterManager : public Singleton<ClientCharacterManager> {
 public:
@@ -20,6 +27,18 @@ public:
     // negative: a layer that does not exist is looked up again at every call and answers -1.
     static int GetRenderLayer();
     static int GetIgnoreRenderLayer();
+    // Drops both cached numbers (a reset engine has a new layer table).
+    static void ForgetLayers();
+
+    // The main role; none until the registry made one.
+    ClientCharacter* GetMainRole() { return m_MainRole; }
+    // The unit registered under `id` (the main role for its id), or none.
+    ClientCharacter* GetClientCharacter(uint32_t id);
+    // Parent of base unit roots: "Client/GameUnit/Character", found again whenever it is gone.
+    SceneObject* CharactorRoot();
+
+    ClientCharacter* m_MainRole = nullptr;
+    std::unordered_map<uint32_t, ClientCharacter*> dic_ClientCharacter;
 
 private:
     friend class Singleton<ClientCharacterManager>;
@@ -27,4 +46,5 @@ private:
 
     static inline int s_renderLayer = -1;
     static inline int s_ignoreRenderLayer = -1;
+    WeakRef<SceneObject> _CharactorRoot;
 };

@@ -1,0 +1,204 @@
+// Loading and leaving a map, the decoding of its mask images, the main light and the mask bullets.
+#include "battle/GameSceneManager.h"
+
+#include "battle/MaskGrid.h"
+
+#include <tuple>
+
+#include "core/CSharpCallLuaUtil.h"
+#include "core/Logger.h"
+#include "engine/Light.h"
+#include "engine/SceneObject.h"
+#include "engine/Texture.h"
+#include "lua/LuaObject.h"
+#include "resources/AssetsManager.h"
+#include "resources/LoadResultLua.h"
+
+namespace {
+
+const std::string kMaskFolder = "GameResources/texture/walkmask/";
+
+}  // namespace
+
+GameSceneManager::GameSceneManager() {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+}
+
+void GameSceneManager::OnUpdate(float deltatime) {
+    if (s_patch.IsPatched(kOnUpdate)) [[unlikely]]
+        return s_patch.Call(kOnUpdate, this, deltatime);
+    Singleton<GameSceneManager>::OnUpdate(deltatime);
+}
+
+void GameSceneManager::LoadBattleScene(int32_t mapID) {
+    if (s_patch.IsPatched(kLoadBattleScene)) [[unlikely]]
+        return s_patch.Call(kLoadBattleScene, this, mapID);
+    CurMapID = mapID;
+    std::string maskName;
+    float x = 0, y = 0, z = 0;
+    CSharpCallLuaUtil::FunLuaFuncation(eGameLUAInteractionType::eDC_GetWorldMapData_Info,
+                                       std::tie(maskName, x, y, z), mapID);
+    SetLightDir(x, y, z);
+    SwitchMaskCache(false);
+    ClearMaskCache();
+    m_pMask.reset();
+    m_bAlpha.reset();
+    LoadDynamicMask(maskName);
+}
+
+void GameSceneManager::LoadDynamicMask(const std::string& texPath) {
+    if (s_patch.IsPatched(kLoadDynamicMask)) [[unlikely]]
+        return s_patch.Call(kLoadDynamicMask, this, texPath);
+    // A completion that comes after this map object was destroyed goes nowhere.
+    GameSceneManager* self = this;
+    auto am = Saroq::AssetsManager::Instance();
+    am->LoadAssets(
+        kMaskFolder + texPath + "_walkmask.tga",
+        [self](const std::string& path, Object* obj) {
+            if (HasInstance() && Instance() == self) self->OnBlockLoaded(path, obj);
+        },
+        false, 20, false);
+    am->LoadAssets(
+        kMaskFolder + texPath + "_edge.tga",
+        [self](const std::string& path, Object* obj) {
+            if (HasInstance() && Instance() == self) self->OnEdgeLoaded(path, obj);
+        },
+        false, 20, false);
+}
+
+void GameSceneManager::OnBlockLoaded(const std::string& path, Object* obj) {
+    if (s_patch.IsPatched(kOnBlockLoaded)) [[unlikely]]
+        return s_patch.Call(kOnBlockLoaded, this, path, LuaEngineObject{obj});
+    // A texture without pixels (bytes that did not decode) cannot be read either.
+    Texture2D* t = MaskGrid::MaskImage(obj);
+    if (!t) {
+        Logger::LogEditorError("加载Mask贴图失败");
+        return;
+    }
+    std::vector<uint8_t> pixels = MaskGrid::SetPixels(*t);
+    m_uMaskWidth = t->width();
+    m_uMaskHeight = t->height();
+    m_StaticpMask = pixels;
+    m_pMask = std::move(pixels);
+    for (int32_t index : cacheDynamicMake)
+        if (index >= 0 && static_cast<size_t>(index) < m_pMask->size()) (*m_pMask)[index] |= 1;
+    cacheDynamicMake.clear();
+}
+
+void GameSceneManager::OnEdgeLoaded(const std::string& path, Object* obj) {
+    if (s_patch.IsPatched(kOnEdgeLoaded)) [[unlikely]]
+        return s_patch.Call(kOnEdgeLoaded, this, path, LuaEngineObject{obj});
+    Texture2D* t = MaskGrid::MaskImage(obj);
+    if (!t) {
+        Logger::LogEditorError("加载Edge贴图失败");
+        return;
+    }
+    m_EdgeMask = MaskGrid::SetPixels(*t);
+}
+
+void GameSceneManager::LoadGrassMask(const std::string& texPath) {
+    if (s_patch.IsPatched(kLoadGrassMask)) [[unlikely]]
+        return s_patch.Call(kLoadGrassMask, this, texPath);
+    GameSceneManager* self = this;
+    Saroq::AssetsManager::Instance()->LoadAssets(
+        kMaskFolder + texPath + "_grassmask.tga",
+        [self](const std::string& path, Object* obj) {
+            if (HasInstance() && Instance() == self) self->OnGrassMaskLoaded(path, obj);
+        },
+        false, 10);
+}
+
+void GameSceneManager::OnGrassMaskLoaded(const std::string& path, Object* obj) {
+    if (s_patch.IsPatched(kOnGrassMaskLoaded)) [[unlikely]]
+        return s_patch.Call(kOnGrassMaskLoaded, this, path, LuaEngineObject{obj});
+    Texture2D* t = MaskGrid::MaskImage(obj);
+    if (!t) {
+        Logger::LogEditorError("加载GrassMask贴图失败");
+        return;
+    }
+    auto grid = std::make_unique<GrassGrid>();
+    MaskGrid::ReadGrass(*t, *grid);
+    m_bAlpha = std::move(grid);
+    Saroq::AssetsManager::Instance()->DeleteAssets(path);
+}
+
+void GameSceneManager::ExitMap() {
+    if (s_patch.IsPatched(kExitMap)) [[unlikely]]
+        return s_patch.Call(kExitMap, this);
+    m_bAlpha.reset();
+    m_StaticpMask.reset();
+    m_pMask.reset();
+    cacheDynamicMake.clear();
+    ClearLight();
+}
+
+void GameSceneManager::OnLoadMapFinish() {
+    if (s_patch.IsPatched(kOnLoadMapFinish)) [[unlikely]]
+        return s_patch.Call(kOnLoadMapFinish, this);
+    ClearLight();
+    InitGameLight();
+}
+
+void GameSceneManager::InitGameLight() {
+    if (s_patch.IsPatched(kInitGameLight)) [[unlikely]]
+        return s_patch.Call(kInitGameLight, this);
+    if (IsInitLight || mLight) return;
+    SceneObject* obj = SceneObject::find(LightPath);
+    if (!obj) {
+        Logger::LogEditorError("直线光路径配置错误");
+        return;
+    }
+    Light* light = obj->get<Light>();
+    if (!light) {
+        Logger::LogEditorError("直线光路径配置错误:无Light组件");
+        return;
+    }
+    mLight = WeakRef<Light>(light);
+    IsInitLight = true;
+}
+
+void GameSceneManager::ClearLight() {
+    if (s_patch.IsPatched(kClearLight)) [[unlikely]]
+        return s_patch.Call(kClearLight, this);
+    mLight = WeakRef<Light>();
+    IsInitLight = false;
+}
+
+Light* GameSceneManager::GetLight() {
+    if (s_patch.IsPatched(kGetLight)) [[unlikely]]
+        return s_patch.Invoke<Light*>(kGetLight, this);
+    return mLight.get();
+}
+
+void GameSceneManager::SetLightDir(float x, float y, float z) {
+    if (s_patch.IsPatched(kSetLightDir)) [[unlikely]]
+        return s_patch.Call(kSetLightDir, this, x, y, z);
+    lightDir = Vector3(x, y, z);
+}
+
+void GameSceneManager::AddMapMaskBullet(uint32_t id, Vector3 pos) {
+    if (s_patch.IsPatched(kAddMapMaskBullet)) [[unlikely]]
+        return s_patch.Call(kAddMapMaskBullet, this, id, pos);
+    mapMaskBullet[id] = pos;
+}
+
+void GameSceneManager::RemoveMapMaskBullet(uint32_t id) {
+    if (s_patch.IsPatched(kRemoveMapMaskBullet)) [[unlikely]]
+        return s_patch.Call(kRemoveMapMaskBullet, this, id);
+    mapMaskBullet.erase(id);
+}
+
+void GameSceneManager::ClearMapMaskBullet() {
+    if (s_patch.IsPatched(kClearMapMaskBullet)) [[unlikely]]
+        return s_patch.Call(kClearMapMaskBullet, this);
+    mapMaskBullet.clear();
+}
+
+const std::vector<uint8_t>* GameSceneManager::GetCollisionPixels() {
+    if (s_patch.IsPatched(kGetCollisionPixels)) [[unlikely]] {
+        m_patchedPixels = s_patch.Invoke<std::vector<uint8_t>>(kGetCollisionPixels, this);
+        return &m_patchedPixels;
+    }
+    return m_pMask ? &*m_pMask : nullptr;
+}

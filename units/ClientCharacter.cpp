@@ -1,0 +1,463 @@
+// The unit base: pooled life, per-frame order, identity, property bits, selection, root object,
+// name and decorations.
+#include "units/ClientCharacter.h"
+
+#include "core/ClassObjPool.h"
+#include "core/DataConfigManager.h"
+#include "core/GamePoolManager.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "net/CharacterManager.h"
+#include "units/ClientCharacterManager.h"
+
+ClientCharacter::ClientCharacter() {
+    // Pooled: built once, reset in place by OnInit/OnRelease for every use.
+    m_bIsInView = true;
+    _modelscale = 1;
+    m_ucLevel = 1;
+    m_uAttComAnimRule = AttComAnimRule::AttComAnimRule_Random1;
+    _dirspeed = 720;
+    _viewblock = true;
+    m_fPlayerAlpha = 1;
+    sendValueToLua = true;
+    m_scale = 1;
+    isDestroyed = false;
+    s_alive.insert(this);
+}
+
+ClientCharacter::~ClientCharacter() {
+    ForgetSelection();
+    s_alive.erase(this);
+}
+
+bool ClientCharacter::IsAlive(const ClientCharacter* unit, uint32_t seq) {
+    return seq != 0 && s_alive.count(unit) != 0 && unit->usingSeq == seq;
+}
+
+SceneObject* ClientCharacter::GetGameObject() const {
+    return gameobject.get();
+}
+
+ClientCharacter* ClientCharacter::Get() {
+    return ClassObjPool<ClientCharacter>::Get();
+}
+
+void ClientCharacter::ForgetSelection() {
+    if (_hovercharacter == this) _hovercharacter = nullptr;
+    if (_selectcharacter == this) _selectcharacter = nullptr;
+}
+
+void ClientCharacter::OnInit() {
+    UNIT_PATCH_CALL(OnInit);
+    StopSplashColor();
+    lastRimState = false;
+    m_uFollowID = 0;
+    m_fAssaultDist = 0;
+    centerPos = {};
+    m_ForceInView = false;
+    m_HasDissolveEffect = false;
+
+    _basemovespeed = _agility = _finalmovespeed = _moverate = 0;
+    _bindposition = {};
+    _dir = {};
+    _dirt = _dirc = 0;
+    _emojiEffectID = 0;
+    _id = 0;
+    _init = false;
+    m_nVornManagerID = 0;
+    _position = {};
+    _positionchanged = _positionupdated = false;
+    m_bMoving = false;
+    _servermovestate = 0;
+    _side = 0;
+    _viewlength = 0;
+    stAddDis = addDis = startAddTime = timeCount = 0;
+    bHaveDieAni = false;
+    fDeadTime = 0;
+    m_uDeadTime = 0;
+    hp = maxhp = 0;
+    m_dwFlags = m_dwFlags_Before_Update = 0;
+    m_fAttackRange = 0;
+    m_fBaseAttackSpeed = 0;
+    m_Assault_SkillID = 0;
+    m_fDeadZOffset = 0;
+    m_fDir = 0;
+    m_fLastMove = {};
+    m_fLastUpdateTime = 0;
+    m_fTargetDir = 0;
+    m_iHeroOperation = 0;
+    m_iVirtualVisibleLen = 0;
+    m_loadAssetID = 0;
+    m_stCharType = 0;
+    m_fTransparent = 0;
+    m_uAppearance = 0;
+    m_uProfession = 0;
+    m_uBoneDyeColor = 0;
+    m_uCommonAttackSkillID = 0;
+    m_uAttackSpeed = 0;
+    m_uIdleStartTime = 0;
+    m_uMasterID = 0;
+    m_uRunOverTime = 0;
+    m_uNormalActCutTime = m_uUseSkillID = m_uUseSkillLevel = m_uSkillActAfterShankingTime = 0;
+    modelHight = modelWight = 0;
+    uAttackedTime = 0;
+
+    SetDead(false);
+    _viewblock = true;
+    m_bIsInView = true;
+    m_fPlayerAlpha = 1;
+    m_ucLevel = 1;
+    m_strIdleAction = "idle";
+    m_strRunAction = "run";
+    m_fRunActionSpeed = m_fIdleActionSpeed = 1;
+    m_fRunStep = 1;
+    m_uSpecialIdleInterval = -1;
+    m_uAttComAnimRule = AttComAnimRule::AttComAnimRule_Random1;
+    SetMonsterType(eMonsterType_Tower);
+    _name.clear();
+    curModelPath.clear();
+    m_strModelPath.clear();
+    lastActionName.clear();
+    m_sUseSkillAction.clear();
+    strLastAction.clear();
+    isDestroyed = false;
+    IsInitModel = false;
+    m_bNeedChangeModel = m_bSwitchIdle = m_bNextSkillActionPlay = m_bOverTime = false;
+    m_bIsStickControl = m_bDoSkillAfterShankingAction = false;
+    _PlayerProperty = 0;
+
+    ResetOwnedState();
+    InitModelRoot();
+}
+
+void ClientCharacter::ResetOwnedState() {
+    _vornmanager = nullptr;
+    _model = nullptr;
+    _information = nullptr;
+    gameobject = nullptr;
+    m_moveEndCallBack = nullptr;
+    m_vRunStepHitPoint.clear();
+    ForgetSelection();
+    _playerAttribute.clear();
+    _targetposition.clear();
+    for (bool& d : m_DecorationShow) d = false;
+}
+
+void ClientCharacter::OnRelease() {
+    UNIT_PATCH_CALL(OnRelease);
+    m_uFollowID = 0;
+    m_fAssaultDist = 0;
+    m_scale = 1;
+    DestroyScaleStatusRecorder();
+    StopSplashColor();
+    ResetOwnedState();
+    _position = {};
+    _lastSetPostion = {};
+}
+
+// ---- per-frame order ----
+
+void ClientCharacter::Init() {
+    UNIT_PATCH_CALL(Init);
+}
+
+void ClientCharacter::UpdatePre(float deltaTime) {
+    UNIT_PATCH_CALL(UpdatePre, deltaTime);
+    if (!_init) {
+        _init = true;
+        Init();
+    }
+}
+
+void ClientCharacter::Update(float deltaTime) {
+    UNIT_PATCH_CALL(Update, deltaTime);
+    OnUpdate(deltaTime);
+}
+
+void ClientCharacter::OnUpdate(float deltaTime) {
+    UNIT_PATCH_CALL(OnUpdate, deltaTime);
+    UpdateScale();
+    UpdateAttackingStatus();
+    _positionupdated = false;
+    // Every unit owns its path follower, so clones run this step too.
+    ProcessDir();
+    if (_positionchanged) {
+        if (gameobject) {
+            MoveRootToPosition();
+            _positionupdated = true;
+        }
+        _positionchanged = false;
+    }
+    UpdateValueChangeToLua();
+}
+
+void ClientCharacter::UpdatePost(float deltaTime) {
+    UNIT_PATCH_CALL(UpdatePost, deltaTime);
+    if (m_uFollowID != 0) {
+        ClientCharacter* target = ClientCharacterManager::Instance()->GetClientCharacter(m_uFollowID);
+        if (target && !target->IsErrorPlayer()) {
+            _position.y = target->_position.y;
+            SetPosition(target->_position.x, target->_position.z, true);
+            SetDir(target->_dir.x, target->_dir.z, true);
+        }
+    }
+    if (!HasPlayerProperty(PROPERTY_CLONE_PLAYER)) {
+        UpdateTransparent();
+        DeadProcess();
+    }
+}
+
+void ClientCharacter::UpdateStopCallBack() {
+    UNIT_PATCH_CALL(UpdateStopCallBack);
+    StopSplashColor();
+}
+
+bool ClientCharacter::CanRemove() {
+    UNIT_PATCH_INVOKE(bool, CanRemove);
+    return true;
+}
+
+// ---- static selection ----
+
+void ClientCharacter::OnHover(bool _hover) {
+    UNIT_PATCH_CALL(OnHover, _hover);
+    if (_hover) _hovercharacter = this;
+    // The outline goes onto the model's skinned meshes, which come with the model runtime.
+}
+
+void ClientCharacter::OnSelect(bool _select) {
+    UNIT_PATCH_CALL(OnSelect, _select);
+    if (!_select) return;
+    if (_selectcharacter && _selectcharacter != this) _selectcharacter->OnSelect(false);
+    _selectcharacter = this;
+}
+
+// ---- model root, name, decorations ----
+
+void ClientCharacter::InitTemplateData() {
+    UNIT_PATCH_CALL(InitTemplateData);
+}
+
+SceneObject* ClientCharacter::GetParentObj() {
+    UNIT_PATCH_INVOKE(SceneObject*, GetParentObj);
+    return ClientCharacterManager::Instance()->CharactorRoot();
+}
+
+void ClientCharacter::SetLayerAll(SceneObject* obj, int layer) {
+    if (!obj || layer < 0) return;
+    obj->setLayer(layer);
+    Transform* t = obj->transform();
+    for (size_t i = 0; i < t->childCount(); ++i) SetLayerAll(t->child(i)->sceneObject(), layer);
+}
+
+bool ClientCharacter::InitModelRoot() {
+    UNIT_PATCH_INVOKE(bool, InitModelRoot);
+    if (gameobject) return false;
+    SceneObject* root = GamePoolManager::Instance()->GetTempObj(_name + "_" + std::to_string(_id));
+    gameobject = root;
+    SetLayerAll(root, ClientCharacterManager::GetRenderLayer());
+    if (SceneObject* parent = GetParentObj()) root->transform()->setParent(parent->transform());
+    MoveRootToPosition();
+    root->transform()->setLocalScale(Vector3::one());
+    isDestroyed = false;
+    return true;
+}
+
+void ClientCharacter::InitGameObjName() {
+    UNIT_PATCH_CALL(InitGameObjName);
+    if (SceneObject* root = gameobject.get()) root->setName(_name + "_" + std::to_string(_id));
+}
+
+void ClientCharacter::SetName(const std::string& name) {
+    UNIT_PATCH_CALL(SetName, name);
+    bool changed = name != _name;
+    _name = name;
+    if (changed) SendValueChangeToLua(ePlayerValuetType::SetName);
+    if (SceneObject* root = gameobject.get())
+        root->setName(_name + "_" + std::to_string(m_uProfession) + "_" + std::to_string(_id));
+}
+
+void ClientCharacter::Show(bool _show) {
+    UNIT_PATCH_CALL(Show, _show);
+    SceneObject* root = gameobject.get();
+    if (!root) return;
+    Transform* t = root->transform();
+    for (size_t i = 0; i < t->childCount(); ++i) {
+        SceneObject* child = t->child(i)->sceneObject();
+        if (child->name() == "Model") {
+            child->setActive(_show);
+            return;
+        }
+    }
+}
+
+void ClientCharacter::CharacterSetDecorationShow(uint16_t uDecoration) {
+    UNIT_PATCH_CALL(CharacterSetDecorationShowMask, uDecoration);
+    for (int i = 0; i < 16; ++i) m_DecorationShow[i] = ((uDecoration >> i) & 1) != 0;
+}
+
+void ClientCharacter::CharacterSetDecorationShow(int uIndex, bool bShow) {
+    UNIT_PATCH_CALL(CharacterSetDecorationShow, uIndex, bShow);
+    if (uIndex >= 0 && uIndex < 16) m_DecorationShow[uIndex] = bShow;
+}
+
+void ClientCharacter::SetDecorationView(int uIndex, bool bShow) {
+    UNIT_PATCH_CALL(SetDecorationView, uIndex, bShow);
+    CharacterSetDecorationShow(uIndex, bShow);
+}
+
+void ClientCharacter::SetAllDecorationView(bool bShow) {
+    UNIT_PATCH_CALL(SetAllDecorationView, bShow);
+}
+
+// ---- identity ----
+
+bool ClientCharacter::IsRole() {
+    UNIT_PATCH_INVOKE(bool, IsRole);
+    ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
+    return role && role->_id == _id;
+}
+
+bool ClientCharacter::IsGoSwitch() {
+    UNIT_PATCH_INVOKE(bool, IsGoSwitch);
+    return IsPlayer() && !IsAIPlayer() && IsRole() && CharacterManager::Instance()->GetGoSwitch();
+}
+
+// ---- plain state and reporting setters ----
+
+void ClientCharacter::SetPlayerSide(uint16_t side) {
+    UNIT_PATCH_CALL(SetPlayerSide, side);
+    _side = side;
+    SendValueChangeToLua(ePlayerValuetType::SetSide);
+}
+
+void ClientCharacter::SetPlayerViewSight(float length) {
+    UNIT_PATCH_CALL(SetPlayerViewSight, length);
+    _viewlength = length;
+}
+
+float ClientCharacter::GetViewLength() {
+    UNIT_PATCH_INVOKE(float, GetViewLength);
+    return __dead ? 0.0f : _viewlength;
+}
+
+void ClientCharacter::SetMonsterType(MonsterType value) {
+    UNIT_PATCH_CALL(SetMonsterType, value);
+    if (_monsterType == value) return;
+    _monsterType = value;
+    SendValueChangeToLua(ePlayerValuetType::SetMonsterType);
+}
+
+void ClientCharacter::SetMasterID(uint32_t value) {
+    UNIT_PATCH_CALL(SetMasterID, value);
+    if (m_uMasterID == value) return;
+    m_uMasterID = value;
+    SendValueChangeToLua(ePlayerValuetType::SetMasterID);
+}
+
+void ClientCharacter::UpdateHeroExpBar(int nValue) {
+    UNIT_PATCH_CALL(UpdateHeroExpBar, nValue);
+}
+
+void ClientCharacter::UpdateBatHeroLv(int nValue) {
+    UNIT_PATCH_CALL(UpdateBatHeroLv, nValue);
+    m_ucLevel = nValue;
+    SendValueChangeToLua(ePlayerValuetType::SetHeroLevel);
+}
+
+void ClientCharacter::SetPlayerProfession(uint32_t id) {
+    UNIT_PATCH_CALL(SetPlayerProfession, id);
+    if (id != m_uProfession) m_bNeedChangeModel = true;
+    m_uProfession = id;
+    InitTemplateData();
+    lastActionName.clear();
+    SendValueChangeToLua(ePlayerValuetType::SetProfession);
+}
+
+void ClientCharacter::SetAppearance(uint32_t val) {
+    UNIT_PATCH_CALL(SetAppearance, val);
+    if (val == m_uAppearance) return;
+    m_bNeedChangeModel = true;
+    uint32_t profession = m_uProfession;
+    m_uProfession = 0;
+    m_uAppearance = val;
+    // With the profession cleared, the template data of the new skin is read again.
+    SetPlayerProfession(profession);
+    SendValueChangeToLua(ePlayerValuetType::SetAppearance);
+}
+
+uint32_t ClientCharacter::GetAppearance() {
+    UNIT_PATCH_INVOKE(uint32_t, GetAppearance);
+    return SECONDSKININDEX == 0 ? m_uAppearance : m_uAppearance % SECONDSKININDEX;
+}
+
+void ClientCharacter::UpdateHp(uint32_t _hp, uint32_t _maxhp) {
+    UNIT_PATCH_CALL(UpdateHp, _hp, _maxhp);
+    hp = _hp;
+    maxhp = _maxhp;
+}
+
+// ---- property bits ----
+
+bool ClientCharacter::HasPlayerProperty(uint32_t p) {
+    UNIT_PATCH_INVOKE(bool, HasPlayerProperty, p);
+    return (_PlayerProperty & p) != 0;
+}
+
+void ClientCharacter::EnablePlayerProperty(uint32_t p) {
+    UNIT_PATCH_CALL(EnablePlayerProperty, p);
+    _PlayerProperty |= p;
+    if (p == PROPERTY_DISABLEMODEL || p == PROPERTY_HIDE) ChangeModelRenderLayer(false);
+    if (HasPlayerProperty(PROPERTY_INGRASS | PROPERTY_SELECTED)) SetRimLightColor(true, false);
+    SendValueChangeToLua(ePlayerValuetType::SetPlayerProperty);
+}
+
+void ClientCharacter::DisablePlayerProperty(uint32_t p) {
+    UNIT_PATCH_CALL(DisablePlayerProperty, p);
+    _PlayerProperty &= ~p;
+    if (p == PROPERTY_DISABLEMODEL || p == PROPERTY_HIDE) ChangeModelRenderLayer(false);
+    if (!HasPlayerProperty(PROPERTY_INGRASS | PROPERTY_SELECTED)) SetRimLightColor(false, false);
+    SendValueChangeToLua(ePlayerValuetType::SetPlayerProperty);
+}
+
+void ClientCharacter::TogglePlayerProperty(uint32_t p, bool open) {
+    UNIT_PATCH_CALL(TogglePlayerProperty, p, open);
+    if (open)
+        EnablePlayerProperty(p);
+    else
+        DisablePlayerProperty(p);
+}
+
+void ClientCharacter::TogglePlayerFlag(uint32_t p, uint32_t uSelected) {
+    UNIT_PATCH_CALL(TogglePlayerFlag, p, uSelected);
+    if (IsBullet()) {
+        const BulletData* row = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
+            static_cast<int>(m_uProfession));
+        if (!row) return;
+        if (p == PROPERTY_ADDSIDEMARKER)
+            TogglePlayerProperty(PROPERTY_ADDSIDEMARKER, row->nApertureSide != 0);
+        else if (p == PROPERTY_ISVIEWIGNORESHELTER)
+            TogglePlayerProperty(PROPERTY_ISVIEWIGNORESHELTER, row->nIgnoreShelter != 0);
+        return;
+    }
+    switch (p) {
+        case PROPERTY_ISVIEWIGNORESHELTER:
+            EnablePlayerProperty(PROPERTY_ISVIEWIGNORESHELTER);
+            break;
+        case PROPERTY_ADDSIDEMARKER:
+        case PROPERTY_NEEDUPDATEDIR:
+        case PROPERTY_SELECTED:
+        case PROPERTY_BEATTACKING:
+        case PROPERTY_SHADOWMASK:
+        case PROPERTY_FROST:
+            TogglePlayerProperty(p, uSelected != 0);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t ClientCharacter::IsPlayerDead() {
+    UNIT_PATCH_INVOKE(int32_t, IsPlayerDead);
+    return HasPlayerProperty(PROPERTY_DEAD) ? 1 : 0;
+}

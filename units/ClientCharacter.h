@@ -1,0 +1,748 @@
+#pragma once
+// A battle unit: the client object of one unit the battle server reports in sight (hero, AI hero,
+// monster, tower, bullet, pet, soul) and the base of every unit kind. A pooled record: the
+// registry takes one of the class its kind bits ask for, fills it from the sight snapshot, drives
+// it once per frame and gives it back when it leaves sight, dies for good or the battle ends.
+//
+// Setters only mark what changed (two small sets); the unit sends one batched script call per
+// frame at the end of its frame step, or a full snapshot when it enters sight.
+//
+// Every operation begins with its replacement-slot test. Main thread only; the vision worker reads
+// the position, sight radius, sight block and dead flag as plain values.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/PooledClassObject.h"
+#include "engine/Color.h"
+#include "engine/Object.h"
+#include "engine/Vector2.h"
+#include "engine/Vector3.h"
+#include "lua/LuaEngineTypes.h"
+#include "lua/LuaObject.h"
+#include "lua/LuaPatch.h"
+
+class SceneObject;
+class CVornManager;
+struct LuaUnitValues;
+
+// Property bits of a unit (`_PlayerProperty`).
+enum ePlayerProperty : uint32_t {
+    PROPERTY_NONE = 0,
+    PROPERTY_NEED_CHANGEMODEL = 0x1,
+    PROPERTY_CLONE_PLAYER = 0x2,
+    PROPERTY_CLONE_PLAYER_SHOW = 0x4,
+    PROPERTY_ERROR_PLAYER = 0x8,
+    PROPERTY_DEAD = 0x10,
+    PROPERTY_DUPLICATE = 0x20,
+    PROPERTY_MOVING = 0x40,
+    PROPERTY_ISVIEWIGNORESHELTER = 0x80,
+    PROPERTY_INGRASS = 0x100,
+    PROPERTY_HIDE = 0x200,
+    PROPERTY_ADDSIDEMARKER = 0x400,
+    PROPERTY_NEEDUPDATESCALE = 0x800,
+    PROPERTY_NEEDUPDATEDIR = 0x1000,
+    PROPERTY_SELECTED = 0x2000,
+    PROPERTY_CANBECOMETARGET = 0x4000,
+    PROPERTY_CLIENTADJUST = 0x8000,
+    PROPERTY_BEATTACKING = 0x10000,
+    PROPERTY_SHADOWMASK = 0x20000,
+    PROPERTY_DEAL_SINK = 0x40000,
+    PROPERTY_BORN = 0x80000,
+    PROPERTY_ENABLE_SHADOW = 0x100000,
+    PROPERTY_ENABLE_CHANGDIR = 0x200000,
+    PROPERTY_FROST = 0x400000,
+    PROPERTY_DISABLEMODEL = 0x40000000,
+    PROPERTY_DEFAULT = 0x345800,
+};
+
+// Value codes of the per-frame report to the scripts.
+enum class ePlayerValuetType : int32_t {
+    SetName = 1,
+    SetProfession = 2,
+    SetAppearance = 3,
+    SetPosition = 4,
+    SetDir = 5,
+    SetSide = 6,
+    SetAttribute = 7,
+    SetModelSize = 8,
+    SetInView = 9,
+    SetMonsterType = 10,
+    SetHeroLevel = 11,
+    SetDead = 12,
+    SetMasterID = 13,
+    SetPlayerProperty = 14,
+    SetModelScale = 15,
+    SetSpeed = 16,
+};
+
+// Attribute ids the unit itself reads (the map holds any id the server sends).
+enum ePlayerAttrType : int32_t {
+    CharAttr_HP = 1,
+    CharAttr_MP = 2,
+    CharAttr_MaxHP = 8,
+    CharAttr_MaxMP = 9,
+    CharAttr_AttackSpeed = 15,
+    CharAttr_MoveSpeed = 17,
+    CharAttr_Constitution = 20,
+    CharAttr_Agility = 21,
+    CharAttr_SkillEnergy = 102,
+    CharAttr_SkillDander = 103,
+    CharAttr_SkillEnergyMax = 104,
+    CharAttr_SkillDanderMax = 105,
+    CharAttr_BaseMoveSpeed = 129,
+    CharAttr_BaseAttackSpeed = 130,
+    CharAttr_PlayerDecorationView = 145,
+    CharAttr_SkillDanderEx = 146,
+    CharAttr_SkillDanderExMax = 147,
+};
+
+// How the scripts pick common-attack actions; the unit only stores it.
+enum class AttComAnimRule : uint32_t {
+    None = 0,
+    AttComAnimRule_Random12 = 1,
+    AttComAnimRule_Random123 = 2,
+    AttComAnimRule_Loop23 = 3,
+    AttComAnimRule_Random1 = 4,
+};
+
+enum MonsterType : uint8_t {
+    eMonsterType_Tower = 0,
+    eMonsterType_Wild = 1,
+    eMonsterType_God = 2,
+    eMonsterType_Boss = 3,
+    eMonsterType_Eye = 4,
+    eMonsterType_SummonMonster = 5,
+    eMonsterType_Soldier = 6,
+    eMonsterType_Bullet = 8,
+};
+
+// Patchable operations, one name each (overloads under distinct names).
+#define CLIENT_CHARACTER_OPS(X)                                                                              \
+    X(OnRelease)                                                                                             \
+    X(OnInit)                                                                                                \
+    X(Init) X(UpdatePre) X(Update) X(OnUpdate) X(UpdatePost) X(UpdateStopCallBack) X(CanRemove) X(           \
+        OnHover) X(OnSelect) X(InitTemplateData) X(GetParentObj) X(InitModelRoot) X(InitGameObjName)         \
+        X(SetName) X(Show) X(SetDecorationView) X(SetAllDecorationView) X(CharacterSetDecorationShowMask) X( \
+            CharacterSetDecorationShow) X(IsRole) X(IsGoSwitch) X(SetPlayerSide) X(SetPlayerViewSight)       \
+            X(GetViewLength) X(SetMonsterType) X(SetMasterID) X(UpdateBatHeroLv) X(UpdateHeroExpBar) X(      \
+                SetPlayerProfession) X(SetAppearance) X(GetAppearance) X(UpdateHp) X(HasPlayerProperty)      \
+                X(EnablePlayerProperty) X(DisablePlayerProperty) X(TogglePlayerProperty) X(                  \
+                    TogglePlayerFlag) X(IsPlayerDead) X(SendValueChangeToLua) X(UpdateValueChangeToLua)      \
+                    X(GetLuaParam) X(SetPosition_y) X(SetPosition_xz) X(SetPosition_xyz) X(SetPosition_v) X( \
+                        ClearTargetPosition) X(PushTargetPosition) X(SetFollowCharacterID)                   \
+                        X(UpdateCollideCollectTarID) X(AddCollideCollectTarID) X(SubCollideCollectTarID) X(  \
+                            IsHasCollectTarID) X(IsNearBorder) X(SetDir) X(SetServerDir) X(SetTargetDir)     \
+                            X(SetDisableChangeDir) X(UpdateDir) X(ProcessDir) X(TurnToPoint) X(              \
+                                BeginLimitedRotation) X(EndLimitedRotation) X(SetAttribute) X(GetAttribute)  \
+                                X(GetPowerTypeMax) X(SetBeAttacking) X(UpdateAttackingStatus) X(             \
+                                    StopSplashColor) X(SetTransparent) X(Transparency) X(SetPlayerAlphaMax)  \
+                                    X(UpdateTransparent) X(SetRimLightColor) X(SetBoneDyeColor)              \
+                                        X(SetIsInView) X(SetForceInView) X(IsVisiable) X(                    \
+                                            ChangeModelRenderLayer) X(SetDead) X(ResetDead) X(SetPlayerDead) \
+                                            X(OnDead) X(DoDead) X(DoRelive) X(SetReliveCallback)             \
+                                                X(DeadProcess) X(Destory) X(DestoryR) X(OnDestory)           \
+                                                    X(DestoryPets) X(DestorySouls) X(DestoryExtraPets)       \
+                                                        X(SetScale) X(SetModelObjScale) X(SetModelHight) X(  \
+                                                            SetModelWight) X(GetModelHight) X(GetModelWight) \
+                                                            X(GetHitPosition) X(GetEffectScale)              \
+                                                                X(GetBindEffectScale) X(UpdateScale)         \
+                                                                    X(ScaleLogic) X(RecordScaleStatus)       \
+                                                                        X(DestroyScaleStatusRecorder)
+
+// The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
+// runs with the unit and the arguments, and its result is the operation's.
+#define UNIT_PATCH_CALL(op, ...)                      \
+    if (Patched(ClientCharacter::k##op)) [[unlikely]] \
+    return s_patch.Call(ClientCharacter::k##op, this __VA_OPT__(, ) __VA_ARGS__)
+#define UNIT_PATCH_INVOKE(R, op, ...)                 \
+    if (Patched(ClientCharacter::k##op)) [[unlikely]] \
+    return s_patch.Invoke<R>(ClientCharacter::k##op, this __VA_OPT__(, ) __VA_ARGS__)
+
+class ClientCharacter : public PooledClassObject {
+public:
+#define CLIENT_CHARACTER_OP_ENUM(n) k##n,
+    enum Op { CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount };
+#undef CLIENT_CHARACTER_OP_ENUM
+    static inline std::shared_ptr<LuaFunction> s_patchSlots[kOpCount];
+#define CLIENT_CHARACTER_OP_NAME(n) #n,
+    static inline LuaPatchTable s_patch{
+        "ClientCharacter", {CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)}, s_patchSlots};
+#undef CLIENT_CHARACTER_OP_NAME
+    static bool Patched(Op op) {
+        return s_patchSlots[op] != nullptr;
+    }
+
+    ClientCharacter();
+    ~ClientCharacter() override;
+
+    // ---- pooled life ----
+    // A base unit from its pool; each kind has its own Get.
+    static ClientCharacter* Get();
+    // `unit` is still the record of the use numbered `seq` (and not deleted with its pool).
+    static bool IsAlive(const ClientCharacter* unit, uint32_t seq);
+    void OnRelease() override;
+    void OnInit() override;
+
+    // ---- per-frame order ----
+    virtual void Init();
+    virtual void UpdatePre(float deltaTime);
+    void Update(float deltaTime);
+    virtual void OnUpdate(float deltaTime);
+    virtual void UpdatePost(float deltaTime);
+    // The unit left the view: the hit flash stops.
+    void UpdateStopCallBack();
+    virtual bool CanRemove();
+
+    // ---- static selection ----
+    virtual void OnHover(bool _hover);
+    virtual void OnSelect(bool _select);
+    static ClientCharacter* GetHoverCharacter() {
+        return _hovercharacter;
+    }
+    static ClientCharacter* GetSelectCharacter() {
+        return _selectcharacter;
+    }
+
+    // ---- model root, name, decorations ----
+    virtual void InitTemplateData();
+    // The registry's parent object of base unit roots; none when the scene has no such object.
+    virtual SceneObject* GetParentObj();
+    // Takes a root object when there is none; false when one exists.
+    virtual bool InitModelRoot();
+    void InitGameObjName();
+    virtual void SetName(const std::string& _name);
+    const std::string& GetName() const {
+        return _name;
+    }
+    void Show(bool _show);
+    void SetModelPath(const std::string& value) {
+        m_strModelPath = value;
+    }
+    const std::string& GetModelPath() const {
+        return m_strModelPath;
+    }
+    int32_t GetAttComAnimRule() const {
+        return static_cast<int32_t>(m_uAttComAnimRule);
+    }
+    SceneObject* GetGameObject() const;
+    // Flag i = bit i of the mask, for i 0..15.
+    void CharacterSetDecorationShow(uint16_t uDecoration);
+    // Indices outside 0..15 are ignored.
+    void CharacterSetDecorationShow(int uIndex, bool bShow);
+    virtual void SetDecorationView(int uIndex, bool bShow);
+    virtual void SetAllDecorationView(bool bShow);
+    const bool* GetDecorationShows() const {
+        return m_DecorationShow;
+    }
+
+    // ---- identity and kind ----
+    uint32_t ID() const {
+        return _id;
+    }
+    void SetID(uint32_t id) {
+        _id = id;
+    }
+    uint16_t GetCharType() const {
+        return m_stCharType;
+    }
+    void SetCharType(uint16_t type) {
+        m_stCharType = type;
+    }
+    bool IsNpc() const {
+        return (m_stCharType & 0x0002) != 0;
+    }
+    bool IsBullet() const {
+        return (m_stCharType & 0x0008) != 0;
+    }
+    bool IsMonster() const {
+        return (m_stCharType & 0x0010) != 0;
+    }
+    bool IsPlayer() const {
+        return (m_stCharType & 0x0040) != 0;
+    }
+    bool IsPet() const {
+        return (m_stCharType & 0x0080) != 0;
+    }
+    bool IsSummonMonster() const {
+        return (m_stCharType & 0x0200) != 0;
+    }
+    bool IsAIPlayer() const {
+        return (m_stCharType & 0x1000) != 0;
+    }
+    bool IsTower() const {
+        return (m_stCharType & 0x2000) != 0;
+    }
+    // The unit's id is the main role's.
+    bool IsRole();
+    bool IsOB() const {
+        return _side == 10;
+    }
+    bool IsDuplicatePlayer() const {
+        return (_PlayerProperty & PROPERTY_DUPLICATE) != 0;
+    }
+    bool IsErrorPlayer() const {
+        return (_PlayerProperty & PROPERTY_ERROR_PLAYER) != 0;
+    }
+    bool NotTarget() const {
+        return false;
+    }
+    // A human-steered main-role hero while the account's client-steering switch is on.
+    bool IsGoSwitch();
+
+    // ---- plain state ----
+    uint16_t GetSide() const {
+        return _side;
+    }
+    virtual void SetPlayerSide(uint16_t side);
+    virtual void SetPlayerViewSight(float _viewlength);
+    // 0 while the dead flag is set.
+    float GetViewLength();
+    void SetViewBlock(bool block) {
+        _viewblock = block;
+    }
+    bool GetViewBlock() const {
+        return _viewblock;
+    }
+    void SetPlayerVirtualVisibleLen(int32_t len) {
+        m_iVirtualVisibleLen = len;
+    }
+    MonsterType monsterType() const {
+        return _monsterType;
+    }
+    void SetMonsterType(MonsterType value);
+    MonsterType GetMonsterType() const {
+        return _monsterType;
+    }
+    uint32_t GetProfession() const {
+        return m_uProfession;
+    }
+    uint32_t GetPlayerProfession() const {
+        return m_uProfession;
+    }
+    void SetPlayerProfession(uint32_t id);
+    void SetAppearance(uint32_t val);
+    // The skin index: the appearance word modulo SECONDSKININDEX (the word itself for divisor 0).
+    uint32_t GetAppearance();
+    static void SetSecondSkinIndex(uint32_t value) {
+        SECONDSKININDEX = value;
+    }
+    uint32_t GetMasterID() const {
+        return m_uMasterID;
+    }
+    void SetMasterID(uint32_t value);
+    int32_t GetHeroLevel() const {
+        return m_ucLevel;
+    }
+    virtual void UpdateHeroExpBar(int nValue);
+    virtual void UpdateBatHeroLv(int nValue);
+    uint32_t GetHp() const {
+        return hp;
+    }
+    uint32_t GetHpMax() const {
+        return maxhp;
+    }
+    // Stores both; reports nothing.
+    void UpdateHp(uint32_t _hp, uint32_t _maxhp);
+    void SetStickControl(bool on) {
+        m_bIsStickControl = on;
+    }
+    bool GetStickControl() const {
+        return m_bIsStickControl;
+    }
+    void setHeroOperation(int32_t op) {
+        m_iHeroOperation = op;
+    }
+    int32_t getHeroOperation() const {
+        return m_iHeroOperation;
+    }
+    void SetFlags(uint32_t flags) {
+        m_dwFlags = flags;
+    }
+    void SetFlagsBeforeUpdate(uint32_t flags) {
+        m_dwFlags_Before_Update = flags;
+    }
+    uint32_t GetFlags() const {
+        return m_dwFlags;
+    }
+    bool HasFlag(uint32_t flag) const {
+        return (flag & m_dwFlags) != 0;
+    }
+    uint32_t GetCommonAttackSkillID() const {
+        return m_uCommonAttackSkillID;
+    }
+    void SetAttackSpeed(uint32_t v) {
+        m_uAttackSpeed = v;
+    }
+    uint32_t GetAttackSpeed() const {
+        return m_uAttackSpeed;
+    }
+    void SetBaseAttackSpeed(float v) {
+        m_fBaseAttackSpeed = v;
+    }
+    float GetBaseAttackSpeed() const {
+        return m_fBaseAttackSpeed;
+    }
+    float fAttackRange() const {
+        return m_fAttackRange;
+    }
+    void fAttackRange(float v) {
+        m_fAttackRange = v;
+    }
+    // Hooks the kinds and the scripts use; the base keeps no movement data or template ids.
+    void InitMoveData() {}
+    void InitCharacterAttribute(uint32_t, uint16_t, uint32_t, uint32_t) {}
+    void SetCurrentSkillID(uint32_t, uint32_t) {}
+
+    // ---- property bits ----
+    // True when any bit of p is set.
+    bool HasPlayerProperty(uint32_t p);
+    void EnablePlayerProperty(uint32_t p);
+    void DisablePlayerProperty(uint32_t p);
+    void TogglePlayerProperty(uint32_t p, bool open);
+    void TogglePlayerProperty(ePlayerProperty p, bool open) {
+        TogglePlayerProperty(static_cast<uint32_t>(p), open);
+    }
+    // The registry's sight-data switch; see the unit kinds for which bits follow uSelected.
+    void TogglePlayerFlag(uint32_t p, uint32_t uSelected);
+    int32_t IsPlayerDead();
+    uint32_t GetPlayerProperty() const {
+        return _PlayerProperty;
+    }
+
+    // ---- value report ----
+    void SendValueChangeToLua(ePlayerValuetType valueType, int32_t key = 0);
+    void UpdateValueChangeToLua();
+    void GetLuaParam(int actionType);
+
+    // ---- position ----
+    virtual void SetPosition(float _y);
+    virtual void SetPosition(float _x, float _z, bool forceMove);
+    virtual void SetPosition(float _x, float _y, float _z);
+    virtual void SetPosition(const Vector3& position);
+    const Vector3& GetPosition() const {
+        return _position;
+    }
+    float GetPositionX() const {
+        return _position.x;
+    }
+    float GetPositionZ() const {
+        return _position.z;
+    }
+    Vector2 GetPos() const {
+        return {_position.x, _position.z};
+    }
+    virtual void ClearTargetPosition();
+    virtual void PushTargetPosition(float _x, float _z);
+    int GetTargetPositionCount() const {
+        return static_cast<int>(_targetposition.size());
+    }
+    void SetFollowCharacterID(uint32_t id);
+
+    // Carried units of a bullet (ids only).
+    enum eCollectTarIDType : uint32_t {
+        eCollectTarID_Add = 2,
+        eCollectTarID_Sub = 4,
+        eCollectTarID_Set = 8,
+        eBulletCollideBlockStatus = 16,
+    };
+    void UpdateCollideCollectTarID(uint32_t uType, const std::vector<uint32_t>& vCollideCollectTarID);
+    bool AddCollideCollectTarID(uint32_t uTarID);
+    bool SubCollideCollectTarID(uint32_t uTarID);
+    bool IsHasCollectTarID(uint32_t uTarID);
+    void setIsIgnoreBlock(bool v) {
+        m_bIsIgnoreBlock = v;
+    }
+    bool getIsIgnoreBlock() const {
+        return m_bIsIgnoreBlock;
+    }
+    // Outside the square 112..216 (edges included) on either ground axis.
+    bool IsNearBorder(float x, float y);
+
+    // ---- facing ----
+    void SetDir(float _dirx, float _dirz, bool _immediately = false, bool isReverse = false);
+    // Server direction: two signed bytes in hundredths.
+    void SetServerDir(int8_t m_nDirX, int8_t m_nDirY, bool _immediately = false, bool isReverse = false);
+    void SetTargetDir(float fDir);
+    void SetDisableChangeDir(bool disable);
+    void UpdateDir();
+    virtual void ProcessDir();
+    void TurnToPoint(float fX, float fY) {
+        TurnToPoint(fX, fY, 0, true, false);
+    }
+    void TurnToPoint(float fX, float fY, float fAngle, bool bDirect, bool rotation);
+    void BeginLimitedRotation(float x, float y, float fRotationSpeed);
+    void EndLimitedRotation();
+    const Vector3& GetDir() const {
+        return _dir;
+    }
+    float GetDirAngle() const {
+        return _dirc;
+    }
+    void SetIsMoveDirControlModelDir(bool v) {
+        isMoveDirControlModelDir = v;
+    }
+    bool GetIsMoveDirControlModelDir() const {
+        return isMoveDirControlModelDir;
+    }
+    void SetDirection(float) {}
+    void InstantMove() {}
+    float GetDirection() const {
+        return 0;
+    }
+
+    // ---- attributes ----
+    void SetAttribute(ePlayerAttrType type, float value) {
+        SetAttribute(static_cast<int32_t>(type), value);
+    }
+    void SetAttribute(int32_t type, float value);
+    float GetAttribute(ePlayerAttrType type) {
+        return GetAttribute(static_cast<int32_t>(type));
+    }
+    float GetAttribute(int32_t type);
+    static int32_t GetPowerTypeMax(int32_t type);
+    const std::map<int32_t, float>& playerAttribute() const {
+        return _playerAttribute;
+    }
+
+    // ---- hit flash, transparency, rim light, bone dye ----
+    void SetBeAttacking(bool value);
+    void UpdateAttackingStatus();
+    void StopSplashColor();
+    int32_t GetHitType() const {
+        return nHitType;
+    }
+    void SetTransparent(float fTransparent);
+    void Transparency(float fTransParent);
+    float GetTransparent() const {
+        return m_fTransparent;
+    }
+    void SetPlayerAlphaMax(float alpha);
+    void UpdateTransparent();
+    void SetRimLightColor(bool isopen, bool isForce);
+    bool GetRimLightState() const {
+        return lastRimState;
+    }
+    static void SetRimColor(float r, float g, float b, float a) {
+        InGrassRimColor = Color(r, g, b, a);
+    }
+    void SetBoneDyeColor();
+    float GetBoneDyeColor() const {
+        return static_cast<float>(m_uBoneDyeColor);
+    }
+
+    // ---- visibility ----
+    bool IsInView() const {
+        return m_bIsInView;
+    }
+    void SetIsInView(bool inView);
+    void SetForceInView(bool inforce);
+    bool IsVisiable();
+    void ChangeModelRenderLayer(bool forceHide);
+
+    // ---- death, relive, removal ----
+    bool GetDead() const {
+        return __dead;
+    }
+    // A write that changes the flag marks SetDead.
+    void SetDead(bool dead);
+    bool IsDead() const {
+        return __dead;
+    }
+    void ResetDead();
+    void SetPlayerDead(bool bState);
+    virtual void OnDead(bool _playanimate);
+    virtual void DoDead();
+    virtual void DoRelive();
+    void SetReliveCallback(std::function<void()> ac);
+    void ResetState() {
+        isReconnect = true;
+    }
+    float GetDeadZOffset() const {
+        return m_fDeadZOffset;
+    }
+    void SetDeadZOffset(float value) {
+        m_fDeadZOffset = value;
+    }
+    void DeadProcess();
+    virtual void Destory();
+    void DestoryR(uint32_t id);
+    virtual void OnDestory();
+    void DestoryPets();
+    void DestorySouls();
+    void DestoryExtraPets();
+
+    // ---- scale and size ----
+    void SetScale(float value);
+    float GetScale() const {
+        return m_scale;
+    }
+    void SetModelObjScale(float scale);
+    float GetModelObjScale() const {
+        return _modelscale;
+    }
+    void SetModelHight(float value);
+    void SetModelWight(float value);
+    float GetModelHight();
+    float GetModelWight();
+    Vector3 GetHitPosition();
+    void SetCenterPosition(float x, float y, float z) {
+        centerPos = {x, y, z};
+    }
+    virtual float GetEffectScale();
+    virtual float GetBindEffectScale();
+    void UpdateScale();
+    float ScaleLogic();
+    void RecordScaleStatus(int32_t nStatusID, int16_t sLevel);
+    void DestroyScaleStatusRecorder();
+
+    // ---- fields ----
+    uint32_t _id = 0;
+    bool m_bIsInView = true;
+    bool m_ForceInView = false;
+    bool m_HasDissolveEffect = false;
+    // Pets are units of the pet kind; held as units so the base can fade and destroy them.
+    std::vector<ClientCharacter*> pets;
+    std::vector<ClientCharacter*> souls;
+    std::vector<ClientCharacter*> extraPets;
+    bool isDestroyed = false;
+    WeakRef<SceneObject> gameobject;
+    float _modelscale = 1;
+    std::string curModelPath;
+    WeakRef<SceneObject> _model;
+    WeakRef<SceneObject> _information;
+    uint32_t _emojiEffectID = 0;
+    WeakRef<CVornManager> _vornmanager;
+    int32_t m_ucLevel = 1;
+    bool m_bIsStickControl = false;
+    bool m_bMoving = false;
+    float m_fTargetDir = 0;
+    float m_fDir = 0;
+    float m_fRotationSpeed = 0;
+    bool m_bNeedLimitedRotation = false;
+    Vector2 m_fLastMove;
+    bool m_bOverTime = false;
+    int64_t m_uRunOverTime = 0;
+    int32_t m_iHeroOperation = 0;
+    std::function<void()> m_moveEndCallBack;
+    uint32_t m_uFollowID = 0;
+    bool m_replaceModel = false;
+    double m_fLastUpdateTime = 0;
+    int64_t m_nowUpdateFrameTime = 0;
+    float m_fDeadZOffset = 0;
+    uint32_t m_loadAssetID = 0;
+    std::string m_strModelPath;
+    AttComAnimRule m_uAttComAnimRule = AttComAnimRule::AttComAnimRule_Random1;
+    bool IsInitModel = false;
+    bool m_bNeedChangeModel = false;
+    std::string _name;
+    Vector3 _position;
+    Vector3 _lastSetPostion;
+    std::vector<Vector3> _targetposition;
+    Vector3 _dir;
+    float _dirc = 0;
+    float _dirt = 0;
+    float _lastDirx = 0, _lastDirz = 0;
+    bool isMoveDirControlModelDir = false;
+    float _startDirX = 0, _startDirZ = 0;
+    float _dirspeed = 720;
+    float _basemovespeed = 0;
+    float _moverate = 0;
+    float _agility = 0;
+    float _finalmovespeed = 0;
+    uint8_t _servermovestate = 0;
+    uint16_t _side = 0;
+    float _viewlength = 0;
+    bool _viewblock = true;
+    bool __dead = false;
+    bool bHaveDieAni = false;
+    std::string lastActionName;
+    int32_t lastSpeed = 0;
+    bool _init = false;
+    static inline Vector2 _vector2;
+    static inline Vector3 _vector3;
+    bool _positionchanged = false;
+    bool _positionupdated = false;
+    Vector3 _bindposition;
+    uint16_t m_stCharType = 0;
+    uint32_t m_uAppearance = 0;
+    uint32_t m_uProfession = 0;
+    uint32_t _PlayerProperty = 0;
+    uint32_t hp = 0, maxhp = 0;
+    std::map<int32_t, float> _playerAttribute;
+    int32_t m_iVirtualVisibleLen = 0;
+    MonsterType _monsterType = eMonsterType_Tower;
+    std::function<void()> m_reliveCallBack;
+    bool isReconnect = false;
+    float fDeadTime = 0;
+    std::string m_strIdleAction = "idle", m_strRunAction = "run";
+    float m_fRunActionSpeed = 1, m_fIdleActionSpeed = 1;
+    float m_uSpecialIdleInterval = -1;
+    float m_fRunStep = 1;
+    bool m_bUpdateRunSpeed = false;
+    std::string m_sUseSkillAction;
+    bool m_bDoSkillAfterShankingAction = false;
+    bool m_bSwitchIdle = false;
+    uint32_t m_uIdleStartTime = 0;
+    bool m_bNextSkillActionPlay = false;
+    uint32_t uIdleSwitchInterval = 120;
+    uint32_t m_uMasterID = 0;
+    uint32_t m_dwFlags = 0, m_dwFlags_Before_Update = 0;
+    float modelHight = 0, modelWight = 0;
+    float stAddDis = 0, addDis = 0, startAddTime = 0, timeCount = 0;
+    uint32_t m_nVornManagerID = 0;
+    std::string strLastAction;
+    uint32_t m_uNormalActCutTime = 0, m_uUseSkillID = 0, m_uUseSkillLevel = 0,
+             m_uSkillActAfterShankingTime = 0;
+    uint32_t m_uCommonAttackSkillID = 0;
+    uint32_t m_uAttackSpeed = 0;
+    float m_fBaseAttackSpeed = 0;
+    uint32_t m_Assault_SkillID = 0;
+    uint32_t uAttackedTime = 0;
+    static inline const Color HitRedColor{0.6f, 0, 0, 0};
+    int32_t nHitType = 0;
+    float m_fAttackRange = 0;
+    std::vector<int32_t> m_vRunStepHitPoint;
+    bool m_DecorationShow[16] = {};
+    float m_fTransparent = 0;
+    float m_fPlayerAlpha = 1;
+    static inline Color InGrassRimColor{0, 0.83137256f, 1, 1};
+    bool lastRimState = false;
+    uint32_t m_uDeadTime = 0;
+    uint32_t m_uBoneDyeColor = 0;
+    uint32_t m_nDCID = 0;
+    bool sendValueToLua = true;
+    // Codes and attribute ids changed this frame, each listed once.
+    std::vector<int32_t> changePlayerType;
+    std::vector<int32_t> changeAttributeType;
+    float m_scale = 1;
+    int32_t m_pScaleStatusRecoder_nStatusID = 0;
+    int16_t m_pScaleStatusRecoder_sLevel = 0;
+    std::vector<uint32_t> m_vCollideCollectTarID;
+    bool m_bIsIgnoreBlock = false;
+    Vector3 centerPos;
+    float m_fAssaultDist = 0;
+    static inline uint32_t SECONDSKININDEX = 32;
+
+protected:
+    // Sets the root object's world position to the logical one (the frame step, forced moves).
+    void MoveRootToPosition();
+    // Every value the scripts read, as of now.
+    void FillLuaValues(LuaUnitValues& v, bool scaledSize);
+    void SetPosition3Impl(float _x, float _y, float _z);
+    // The object and every object under it, active or not; nothing for a layer below 0.
+    static void SetLayerAll(SceneObject* obj, int layer);
+
+private:
+    // Records alive in memory (pooled or in use), so a late timer never touches a deleted one.
+    static inline std::unordered_set<const ClientCharacter*> s_alive;
+    static inline ClientCharacter* _hovercharacter = nullptr;
+    static inline ClientCharacter* _selectcharacter = nullptr;
+    // Clears the statics that point to this unit.
+    void ForgetSelection();
+    void ResetOwnedState();
+};

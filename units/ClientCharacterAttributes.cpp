@@ -1,0 +1,233 @@
+// The unit's attribute map, hit flash, transparency, rim light, bone dye, scale and size.
+//
+// The colours and material values go to the model component's materials; units carry no model
+// component until the model runtime attaches one, so only the unit-side state moves here.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/DataConfigManager.h"
+#include "core/TimeManager.h"
+#include "core/XConfig.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
+
+// ---- attributes ----
+
+void ClientCharacter::SetAttribute(int32_t type, float value) {
+    UNIT_PATCH_CALL(SetAttribute, type, value);
+    if (type == CharAttr_PlayerDecorationView) {
+        // The mask is the low 16 bits of the value's integer part.
+        CharacterSetDecorationShow(
+            static_cast<uint16_t>(static_cast<int64_t>(std::max(0.0f, std::min(value, 65535.0f)))));
+    }
+    if (!(value > 0)) value = 0;  // also a value that is not a number
+    auto it = _playerAttribute.find(type);
+    float previous = it == _playerAttribute.end() ? 0.0f : it->second;
+    _playerAttribute[type] = value;
+    if (previous != value) SendValueChangeToLua(ePlayerValuetType::SetAttribute, type);
+}
+
+float ClientCharacter::GetAttribute(int32_t type) {
+    UNIT_PATCH_INVOKE(float, GetAttribute, type);
+    auto it = _playerAttribute.find(type);
+    return it == _playerAttribute.end() ? 0.0f : it->second;
+}
+
+int32_t ClientCharacter::GetPowerTypeMax(int32_t type) {
+    if (Patched(kGetPowerTypeMax)) [[unlikely]]
+        return s_patch.Invoke<int32_t>(kGetPowerTypeMax, type);
+    switch (type) {
+        case CharAttr_SkillEnergy:
+            return CharAttr_SkillEnergyMax;
+        case CharAttr_SkillDander:
+            return CharAttr_SkillDanderMax;
+        case CharAttr_SkillDanderEx:
+            return CharAttr_SkillDanderExMax;
+        default:
+            return CharAttr_MaxMP;
+    }
+}
+
+// ---- hit flash ----
+
+void ClientCharacter::SetBeAttacking(bool value) {
+    UNIT_PATCH_CALL(SetBeAttacking, value);
+    if (!value) return;
+    bool running = uAttackedTime != 0;
+    uAttackedTime = TimeManager::Instance()->elapsed_u32();
+    // A clock that reads 0 still marks a running flash.
+    if (uAttackedTime == 0) uAttackedTime = 1;
+    if (!running) {
+        EnablePlayerProperty(PROPERTY_BEATTACKING);
+        nHitType = 1;
+    }
+}
+
+void ClientCharacter::UpdateAttackingStatus() {
+    UNIT_PATCH_CALL(UpdateAttackingStatus);
+    if (uAttackedTime != 0) {
+        uint32_t d = TimeManager::Instance()->elapsed_u32() - uAttackedTime;
+        if (d < 50) {
+            if (nHitType == 1) nHitType = 2;  // red
+        } else if (d < 120) {
+            if (nHitType == 2) nHitType = 3;  // white
+        } else {
+            uAttackedTime = 0;  // black
+            nHitType = 0;
+        }
+    } else if (nHitType != 0) {
+        nHitType = 0;
+    }
+}
+
+void ClientCharacter::StopSplashColor() {
+    UNIT_PATCH_CALL(StopSplashColor);
+    nHitType = 0;
+    uAttackedTime = 0;
+}
+
+// ---- transparency, rim light, bone dye ----
+
+void ClientCharacter::SetTransparent(float fTransparent) {
+    UNIT_PATCH_CALL(SetTransparent, fTransparent);
+    if (std::fabs(fTransparent - m_fTransparent) < std::numeric_limits<float>::denorm_min()) return;
+    m_fTransparent = fTransparent;
+    Transparency(fTransparent);
+}
+
+void ClientCharacter::Transparency(float fTransParent) {
+    UNIT_PATCH_CALL(Transparency, fTransParent);
+    // Pets fade with their owner; souls keep their own look.
+    for (ClientCharacter* pet : pets)
+        if (pet) pet->Transparency(fTransParent);
+    for (ClientCharacter* pet : extraPets)
+        if (pet) pet->Transparency(fTransParent);
+}
+
+void ClientCharacter::SetPlayerAlphaMax(float alpha) {
+    UNIT_PATCH_CALL(SetPlayerAlphaMax, alpha);
+    m_fPlayerAlpha = alpha;
+}
+
+void ClientCharacter::UpdateTransparent() {
+    UNIT_PATCH_CALL(UpdateTransparent);
+    if (IsBullet() || __dead) return;
+    float a = m_fPlayerAlpha;
+    // Hiding statuses lower it too once the unit owns a status manager.
+    if (HasPlayerProperty(PROPERTY_INGRASS)) a = 0.5f;
+    SetTransparent(a);
+}
+
+void ClientCharacter::SetRimLightColor(bool isopen, bool isForce) {
+    UNIT_PATCH_CALL(SetRimLightColor, isopen, isForce);
+    if (isopen == lastRimState && !isForce) return;
+    lastRimState = isopen;
+}
+
+void ClientCharacter::SetBoneDyeColor() {
+    UNIT_PATCH_CALL(SetBoneDyeColor);
+    ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
+    uint32_t color = role && role->_side == _side ? XConfig::specificColorMine : XConfig::specificColorOthers;
+    if (color != m_uBoneDyeColor) m_uBoneDyeColor = color;
+}
+
+// ---- scale and size ----
+
+void ClientCharacter::SetScale(float value) {
+    UNIT_PATCH_CALL(SetScale, value);
+    if (value == m_scale) return;
+    m_scale = value;
+    if (SceneObject* root = gameobject.get()) root->transform()->setLocalScale({value, value, value});
+    SendValueChangeToLua(ePlayerValuetType::SetModelScale);
+}
+
+void ClientCharacter::SetModelObjScale(float scale) {
+    UNIT_PATCH_CALL(SetModelObjScale, scale);
+    _modelscale = scale;
+    if (SceneObject* model = _model.get()) model->transform()->setLocalScale({scale, scale, scale});
+}
+
+void ClientCharacter::SetModelHight(float value) {
+    UNIT_PATCH_CALL(SetModelHight, value);
+    modelHight = value;
+    SendValueChangeToLua(ePlayerValuetType::SetModelSize);
+}
+
+void ClientCharacter::SetModelWight(float value) {
+    UNIT_PATCH_CALL(SetModelWight, value);
+    modelWight = value;
+    SendValueChangeToLua(ePlayerValuetType::SetModelSize);
+}
+
+float ClientCharacter::GetModelHight() {
+    UNIT_PATCH_INVOKE(float, GetModelHight);
+    return modelHight * m_scale;
+}
+
+float ClientCharacter::GetModelWight() {
+    UNIT_PATCH_INVOKE(float, GetModelWight);
+    return modelWight * m_scale;
+}
+
+Vector3 ClientCharacter::GetHitPosition() {
+    UNIT_PATCH_INVOKE(Vector3, GetHitPosition);
+    return _position + Vector3(0, 0.5f * GetModelHight(), 0);
+}
+
+float ClientCharacter::GetEffectScale() {
+    UNIT_PATCH_INVOKE(float, GetEffectScale);
+    return 1;
+}
+
+float ClientCharacter::GetBindEffectScale() {
+    UNIT_PATCH_INVOKE(float, GetBindEffectScale);
+    return 1;
+}
+
+void ClientCharacter::RecordScaleStatus(int32_t nStatusID, int16_t sLevel) {
+    UNIT_PATCH_CALL(RecordScaleStatus, nStatusID, sLevel);
+    m_pScaleStatusRecoder_nStatusID = nStatusID;
+    m_pScaleStatusRecoder_sLevel = sLevel;
+}
+
+void ClientCharacter::DestroyScaleStatusRecorder() {
+    UNIT_PATCH_CALL(DestroyScaleStatusRecorder);
+    m_pScaleStatusRecoder_nStatusID = 0;
+    m_pScaleStatusRecoder_sLevel = 0;
+}
+
+void ClientCharacter::UpdateScale() {
+    UNIT_PATCH_CALL(UpdateScale);
+    if (!HasPlayerProperty(PROPERTY_NEEDUPDATESCALE)) return;
+    float v = ScaleLogic();
+    if (v > -1) SetScale(v);
+}
+
+float ClientCharacter::ScaleLogic() {
+    UNIT_PATCH_INVOKE(float, ScaleLogic);
+    DisablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
+    if (!IsPlayer() && !IsMonster()) return -1;
+    float s = m_scale;
+    // A growing status comes from the status manager, which units do not own yet; what is left is
+    // the way back to scale 1 after such a status.
+    if (std::fabs(1 - s) < 0.001f) {
+        if (m_pScaleStatusRecoder_nStatusID > 0) DestroyScaleStatusRecorder();
+        return 1;
+    }
+    if (!(s > 1 && m_pScaleStatusRecoder_nStatusID >= 1)) return 1;
+    const StatusData* row = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(
+        m_pScaleStatusRecoder_nStatusID, m_pScaleStatusRecoder_sLevel);
+    if (!row) return s;
+    float p0 = row->effectParam.size() > 0 ? row->effectParam[0] : 1.0f;
+    float p2 = row->effectParam.size() > 2 ? row->effectParam[2] : 0.0f;
+    if (std::fabs(s - 1) <= 0.01f) {
+        DisablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
+        return 1;
+    }
+    EnablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
+    float step = p2 == 0 ? 0.0f : (1 - p0) / (p2 / 1000 * 60);
+    return s + step;
+}

@@ -1,0 +1,216 @@
+// The unit's dead state, death fade, relive, visibility layer and the destroy chain back to the
+// pools.
+#include <algorithm>
+
+#include "battle/BattleManager.h"
+#include "core/CSharpCallLuaUtil.h"
+#include "core/GamePoolManager.h"
+#include "core/TimeEventControl.h"
+#include "core/TimeManager.h"
+#include "engine/SceneObject.h"
+#include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
+
+namespace {
+
+// Value marks stay off for one scope and come back on also when a script call inside raises.
+class MarksOff {
+public:
+    explicit MarksOff(bool& flag) : m_flag(flag) { m_flag = false; }
+    ~MarksOff() { m_flag = true; }
+    MarksOff(const MarksOff&) = delete;
+    MarksOff& operator=(const MarksOff&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+// ---- visibility ----
+
+void ClientCharacter::SetIsInView(bool inView) {
+    UNIT_PATCH_CALL(SetIsInView, inView);
+    bool changed = inView != m_bIsInView;
+    m_bIsInView = inView;
+    ChangeModelRenderLayer(false);
+    if (changed) SendValueChangeToLua(ePlayerValuetType::SetInView);
+}
+
+void ClientCharacter::SetForceInView(bool inforce) {
+    UNIT_PATCH_CALL(SetForceInView, inforce);
+    m_ForceInView = inforce;
+}
+
+bool ClientCharacter::IsVisiable() {
+    UNIT_PATCH_INVOKE(bool, IsVisiable);
+    return m_bIsInView && !HasPlayerProperty(PROPERTY_HIDE) && !HasPlayerProperty(PROPERTY_DISABLEMODEL);
+}
+
+void ClientCharacter::ChangeModelRenderLayer(bool forceHide) {
+    UNIT_PATCH_CALL(ChangeModelRenderLayer, forceHide);
+    SceneObject* root = gameobject.get();
+    if (!root) return;
+    bool hide = forceHide || !IsVisiable() ||
+                (__dead && !m_ForceInView && (m_fTransparent < 0.1f || m_uDeadTime == 0));
+    int layer =
+        hide ? ClientCharacterManager::GetIgnoreRenderLayer() : ClientCharacterManager::GetRenderLayer();
+    SetLayerAll(root, layer);
+}
+
+// ---- dead state ----
+
+void ClientCharacter::SetDead(bool dead) {
+    UNIT_PATCH_CALL(SetDead, dead);
+    if (dead == __dead) return;
+    __dead = dead;
+    SendValueChangeToLua(ePlayerValuetType::SetDead);
+}
+
+void ClientCharacter::ResetDead() {
+    UNIT_PATCH_CALL(ResetDead);
+    SetDead(false);
+}
+
+void ClientCharacter::SetPlayerDead(bool bState) {
+    UNIT_PATCH_CALL(SetPlayerDead, bState);
+    TogglePlayerProperty(PROPERTY_DEAD, bState);
+    if (HasPlayerProperty(PROPERTY_DEAD)) {
+        DisablePlayerProperty(PROPERTY_SELECTED);
+        DisablePlayerProperty(PROPERTY_BEATTACKING);
+        OnDead(true);
+    } else {
+        SetPosition(Vector3(_position.x, 0, _position.z));
+    }
+}
+
+void ClientCharacter::OnDead(bool _playanimate) {
+    UNIT_PATCH_CALL(OnDead, _playanimate);
+    // The "dead" action joins with the animation requests; without it no fade mark is set.
+    SetDead(true);
+    bHaveDieAni = true;
+    m_uDeadTime = 0;
+    if (SceneObject* info = _information.get()) info->setActive(false);
+    CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::ePlayerDead, _id);
+}
+
+void ClientCharacter::DoDead() {
+    UNIT_PATCH_CALL(DoDead);
+    MarksOff off(sendValueToLua);
+    SetPlayerDead(true);
+}
+
+void ClientCharacter::DoRelive() {
+    UNIT_PATCH_CALL(DoRelive);
+    {
+        MarksOff off(sendValueToLua);
+        m_fDeadZOffset = 0;
+        SetDead(false);
+        bHaveDieAni = false;
+        m_uDeadTime = 0;
+        SetPlayerDead(false);
+        m_bSwitchIdle = false;
+        m_uIdleStartTime = TimeManager::Instance()->elapsed_u32();
+        ChangeModelRenderLayer(false);
+        if (SceneObject* info = _information.get()) info->setActive(true);
+        // Taken out first: a callback that sets a new one keeps it for the next relive.
+        std::function<void()> cb = std::move(m_reliveCallBack);
+        m_reliveCallBack = nullptr;
+        if (cb) cb();
+    }
+    CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::ePlayerRelive, _id);
+}
+
+void ClientCharacter::SetReliveCallback(std::function<void()> ac) {
+    UNIT_PATCH_CALL(SetReliveCallback, ac);
+    if (ac) m_reliveCallBack = std::move(ac);
+}
+
+void ClientCharacter::DeadProcess() {
+    UNIT_PATCH_CALL(DeadProcess);
+    if (m_uDeadTime == 0 || !(IsMonster() || IsPlayer()) || !HasPlayerProperty(PROPERTY_DEAL_SINK)) return;
+    if (IsTower()) {
+        m_uDeadTime = 0;
+        ChangeModelRenderLayer(!Saroq::BattleManager::IsGameOver);
+        return;
+    }
+    uint32_t now = TimeManager::Instance()->elapsed_u32();
+    float p = std::min(1.0f, static_cast<float>(now - m_uDeadTime) * 0.001f);
+    float t = m_fTransparent;
+    SetTransparent(std::max(0.0f, t - p));
+    if (t - p <= 0.1f) {
+        m_uDeadTime = 0;
+        ChangeModelRenderLayer(true);
+    } else {
+        m_uDeadTime = now;
+    }
+}
+
+// ---- removal ----
+
+void ClientCharacter::Destory() {
+    UNIT_PATCH_CALL(Destory);
+    if (fDeadTime > 0) {
+        // The timer names this use of the record: a unit removed meanwhile (and maybe taken again
+        // for another unit) is left alone when it fires.
+        uint32_t seq = usingSeq;
+        uint32_t id = TimeEventControl::Instance()->AddTimeEvent(fDeadTime, [this, seq](uint32_t timer) {
+            if (IsAlive(this, seq)) DestoryR(timer);
+        });
+        if (id != 0) return;
+        // No timer free: removed at once rather than never.
+    }
+    DestoryR(0);
+}
+
+void ClientCharacter::DestoryR(uint32_t id) {
+    UNIT_PATCH_CALL(DestoryR, id);
+    DestoryPets();
+    DestorySouls();
+    DestoryExtraPets();
+    OnDestory();
+    Release();
+}
+
+void ClientCharacter::OnDestory() {
+    UNIT_PATCH_CALL(OnDestory);
+    GamePoolManager* pools = GamePoolManager::Instance();
+    if (m_loadAssetID != 0) {
+        pools->UnRegisterLoadCallBack(m_loadAssetID);
+        m_loadAssetID = 0;
+    }
+    SetTransparent(1);
+    SetRimLightColor(false, false);
+    m_HasDissolveEffect = false;
+    if (SceneObject* model = _model.get()) pools->DespawnBattlePoolItem(model);
+    _model = nullptr;
+    if (SceneObject* root = gameobject.get()) pools->RecycleTempObj(root);
+    gameobject = nullptr;
+}
+
+namespace {
+
+void DestroyAll(std::vector<ClientCharacter*>& list) {
+    // Taken out first, so a pet that reaches back into its owner finds an empty list.
+    std::vector<ClientCharacter*> units;
+    units.swap(list);
+    for (ClientCharacter* u : units)
+        if (u) u->Destory();
+}
+
+}  // namespace
+
+void ClientCharacter::DestoryPets() {
+    UNIT_PATCH_CALL(DestoryPets);
+    DestroyAll(pets);
+}
+
+void ClientCharacter::DestorySouls() {
+    UNIT_PATCH_CALL(DestorySouls);
+    DestroyAll(souls);
+}
+
+void ClientCharacter::DestoryExtraPets() {
+    UNIT_PATCH_CALL(DestoryExtraPets);
+    DestroyAll(extraPets);
+}
