@@ -32,15 +32,6 @@ const SkillLevelData* FindSkillLevel(uint32_t skillID, uint32_t skillLevel) {
 
 // Whether the game clock has moved since the unit's last movement update: the dash and the height
 // offset stand still while the clock is paused.
-// TEMP until the map lands.
-template <class G>
-bool BlockedAt(G* g, float x, float z) {
-    if constexpr (requires { g->HasBlock(x, z, 1); })
-        return g->HasBlock(x, z, 1);
-    else
-        return false;
-}
-
 bool ClockMoved(ClientCharacter* unit) {
     const double since = TimeManager::Instance()->m_fAccTime - unit->GetLastUpdateTime();
     return static_cast<float>(since * 0.001) != 0.0f;
@@ -192,7 +183,8 @@ bool AssaultMgr::updateAssault() {
         const Vector2 step = m_v2Dir * dt * s;
         bool allowed = m_bThroughMask || unit->IsBullet();
         if (!allowed)
-            allowed = !BlockedAt(GameSceneManager::Instance(), m_v3CurPos.x + step.x, m_v3CurPos.z + step.y);
+            allowed =
+                !GameSceneManager::Instance()->HasBlock(m_v3CurPos.x + step.x, m_v3CurPos.z + step.y, 1);
         if (allowed) {
             m_v3CurPos.x += step.x;
             m_v3CurPos.z += step.y;

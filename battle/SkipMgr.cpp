@@ -185,7 +185,7 @@ bool SkipMgr::UpdateJumpNode(float timeDelta) {
     if (node->fElapse >= node->fConsumeTime) {
         if (!m_skipList.empty() && m_skipList.front() == node) m_skipList.pop_front();
         if (!m_skipList.empty()) m_skipList.front()->startPoint = p;
-        CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eAC_JumpEnd, m_pPlayer->ID);
+        CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eAC_JumpEnd, m_pPlayer->ID());
     }
     fCurJumpHeight = p.y;
     m_pPlayer->SetPosition(p.x, p.y, p.z);
@@ -199,7 +199,7 @@ bool SkipMgr::UpdateHover(float timeDelta, UPDATE_ORDER o) {
     const uint32_t kind = node->type;
     node->Update(timeDelta);
     const Vector3 p = node->GetPosition();
-    const uint32_t id = m_pPlayer->ID;
+    const uint32_t id = m_pPlayer->ID();
     if (kind == SkipNode::eTakedown && node->TryTakedownBuffer()) {
         CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eAC_TriTakedownBuffer, id,
                                             static_cast<int32_t>(node->endPoint.x * 100.0f),

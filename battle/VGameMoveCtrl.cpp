@@ -370,7 +370,9 @@ void VGameMoveCtrl::SetPlayerPosXY(ClientCharacter* unit, Vector3 vPos) {
 
 void VGameMoveCtrl::SetPlayerPosZ(ClientCharacter* unit, float posZ) {
     MOVE_PATCH(kSetPlayerPosZ, unit, posZ);
-    if (unit) unit->SetPosition(posZ);
+    // The height is set every frame; an unchanged one is not written, so the unit's root object
+    // is moved only in frames where its position really changed.
+    if (unit && unit->GetPosition().y != posZ) unit->SetPosition(posZ);
 }
 
 bool VGameMoveCtrl::Player_CanApplyMoving(ClientCharacter* unit) {

@@ -2,6 +2,7 @@
 // name and decorations.
 #include "units/ClientCharacter.h"
 
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/GamePoolManager.h"
@@ -22,6 +23,7 @@ ClientCharacter::ClientCharacter() {
     sendValueToLua = true;
     m_scale = 1;
     isDestroyed = false;
+    m_sMoveCtrl = std::make_unique<Saroq::VGamePlayerMoveCtrl>(this);
     s_alive.insert(this);
 }
 
@@ -136,6 +138,7 @@ void ClientCharacter::ResetOwnedState() {
     _information = nullptr;
     gameobject = nullptr;
     m_moveEndCallBack = nullptr;
+    m_sMoveCtrl->InitMoveCtrl();
     m_vRunStepHitPoint.clear();
     ForgetSelection();
     _playerAttribute.clear();
@@ -177,9 +180,11 @@ void ClientCharacter::Update(float deltaTime) {
 void ClientCharacter::OnUpdate(float deltaTime) {
     UNIT_PATCH_CALL(OnUpdate, deltaTime);
     UpdateScale();
+    UpdateHeight(deltaTime);
     UpdateAttackingStatus();
     _positionupdated = false;
     // Every unit owns its path follower, so clones run this step too.
+    UpdateMoving();
     ProcessDir();
     if (_positionchanged) {
         if (gameobject) {

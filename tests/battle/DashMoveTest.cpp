@@ -44,6 +44,7 @@ protected:
 
 TEST_F(DashTest, FlatDashRunsAtItsSpeedAndFinishesAtTheDestination) {
     Place(0, 0);
+    unit.PushTargetPosition(9, 9);
     Start(Vector3(0, 0, 4), 8.0f, 0.0f);
     EXPECT_FALSE(DashFrame(0.1f));
     EXPECT_FLOAT_EQ(dash().m_fAssaultTime, 0.5f);
@@ -55,7 +56,7 @@ TEST_F(DashTest, FlatDashRunsAtItsSpeedAndFinishesAtTheDestination) {
     EXPECT_FALSE(ctrl.IsAssaultMoving());
     EXPECT_EQ(unit.GetAssaultDist(), 0.0f);
     EXPECT_EQ(cb.Calls(), "42(0)");
-    EXPECT_GE(unit.stops, 1);
+    EXPECT_EQ(unit.GetTargetPositionCount(), 0);  // the unit's own stop ran
     EXPECT_TRUE(dash().m_bDirty);
 }
 
@@ -196,8 +197,9 @@ TEST_F(DashTest, CutDashEndsAtTheUnitsOwnPosition) {
     Place(0, 0);
     Start(Vector3(0, 0, 10), 2.0f, 0.0f);
     DashFrame(0.1f);
+    unit.PushTargetPosition(9, 9);
     dash().cut();
-    EXPECT_GE(unit.stops, 3);
+    EXPECT_EQ(unit.GetTargetPositionCount(), 0);
     EXPECT_EQ(dash().m_v2Dir.x, 0.0f);
     const Vector2 at = Ground();
     bool done = false;

@@ -9,10 +9,6 @@ namespace {
 
 class LeapTest : public MoveTest {
 protected:
-    void SetUp() override {
-        MoveTest::SetUp();
-        unit.SetID(77);
-    }
     SkipMgr& skip() { return *ctrl.GetSkipMgr(); }
     CallbackRecorder cb{Id::eAC_JumpEnd, Id::eAC_TriTakedownBuffer, Id::eAC_TakeupEnd, Id::eAC_TakedownEnd};
 };

@@ -16,7 +16,8 @@ protected:
     static constexpr int64_t kEpoch = 1'800'000'000'000;
 
     ClientCharacter unit;
-    Saroq::VGamePlayerMoveCtrl ctrl{&unit};
+    // The follower the unit made for itself.
+    Saroq::VGamePlayerMoveCtrl& ctrl = *unit.GetMoveCtrl();
 
     void SetUp() override {
         Engine::reset();
@@ -29,6 +30,8 @@ protected:
         Tool::m_startTimeMills = kEpoch;
         unit.m_nowUpdateFrameTime = kEpoch;
         unit.m_fLastUpdateTime = 0;
+        unit.SetID(77);  // not the main role (none is registered)
+        unit.EnablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
         ctrl.InitMoveCtrl();
     }
     void TearDown() override { Engine::reset(); }
