@@ -10,6 +10,8 @@
 #include "engine/Transform.h"
 #include "net/CharacterManager.h"
 #include "units/ClientCharacterManager.h"
+#include "units/CActionQueue.h"
+#include "units/PlayerStatusMgr.h"
 
 ClientCharacter::ClientCharacter() {
     // Pooled: built once, reset in place by OnInit/OnRelease for every use.
@@ -24,6 +26,11 @@ ClientCharacter::ClientCharacter() {
     m_scale = 1;
     isDestroyed = false;
     m_sMoveCtrl = std::make_unique<Saroq::VGamePlayerMoveCtrl>(this);
+    // ---- statuses and timed actions ----
+    statusMgr = std::make_unique<PlayerStatusMgr>(this);
+    m_actionQueue = std::make_unique<CActionQueue>();
+    m_simulateQueue = std::make_unique<CActionQueue>();
+    // ---- end of statuses and timed actions ----
     s_alive.insert(this);
 }
 
@@ -129,6 +136,7 @@ void ClientCharacter::OnInit() {
     _PlayerProperty = 0;
 
     ResetOwnedState();
+    ClearStatusesAndActions();
     InitModelRoot();
 }
 
@@ -154,9 +162,24 @@ void ClientCharacter::OnRelease() {
     DestroyScaleStatusRecorder();
     StopSplashColor();
     ResetOwnedState();
+    ClearStatusesAndActions();
     _position = {};
     _lastSetPostion = {};
 }
+
+// ---- statuses and timed actions ----
+
+void ClientCharacter::ClearStatusesAndActions() {
+    m_actionQueue->Clear();
+    m_simulateQueue->Clear();
+    statusMgr->Clear();
+}
+
+bool ClientCharacter::IsControled() const {
+    return statusMgr->HaveSpecialEffect(uint32_t{eStatus_ForceAttack});
+}
+
+// ---- end of statuses and timed actions ----
 
 // ---- per-frame order ----
 
@@ -185,6 +208,7 @@ void ClientCharacter::OnUpdate(float deltaTime) {
     _positionupdated = false;
     // Every unit owns its path follower, so clones run this step too.
     UpdateMoving();
+    statusMgr->OnUpdate();  // statuses and timed actions: expiry
     ProcessDir();
     if (_positionchanged) {
         if (gameobject) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/PooledClassObject.h"
+#include "effects/IDynamicCulling.h"
 #include "engine/Color.h"
 #include "engine/Object.h"
 #include "engine/Vector2.h"
@@ -32,6 +33,8 @@ struct LuaUnitValues;
 namespace Saroq {
 class VGamePlayerMoveCtrl;
 }
+class PlayerStatusMgr;
+class CActionQueue;
 
 // Property bits of a unit (`_PlayerProperty`).
 enum ePlayerProperty : uint32_t {
@@ -125,37 +128,30 @@ enum MonsterType : uint8_t {
 };
 
 // Patchable operations, one name each (overloads under distinct names).
-#define CLIENT_CHARACTER_OPS(X)                                                                              \
-    X(OnRelease)                                                                                             \
-    X(OnInit)                                                                                                \
-    X(Init) X(UpdatePre) X(Update) X(OnUpdate) X(UpdatePost) X(UpdateStopCallBack) X(CanRemove) X(           \
-        OnHover) X(OnSelect) X(InitTemplateData) X(GetParentObj) X(InitModelRoot) X(InitGameObjName)         \
-        X(SetName) X(Show) X(SetDecorationView) X(SetAllDecorationView) X(CharacterSetDecorationShowMask) X( \
-            CharacterSetDecorationShow) X(IsRole) X(IsGoSwitch) X(SetPlayerSide) X(SetPlayerViewSight)       \
-            X(GetViewLength) X(SetMonsterType) X(SetMasterID) X(UpdateBatHeroLv) X(UpdateHeroExpBar) X(      \
-                SetPlayerProfession) X(SetAppearance) X(GetAppearance) X(UpdateHp) X(HasPlayerProperty)      \
-                X(EnablePlayerProperty) X(DisablePlayerProperty) X(TogglePlayerProperty) X(                  \
-                    TogglePlayerFlag) X(IsPlayerDead) X(SendValueChangeToLua) X(UpdateValueChangeToLua)      \
-                    X(GetLuaParam) X(SetPosition_y) X(SetPosition_xz) X(SetPosition_xyz) X(SetPosition_v) X( \
-                        ClearTargetPosition) X(PushTargetPosition) X(SetFollowCharacterID)                   \
-                        X(UpdateCollideCollectTarID) X(AddCollideCollectTarID) X(SubCollideCollectTarID) X(  \
-                            IsHasCollectTarID) X(IsNearBorder) X(SetDir) X(SetServerDir) X(SetTargetDir)     \
-                            X(SetDisableChangeDir) X(UpdateDir) X(ProcessDir) X(TurnToPoint) X(              \
-                                BeginLimitedRotation) X(EndLimitedRotation) X(SetAttribute) X(GetAttribute)  \
-                                X(GetPowerTypeMax) X(SetBeAttacking) X(UpdateAttackingStatus) X(             \
-                                    StopSplashColor) X(SetTransparent) X(Transparency) X(SetPlayerAlphaMax)  \
-                                    X(UpdateTransparent) X(SetRimLightColor) X(SetBoneDyeColor)              \
-                                        X(SetIsInView) X(SetForceInView) X(IsVisiable) X(                    \
-                                            ChangeModelRenderLayer) X(SetDead) X(ResetDead) X(SetPlayerDead) \
-                                            X(OnDead) X(DoDead) X(DoRelive) X(SetReliveCallback)             \
-                                                X(DeadProcess) X(Destory) X(DestoryR) X(OnDestory)           \
-                                                    X(DestoryPets) X(DestorySouls) X(DestoryExtraPets)       \
-                                                        X(SetScale) X(SetModelObjScale) X(SetModelHight) X(  \
-                                                            SetModelWight) X(GetModelHight) X(GetModelWight) \
-                                                            X(GetHitPosition) X(GetEffectScale)              \
-                                                                X(GetBindEffectScale) X(UpdateScale)         \
-                                                                    X(ScaleLogic) X(RecordScaleStatus)       \
-                                                                        X(DestroyScaleStatusRecorder)
+// clang-format off
+#define CLIENT_CHARACTER_OPS(X) \
+    X(OnRelease) X(OnInit) X(Init) X(UpdatePre) X(Update) X(OnUpdate) X(UpdatePost) X(UpdateStopCallBack) \
+    X(CanRemove) X(OnSelect) X(InitTemplateData) X(GetParentObj) X(InitModelRoot) X(InitGameObjName) \
+    X(SetName) X(Show) X(SetDecorationView) X(SetAllDecorationView) X(CharacterSetDecorationShowMask) \
+    X(IsRole) X(IsGoSwitch) X(SetPlayerSide) X(SetPlayerViewSight) X(GetViewLength) X(SetMonsterType) \
+    X(SetMasterID) X(UpdateBatHeroLv) X(UpdateHeroExpBar) X(SetAppearance) X(GetAppearance) X(UpdateHp) \
+    X(HasPlayerProperty) X(EnablePlayerProperty) X(DisablePlayerProperty) X(TogglePlayerProperty) \
+    X(IsPlayerDead) X(SendValueChangeToLua) X(UpdateValueChangeToLua) X(GetLuaParam) X(SetPosition_y) \
+    X(SetPosition_xz) X(SetPosition_xyz) X(SetPosition_v) X(PushTargetPosition) X(SetFollowCharacterID) \
+    X(UpdateCollideCollectTarID) X(AddCollideCollectTarID) X(SubCollideCollectTarID) X(IsNearBorder) \
+    X(SetDir) X(SetServerDir) X(SetTargetDir) X(SetDisableChangeDir) X(UpdateDir) X(ProcessDir) \
+    X(TurnToPoint) X(EndLimitedRotation) X(SetAttribute) X(GetAttribute) X(GetPowerTypeMax) X(SetBeAttacking) \
+    X(UpdateAttackingStatus) X(SetTransparent) X(Transparency) X(SetPlayerAlphaMax) X(UpdateTransparent) \
+    X(SetRimLightColor) X(SetBoneDyeColor) X(SetIsInView) X(SetForceInView) X(IsVisiable) X(SetDead) \
+    X(ResetDead) X(SetPlayerDead) X(OnDead) X(DoDead) X(DoRelive) X(SetReliveCallback) X(DeadProcess) \
+    X(Destory) X(DestoryR) X(OnDestory) X(DestoryPets) X(DestorySouls) X(DestoryExtraPets) X(SetScale) \
+    X(SetModelObjScale) X(SetModelHight) X(GetModelHight) X(GetModelWight) X(GetHitPosition) X(GetEffectScale) \
+    X(GetBindEffectScale) X(UpdateScale) X(ScaleLogic) X(RecordScaleStatus) X(DestroyScaleStatusRecorder) \
+    X(OnVisibleInCamera) X(GetWorldPos) X(OnVisibleInCameraRender) X(IsDynamicCull) X(InitDynamicCull) \
+    X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) X(OnHover) \
+    X(CharacterSetDecorationShow) X(SetPlayerProfession) X(TogglePlayerFlag) X(StopSplashColor) \
+    X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID)
+// clang-format on
 
 // ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
 #define CLIENT_CHARACTER_MOVE_OPS(X)                                                                        \
@@ -179,7 +175,7 @@ enum MonsterType : uint8_t {
     if (Patched(ClientCharacter::k##op)) [[unlikely]] \
     return s_patch.Invoke<R>(ClientCharacter::k##op, this __VA_OPT__(, ) __VA_ARGS__)
 
-class ClientCharacter : public PooledClassObject {
+class ClientCharacter : public PooledClassObject, public IDynamicCulling {
 public:
 #define CLIENT_CHARACTER_OP_ENUM(n) k##n,
     enum Op {
@@ -483,6 +479,8 @@ public:
     }
     // Outside the square 112..216 (edges included) on either ground axis.
     bool IsNearBorder(float x, float y);
+    // Moves the carried units toward vPos along free ground (see the bullet update).
+    void SetCollectTarIDPos(const Vector3& vPos);
 
     // ---- facing ----
     void SetDir(float _dirx, float _dirz, bool _immediately = false, bool isReverse = false);
@@ -564,6 +562,21 @@ public:
     void SetForceInView(bool inforce);
     bool IsVisiable();
     void ChangeModelRenderLayer(bool forceHide);
+    // The culling grid's two calls.
+    void OnVisibleInCamera(bool bVisiable) override;
+    Vector3 GetWorldPos() override;
+    virtual void OnVisibleInCameraRender(bool bVisiable);
+    virtual Vector3 GetWorldPosition() {
+        return _position;
+    }
+    // Whether the grid decides this unit's visibility (the grid's switch in the base).
+    virtual bool IsDynamicCull();
+    // The main role and units the grid does not cull are shown; the others join the grid.
+    virtual void InitDynamicCull();
+    void RemoveDynamicCull();
+    void UpdateDynamicCullingPosition();
+    // After the registry filled the unit: facing allowed, default bits, culling.
+    void InitModel();
 
     // ---- death, relive, removal ----
     bool GetDead() const {
@@ -673,6 +686,19 @@ public:
     float GetFinalMoveSpeed();
     std::unique_ptr<Saroq::VGamePlayerMoveCtrl> m_sMoveCtrl;
     // ---- end of movement ----
+    // ---- statuses and timed actions ----
+    PlayerStatusMgr* GetStatusMgr() const {
+        return statusMgr.get();
+    }
+    CActionQueue* GetActionQueue() const {
+        return m_actionQueue.get();
+    }
+    CActionQueue* GetSimulateActionQueue() const {
+        return m_simulateQueue.get();
+    }
+    // Under a status that forces its attacks (eStatus_ForceAttack).
+    bool IsControled() const;
+    // ---- end of statuses and timed actions ----
 
     // ---- fields ----
     uint32_t _id = 0;
@@ -801,6 +827,13 @@ public:
     Vector3 centerPos;
     float m_fAssaultDist = 0;
     static inline uint32_t SECONDSKININDEX = 32;
+    // ---- statuses and timed actions: made with the unit object and kept across its pool cycles;
+    // emptied when the unit is taken and returned. The action queue takes the server's skill
+    // actions and hits, the simulation queue the locally predicted ones.
+    std::unique_ptr<PlayerStatusMgr> statusMgr;
+    std::unique_ptr<CActionQueue> m_actionQueue;
+    std::unique_ptr<CActionQueue> m_simulateQueue;
+    // ---- end of statuses and timed actions ----
 
 protected:
     // Sets the root object's world position to the logical one (the frame step, forced moves).
@@ -819,4 +852,6 @@ private:
     // Clears the statics that point to this unit.
     void ForgetSelection();
     void ResetOwnedState();
+    // Statuses and timed actions: both queues and the status manager emptied.
+    void ClearStatusesAndActions();
 };

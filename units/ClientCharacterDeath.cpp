@@ -10,8 +10,7 @@
 #include "core/TimeManager.h"
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
-
-#include "battle/VGamePlayerMoveCtrl.h"
+#include "units/PlayerStatusMgr.h"
 #include "units/ClientCharacterManager.h"
 
 namespace {
@@ -176,12 +175,14 @@ void ClientCharacter::DestoryR(uint32_t id) {
     DestoryPets();
     DestorySouls();
     DestoryExtraPets();
+    RemoveDynamicCull();
     OnDestory();
     Release();
 }
 
 void ClientCharacter::OnDestory() {
     UNIT_PATCH_CALL(OnDestory);
+    statusMgr->ClearStatusEffect();  // statuses and timed actions
     GamePoolManager* pools = GamePoolManager::Instance();
     if (m_loadAssetID != 0) {
         pools->UnRegisterLoadCallBack(m_loadAssetID);

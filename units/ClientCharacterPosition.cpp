@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/GameSceneManager.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/TimeManager.h"
 #include "core/Tool.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
 
 void ClientCharacter::MoveRootToPosition() {
-    if (SceneObject* root = gameobject.get()) root->transform()->setPosition(_position);
+    if (SceneObject* root = gameobject.get()) {
+        root->transform()->setPosition(_position);
+        UpdateDynamicCullingPosition();
+    }
 }
 
 void ClientCharacter::SetPosition(float _y) {
@@ -36,6 +41,7 @@ void ClientCharacter::SetPosition(float _x, float _z, bool forceMove) {
     _lastSetPostion.x = _x;
     _lastSetPostion.z = _z;
     SendValueChangeToLua(ePlayerValuetType::SetPosition);
+    SetCollectTarIDPos(_position);
 }
 
 void ClientCharacter::SetPosition(float _x, float _y, float _z) {
@@ -51,6 +57,7 @@ void ClientCharacter::SetPosition3Impl(float _x, float _y, float _z) {
     if (!ground && !(std::fabs(_y - _lastSetPostion.y) >= 0.01f)) return;
     _lastSetPostion = _position;
     SendValueChangeToLua(ePlayerValuetType::SetPosition);
+    SetCollectTarIDPos(_position);
 }
 
 void ClientCharacter::SetPosition(const Vector3& position) {
@@ -113,6 +120,25 @@ bool ClientCharacter::IsHasCollectTarID(uint32_t uTarID) {
 bool ClientCharacter::IsNearBorder(float x, float y) {
     UNIT_PATCH_INVOKE(bool, IsNearBorder, x, y);
     return x <= 112 || x >= 216 || y >= 216 || y <= 112;
+}
+
+void ClientCharacter::SetCollectTarIDPos(const Vector3& vPos) {
+    UNIT_PATCH_CALL(SetCollectTarIDPos, vPos);
+    if (m_vCollideCollectTarID.empty()) return;
+    // One end point for all: shortened for one unit, it stays shortened for the next.
+    float endX = vPos.x, endZ = vPos.z;
+    // A copy: moving a carried unit may reach back into this list.
+    std::vector<uint32_t> ids = m_vCollideCollectTarID;
+    ClientCharacterManager* registry = ClientCharacterManager::Instance();
+    GameSceneManager* map = GameSceneManager::Instance();
+    for (uint32_t id : ids) {
+        ClientCharacter* unit = registry->GetClientCharacter(id);
+        if (!unit || unit->IsErrorPlayer() || unit == this) continue;
+        bool free = map->DetectMaskBetweenTwoPoint(unit->_position.x, unit->_position.z, endX, endZ, true,
+                                                   false, false);
+        if (free || (m_bIsIgnoreBlock && !IsNearBorder(endX, endZ)))
+            unit->SetPosition(Vector3(endX, vPos.y, endZ));
+    }
 }
 
 // ---- facing ----

@@ -1,0 +1,69 @@
+// The unit in the battle culling grid: registration, moves and the grid's visibility calls.
+//
+// Showing a unit loads its model through the model runtime, which units cannot attach yet, so a
+// unit coming into view only changes its in-view state and layer.
+#include "core/GamePoolManager.h"
+#include "effects/DynamicCullingSystem.h"
+#include "engine/SceneObject.h"
+#include "units/ClientCharacter.h"
+
+void ClientCharacter::OnVisibleInCamera(bool bVisiable) {
+    UNIT_PATCH_CALL(OnVisibleInCamera, bVisiable);
+    OnVisibleInCameraRender(bVisiable);
+}
+
+Vector3 ClientCharacter::GetWorldPos() {
+    UNIT_PATCH_INVOKE(Vector3, GetWorldPos);
+    return GetWorldPosition();
+}
+
+void ClientCharacter::OnVisibleInCameraRender(bool bVisiable) {
+    UNIT_PATCH_CALL(OnVisibleInCameraRender, bVisiable);
+    SetIsInView(bVisiable);
+    if (bVisiable) return;
+    m_replaceModel = false;
+    IsInitModel = false;
+    _vornmanager = nullptr;
+    GamePoolManager* pools = GamePoolManager::Instance();
+    if (m_loadAssetID != 0) {
+        pools->UnRegisterLoadCallBack(m_loadAssetID);
+        m_loadAssetID = 0;
+    }
+    if (SceneObject* model = _model.get()) pools->DespawnBattlePoolItem(model);
+    _model = nullptr;
+}
+
+bool ClientCharacter::IsDynamicCull() {
+    UNIT_PATCH_INVOKE(bool, IsDynamicCull);
+    return Saroq::DynamicCullingSystem::bOpen;
+}
+
+void ClientCharacter::InitDynamicCull() {
+    UNIT_PATCH_CALL(InitDynamicCull);
+    if (IsRole() || !IsDynamicCull()) {
+        OnVisibleInCamera(true);
+        return;
+    }
+    RemoveDynamicCull();
+    m_nDCID = Saroq::DynamicCullingSystem::Instance()->AddCuller(this);
+}
+
+void ClientCharacter::RemoveDynamicCull() {
+    UNIT_PATCH_CALL(RemoveDynamicCull);
+    if (m_nDCID == 0) return;
+    Saroq::DynamicCullingSystem::Instance()->RemoveCuller(m_nDCID);
+    m_nDCID = 0;
+}
+
+void ClientCharacter::UpdateDynamicCullingPosition() {
+    UNIT_PATCH_CALL(UpdateDynamicCullingPosition);
+    if (m_nDCID != 0) Saroq::DynamicCullingSystem::Instance()->UpdateDynamicCulling(m_nDCID);
+}
+
+void ClientCharacter::InitModel() {
+    UNIT_PATCH_CALL(InitModel);
+    SetDisableChangeDir(false);
+    EnablePlayerProperty(PROPERTY_DEFAULT);
+    // The fog of war learns of allied units once the battle map's vision comes with it.
+    InitDynamicCull();
+}

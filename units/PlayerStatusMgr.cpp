@@ -1,0 +1,433 @@
+#include "units/PlayerStatusMgr.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/CSharpCallLuaUtil.h"
+#include "core/DataConfigManager.h"
+#include "core/Logger.h"
+#include "core/TimeManager.h"
+#include "lua/LuaObject.h"
+#include "net/CSnapShotRecords.h"
+#include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
+
+namespace {
+
+const StatusData* RowOf(const SPlayerStatusDataOfClient* data) {
+    return Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(data->nStatusID,
+                                                                                     data->sLevel);
+}
+
+// Flag numbers are taken modulo 32 the way a shift count is.
+uint32_t FlagBit(int32_t n) {
+    return 1u << (static_cast<uint32_t>(n) & 31u);
+}
+
+uint32_t ElapsedSince(uint32_t now, uint64_t start) {
+    return now - static_cast<uint32_t>(start);
+}
+
+}  // namespace
+
+PlayerStatusMgr::PlayerStatusMgr(ClientCharacter* parent) : m_pParentPlayer(parent) {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+}
+
+PlayerStatusMgr::~PlayerStatusMgr() {
+    while (!m_vecPlayerStatus.empty()) {
+        SPlayerStatusDataOfClient* data = Take(m_vecPlayerStatus.size() - 1);
+        SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
+    }
+}
+
+uint32_t PlayerStatusMgr::Now() {
+    return TimeManager::Instance()->m_uAccTime;
+}
+
+SPlayerStatusDataOfClient* PlayerStatusMgr::Take(size_t index) {
+    SPlayerStatusDataOfClient* data = m_vecPlayerStatus[index];
+    m_vecPlayerStatus.erase(m_vecPlayerStatus.begin() + static_cast<std::ptrdiff_t>(index));
+    data->m_holder = nullptr;
+    return data;
+}
+
+void PlayerStatusMgr::ForgetRecord(SPlayerStatusDataOfClient* data) {
+    auto it = std::find(m_vecPlayerStatus.begin(), m_vecPlayerStatus.end(), data);
+    if (it != m_vecPlayerStatus.end()) m_vecPlayerStatus.erase(it);
+    data->m_holder = nullptr;
+}
+
+void PlayerStatusMgr::RecomputeSpecialFlag() {
+    uint32_t word = 0;
+    for (const auto& [id, mask] : m_mapSpecialFlagsByStatusID) word |= mask;
+    m_uSpecialFlag = word;
+}
+
+bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
+    if (s_patch.IsPatched(kAddStatus)) [[unlikely]]
+        return s_patch.Invoke<bool>(kAddStatus, this, statusdata);
+    if (statusdata == nullptr) return false;
+    const StatusData* row = RowOf(statusdata);
+    if (row == nullptr || m_pParentPlayer == nullptr) {
+        SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusdata);
+        return false;
+    }
+
+    SPlayerStatusDataOfClient* present = nullptr;
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus) {
+        if (s->nStatusID == statusdata->nStatusID && s->sLevel == statusdata->sLevel &&
+            s->uiSourcePlayerID == statusdata->uiSourcePlayerID) {
+            present = s;
+            break;
+        }
+    }
+
+    if (present != nullptr) {
+        // A refresh of the same status from the same source.
+        m_bStatusDataDirt = true;
+        present->sLevel = statusdata->sLevel;
+        present->uiOverlap = statusdata->uiOverlap;
+        const bool retime = row->nIsHoldOn != 0 || statusdata->nDurationTime != 0;
+        if (retime) {
+            present->dwStartTime = statusdata->dwStartTime;
+            present->nDurationTime = statusdata->nDurationTime;
+        }
+        if (!retime || statusdata->uiOverlap > 1 || row->bForceRefrash) {
+            CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eRefreshBuffState,
+                                                present->nStatusID, true, present->uiTagetPlayerID,
+                                                present->ID, ElapsedSince(Now(), present->dwStartTime));
+        }
+        // The same record handed in again is the present one: it stays.
+        if (statusdata != present) SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusdata);
+        if (!retime) return false;
+        present->isExist = true;
+        return true;
+    }
+
+    // A new status. Its effect, animation and client looks are the presentation side, which
+    // needs the effect manager and the model component.
+    SPlayerStatusDataOfClient* data = statusdata;
+    data->isExist = true;
+    const uint32_t now = Now();
+    const uint32_t passed = ElapsedSince(now, data->dwStartTime);
+
+    uint32_t& mask = m_mapSpecialFlagsByStatusID[data->nStatusID];
+    for (int32_t n : row->strEffectType) {
+        const uint32_t bit = FlagBit(n);
+        ++m_mapSpecialFlags[bit];
+        mask |= bit;
+    }
+    RecomputeSpecialFlag();
+
+    data->nClientEffect = Saroq::DataConfigManager::GetClientEffect(row);
+
+    m_vecPlayerStatus.push_back(data);
+    data->m_holder = this;
+    int32_t sound = 0;
+    if (CSharpCallLuaUtil::FunLuaFuncation(eGameLUAInteractionType::eAddStatus, sound, data->ID,
+                                           data->nStatusID, data->sLevel, data->uiSourcePlayerID,
+                                           data->uiTagetPlayerID, passed, data->dwStartTime,
+                                           data->nDurationTime, data->uiOverlap))
+        data->pBindSoundEvent = sound;
+
+    // A move-speed value change (attribute 17) would go to the holder's status move speed here; the
+    // unit's move-speed side is not part of this build yet, so nothing is called.
+    return true;
+}
+
+bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
+    if (s_patch.IsPatched(kRemoveStatus)) [[unlikely]]
+        return s_patch.Invoke<bool>(kRemoveStatus, this, statusData);
+    if (statusData == nullptr) return false;
+    const StatusData* row = RowOf(statusData);
+    if (row == nullptr) {
+        SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusData);
+        return false;
+    }
+    const int32_t statusID = statusData->nStatusID;
+
+    size_t index = m_vecPlayerStatus.size();
+    for (size_t i = 0; i < m_vecPlayerStatus.size(); ++i) {
+        if (m_vecPlayerStatus[i]->nStatusID == statusID) {
+            index = i;
+            break;
+        }
+    }
+
+    auto maskIt = m_mapSpecialFlagsByStatusID.find(statusID);
+    for (int32_t n : row->strEffectType) {
+        const uint32_t bit = FlagBit(n);
+        if (m_mapSpecialFlags.count(bit) != 0 && maskIt != m_mapSpecialFlagsByStatusID.end())
+            maskIt->second &= ~bit;
+    }
+    RecomputeSpecialFlag();
+
+    if (index < m_vecPlayerStatus.size()) {
+        SPlayerStatusDataOfClient* present = Take(index);
+        present->isExist = false;
+        // Taken out before the scripts hear of it, so they never see it half removed.
+        CSharpCallLuaUtil::CallLuaFuncation(
+            eGameLUAInteractionType::eRemoveStatus, present->uiTagetPlayerID, present->ID, present->nStatusID,
+            present->sLevel, present->uiSourcePlayerID, present->_effect, present->pBindSoundEvent);
+        present->_effect = 0;
+        m_bStatusDataDirt = true;
+        if (present != statusData) SPlayerStatusDataOfClient::DestoryPlayerStatusData(present);
+    }
+    SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusData);
+    return true;
+}
+
+void PlayerStatusMgr::OnUpdate() {
+    if (s_patch.IsPatched(kOnUpdate)) [[unlikely]]
+        return s_patch.Call(kOnUpdate, this);
+    const uint32_t now = Now();
+    // Last to first. A removal may take other records too (the first of the same status id) and
+    // the scripts may change the list, so every step checks the index again.
+    for (size_t i = m_vecPlayerStatus.size(); i-- > 0;) {
+        if (i >= m_vecPlayerStatus.size()) continue;
+        SPlayerStatusDataOfClient* data = m_vecPlayerStatus[i];
+        if (data->nDurationTime == 0 || ElapsedSince(now, data->dwStartTime) <= data->nDurationTime) continue;
+
+        const StatusData* row = RowOf(data);
+        if (row != nullptr && !row->strSkillChangeCut.sPArrs.empty()) {
+            for (const BaseABInt& pair : row->strSkillChangeCut.sPArrs)
+                if (pair.a != 0 && m_pParentPlayer != nullptr)
+                    m_pParentPlayer->SetCurrentSkillID(static_cast<uint32_t>(pair.a),
+                                                       static_cast<uint32_t>(pair.b));
+            auto maskIt = m_mapSpecialFlagsByStatusID.find(data->nStatusID);
+            for (int32_t n : row->strEffectType) {
+                const uint32_t bit = FlagBit(n);
+                if (maskIt != m_mapSpecialFlagsByStatusID.end()) maskIt->second &= ~bit;
+                auto count = m_mapSpecialFlags.find(bit);
+                if (count != m_mapSpecialFlags.end() && count->second > 0) --count->second;
+            }
+            RecomputeSpecialFlag();
+        }
+        data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
+        LuaRemoveStatus(m_pParentPlayer ? m_pParentPlayer->ID() : 0, data->nStatusID, data->sLevel, 0,
+                        data->pBindSoundEvent);
+        RemoveStatus(data);
+    }
+}
+
+void PlayerStatusMgr::Clear() {
+    if (s_patch.IsPatched(kClear)) [[unlikely]]
+        return s_patch.Call(kClear, this);
+    // One record at a time from the back, each out of the list before the scripts hear of it.
+    while (!m_vecPlayerStatus.empty()) {
+        SPlayerStatusDataOfClient* data = Take(m_vecPlayerStatus.size() - 1);
+        data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
+        data->isExist = false;
+        CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eRemoveStatus, data->uiTagetPlayerID,
+                                            data->ID, data->nStatusID, data->sLevel, data->uiSourcePlayerID,
+                                            data->_effect, data->pBindSoundEvent);
+        LuaRemoveStatus(m_pParentPlayer ? m_pParentPlayer->ID() : 0, data->nStatusID, data->sLevel, 0,
+                        data->pBindSoundEvent);
+        data->_effect = 0;
+        SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
+    }
+    m_mapSpecialFlags.clear();
+    m_mapSpecialFlagsByStatusID.clear();
+    m_uSpecialFlag = 0;
+}
+
+void PlayerStatusMgr::ClearStatusEffect() {
+    if (s_patch.IsPatched(kClearStatusEffect)) [[unlikely]]
+        return s_patch.Call(kClearStatusEffect, this);
+    Clear();
+}
+
+void PlayerStatusMgr::AddSnapshotStatuses(const CSnapShotBufferData& buffers) {
+    if (m_pParentPlayer == nullptr) return;
+    const uint32_t unitID = m_pParentPlayer->ID();
+    for (const auto& [statusID, entry] : buffers.m_mapBuffer)
+        if (SPlayerStatusDataOfClient* data =
+                SPlayerStatusDataOfClient::CreateFromSnapshot(statusID, entry, unitID))
+            AddStatus(data);
+}
+
+bool PlayerStatusMgr::HaveStatus(int32_t nStatusID) {
+    if (s_patch.IsPatched(kHaveStatus)) [[unlikely]]
+        return s_patch.Invoke<bool>(kHaveStatus, this, nStatusID);
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
+        if (s->nStatusID == nStatusID) return true;
+    return false;
+}
+
+bool PlayerStatusMgr::HasStatus(int32_t nStatusID) {
+    if (s_patch.IsPatched(kHasStatus)) [[unlikely]]
+        return s_patch.Invoke<bool>(kHasStatus, this, nStatusID);
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
+        if (s->nStatusID == nStatusID) return true;
+    return false;
+}
+
+bool PlayerStatusMgr::HaveStatus(int32_t nStatusID, int16_t sStatusLevel) {
+    if (s_patch.IsPatched(kHaveStatus_sStatusLevel)) [[unlikely]]
+        return s_patch.Invoke<bool>(kHaveStatus_sStatusLevel, this, nStatusID, sStatusLevel);
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
+        if (s->nStatusID == nStatusID && s->sLevel == sStatusLevel) return true;
+    return false;
+}
+
+int16_t PlayerStatusMgr::GetStatusLevel(int32_t nStatusID) {
+    if (s_patch.IsPatched(kGetStatusLevel)) [[unlikely]]
+        return s_patch.Invoke<int16_t>(kGetStatusLevel, this, nStatusID);
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
+        if (s->nStatusID == nStatusID) return s->sLevel;
+    return 0;
+}
+
+uint8_t PlayerStatusMgr::GetStatusOverLap(int32_t nStatusID, int16_t sStatusLevel) {
+    if (s_patch.IsPatched(kGetStatusOverLap)) [[unlikely]]
+        return s_patch.Invoke<uint8_t>(kGetStatusOverLap, this, nStatusID, sStatusLevel);
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
+        if (s->nStatusID == nStatusID && s->sLevel == sStatusLevel) return s->uiOverlap;
+    return 0;
+}
+
+int32_t PlayerStatusMgr::HaveStatusClientEffect(int32_t nEffect) {
+    if (s_patch.IsPatched(kHaveStatusClientEffect)) [[unlikely]]
+        return s_patch.Invoke<int32_t>(kHaveStatusClientEffect, this, nEffect);
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
+        if (HasClientEffect(s->nClientEffect, nEffect)) return s->nStatusID;
+    return 0;
+}
+
+SPlayerStatusDataOfClient* PlayerStatusMgr::GetStatusByClientEffect(int32_t nEffect) {
+    if (s_patch.IsPatched(kGetStatusByClientEffect)) [[unlikely]]
+        return s_patch.Invoke<SPlayerStatusDataOfClient*>(kGetStatusByClientEffect, this, nEffect);
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
+        if (HasClientEffect(s->nClientEffect, nEffect)) return s;
+    return nullptr;
+}
+
+bool PlayerStatusMgr::HaveSpecialEffect(uint32_t uFlag) {
+    if (s_patch.IsPatched(kHaveSpecialEffect)) [[unlikely]]
+        return s_patch.Invoke<bool>(kHaveSpecialEffect, this, uFlag);
+    return (m_uSpecialFlag & uFlag) != 0;
+}
+
+bool PlayerStatusMgr::HaveSpecialEffect(uint64_t uFlags) {
+    if (s_patch.IsPatched(kHaveSpecialEffect_uFlags)) [[unlikely]]
+        return s_patch.Invoke<bool>(kHaveSpecialEffect_uFlags, this, uFlags);
+    return (static_cast<uint64_t>(m_uSpecialFlag) & uFlags) != 0;
+}
+
+float PlayerStatusMgr::GetStatusLeftTimePercent(int32_t nStatusID) {
+    if (s_patch.IsPatched(kGetStatusLeftTimePercent)) [[unlikely]]
+        return s_patch.Invoke<float>(kGetStatusLeftTimePercent, this, nStatusID);
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus) {
+        if (s->nStatusID != nStatusID) continue;
+        // A status without a duration has no share of it used up.
+        if (s->nDurationTime == 0) return 0.0f;
+        return static_cast<float>(ElapsedSince(Now(), s->dwStartTime)) / static_cast<float>(s->nDurationTime);
+    }
+    return -1e9f;
+}
+
+std::vector<UIStatusData> PlayerStatusMgr::GetPlayerVisibleBuff() {
+    std::vector<UIStatusData> out;
+    if (s_patch.IsPatched(kGetPlayerVisibleBuff)) [[unlikely]] {
+        for (UIStatusData* d : s_patch.Invoke<std::vector<UIStatusData*>>(kGetPlayerVisibleBuff, this))
+            if (d) out.push_back(*d);
+        return out;
+    }
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus) {
+        const StatusData* row = RowOf(s);
+        if (row == nullptr || row->bShowIcon <= 0) continue;
+        out.push_back({s->ID, s->nStatusID, s->sLevel, s->uiOverlap, s->dwStartTime, s->nDurationTime});
+    }
+    return out;
+}
+
+uint32_t PlayerStatusMgr::GetMasterProfessionByID(uint32_t uMasterID) {
+    if (s_patch.IsPatched(kGetMasterProfessionByID)) [[unlikely]]
+        return s_patch.Invoke<uint32_t>(kGetMasterProfessionByID, this, uMasterID);
+    if (uMasterID == 0) return 0;
+    ClientCharacter* unit = ClientCharacterManager::Instance()->GetClientCharacter(uMasterID);
+    return unit ? unit->GetProfession() : 0;
+}
+
+bool PlayerStatusMgr::NeedRemoveResistanceType(uint32_t uEffect, uint32_t uRemoveEffectFlag) {
+    if (s_patch.IsPatched(kNeedRemoveResistanceType)) [[unlikely]]
+        return s_patch.Invoke<bool>(kNeedRemoveResistanceType, this, uEffect, uRemoveEffectFlag);
+    if ((uEffect & eStatus_Harm) == 0) return false;
+    constexpr uint32_t kControls = eStatus_Fixed | eStatus_Silence | eStatus_NoAttack | eStatus_ForceAttack |
+                                   eStatus_BeFear | eStatus_Slow;
+    if ((uEffect & kControls) == 0) return false;
+    auto resists = [uRemoveEffectFlag](uint32_t r) { return (uRemoveEffectFlag & r) == r; };
+    if ((uEffect & eStatus_NoAttack) && !resists(eResistance_CannotAttack)) return false;
+    if ((uEffect & eStatus_Silence) && !resists(eResistance_CannotCast)) return false;
+    if ((uEffect & eStatus_Fixed) && !resists(eResistance_CannotMove)) return false;
+    if ((uEffect & eStatus_Slow) && !resists(eResistance_SpeedDown)) return false;
+    if (uEffect & (eStatus_ForceAttack | eStatus_BeFear)) {
+        const bool all = resists(eResistance_CannotAttack | eResistance_CannotCast | eResistance_CannotMove);
+        if (!all && !resists(eResistance_Taunt)) return false;
+    }
+    return true;
+}
+
+ClientCharacter* PlayerStatusMgr::getParentPlayer() {
+    if (s_patch.IsPatched(kGetParentPlayer)) [[unlikely]]
+        return s_patch.Invoke<ClientCharacter*>(kGetParentPlayer, this);
+    return m_pParentPlayer;
+}
+
+bool PlayerStatusMgr::IsStatusDataDirt() {
+    if (s_patch.IsPatched(kIsStatusDataDirt)) [[unlikely]]
+        return s_patch.Invoke<bool>(kIsStatusDataDirt, this);
+    return m_bStatusDataDirt;
+}
+
+void PlayerStatusMgr::SetStatusDataDirt(bool bDirt) {
+    if (s_patch.IsPatched(kSetStatusDataDirt)) [[unlikely]]
+        return s_patch.Call(kSetStatusDataDirt, this, bDirt);
+    m_bStatusDataDirt = bDirt;
+}
+
+void PlayerStatusMgr::DebugStatusInfo() {
+    if (s_patch.IsPatched(kDebugStatusInfo)) [[unlikely]]
+        return s_patch.Call(kDebugStatusInfo, this);
+    std::string buffs;
+    for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus) {
+        buffs += ',';
+        buffs += std::to_string(s->nStatusID);
+    }
+    Logger::LogError("当前角色id:{0},buffs:{1}", m_pParentPlayer ? m_pParentPlayer->ID() : 0u, buffs);
+}
+
+int32_t PlayerStatusMgr::GetClientEffect(const std::vector<int32_t>& iClientEffects) {
+    if (s_patch.IsPatched(kGetClientEffect)) [[unlikely]]
+        return s_patch.Invoke<int32_t>(kGetClientEffect, iClientEffects);
+    uint32_t bits = 0;
+    for (int32_t id : iClientEffects) bits |= FlagBit(id);
+    return static_cast<int32_t>(bits);
+}
+
+bool PlayerStatusMgr::HasClientEffect(int32_t nClientEffect, int32_t eEffect) {
+    if (s_patch.IsPatched(kHasClientEffect)) [[unlikely]]
+        return s_patch.Invoke<bool>(kHasClientEffect, nClientEffect, eEffect);
+    if (eEffect < 0 || eEffect > 31) return false;
+    return (static_cast<uint32_t>(nClientEffect) & (1u << eEffect)) != 0;
+}
+
+void PlayerStatusMgr::SetBindSoundEvent(SPlayerStatusDataOfClient* status, int32_t soundEvent) {
+    if (s_patch.IsPatched(kSetBindSoundEvent)) [[unlikely]]
+        return s_patch.Call(kSetBindSoundEvent, this, status, soundEvent);
+}
+
+void PlayerStatusMgr::LuaRemoveStatus(uint32_t uPlayerID, int32_t uStatusID, int16_t uStatusLevel,
+                                      uint32_t nEffectID, int32_t pSoundEvent) {
+    if (s_patch.IsPatched(kLuaRemoveStatus)) [[unlikely]]
+        return s_patch.Call(kLuaRemoveStatus, this, uPlayerID, uStatusID, uStatusLevel, nEffectID,
+                            pSoundEvent);
+}
+
+int32_t PlayerStatusMgr::GetIcons(const std::vector<std::string>& vPaths) {
+    if (s_patch.IsPatched(kGetIcons)) [[unlikely]]
+        return s_patch.Invoke<int32_t>(kGetIcons, this, vPaths);
+    return 0;
+}
