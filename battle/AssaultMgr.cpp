@@ -11,6 +11,7 @@
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"
 #include "units/ClientCharacter.h"
+#include "units/PlayerStatusMgr.h"
 
 #define DASH_PATCH(op, ...)                 \
     if (s_patch.IsPatched(op)) [[unlikely]] \
@@ -215,7 +216,10 @@ void AssaultMgr::updateHeight(ClientCharacter* unit) {
     float v = m_fJumpSpeed;
     float h = m_fHeightOffset;
     const float dt = GlobalUpdateManager::Instance()->deltatime;
-    if (v != 0.0f || h != 0.0f) {
+    if (v < 0.0f && unit->GetStatusMgr()->HaveSpecialEffect(uint32_t{eStatus_Floating})) {
+        // A floating unit stops falling where it is; it can still rise.
+        v = 0.0f;
+    } else if (v != 0.0f || h != 0.0f) {
         v = v + dt * m_fGravity;
         h = h + dt * v;
     }

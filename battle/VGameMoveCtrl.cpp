@@ -7,6 +7,7 @@
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"
 #include "units/ClientCharacter.h"
+#include "units/PlayerStatusMgr.h"
 
 #define MOVE_PATCH(op, ...)                 \
     if (s_patch.IsPatched(op)) [[unlikely]] \
@@ -24,6 +25,7 @@ constexpr uint32_t kPlayerControlledMonsterA = 25599;
 constexpr uint32_t kPlayerControlledMonsterB = 25602;
 // A server verify closer than this drops the current step instead of correcting.
 constexpr float kVerifyMinDistance = 1.0f;
+constexpr int32_t kVerifyKeepStepStatus = 16667;
 // A client-pre step holds its facing this long, ms.
 constexpr double kClientPreHold = 1000.0;
 constexpr float kPi = 3.14159265358979f;
@@ -282,7 +284,9 @@ void VGameMoveCtrl::PushPlayerVerify(ClientCharacter* unit, Vector3 vPos, float 
     m_dwLastResetTime = SaturatedStamp(MoveGetGameFrameTime());
     const Vector3 pos = GetPlayerPos(unit);
     if (Vector3::distance(pos, vPos) < kVerifyMinDistance) {
-        m_curStep.iType = movetype_invalid;
+        // The main role keeps its step under this status.
+        if (!(unit->IsRole() && unit->GetStatusMgr()->HasStatus(kVerifyKeepStepStatus)))
+            m_curStep.iType = movetype_invalid;
         return;
     }
     m_curStep.iType = movetype_playerverify;
@@ -377,7 +381,7 @@ void VGameMoveCtrl::SetPlayerPosZ(ClientCharacter* unit, float posZ) {
 
 bool VGameMoveCtrl::Player_CanApplyMoving(ClientCharacter* unit) {
     MOVE_PATCH_R(bool, kPlayer_CanApplyMoving, unit);
-    return unit && !unit->IsDead();
+    return unit && !unit->IsDead() && !unit->GetStatusMgr()->HaveSpecialEffect(uint32_t{eStatus_Fixed});
 }
 
 void VGameMoveCtrl::CaluMoveDir(ClientCharacter* unit, Vector3 vDir) {

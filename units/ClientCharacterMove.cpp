@@ -9,6 +9,7 @@
 #include "core/Tool.h"
 #include "lua/LuaCallable.h"
 #include "units/ClientCharacter.h"
+#include "units/PlayerStatusMgr.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ namespace {
 constexpr float kFallSpeed = 10.0f;
 // A monster keeps its run animation this long after its run ended, ms.
 constexpr int64_t kRunEndGrace = 500;
+// A status with this client effect keeps the unit's animations out of the movement step.
+constexpr int32_t kNoMoveAnimationEffect = 9;
 
 }  // namespace
 
@@ -50,7 +53,7 @@ void ClientCharacter::UpdateMoving() {
     }
     SetLastUpdateTime(GetGameFrameTime());
 
-    if (IsPlayerDead() != 0) return;
+    if (IsPlayerDead() != 0 || GetStatusMgr()->HaveStatusClientEffect(kNoMoveAnimationEffect) != 0) return;
     // A monster whose run ended a while ago turns back to its start direction when its kind does.
     if (!movingNow && IsMonster() && m_bOverTime && m_uRunOverTime + kRunEndGrace < m_nowUpdateFrameTime) {
         m_bOverTime = false;
@@ -68,7 +71,7 @@ void ClientCharacter::UpdateHeight(float deltaTime) {
 bool ClientCharacter::Player_IsMoving(ClientCharacter* c) {
     if (Patched(kPlayer_IsMoving)) [[unlikely]]
         return s_patch.Invoke<bool>(kPlayer_IsMoving, c);
-    return c && c->m_sMoveCtrl->IsMoving();
+    return c && !c->GetStatusMgr()->HaveSpecialEffect(uint32_t{eStatus_Fixed}) && c->m_sMoveCtrl->IsMoving();
 }
 
 bool ClientCharacter::IsMoving() {

@@ -145,6 +145,22 @@ TEST_F(DashTest, HeightOffsetStaysWithinZeroAndEight) {
     }
 }
 
+TEST_F(DashTest, AFloatingUnitStopsFallingButCanRise) {
+    StatusTable table;
+    ASSERT_TRUE(StatusTable::Add(unit, 200));
+    dash().m_fJumpSpeed = -3.0f;
+    dash().m_fHeightOffset = 2.0f;
+    Clock(0.1f, 100);
+    dash().updateHeight(&unit);
+    EXPECT_EQ(dash().m_fJumpSpeed, 0.0f);
+    EXPECT_EQ(dash().m_fHeightOffset, 2.0f);
+    dash().m_fJumpSpeed = 5.0f;
+    Clock(0.1f, 100);
+    dash().updateHeight(&unit);
+    EXPECT_NEAR(dash().m_fHeightOffset, 2.342f, 1e-4f);
+    unit.GetStatusMgr()->Clear();
+}
+
 TEST_F(DashTest, ServerReportsPullWithABoundedFactor) {
     struct Case {
         float start;

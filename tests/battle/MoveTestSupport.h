@@ -94,3 +94,28 @@ public:
     }
     LuaEnv env;
 };
+
+#include "core/DataConfigManager.h"
+#include "units/PlayerStatusMgr.h"
+#include "units/SPlayerStatusDataOfClient.h"
+
+// Statuses through the unit's real status manager: 100 fixes the unit, 200 floats it, 16667
+// carries no special flag.
+class StatusTable {
+public:
+    StatusTable() {
+        Saroq::DataConfigManager::Instance()->AddConfigs("dicStatusListData", R"([
+            {"nStatusID": 100, "nLevel": 1, "strEffectType": [1]},
+            {"nStatusID": 200, "nLevel": 1, "strEffectType": [31]},
+            {"nStatusID": 16667, "nLevel": 1}
+        ])");
+    }
+    ~StatusTable() { SPlayerStatusDataOfClient::ClearAllData(); }
+    static bool Add(ClientCharacter& unit, int32_t id) {
+        SPlayerStatusDataOfClient* r = SPlayerStatusDataOfClient::CreatePlayerStatusData();
+        r->nStatusID = id;
+        r->sLevel = 1;
+        r->uiTagetPlayerID = unit.ID();
+        return unit.GetStatusMgr()->AddStatus(r);
+    }
+};

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "net/MsgMoveRecords.h"
 #include "tests/battle/MoveTestSupport.h"
+#include "units/ClientCharacterManager.h"
 
 using namespace Saroq;
 
@@ -428,6 +430,63 @@ TEST_F(MoveTest, InitMoveCtrlStartsClean) {
     EXPECT_EQ(ctrl.GetAssaultMgr()->m_fHeightOffset, 0.0f);
     EXPECT_EQ(ctrl.m_client.GetSize(), 0);
     EXPECT_EQ(ctrl.m_dwLastResetTime, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class StatusMoveTest : public MoveTest {
+protected:
+    void SetUp() override {
+        MoveTest::SetUp();
+        table = std::make_unique<StatusTable>();  // after the engine reset, which drops the tables
+    }
+    void TearDown() override {
+        unit.GetStatusMgr()->Clear();
+        table.reset();
+        ClientCharacterManager::Instance()->m_MainRole = nullptr;
+        MoveTest::TearDown();
+    }
+    std::unique_ptr<StatusTable> table;
+};
+
+TEST_F(StatusMoveTest, AFixedUnitHoldsItsPath) {
+    unit._finalmovespeed = 1.0f;
+    Place(0, 0);
+    ASSERT_TRUE(StatusTable::Add(unit, 100));
+    // Client-pre steps are dropped.
+    ctrl.PushClientPre(Vector3(0, 0, 1));
+    EXPECT_FALSE(Frame(0.5f));
+    EXPECT_FALSE(ctrl.IsMoving());
+    // A path stays for later.
+    Push(2, 0);
+    EXPECT_FALSE(Frame(0.5f));
+    EXPECT_GROUND(Ground(), 0, 0);
+    EXPECT_TRUE(ctrl.IsMoving());
+    EXPECT_FALSE(ClientCharacter::Player_IsMoving(&unit));
+    unit.GetStatusMgr()->Clear();
+    EXPECT_TRUE(Frame(0.5f));
+    EXPECT_GROUND(Ground(), 0.5f, 0);
+}
+
+TEST_F(StatusMoveTest, MainRoleUnderItsStatusKeepsTheStepOnACloseVerify) {
+    ClientCharacterManager::Instance()->m_MainRole = &unit;
+    unit._finalmovespeed = 1.0f;
+    Place(0, 0);
+    Push(0, 9);
+    Frame(0.0f);
+    ctrl.PushPlayerVerify(&unit, Vector3(0.5f, 0, 0), 0, 0, false);
+    EXPECT_EQ(ctrl.m_curStep.iType, movetype_invalid);
+    Push(0, 9);
+    Frame(0.0f);
+    ASSERT_TRUE(StatusTable::Add(unit, 16667));
+    ctrl.PushPlayerVerify(&unit, Vector3(0.5f, 0, 0), 0, 0, false);
+    EXPECT_EQ(ctrl.m_curStep.iType, movetype_normal);
+    // Any other unit drops it.
+    ClientCharacterManager::Instance()->m_MainRole = nullptr;
+    ctrl.PushPlayerVerify(&unit, Vector3(0.5f, 0, 0), 0, 0, false);
+    EXPECT_EQ(ctrl.m_curStep.iType, movetype_invalid);
 }
 
 }  // namespace
