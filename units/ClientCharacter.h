@@ -21,12 +21,14 @@
 #include "effects/IDynamicCulling.h"
 #include "engine/Color.h"
 #include "engine/Object.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaPatch.h"
 
+class BaseProperty;
 class SceneObject;
 class CVornManager;
 struct LuaUnitValues;
@@ -148,7 +150,9 @@ enum MonsterType : uint8_t {
     X(SetModelObjScale) X(SetModelHight) X(GetModelHight) X(GetModelWight) X(GetHitPosition) X(GetEffectScale) \
     X(GetBindEffectScale) X(UpdateScale) X(ScaleLogic) X(RecordScaleStatus) X(DestroyScaleStatusRecorder) \
     X(OnVisibleInCamera) X(GetWorldPos) X(OnVisibleInCameraRender) X(IsDynamicCull) X(InitDynamicCull) \
-    X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) X(OnHover) \
+    X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) \
+    X(StatusSetModelHeight) X(addModelHight) X(GetHeadPos) X(GetQuaternion) X(GetTargetDir) \
+    X(ActivateTypedProperty) X(DisactivateTypedProperty) X(SetPlayerTypedProperty) X(OnHover) \
     X(CharacterSetDecorationShow) X(SetPlayerProfession) X(TogglePlayerFlag) X(StopSplashColor) \
     X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID)
 // clang-format on
@@ -415,6 +419,16 @@ public:
     void InitCharacterAttribute(uint32_t, uint16_t, uint32_t, uint32_t) {}
     void SetCurrentSkillID(uint32_t, uint32_t) {}
 
+    // ---- kind record ----
+    // A bullet takes an sBulletProperty, a monster an sMonsterProperty, when it has none.
+    void ActivateTypedProperty();
+    void DisactivateTypedProperty();
+    BaseProperty* GetTypedProperty() const {
+        return m_pTypedProperty;
+    }
+    // The master id; for bullets also the bullet record from the unit and its bullet row.
+    void SetPlayerTypedProperty(uint32_t uMasterID, uint16_t uStatusID);
+
     // ---- property bits ----
     // True when any bit of p is set.
     bool HasPlayerProperty(uint32_t p);
@@ -631,6 +645,18 @@ public:
     virtual float GetBindEffectScale();
     void UpdateScale();
     float ScaleLogic();
+    // The timed head-height offset: toward addDis over `time` seconds of scaled engine time.
+    void StatusSetModelHeight(float addDis, float time);
+    float addModelHight();
+    // The head point in world space, for head-top interface elements.
+    Vector3 GetHeadPos();
+    // The root object's rotation; identity without one.
+    Quaternion GetQuaternion();
+    // Radians of the root object's forward in the ground plane, atan2(z, x); 0 without a root.
+    float GetTargetDir();
+    Vector3 GetNodeLocation(int) const {
+        return Vector3::zero();
+    }
     void RecordScaleStatus(int32_t nStatusID, int16_t sLevel);
     void DestroyScaleStatusRecorder();
 
@@ -769,6 +795,7 @@ public:
     bool _positionupdated = false;
     Vector3 _bindposition;
     uint16_t m_stCharType = 0;
+    BaseProperty* m_pTypedProperty = nullptr;
     uint32_t m_uAppearance = 0;
     uint32_t m_uProfession = 0;
     uint32_t _PlayerProperty = 0;

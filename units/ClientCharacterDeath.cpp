@@ -10,8 +10,9 @@
 #include "core/TimeManager.h"
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
-#include "units/PlayerStatusMgr.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
+#include "units/PlayerStatusMgr.h"
 
 namespace {
 
@@ -172,6 +173,8 @@ void ClientCharacter::Destory() {
 
 void ClientCharacter::DestoryR(uint32_t id) {
     UNIT_PATCH_CALL(DestoryR, id);
+    auto* bullet = IsBullet() ? dynamic_cast<sBulletProperty*>(m_pTypedProperty) : nullptr;
+    if (bullet && bullet->bExploded) ClientCharacterManager::Instance()->RemoveClientCharacter(_id);
     DestoryPets();
     DestorySouls();
     DestoryExtraPets();
