@@ -9,6 +9,7 @@
 #include "core/Tool.h"
 #include "engine/Engine.h"
 #include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
 
 class MoveTest : public ::testing::Test {
 protected:
@@ -34,7 +35,11 @@ protected:
         unit.EnablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
         ctrl.InitMoveCtrl();
     }
-    void TearDown() override { Engine::reset(); }
+    void TearDown() override {
+        // The registry makes a main role the first time a unit asks whether it is one.
+        ClientCharacterManager::Instance()->ClearMainRole();
+        Engine::reset();
+    }
 
     // Sets this frame's times; the scaled delta may differ from the real one (time scale).
     void Clock(float scaledSeconds, double realMs) {

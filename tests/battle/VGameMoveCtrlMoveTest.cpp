@@ -445,7 +445,6 @@ protected:
     void TearDown() override {
         unit.GetStatusMgr()->Clear();
         table.reset();
-        ClientCharacterManager::Instance()->m_MainRole = nullptr;
         MoveTest::TearDown();
     }
     std::unique_ptr<StatusTable> table;
@@ -471,7 +470,9 @@ TEST_F(StatusMoveTest, AFixedUnitHoldsItsPath) {
 }
 
 TEST_F(StatusMoveTest, MainRoleUnderItsStatusKeepsTheStepOnACloseVerify) {
-    ClientCharacterManager::Instance()->m_MainRole = &unit;
+    const uint32_t roleId = ClientCharacterManager::Instance()->GetMainRole()->ID();
+    unit.SetID(roleId);  // counts as the main role
+    ASSERT_TRUE(unit.IsRole());
     unit._finalmovespeed = 1.0f;
     Place(0, 0);
     Push(0, 9);
@@ -484,7 +485,7 @@ TEST_F(StatusMoveTest, MainRoleUnderItsStatusKeepsTheStepOnACloseVerify) {
     ctrl.PushPlayerVerify(&unit, Vector3(0.5f, 0, 0), 0, 0, false);
     EXPECT_EQ(ctrl.m_curStep.iType, movetype_normal);
     // Any other unit drops it.
-    ClientCharacterManager::Instance()->m_MainRole = nullptr;
+    unit.SetID(roleId + 1);
     ctrl.PushPlayerVerify(&unit, Vector3(0.5f, 0, 0), 0, 0, false);
     EXPECT_EQ(ctrl.m_curStep.iType, movetype_invalid);
 }
