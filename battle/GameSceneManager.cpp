@@ -7,6 +7,7 @@
 
 #include "core/CSharpCallLuaUtil.h"
 #include "core/Logger.h"
+#include "core/Tool.h"
 #include "engine/Light.h"
 #include "engine/SceneObject.h"
 #include "engine/Texture.h"
@@ -29,6 +30,11 @@ void GameSceneManager::OnUpdate(float deltatime) {
     if (s_patch.IsPatched(kOnUpdate)) [[unlikely]]
         return s_patch.Call(kOnUpdate, this, deltatime);
     Singleton<GameSceneManager>::OnUpdate(deltatime);
+    // The vision worker sees the frame through what is handed to it here.
+    if (updateThread.joinable()) {
+        m_frameStamp.store(Tool::m_startTimeMills, std::memory_order_relaxed);
+        CollectMistViewers();
+    }
 }
 
 void GameSceneManager::LoadBattleScene(int32_t mapID) {
@@ -129,6 +135,7 @@ void GameSceneManager::ExitMap() {
     m_bAlpha.reset();
     m_StaticpMask.reset();
     m_pMask.reset();
+    m_mViewInstance.clear();
     cacheDynamicMake.clear();
     ClearLight();
 }

@@ -8,25 +8,38 @@
 // a cell is at column + width x (511 - row) (the arrays are in pixel order, bottom row first).
 // The grass grid is not swapped: grass row trunc(z / 0.64), column trunc(x / 0.64).
 //
-// Not yet here: the vision grid and its worker, and the fog of war (the per-frame update and
-// ExitMap would drive it; the walk image's decoding would announce the map to it).
+// The vision grid: a background worker recomputes, pass after pass, how well the main role's side
+// sees each cell of the 256 x 256 window in the middle of the grid, from the side's living units
+// and a table of which cells each cell sees past the walls; the main thread uploads the latest
+// finished pass into a texture. The worker reads only what the main thread hands it: the viewers
+// (taken from the unit registry once per frame), the frame stamp and the table.
+//
+// Not yet here: the fog of war (the per-frame update and ExitMap would drive it; the walk
+// image's decoding would announce the map to it).
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battle/MaskGrid.h"
+#include "battle/ViewInstance.h"
 #include "core/Singleton.h"
 #include "engine/Object.h"
 #include "engine/Vector3.h"
 #include "lua/LuaPatch.h"
 #include "net/MaskInfo.h"
+#include "resources/LoadTypes.h"
 
 class Light;
+class Texture2D;
 
 class GameSceneManager : public Singleton<GameSceneManager> {
 public:
@@ -105,6 +118,37 @@ public:
     // The walk grid (image plus dynamic cells), or null.
     const std::vector<uint8_t>* GetCollisionPixels();
 
+    // Vision.
+    // A new vision texture, no table, and the table "mapmist/" + path + "_mist.bin" requested.
+    void LoadMaskData(const std::string& path);
+    // Takes the table (exactly 33,554,432 bytes while the mist switch is on), then starts the worker.
+    void LoadMaskCallBack(const std::string& path, const ByteArray& bytes);
+    // Stops a running worker, then starts a new one.
+    void Begin();
+    // Stops the worker (a running pass finishes first) and forgets it.
+    void End();
+    // Uploads the latest finished pass into the vision texture, at most every 100 ms of frame stamps.
+    void UpdateMist();
+    // The table's little-endian word idx; 0 outside the table or without one.
+    uint32_t GetVisibleDataByIdx(int32_t idx);
+    static bool HasFlag(uint32_t a, int32_t b);
+    static uint32_t MIST_ARRAY_INDEX(int32_t y, int32_t x);
+    // Virtual views of the battle server, by its index.
+    void CreateViewInstance(uint32_t uIndex, float fX, float fY, float fRange, bool bBlock);
+    void UpdateViewInstance(uint32_t uIndex, float fX, float fY);
+    void DeleteViewInstance(uint32_t uIndex);
+
+    // The worker's viewers: the living units of the main role's side, as vision cells with their
+    // view lengths and view-block flags, taken from the unit registry on the main thread. The
+    // per-frame update does this while a worker runs; SetMistViewers hands a list over directly
+    // (hasMainRole false: the passes end at once, as without a main role).
+    void CollectMistViewers();
+    void SetMistViewers(bool hasMainRole, std::vector<ViewInstance> viewers);
+    // One pass of the worker, for callers that drive the vision without a worker (tests, tools);
+    // ignored while a worker runs.
+    void RunMistPass();
+    bool IsMistRunning() const { return updateThread.joinable(); }
+
     // Cell conversions, all in single precision.
     static uint16_t CHANGEPOSTOBLOCKGRID(float v);
     static float CHANGEBLOCKGRIDTOPOS(int32_t c);
@@ -126,6 +170,26 @@ public:
     std::string LightPath = "Directional Light_main";
     WeakRef<Light> mLight;
     bool IsInitLight = false;
+
+    // Vision fields. The worker alone touches the target and current grids, the marks and the
+    // block lists while it runs.
+    std::map<uint32_t, ViewInstance> m_mViewInstance;
+    ByteArray m_nVisiable;  // the table; replaced under m_tableMutex
+    WeakRef<Texture2D> _texture;
+    std::mutex _listmutex;
+    std::mutex _showmutex;
+    uint32_t _updateindex = 0;
+    uint32_t _showindex = 0;
+    int64_t _lastshowtime = 0;
+    std::vector<uint8_t> _mistvaluet = std::vector<uint8_t>(MISTGRIDCOUNT, 0);
+    std::vector<uint8_t> _mistvaluec = std::vector<uint8_t>(MISTGRIDCOUNT, 0);
+    std::vector<uint8_t> _mistvaluer = std::vector<uint8_t>(MISTGRIDCOUNT, 0);
+    uint32_t _viewblockcount = 0;
+    std::array<BlockInfo, MIST_MAXNUM> _viewblockinfo{};
+    std::array<float, MIST_MAXNUM> _viewblocklength{};
+    std::jthread updateThread;
+    std::vector<ViewInstance> _viewinstances;
+    SBuffer _sbuffer;
 
     enum Op {
         kCtor,
@@ -168,6 +232,17 @@ public:
         kCHANGEPOSTOBLOCKGRID,
         kCHANGEBLOCKGRIDTOPOS,
         kCHANGERANGETOBLOCKGRID,
+        kLoadMaskData,
+        kLoadMaskCallBack,
+        kBegin,
+        kEnd,
+        kUpdateMist,
+        kGetVisibleDataByIdx,
+        kHasFlag,
+        kMIST_ARRAY_INDEX,
+        kCreateViewInstance,
+        kUpdateViewInstance,
+        kDeleteViewInstance,
     };
     // Overloads carry distinct names: "IsCanWalk" is the cell form, "IsCanWalk_Pos" the point form,
     // "IsCanWalk_Line" the segment form, "isInAlpha_Int" the cell-index grass test and
@@ -212,11 +287,31 @@ public:
                                           "GetCollisionPixels",
                                           "CHANGEPOSTOBLOCKGRID",
                                           "CHANGEBLOCKGRIDTOPOS",
-                                          "CHANGERANGETOBLOCKGRID"};
+                                          "CHANGERANGETOBLOCKGRID",
+                                          "LoadMaskData",
+                                          "LoadMaskCallBack",
+                                          "Begin",
+                                          "End",
+                                          "UpdateMist",
+                                          "GetVisibleDataByIdx",
+                                          "HasFlag",
+                                          "MIST_ARRAY_INDEX",
+                                          "CreateViewInstance",
+                                          "UpdateViewInstance",
+                                          "DeleteViewInstance"};
+
+    ~GameSceneManager() override;
+    void Dispose() override;
 
 private:
     friend class Singleton<GameSceneManager>;
     GameSceneManager();
+
+    void WorkerLoop(std::stop_token stop);
+    void MistPass();
+    // The value of one window cell for viewer `v`, from the view blocks of the pass.
+    void ComputeCell(const ViewInstance& v, int32_t h, int32_t w, int32_t S, int32_t E,
+                     const std::vector<uint8_t>* table);
 
     // Where a walk test finds the cell: its byte index, or -1 when a grid is missing or the cell
     // lies outside the walk image.
@@ -227,4 +322,10 @@ private:
                        bool bOnlyTgaBlock, bool bOnlyEdge, bool answerShort, float& lastX, float& lastY);
 
     std::vector<uint8_t> m_patchedPixels;  // what a replaced GetCollisionPixels answered
+
+    // Handed from the main thread to the worker.
+    std::vector<ViewInstance> m_viewerInput;  // under _listmutex
+    bool m_viewerHasMainRole = false;         // under _listmutex
+    std::atomic<int64_t> m_frameStamp{0};
+    std::mutex m_tableMutex;
 };

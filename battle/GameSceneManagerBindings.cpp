@@ -5,6 +5,7 @@
 
 #include "battle/GameSceneManager.h"
 #include "engine/Light.h"
+#include "engine/Texture.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 
@@ -73,6 +74,19 @@ void Bind(LuaEnv& env) {
                     const std::vector<uint8_t>* p = g.GetCollisionPixels();
                     return p ? *p : std::vector<uint8_t>{};
                 })
+        .Method("LoadMaskData", [](G& g, const std::string& p) { g.LoadMaskData(p); })
+        .Method("Begin", [](G& g) { g.Begin(); })
+        .Method("End", [](G& g) { g.End(); })
+        .Method("UpdateMist", [](G& g) { g.UpdateMist(); })
+        .Method("GetVisibleDataByIdx", [](G& g, int32_t idx) { return g.GetVisibleDataByIdx(idx); })
+        .Method("CreateViewInstance", [](G& g, uint32_t i, float x, float y, float range,
+                                         bool block) { g.CreateViewInstance(i, x, y, range, block); })
+        .Method("UpdateViewInstance",
+                [](G& g, uint32_t i, float x, float y) { g.UpdateViewInstance(i, x, y); })
+        .Method("DeleteViewInstance", [](G& g, uint32_t i) { g.DeleteViewInstance(i); })
+        .Property("_texture", [](G& g) { return g._texture.get(); })
+        .Static("HasFlag", [](uint32_t a, int32_t b) { return G::HasFlag(a, b); })
+        .Static("MIST_ARRAY_INDEX", [](int32_t y, int32_t x) { return G::MIST_ARRAY_INDEX(y, x); })
         .Static("CHANGEPOSTOBLOCKGRID", [](float v) { return G::CHANGEPOSTOBLOCKGRID(v); })
         .Static("CHANGEBLOCKGRIDTOPOS", [](int32_t c) { return G::CHANGEBLOCKGRIDTOPOS(c); })
         .Static("CHANGERANGETOBLOCKGRID", [](float v) { return G::CHANGERANGETOBLOCKGRID(v); })

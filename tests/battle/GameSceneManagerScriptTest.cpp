@@ -68,6 +68,10 @@ TEST_F(GameSceneManagerScriptTest, ScriptsAskTheSameTestsThroughTheBinding) {
     EXPECT_TRUE(Eval("return map:IfNeedCacheMask()"));
 
     EXPECT_EQ(env.DoStringResult<int>("return GameSceneManager.CHANGEPOSTOBLOCKGRID(100)"), 125);
+    EXPECT_TRUE(
+        Eval("return GameSceneManager.HasFlag(4, 34) and GameSceneManager.MIST_ARRAY_INDEX(1, 2) == 514"));
+    env.DoString("map:CreateViewInstance(7, 1.5, 2.5, 9, true)");
+    EXPECT_EQ(map->m_mViewInstance[7].m_fLength, 9.0f);
     EXPECT_EQ(env.DoStringResult<int>("return #map:GetCollisionPixels()"), 512 * 512);
     env.DoString(
         "GameSceneManager.MISTSTARTINDEX = 100 map:SetLightDir(1, 2, 3) map:AddMapMaskBullet(4, {x = 1, y = "
