@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CSharpCallLuaUtil.h"
+#include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
@@ -13,6 +14,7 @@
 #include "net/CSnapShotRecords.h"
 #include "units/CActionQueue.h"
 #include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
 #include "units/PlayerStatusMgr.h"
 #include "units/SPlayerStatusDataOfClient.h"
 #include "units/StatusActionBindings.h"
@@ -56,6 +58,7 @@ class PlayerStatusMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::reset();
+        ClassObjPoolBase::Dispose();  // fresh pools: a released unit is the next one taken
         DataConfigManager::Instance()->AddConfigs("dicStatusListData", kStatusTable);
         StatusActionBindings::Bind(env);
         env.DoString(kCallbacks, "callbacks.lua");
@@ -333,6 +336,13 @@ TEST_F(PlayerStatusMgrTest, QueriesOverClientEffectsIconsAndTime) {
     EXPECT_EQ(mgr->getParentPlayer(), unit);
     EXPECT_EQ(mgr->GetMasterProfessionByID(0), 0u);
     EXPECT_EQ(mgr->GetMasterProfessionByID(123456), 0u);
+    ClientCharacterManager* units = ClientCharacterManager::Instance();
+    ClientCharacter* master = units->GetOrCreateClientCharacter(77, 0);
+    ASSERT_NE(master, nullptr);
+    master->m_uProfession = 5;
+    EXPECT_EQ(mgr->GetMasterProfessionByID(77), 5u);
+    units->ClearCharacter();
+    EXPECT_EQ(mgr->GetMasterProfessionByID(77), 0u);
     EXPECT_EQ(PlayerStatusMgr::GetClientEffect({}), 0);
     EXPECT_EQ(PlayerStatusMgr::GetClientEffect({2, 17}), (1 << 2) | (1 << 17));
     EXPECT_TRUE(PlayerStatusMgr::HasClientEffect(1 << 17, PlayerStatusMgr::Status_Effect_StopAnimate));
