@@ -2,6 +2,7 @@
 // name and decorations.
 #include "units/ClientCharacter.h"
 
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/GamePoolManager.h"
@@ -25,6 +26,7 @@ ClientCharacter::ClientCharacter() {
     sendValueToLua = true;
     m_scale = 1;
     isDestroyed = false;
+    m_sMoveCtrl = std::make_unique<Saroq::VGamePlayerMoveCtrl>(this);
     // ---- statuses and timed actions ----
     statusMgr = std::make_unique<PlayerStatusMgr>(this);
     m_actionQueue = std::make_unique<CActionQueue>();
@@ -146,6 +148,7 @@ void ClientCharacter::ResetOwnedState() {
     _information = nullptr;
     gameobject = nullptr;
     m_moveEndCallBack = nullptr;
+    m_sMoveCtrl->InitMoveCtrl();
     m_vRunStepHitPoint.clear();
     ForgetSelection();
     _playerAttribute.clear();
@@ -203,11 +206,12 @@ void ClientCharacter::Update(float deltaTime) {
 void ClientCharacter::OnUpdate(float deltaTime) {
     UNIT_PATCH_CALL(OnUpdate, deltaTime);
     UpdateScale();
-    // (the fall to the ground joins here with the movement step)
+    UpdateHeight(deltaTime);
     UpdateAttackingStatus();
     _positionupdated = false;
     // Every unit owns its path follower, so clones run this step too: movement, then statuses,
     // the bullet path, facing and the timed actions, as far as the unit has them.
+    UpdateMoving();
     statusMgr->OnUpdate();  // statuses and timed actions: expiry
     ProcessDir();
     if (_positionchanged) {

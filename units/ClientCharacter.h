@@ -32,6 +32,9 @@ class BaseProperty;
 class SceneObject;
 class CVornManager;
 struct LuaUnitValues;
+namespace Saroq {
+class VGamePlayerMoveCtrl;
+}
 class PlayerStatusMgr;
 class CActionQueue;
 
@@ -154,6 +157,19 @@ enum MonsterType : uint8_t {
     X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID)
 // clang-format on
 
+// ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
+#define CLIENT_CHARACTER_MOVE_OPS(X)                                                                        \
+    X(UpdateMoving)                                                                                         \
+    X(UpdateHeight) X(Player_IsMoving) X(IsMoving) X(setMoving) X(StopMove) X(SetMoveEndCallBack)           \
+        X(SetLastUpdateTime) X(GetLastUpdateTime) X(GetNowUpdateFrameTime) X(GetGameFrameTime)              \
+            X(SetLastMove) X(GetLastMove) X(setOverTime) X(getOverTime) X(setRunOverTime) X(getRunOverTime) \
+                X(SetServerMoveState) X(IsTurnStart) X(SetAssaultDelayTime) X(SetAssaultDist)               \
+                    X(GetAssaultDist) X(setAssault_SkillID) X(getAssault_SkillID) X(ClearAssaultSkillID)    \
+                        X(SetBaseMoveSpeed) X(SetMoveRate) X(SetAgility) X(UpdateMoveSpeed)                 \
+                            X(UpdateStatusMoveSpeed) X(funcCalcFinalMoveSpeed) X(SetFinalMoveSpeed)         \
+                                X(GetFinalMoveSpeed)
+// ---- end of movement ----
+
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
 // runs with the unit and the arguments, and its result is the operation's.
 #define UNIT_PATCH_CALL(op, ...)                      \
@@ -166,12 +182,17 @@ enum MonsterType : uint8_t {
 class ClientCharacter : public PooledClassObject, public IDynamicCulling {
 public:
 #define CLIENT_CHARACTER_OP_ENUM(n) k##n,
-    enum Op { CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount };
+    enum Op {
+        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_ENUM)
+            kOpCount
+    };
 #undef CLIENT_CHARACTER_OP_ENUM
     static inline std::shared_ptr<LuaFunction> s_patchSlots[kOpCount];
 #define CLIENT_CHARACTER_OP_NAME(n) #n,
     static inline LuaPatchTable s_patch{
-        "ClientCharacter", {CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)}, s_patchSlots};
+        "ClientCharacter",
+        {CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)},
+        s_patchSlots};
 #undef CLIENT_CHARACTER_OP_NAME
     static bool Patched(Op op) {
         return s_patchSlots[op] != nullptr;
@@ -639,6 +660,58 @@ public:
     void RecordScaleStatus(int32_t nStatusID, int16_t sLevel);
     void DestroyScaleStatusRecorder();
 
+    // ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
+    // The unit's path follower, made with the unit and reset with it by the pool.
+    Saroq::VGamePlayerMoveCtrl* GetMoveCtrl() const {
+        return m_sMoveCtrl.get();
+    }
+    // The frame's movement step (step 5 of OnUpdate): leaps, height, then the dash or the path,
+    // and the moving state.
+    void UpdateMoving();
+    // A unit above the ground falls at 10 units per second, never below 0.
+    void UpdateHeight(float deltaTime);
+    static bool Player_IsMoving(ClientCharacter* c);
+    bool IsMoving();
+    void setMoving(bool moving);
+    // Clears the target positions and stops the path follower.
+    void StopMove();
+    // Run once when the current path ends; a null callback keeps the stored one.
+    void SetMoveEndCallBack(std::function<void()> cb);
+    void SetLastUpdateTime(double fTime);
+    double GetLastUpdateTime();
+    // The frame clock (epoch ms) taken at the start of the movement step; 0 before the first.
+    double GetNowUpdateFrameTime();
+    // The game clock, ms since start.
+    double GetGameFrameTime();
+    void SetLastMove(Vector2 v);
+    Vector2 GetLastMove();
+    void setOverTime(bool b);
+    bool getOverTime();
+    void setRunOverTime(int64_t time);
+    int64_t getRunOverTime();
+    void SetServerMoveState(uint8_t state);
+    // Whether the unit turns back to its start direction after a move; false in the base.
+    virtual bool IsTurnStart();
+    void SetAssaultDelayTime(float time);
+    void SetAssaultDist(float value);
+    float GetAssaultDist();
+    void setAssault_SkillID(uint32_t id);
+    uint32_t getAssault_SkillID();
+    void ClearAssaultSkillID();
+    void SetBaseMoveSpeed(float v);
+    void SetMoveRate(float v);
+    void SetAgility(float v);
+    // The final move speed from the attributes.
+    virtual void UpdateMoveSpeed();
+    // The speed a status with a move-speed change gives; answers it and applies it as the final
+    // speed (heroes keep their floor of 1).
+    virtual float UpdateStatusMoveSpeed(float percent, float transform, uint32_t uOverlap);
+    // Soft caps on both ends of the speed range.
+    static float funcCalcFinalMoveSpeed(float speed);
+    void SetFinalMoveSpeed(float speed);
+    float GetFinalMoveSpeed();
+    std::unique_ptr<Saroq::VGamePlayerMoveCtrl> m_sMoveCtrl;
+    // ---- end of movement ----
     // ---- statuses and timed actions ----
     PlayerStatusMgr* GetStatusMgr() const {
         return statusMgr.get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/BattleManager.h"
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/GamePoolManager.h"
 #include "core/TimeEventControl.h"
@@ -92,6 +93,7 @@ void ClientCharacter::OnDead(bool _playanimate) {
     SetDead(true);
     bHaveDieAni = true;
     m_uDeadTime = 0;
+    m_sMoveCtrl->InitMoveCtrl();
     if (SceneObject* info = _information.get()) info->setActive(false);
     CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::ePlayerDead, _id);
 }
@@ -99,6 +101,10 @@ void ClientCharacter::OnDead(bool _playanimate) {
 void ClientCharacter::DoDead() {
     UNIT_PATCH_CALL(DoDead);
     MarksOff off(sendValueToLua);
+    if (m_sMoveCtrl->IsAssaultMoving()) {
+        m_sMoveCtrl->GetAssaultMgr()->cut();
+        m_sMoveCtrl->SetIsAssaultMoving(false);
+    }
     SetPlayerDead(true);
 }
 

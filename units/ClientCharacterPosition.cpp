@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/GameSceneManager.h"
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/TimeManager.h"
 #include "core/Tool.h"
 #include "engine/SceneObject.h"
@@ -228,6 +229,7 @@ void ClientCharacter::TurnToPoint(float fX, float fY, float fAngle, bool bDirect
 void ClientCharacter::BeginLimitedRotation(float x, float y, float fRotationSpeed) {
     UNIT_PATCH_CALL(BeginLimitedRotation, x, y, fRotationSpeed);
     SetDir(x, y, false, false);
+    m_sMoveCtrl->StopMove(this);
     m_bNeedLimitedRotation = true;
     m_fRotationSpeed = fRotationSpeed;
 }

@@ -116,13 +116,12 @@ TEST_F(Combat, RimLightChangesOnlyOnNewStateUnlessForced) {
 }
 
 TEST_F(Combat, BoneDyeTakesTheSideColourOfTheMainRole) {
-    ClientCharacter* role = Take();
+    ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
     ClientCharacter* ally = Take();
     ClientCharacter* enemy = Take();
     role->SetPlayerSide(1);
     ally->SetPlayerSide(1);
     enemy->SetPlayerSide(2);
-    ClientCharacterManager::Instance()->m_MainRole = role;
     ally->SetBoneDyeColor();
     enemy->SetBoneDyeColor();
     EXPECT_FLOAT_EQ(ally->GetBoneDyeColor(), float(XConfig::specificColorMine));

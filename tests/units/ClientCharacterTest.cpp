@@ -131,8 +131,8 @@ TEST_F(Unit, RoleIsTheUnitWithTheMainRolesId) {
     ClientCharacter* other = Take();
     role->SetID(12);
     other->SetID(13);
-    EXPECT_FALSE(role->IsRole());  // no main role yet
-    ClientCharacterManager::Instance()->m_MainRole = role;
+    EXPECT_FALSE(role->IsRole());  // the main role still has id 0
+    ClientCharacterManager::Instance()->GetMainRole()->SetID(12);
     EXPECT_TRUE(role->IsRole());
     EXPECT_FALSE(other->IsRole());
     other->SetID(12);
@@ -459,15 +459,12 @@ TEST_F(Unit, ExplodedBulletLeavesTheRegistryWhenRemoved) {
     ClientCharacterManager* registry = ClientCharacterManager::Instance();
     for (bool exploded : {false, true}) {
         SCOPED_TRACE(exploded);
-        ClientCharacter* bullet = Take();
-        bullet->SetID(60);
-        bullet->SetCharType(0x08);
+        ClientCharacter* bullet = registry->GetOrCreateClientCharacter(60, 0x08);
         bullet->ActivateTypedProperty();
         static_cast<sBulletProperty*>(bullet->GetTypedProperty())->bExploded = exploded;
-        registry->dic_ClientCharacter[60] = bullet;
         bullet->DestoryR(0);
-        EXPECT_EQ(registry->dic_ClientCharacter.count(60), exploded ? 0u : 1u);
-        registry->dic_ClientCharacter.clear();
+        EXPECT_EQ(registry->clientcharacters().count(60), exploded ? 0u : 1u);
+        registry->RemoveClientCharacter(60);
     }
 }
 
