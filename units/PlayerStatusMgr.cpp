@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kMoveSpeedAttr = 17;  // CharAttr_MoveSpeed
+
 const StatusData* RowOf(const SPlayerStatusDataOfClient* data) {
     return Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(data->nStatusID,
                                                                                      data->sLevel);
@@ -129,18 +131,30 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     RecomputeSpecialFlag();
 
     data->nClientEffect = Saroq::DataConfigManager::GetClientEffect(row);
+    // Taken from the row now: the scripts asked below may replace the table it lives in.
+    const bool moveSpeed = Saroq::DataConfigManager::IsHasValueChange(row, kMoveSpeedAttr);
+    const int percent = Saroq::DataConfigManager::GetValueChangePercent(row, kMoveSpeedAttr);
+    const int transform = Saroq::DataConfigManager::GetValueChangeTransform(row, kMoveSpeedAttr);
 
     m_vecPlayerStatus.push_back(data);
     data->m_holder = this;
+    const uint32_t holderID = data->uiTagetPlayerID;
+    const uint8_t overlap = data->uiOverlap;
     int32_t sound = 0;
-    if (CSharpCallLuaUtil::FunLuaFuncation(eGameLUAInteractionType::eAddStatus, sound, data->ID,
-                                           data->nStatusID, data->sLevel, data->uiSourcePlayerID,
-                                           data->uiTagetPlayerID, passed, data->dwStartTime,
-                                           data->nDurationTime, data->uiOverlap))
-        data->pBindSoundEvent = sound;
+    const bool answered = CSharpCallLuaUtil::FunLuaFuncation(
+        eGameLUAInteractionType::eAddStatus, sound, data->ID, data->nStatusID, data->sLevel,
+        data->uiSourcePlayerID, holderID, passed, data->dwStartTime, data->nDurationTime, overlap);
+    // The scripts may have removed the status meanwhile; a record back in its pool gets nothing.
+    if (answered && data->m_holder == this) data->pBindSoundEvent = sound;
 
-    // A move-speed value change (attribute 17) would go to the holder's status move speed here; the
-    // unit's move-speed side is not part of this build yet, so nothing is called.
+    if (moveSpeed) {
+        ClientCharacterManager* units = ClientCharacterManager::Instance();
+        ClientCharacter* holder = units->GetClientCharacter(holderID);
+        if (holder == nullptr) holder = units->GetClientCharacter(ClientCharacterManager::INVALID_CHAR_ID);
+        if (holder != nullptr)
+            holder->UpdateStatusMoveSpeed(static_cast<float>(percent), static_cast<float>(transform),
+                                          overlap);
+    }
     return true;
 }
 

@@ -28,7 +28,8 @@ constexpr uint32_t kUnit = 42;
 
 // 100: fixes the unit (flag 1); 101: fixes it too; 200: fixes and disarms (1, 4) and swaps skills
 // when it runs out; 300: shows an icon, with client effects 9 and 14; 400: keeps its timing on a
-// timeless refresh and always tells the scripts; 500: harmful control (12, 1); 600: forces attacks.
+// timeless refresh and always tells the scripts; 500: harmful control (12, 1); 600: forces attacks;
+// 700: speeds its holder up by half.
 const char* kStatusTable = R"([
     {"nStatusID": 100, "nLevel": 1, "strEffectType": [1], "dwStatusKeepTime": 500, "nCounts": 2},
     {"nStatusID": 100, "nLevel": 2, "strEffectType": [1]},
@@ -39,7 +40,8 @@ const char* kStatusTable = R"([
      "nCounts": 3},
     {"nStatusID": 400, "nLevel": 1, "nIsHoldOn": 1, "bForceRefrash": true},
     {"nStatusID": 500, "nLevel": 1, "strEffectType": [12, 1]},
-    {"nStatusID": 600, "nLevel": 1, "strEffectType": [7]}
+    {"nStatusID": 600, "nLevel": 1, "strEffectType": [7]},
+    {"nStatusID": 700, "nLevel": 1, "nIndex2": 17, "nPercent2": 50}
 ])";
 
 const char* kCallbacks = R"(
@@ -487,6 +489,21 @@ TEST_F(PlayerStatusMgrTest, ScriptsReachRecordsByIdAndTheManager) {
           return controled + same + u:GetActionQueue():Count() * 100
         end)");
     EXPECT_EQ(env.GetGlobalFunction("UnitProbe").Invoke<int>(unit), 11);
+}
+
+TEST_F(PlayerStatusMgrTest, MoveSpeedStatusSpeedsTheRegisteredHolderUp) {
+    ClientCharacterManager* units = ClientCharacterManager::Instance();
+    ClientCharacter* holder = units->GetOrCreateClientCharacter(43, 0x10);  // a monster
+    ASSERT_NE(holder, nullptr);
+    holder->SetAttribute(CharAttr_BaseMoveSpeed, 4);
+    holder->SetAttribute(CharAttr_MoveSpeed, 1);
+    holder->SetAttribute(CharAttr_Constitution, 1);
+    Rec* r = Make(700, 1, 7);
+    r->uiTagetPlayerID = 43;
+    ASSERT_TRUE(mgr->AddStatus(r));
+    // 4 x (1 + 0.5) = 6 through the final-speed curve: (6 - 4.9) x 0.5 + 4.75.
+    EXPECT_FLOAT_EQ(holder->GetFinalMoveSpeed(), 5.3f);
+    units->ClearCharacter();
 }
 
 // The unit's own manager and queues: made with the unit object, emptied by its pooled life.
