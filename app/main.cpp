@@ -34,6 +34,7 @@
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
 #include "units/ClientCharacterBindings.h"
+#include "units/ClientCharacterManagerBindings.h"
 #include "net/LoginManager.h"
 #include "net/MatchManager.h"
 #include "net/NetBindings.h"
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
     StartupBindings::Register();
     LoginBindings::Register();
     ClientCharacterBindings::Register();
+    ClientCharacterManagerBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);

@@ -4,14 +4,15 @@
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
 #include "net/CSnapShotRecords.h"
-#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientBullet.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientMonster.h"
 #include "units/ClientPet.h"
 #include "units/ClientPlayer.h"
 #include "units/ClientTower.h"
+#include "units/PlayerStatusMgr.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id,
     unit->SetPlayerTypedProperty(monsterdata.m_unMasterID, 0);
     if (monsterdata.m_uMonsterType == kMonsterType5v5Tower)
         unit->TogglePlayerProperty(PROPERTY_ENABLE_SHADOW, false);
+    if (PlayerStatusMgr* status = unit->GetStatusMgr()) status->Clear();
     unit->InitModel();
     unit->InitMoveData();
     unit->SetServerDir(basedata.m_nDirX, basedata.m_nDirY, true, false);
