@@ -1,8 +1,10 @@
 // The monster, tower, fighter, bullet and pet kinds the registry makes: their table data, scales
 // and hooks.
 #include "ClientCharacterManagerFixture.h"
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/Tool.h"
 #include "engine/SceneObject.h"
+#include "net/MsgMoveRecords.h"
 #include "units/ClientBullet.h"
 #include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientMonster.h"
@@ -231,6 +233,43 @@ TEST_F(Kinds, ReconnectionClearDropsEveryStatusRecord) {
     ASSERT_EQ(SPlayerStatusDataOfClient::RegisteredCount(), 2u);
     m->DeleteSomeClientCharacter();
     EXPECT_EQ(SPlayerStatusDataOfClient::RegisteredCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Kinds, PetFollowsItsMasterBeyondATenth) {
+    ClientCharacter* master = Make(1, 0x40);
+    master->SetPosition(0.0f, 10.0f, true);
+    struct Case {
+        float dx;
+        bool moves;
+    };
+    const Case cases[] = {{0.1f, false}, {0.11f, true}, {3.0f, true}};
+    uint32_t id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        auto* pet = static_cast<ClientPet*>(Make(++id, 0x80));
+        pet->SetPosition(c.dx, 10.0f, true);
+        pet->SetMasterID(1);
+        pet->SetAttribute(CharAttr_BaseMoveSpeed, 3.0f);
+        pet->SetAttribute(CharAttr_MoveSpeed, 3.0f);
+        pet->UpdateMoveSpeed();
+        pet->OnUpdate(0.0f);
+        EXPECT_EQ(pet->GetMoveCtrl()->IsMoving(), c.moves);
+        if (c.moves) {
+            EXPECT_EQ(pet->tempMoveList->stSize, 1);
+            EXPECT_EQ(pet->tempMoveList->kTargetPos[0].x, 0);
+            EXPECT_EQ(pet->tempMoveList->kTargetPos[0].y, 1000);
+        }
+    }
+    // No registered master: no move of its own.
+    auto* stray = static_cast<ClientPet*>(Make(20, 0x80));
+    stray->SetPosition(50.0f, 50.0f, true);
+    stray->SetMasterID(999);
+    stray->OnUpdate(0.0f);
+    EXPECT_FALSE(stray->GetMoveCtrl()->IsMoving());
 }
 
 }  // namespace
