@@ -33,6 +33,8 @@
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
+#include "units/ClientCharacterBindings.h"
+#include "units/ClientCharacterManagerBindings.h"
 #include "net/LoginManager.h"
 #include "net/MatchManager.h"
 #include "net/NetBindings.h"
@@ -266,6 +268,8 @@ int main(int argc, char** argv) {
     NetBindings::Register();
     StartupBindings::Register();
     LoginBindings::Register();
+    ClientCharacterBindings::Register();
+    ClientCharacterManagerBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);

@@ -6,6 +6,7 @@
 #include "battle/BattleManager.h"
 #include "battle/GameSceneManagerBindings.h"
 #include "battle/GameVideoManager.h"
+#include "battle/MoveBindings.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 
@@ -38,6 +39,7 @@ void Bind(LuaEnv& env) {
         .Field("strCacheData", &V::strCacheData);
 
     GameSceneManagerBindings::Bind(env);
+    MoveBindings::Bind(env);
 }
 
 }  // namespace BattleBindings

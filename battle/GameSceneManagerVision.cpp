@@ -145,10 +145,10 @@ void GameSceneManager::CollectMistViewers() {
     if (ClientCharacterManager::HasInstance()) {
         ClientCharacterManager* reg = ClientCharacterManager::Instance();
         // Read without the query that would make a placeholder main role.
-        if (ClientCharacter* main = reg->m_MainRole) {
+        if (ClientCharacter* main = reg->PeekMainRole()) {
             hasMainRole = true;
             const uint16_t side = main->GetSide();
-            for (const auto& [id, u] : reg->dic_ClientCharacter) {
+            for (const auto& [id, u] : reg->clientcharacters()) {
                 if (!u || u->GetSide() != side || u->IsDead()) continue;
                 viewers.emplace_back(
                     static_cast<float>(MathUtil::toUInt16Low(u->GetPositionX() / BLOCKGRIDSIZE)),

@@ -2,14 +2,16 @@
 // name and decorations.
 #include "units/ClientCharacter.h"
 
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/GamePoolManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "net/CharacterManager.h"
-#include "units/ClientCharacterManager.h"
 #include "units/CActionQueue.h"
+#include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/PlayerStatusMgr.h"
 
 ClientCharacter::ClientCharacter() {
@@ -24,6 +26,7 @@ ClientCharacter::ClientCharacter() {
     sendValueToLua = true;
     m_scale = 1;
     isDestroyed = false;
+    m_sMoveCtrl = std::make_unique<Saroq::VGamePlayerMoveCtrl>(this);
     // ---- statuses and timed actions ----
     statusMgr = std::make_unique<PlayerStatusMgr>(this);
     m_actionQueue = std::make_unique<CActionQueue>();
@@ -134,6 +137,7 @@ void ClientCharacter::OnInit() {
     _PlayerProperty = 0;
 
     ResetOwnedState();
+    DisactivateTypedProperty();
     ClearStatusesAndActions();
     InitModelRoot();
 }
@@ -144,6 +148,7 @@ void ClientCharacter::ResetOwnedState() {
     _information = nullptr;
     gameobject = nullptr;
     m_moveEndCallBack = nullptr;
+    m_sMoveCtrl->InitMoveCtrl();
     m_vRunStepHitPoint.clear();
     ForgetSelection();
     _playerAttribute.clear();
@@ -159,6 +164,7 @@ void ClientCharacter::OnRelease() {
     DestroyScaleStatusRecorder();
     StopSplashColor();
     ResetOwnedState();
+    DisactivateTypedProperty();
     ClearStatusesAndActions();
     _position = {};
     _lastSetPostion = {};
@@ -200,10 +206,14 @@ void ClientCharacter::Update(float deltaTime) {
 void ClientCharacter::OnUpdate(float deltaTime) {
     UNIT_PATCH_CALL(OnUpdate, deltaTime);
     UpdateScale();
+    UpdateHeight(deltaTime);
     UpdateAttackingStatus();
     _positionupdated = false;
-    // Every unit owns its path follower, so clones run this step too.
+    // Every unit owns its path follower, so clones run this step too: movement, then statuses,
+    // the bullet path, facing and the timed actions, as far as the unit has them.
+    UpdateMoving();
     statusMgr->OnUpdate();  // statuses and timed actions: expiry
+    if (IsBullet()) _updateBulletPath();
     ProcessDir();
     if (_positionchanged) {
         if (gameobject) {
@@ -484,4 +494,38 @@ void ClientCharacter::TogglePlayerFlag(uint32_t p, uint32_t uSelected) {
 int32_t ClientCharacter::IsPlayerDead() {
     UNIT_PATCH_INVOKE(int32_t, IsPlayerDead);
     return HasPlayerProperty(PROPERTY_DEAD) ? 1 : 0;
+}
+
+// ---- kind record ----
+
+void ClientCharacter::ActivateTypedProperty() {
+    UNIT_PATCH_CALL(ActivateTypedProperty);
+    if (m_pTypedProperty) return;
+    if (IsBullet())
+        m_pTypedProperty = ClassObjPool<sBulletProperty>::Get();
+    else if (IsMonster())
+        m_pTypedProperty = ClassObjPool<sMonsterProperty>::Get();
+}
+
+void ClientCharacter::DisactivateTypedProperty() {
+    UNIT_PATCH_CALL(DisactivateTypedProperty);
+    if (!m_pTypedProperty) return;
+    BaseProperty* record = m_pTypedProperty;
+    m_pTypedProperty = nullptr;
+    record->Release();
+}
+
+void ClientCharacter::SetPlayerTypedProperty(uint32_t uMasterID, uint16_t uStatusID) {
+    UNIT_PATCH_CALL(SetPlayerTypedProperty, uMasterID, uStatusID);
+    SetMasterID(uMasterID);
+    if (!IsBullet()) return;
+    const BulletData* row = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
+        static_cast<int>(m_uProfession));
+    if (auto* bullet = dynamic_cast<sBulletProperty*>(m_pTypedProperty)) {
+        bullet->uBulletID = _id;
+        bullet->uDeadTimes = row && row->nDeadTimes > 0 ? static_cast<uint32_t>(row->nDeadTimes) : 0;
+        bullet->uMasterID = uMasterID;
+        bullet->uStatusID = uStatusID;
+    }
+    if (row && row->nCanBecomeTar == 0) DisablePlayerProperty(PROPERTY_CANBECOMETARGET);
 }

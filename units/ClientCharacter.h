@@ -21,15 +21,20 @@
 #include "effects/IDynamicCulling.h"
 #include "engine/Color.h"
 #include "engine/Object.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaPatch.h"
 
+class BaseProperty;
 class SceneObject;
 class CVornManager;
 struct LuaUnitValues;
+namespace Saroq {
+class VGamePlayerMoveCtrl;
+}
 class PlayerStatusMgr;
 class CActionQueue;
 
@@ -145,10 +150,25 @@ enum MonsterType : uint8_t {
     X(SetModelObjScale) X(SetModelHight) X(GetModelHight) X(GetModelWight) X(GetHitPosition) X(GetEffectScale) \
     X(GetBindEffectScale) X(UpdateScale) X(ScaleLogic) X(RecordScaleStatus) X(DestroyScaleStatusRecorder) \
     X(OnVisibleInCamera) X(GetWorldPos) X(OnVisibleInCameraRender) X(IsDynamicCull) X(InitDynamicCull) \
-    X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) X(OnHover) \
+    X(RemoveDynamicCull) X(UpdateDynamicCullingPosition) X(InitModel) X(SetCollectTarIDPos) \
+    X(StatusSetModelHeight) X(addModelHight) X(GetHeadPos) X(GetQuaternion) X(GetTargetDir) \
+    X(ActivateTypedProperty) X(DisactivateTypedProperty) X(SetPlayerTypedProperty) X(OnHover) \
     X(CharacterSetDecorationShow) X(SetPlayerProfession) X(TogglePlayerFlag) X(StopSplashColor) \
     X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID)
 // clang-format on
+
+// ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_MOVE_OPS(X) \
+    X(UpdateMoving) X(UpdateHeight) X(_updateBulletPath) X(Player_IsMoving) X(IsMoving) X(setMoving) \
+    X(StopMove) X(SetMoveEndCallBack) X(SetLastUpdateTime) X(GetLastUpdateTime) X(GetNowUpdateFrameTime) \
+    X(GetGameFrameTime) X(SetLastMove) X(GetLastMove) X(setOverTime) X(getOverTime) X(setRunOverTime) \
+    X(getRunOverTime) X(SetServerMoveState) X(IsTurnStart) X(SetAssaultDelayTime) X(SetAssaultDist) \
+    X(GetAssaultDist) X(setAssault_SkillID) X(getAssault_SkillID) X(ClearAssaultSkillID) X(SetBaseMoveSpeed) \
+    X(SetMoveRate) X(SetAgility) X(UpdateMoveSpeed) X(UpdateStatusMoveSpeed) X(funcCalcFinalMoveSpeed) \
+    X(SetFinalMoveSpeed) X(GetFinalMoveSpeed)
+// clang-format on
+// ---- end of movement ----
 
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
 // runs with the unit and the arguments, and its result is the operation's.
@@ -162,12 +182,17 @@ enum MonsterType : uint8_t {
 class ClientCharacter : public PooledClassObject, public IDynamicCulling {
 public:
 #define CLIENT_CHARACTER_OP_ENUM(n) k##n,
-    enum Op { CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount };
+    enum Op {
+        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_ENUM)
+            kOpCount
+    };
 #undef CLIENT_CHARACTER_OP_ENUM
     static inline std::shared_ptr<LuaFunction> s_patchSlots[kOpCount];
 #define CLIENT_CHARACTER_OP_NAME(n) #n,
     static inline LuaPatchTable s_patch{
-        "ClientCharacter", {CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)}, s_patchSlots};
+        "ClientCharacter",
+        {CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)},
+        s_patchSlots};
 #undef CLIENT_CHARACTER_OP_NAME
     static bool Patched(Op op) {
         return s_patchSlots[op] != nullptr;
@@ -394,6 +419,16 @@ public:
     void InitCharacterAttribute(uint32_t, uint16_t, uint32_t, uint32_t) {}
     void SetCurrentSkillID(uint32_t, uint32_t) {}
 
+    // ---- kind record ----
+    // A bullet takes an sBulletProperty, a monster an sMonsterProperty, when it has none.
+    void ActivateTypedProperty();
+    void DisactivateTypedProperty();
+    BaseProperty* GetTypedProperty() const {
+        return m_pTypedProperty;
+    }
+    // The master id; for bullets also the bullet record from the unit and its bullet row.
+    void SetPlayerTypedProperty(uint32_t uMasterID, uint16_t uStatusID);
+
     // ---- property bits ----
     // True when any bit of p is set.
     bool HasPlayerProperty(uint32_t p);
@@ -610,9 +645,75 @@ public:
     virtual float GetBindEffectScale();
     void UpdateScale();
     float ScaleLogic();
+    // The timed head-height offset: toward addDis over `time` seconds of scaled engine time.
+    void StatusSetModelHeight(float addDis, float time);
+    float addModelHight();
+    // The head point in world space, for head-top interface elements.
+    Vector3 GetHeadPos();
+    // The root object's rotation; identity without one.
+    Quaternion GetQuaternion();
+    // Radians of the root object's forward in the ground plane, atan2(z, x); 0 without a root.
+    float GetTargetDir();
+    Vector3 GetNodeLocation(int) const {
+        return Vector3::zero();
+    }
     void RecordScaleStatus(int32_t nStatusID, int16_t sLevel);
     void DestroyScaleStatusRecorder();
 
+    // ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
+    // The unit's path follower, made with the unit and reset with it by the pool.
+    Saroq::VGamePlayerMoveCtrl* GetMoveCtrl() const {
+        return m_sMoveCtrl.get();
+    }
+    // The frame's movement step (step 5 of OnUpdate): leaps, height, then the dash or the path,
+    // and the moving state.
+    void UpdateMoving();
+    // A unit above the ground falls at 10 units per second, never below 0.
+    void UpdateHeight(float deltaTime);
+    // A bullet whose status row has path type 6 stays on its master while the master is registered.
+    void _updateBulletPath();
+    static bool Player_IsMoving(ClientCharacter* c);
+    bool IsMoving();
+    void setMoving(bool moving);
+    // Clears the target positions and stops the path follower.
+    void StopMove();
+    // Run once when the current path ends; a null callback keeps the stored one.
+    void SetMoveEndCallBack(std::function<void()> cb);
+    void SetLastUpdateTime(double fTime);
+    double GetLastUpdateTime();
+    // The frame clock (epoch ms) taken at the start of the movement step; 0 before the first.
+    double GetNowUpdateFrameTime();
+    // The game clock, ms since start.
+    double GetGameFrameTime();
+    void SetLastMove(Vector2 v);
+    Vector2 GetLastMove();
+    void setOverTime(bool b);
+    bool getOverTime();
+    void setRunOverTime(int64_t time);
+    int64_t getRunOverTime();
+    void SetServerMoveState(uint8_t state);
+    // Whether the unit turns back to its start direction after a move; false in the base.
+    virtual bool IsTurnStart();
+    void SetAssaultDelayTime(float time);
+    void SetAssaultDist(float value);
+    float GetAssaultDist();
+    void setAssault_SkillID(uint32_t id);
+    uint32_t getAssault_SkillID();
+    void ClearAssaultSkillID();
+    void SetBaseMoveSpeed(float v);
+    void SetMoveRate(float v);
+    void SetAgility(float v);
+    // The final move speed from the attributes.
+    virtual void UpdateMoveSpeed();
+    // The speed a status with a move-speed change gives; answers it and applies it as the final
+    // speed (heroes keep their floor of 1).
+    virtual float UpdateStatusMoveSpeed(float percent, float transform, uint32_t uOverlap);
+    // Soft caps on both ends of the speed range.
+    static float funcCalcFinalMoveSpeed(float speed);
+    void SetFinalMoveSpeed(float speed);
+    float GetFinalMoveSpeed();
+    std::unique_ptr<Saroq::VGamePlayerMoveCtrl> m_sMoveCtrl;
+    // ---- end of movement ----
     // ---- statuses and timed actions ----
     PlayerStatusMgr* GetStatusMgr() const {
         return statusMgr.get();
@@ -696,6 +797,7 @@ public:
     bool _positionupdated = false;
     Vector3 _bindposition;
     uint16_t m_stCharType = 0;
+    BaseProperty* m_pTypedProperty = nullptr;
     uint32_t m_uAppearance = 0;
     uint32_t m_uProfession = 0;
     uint32_t _PlayerProperty = 0;

@@ -10,9 +10,12 @@
 #include "core/TimeManager.h"
 #include "core/XConfig.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
+#include "units/PlayerStatusMgr.h"
+#include "units/SPlayerStatusDataOfClient.h"
 
 // ---- attributes ----
 
@@ -116,8 +119,10 @@ void ClientCharacter::UpdateTransparent() {
     UNIT_PATCH_CALL(UpdateTransparent);
     if (IsBullet() || __dead) return;
     float a = m_fPlayerAlpha;
-    // Hiding statuses lower it too once the unit owns a status manager.
-    if (HasPlayerProperty(PROPERTY_INGRASS)) a = 0.5f;
+    if (HasPlayerProperty(PROPERTY_INGRASS))
+        a = 0.5f;
+    else if (statusMgr && statusMgr->HaveSpecialEffect(uint32_t{eStatus_Translucent | eStatus_Hide}))
+        a = std::min(a, 0.5f);
     SetTransparent(a);
 }
 
@@ -211,23 +216,87 @@ float ClientCharacter::ScaleLogic() {
     DisablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
     if (!IsPlayer() && !IsMonster()) return -1;
     float s = m_scale;
-    // A growing status comes from the status manager, which units do not own yet; what is left is
-    // the way back to scale 1 after such a status.
-    if (std::fabs(1 - s) < 0.001f) {
-        if (m_pScaleStatusRecoder_nStatusID > 0) DestroyScaleStatusRecorder();
-        return 1;
+    bool grow;
+    const StatusData* row = nullptr;
+    Saroq::DataConfigManager* tables = Saroq::DataConfigManager::Instance();
+    if (statusMgr && statusMgr->HaveStatusClientEffect(PlayerStatusMgr::Status_Effect_Scale) != 0) {
+        SPlayerStatusDataOfClient* status =
+            statusMgr->GetStatusByClientEffect(PlayerStatusMgr::Status_Effect_Scale);
+        if (!status) return s;
+        row = tables->GetConfigJsonData_dicStatusListData(status->nStatusID, status->sLevel);
+        RecordScaleStatus(status->nStatusID, status->sLevel);
+        grow = true;
+    } else {
+        if (std::fabs(1 - s) < 0.001f) {
+            if (m_pScaleStatusRecoder_nStatusID > 0) DestroyScaleStatusRecorder();
+            return 1;
+        }
+        if (!(s > 1 && m_pScaleStatusRecoder_nStatusID >= 1)) return 1;
+        row = tables->GetConfigJsonData_dicStatusListData(m_pScaleStatusRecoder_nStatusID,
+                                                          m_pScaleStatusRecoder_sLevel);
+        grow = false;
     }
-    if (!(s > 1 && m_pScaleStatusRecoder_nStatusID >= 1)) return 1;
-    const StatusData* row = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(
-        m_pScaleStatusRecoder_nStatusID, m_pScaleStatusRecoder_sLevel);
     if (!row) return s;
-    float p0 = row->effectParam.size() > 0 ? row->effectParam[0] : 1.0f;
-    float p2 = row->effectParam.size() > 2 ? row->effectParam[2] : 0.0f;
-    if (std::fabs(s - 1) <= 0.01f) {
-        DisablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
-        return 1;
+    const std::vector<float>& p = row->effectParam;
+    float p0 = p.size() > 0 ? p[0] : 1.0f;
+    float p1 = p.size() > 1 ? p[1] : 0.0f;
+    float p2 = p.size() > 2 ? p[2] : 0.0f;
+    // Steps are sized for 60 frames per second; a time of 0 (or less) takes the target at once
+    // instead of dividing by it.
+    if (grow) {
+        if (s - p0 >= -0.01f || !(p1 > 0)) return p0;
+        EnablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
+        return s + (p0 - 1) / (p1 / 1000 * 60);
     }
+    if (std::fabs(s - 1) <= 0.01f || !(p2 > 0)) return 1;
     EnablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
-    float step = p2 == 0 ? 0.0f : (1 - p0) / (p2 / 1000 * 60);
-    return s + step;
+    return s + (1 - p0) / (p2 / 1000 * 60);
+}
+
+// ---- head height ----
+
+void ClientCharacter::StatusSetModelHeight(float target, float time) {
+    UNIT_PATCH_CALL(StatusSetModelHeight, target, time);
+    // The new course starts from the offset shown now.
+    stAddDis = addModelHight();
+    addDis = target;
+    startAddTime = Time::time();
+    timeCount = time > 0 ? time : 0;
+}
+
+float ClientCharacter::addModelHight() {
+    UNIT_PATCH_INVOKE(float, addModelHight);
+    if (timeCount <= 0) return addDis;
+    float t = (Time::time() - startAddTime) / timeCount;
+    if (!(t < 1)) {
+        startAddTime = 0;
+        timeCount = 0;
+        stAddDis = addDis;
+        return addDis;
+    }
+    if (t < 0) t = 0;
+    return stAddDis + (addDis - stAddDis) * t;
+}
+
+Vector3 ClientCharacter::GetHeadPos() {
+    UNIT_PATCH_INVOKE(Vector3, GetHeadPos);
+    float height = GetModelHight();
+    float head = 1.3f * height;  // the head attach point without a model component
+    float offset = addModelHight();
+    float h = head > 0.1f && offset == 0 ? std::max(head, height) : height;
+    return {_position.x, _position.y + h + offset, _position.z};
+}
+
+Quaternion ClientCharacter::GetQuaternion() {
+    UNIT_PATCH_INVOKE(Quaternion, GetQuaternion);
+    SceneObject* root = gameobject.get();
+    return root ? root->transform()->rotation() : Quaternion::identity();
+}
+
+float ClientCharacter::GetTargetDir() {
+    UNIT_PATCH_INVOKE(float, GetTargetDir);
+    SceneObject* root = gameobject.get();
+    if (!root) return 0;
+    Vector3 f = root->transform()->forward();
+    return std::atan2(f.z, f.x);
 }

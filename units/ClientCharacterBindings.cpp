@@ -1,17 +1,266 @@
-// The script binding of the unit base class.
+// The script binding of the unit base class: the operations and the fields the scripts read.
 #include "units/ClientCharacterBindings.h"
 
+#include <vector>
+
+#include "engine/SceneObject.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "units/ClientCharacter.h"
 
 namespace ClientCharacterBindings {
 
+namespace {
+
+using U = ClientCharacter;
+
+void BindOperations(LuaClass<U>& c) {
+    c.Static("Get", &U::Get)
+        .Method("Release", [](U& u) { u.Release(); })
+        .Method("UpdatePre", &U::UpdatePre)
+        .Method("Update", &U::Update)
+        .Method("UpdatePost", &U::UpdatePost)
+        .Method("UpdateStopCallBack", &U::UpdateStopCallBack)
+        .Method("CanRemove", &U::CanRemove)
+        .Method("OnHover", &U::OnHover)
+        .Method("OnSelect", &U::OnSelect)
+        .Static("GetHoverCharacter", &U::GetHoverCharacter)
+        .Static("GetSelectCharacter", &U::GetSelectCharacter)
+        .Method("InitModelRoot", &U::InitModelRoot)
+        .Method("InitGameObjName", &U::InitGameObjName)
+        .Method("SetName", &U::SetName)
+        .Method("GetName", &U::GetName)
+        .Method("Show", &U::Show)
+        .Method("SetModelPath", &U::SetModelPath)
+        .Method("GetModelPath", &U::GetModelPath)
+        .Method("GetAttComAnimRule", &U::GetAttComAnimRule)
+        .Method("GetGameObject", &U::GetGameObject)
+        .Method(
+            "CharacterSetDecorationShow",
+            LuaOverloads([](U& u, int i, bool show) { u.CharacterSetDecorationShow(i, show); },
+                         [](U& u, int mask) { u.CharacterSetDecorationShow(static_cast<uint16_t>(mask)); }))
+        .Method("SetDecorationView", &U::SetDecorationView)
+        .Method("SetAllDecorationView", &U::SetAllDecorationView)
+        .Method("GetDecorationShows",
+                [](U& u) { return std::vector<bool>(u.GetDecorationShows(), u.GetDecorationShows() + 16); })
+        .Method("GetCharType", &U::GetCharType)
+        .Method("SetCharType", &U::SetCharType)
+        .Method("IsNpc", &U::IsNpc)
+        .Method("IsBullet", &U::IsBullet)
+        .Method("IsMonster", &U::IsMonster)
+        .Method("IsPlayer", &U::IsPlayer)
+        .Method("IsPet", &U::IsPet)
+        .Method("IsSummonMonster", &U::IsSummonMonster)
+        .Method("IsAIPlayer", &U::IsAIPlayer)
+        .Method("IsTower", &U::IsTower)
+        .Method("IsRole", &U::IsRole)
+        .Method("IsOB", &U::IsOB)
+        .Method("IsDuplicatePlayer", &U::IsDuplicatePlayer)
+        .Method("IsErrorPlayer", &U::IsErrorPlayer)
+        .Method("NotTarget", &U::NotTarget)
+        .Method("IsGoSwitch", &U::IsGoSwitch);
+}
+
+void BindState(LuaClass<U>& c) {
+    c.Method("GetSide", &U::GetSide)
+        .Method("SetPlayerSide", &U::SetPlayerSide)
+        .Method("SetPlayerViewSight", &U::SetPlayerViewSight)
+        .Method("GetViewLength", &U::GetViewLength)
+        .Method("SetViewBlock", &U::SetViewBlock)
+        .Method("GetViewBlock", &U::GetViewBlock)
+        .Method("SetPlayerVirtualVisibleLen", &U::SetPlayerVirtualVisibleLen)
+        .Property("monsterType", &U::monsterType, &U::SetMonsterType)
+        .Method("SetMonsterType", &U::SetMonsterType)
+        .Method("GetMonsterType", &U::GetMonsterType)
+        .Method("GetProfession", &U::GetProfession)
+        .Method("GetPlayerProfession", &U::GetPlayerProfession)
+        .Method("SetPlayerProfession", &U::SetPlayerProfession)
+        .Method("SetAppearance", &U::SetAppearance)
+        .Method("GetAppearance", &U::GetAppearance)
+        .Static("SetSecondSkinIndex", &U::SetSecondSkinIndex)
+        .Method("GetMasterID", &U::GetMasterID)
+        .Method("SetMasterID", &U::SetMasterID)
+        .Method("GetHeroLevel", &U::GetHeroLevel)
+        .Method("UpdateHeroExpBar", &U::UpdateHeroExpBar)
+        .Method("UpdateBatHeroLv", &U::UpdateBatHeroLv)
+        .Method("GetHp", &U::GetHp)
+        .Method("GetHpMax", &U::GetHpMax)
+        .Method("UpdateHp", &U::UpdateHp)
+        .Method("SetStickControl", &U::SetStickControl)
+        .Method("GetStickControl", &U::GetStickControl)
+        .Method("setHeroOperation", &U::setHeroOperation)
+        .Method("getHeroOperation", &U::getHeroOperation)
+        .Method("SetFlags", &U::SetFlags)
+        .Method("SetFlagsBeforeUpdate", &U::SetFlagsBeforeUpdate)
+        .Method("GetFlags", &U::GetFlags)
+        .Method("HasFlag", &U::HasFlag)
+        .Method("GetCommonAttackSkillID", &U::GetCommonAttackSkillID)
+        .Method("SetAttackSpeed", &U::SetAttackSpeed)
+        .Method("GetAttackSpeed", &U::GetAttackSpeed)
+        .Method("SetBaseAttackSpeed", &U::SetBaseAttackSpeed)
+        .Method("GetBaseAttackSpeed", &U::GetBaseAttackSpeed)
+        .Property(
+            "fAttackRange", [](U& u) { return u.fAttackRange(); }, [](U& u, float v) { u.fAttackRange(v); })
+        .Method("InitMoveData", &U::InitMoveData)
+        .Method("InitCharacterAttribute", &U::InitCharacterAttribute)
+        .Method("SetCurrentSkillID", &U::SetCurrentSkillID)
+        .Method("HasPlayerProperty", &U::HasPlayerProperty)
+        .Method("EnablePlayerProperty", &U::EnablePlayerProperty)
+        .Method("DisablePlayerProperty", &U::DisablePlayerProperty)
+        .Method("TogglePlayerProperty", [](U& u, uint32_t p, bool open) { u.TogglePlayerProperty(p, open); })
+        .Method("TogglePlayerFlag", &U::TogglePlayerFlag)
+        .Method("IsPlayerDead", &U::IsPlayerDead)
+        .Method("GetPlayerProperty", &U::GetPlayerProperty)
+        .Method("UpdateValueChangeToLua", &U::UpdateValueChangeToLua)
+        .Method("GetLuaParam", &U::GetLuaParam);
+}
+
+void BindPlace(LuaClass<U>& c) {
+    c.Method("SetPosition",
+             LuaOverloads([](U& u, float y) { u.SetPosition(y); },
+                          [](U& u, float x, float z, bool force) { u.SetPosition(x, z, force); },
+                          [](U& u, float x, float y, float z) { u.SetPosition(x, y, z); },
+                          [](U& u, const Vector3& p) { u.SetPosition(p); }))
+        .Method("GetPosition", [](U& u) { return u.GetPosition(); })
+        .Method("GetPositionX", &U::GetPositionX)
+        .Method("GetPositionZ", &U::GetPositionZ)
+        .Method("GetPos", &U::GetPos)
+        .Method("ClearTargetPosition", &U::ClearTargetPosition)
+        .Method("PushTargetPosition", &U::PushTargetPosition)
+        .Method("GetTargetPositionCount", &U::GetTargetPositionCount)
+        .Method("SetFollowCharacterID", &U::SetFollowCharacterID)
+        .Method("AddCollideCollectTarID", &U::AddCollideCollectTarID)
+        .Method("SubCollideCollectTarID", &U::SubCollideCollectTarID)
+        .Method("IsHasCollectTarID", &U::IsHasCollectTarID)
+        .Method("setIsIgnoreBlock", &U::setIsIgnoreBlock)
+        .Method("getIsIgnoreBlock", &U::getIsIgnoreBlock)
+        .Method("IsNearBorder", &U::IsNearBorder)
+        .Method("SetDir",
+                LuaOverloads([](U& u, float x, float z) { u.SetDir(x, z); },
+                             [](U& u, float x, float z, bool now) { u.SetDir(x, z, now); },
+                             [](U& u, float x, float z, bool now, bool rev) { u.SetDir(x, z, now, rev); }))
+        .Method("SetServerDir",
+                [](U& u, int x, int y, bool now, bool rev) {
+                    u.SetServerDir(static_cast<int8_t>(x), static_cast<int8_t>(y), now, rev);
+                })
+        .Method("SetTargetDir", &U::SetTargetDir)
+        .Method("SetDisableChangeDir", &U::SetDisableChangeDir)
+        .Method("UpdateDir", &U::UpdateDir)
+        .Method("ProcessDir", &U::ProcessDir)
+        .Method("TurnToPoint", LuaOverloads([](U& u, float x, float y) { u.TurnToPoint(x, y); },
+                                            [](U& u, float x, float y, float a, bool direct, bool rotation) {
+                                                u.TurnToPoint(x, y, a, direct, rotation);
+                                            }))
+        .Method("BeginLimitedRotation", &U::BeginLimitedRotation)
+        .Method("EndLimitedRotation", &U::EndLimitedRotation)
+        .Method("GetDir", [](U& u) { return u.GetDir(); })
+        .Method("GetDirAngle", &U::GetDirAngle)
+        .Method("SetIsMoveDirControlModelDir", &U::SetIsMoveDirControlModelDir)
+        .Method("GetIsMoveDirControlModelDir", &U::GetIsMoveDirControlModelDir)
+        .Method("SetDirection", &U::SetDirection)
+        .Method("InstantMove", &U::InstantMove)
+        .Method("GetDirection", &U::GetDirection);
+}
+
+void BindLooks(LuaClass<U>& c) {
+    c.Method("SetAttribute", [](U& u, int32_t type, float v) { u.SetAttribute(type, v); })
+        .Method("GetAttribute", [](U& u, int32_t type) { return u.GetAttribute(type); })
+        .Static("GetPowerTypeMax", &U::GetPowerTypeMax)
+        .Method("SetBeAttacking", &U::SetBeAttacking)
+        .Method("StopSplashColor", &U::StopSplashColor)
+        .Method("SetTransparent", &U::SetTransparent)
+        .Method("GetTransparent", &U::GetTransparent)
+        .Method("SetPlayerAlphaMax", &U::SetPlayerAlphaMax)
+        .Method("SetRimLightColor", &U::SetRimLightColor)
+        .Static("SetRimColor", &U::SetRimColor)
+        .Method("SetBoneDyeColor", &U::SetBoneDyeColor)
+        .Method("GetBoneDyeColor", &U::GetBoneDyeColor)
+        .Property("IsInView", &U::IsInView, &U::SetIsInView)
+        .Method("SetForceInView", &U::SetForceInView)
+        .Property("IsVisiable", [](U& u) { return u.IsVisiable(); })
+        .Method("ChangeModelRenderLayer", &U::ChangeModelRenderLayer)
+        .Method("InitModel", &U::InitModel)
+        .Method("RemoveDynamicCull", &U::RemoveDynamicCull)
+        .Method("SetScale", &U::SetScale)
+        .Method("GetScale", &U::GetScale)
+        .Method("SetModelObjScale", &U::SetModelObjScale)
+        .Method("GetModelObjScale", &U::GetModelObjScale)
+        .Method("SetModelHight", &U::SetModelHight)
+        .Method("SetModelWight", &U::SetModelWight)
+        .Method("GetModelHight", &U::GetModelHight)
+        .Method("GetModelWight", &U::GetModelWight)
+        .Method("GetHitPosition", &U::GetHitPosition)
+        .Method("SetCenterPosition", &U::SetCenterPosition)
+        .Method("GetEffectScale", &U::GetEffectScale)
+        .Method("GetBindEffectScale", &U::GetBindEffectScale);
+}
+
+void BindLife(LuaClass<U>& c) {
+    c.Property("_dead", &U::GetDead, &U::SetDead)
+        .Method("IsDead", &U::IsDead)
+        .Method("ResetDead", &U::ResetDead)
+        .Method("SetPlayerDead", &U::SetPlayerDead)
+        .Method("DoDead", &U::DoDead)
+        .Method("DoRelive", &U::DoRelive)
+        .Method("SetReliveCallback", &U::SetReliveCallback)
+        .Method("ResetState", &U::ResetState)
+        .Method("GetDeadZOffset", &U::GetDeadZOffset)
+        .Method("SetDeadZOffset", &U::SetDeadZOffset)
+        .Method("Destory", &U::Destory)
+        .Method("DestoryR", &U::DestoryR);
+}
+
+void BindFields(LuaClass<U>& c) {
+    c.Property("ID", &U::ID, &U::SetID)
+        .Field("m_ForceInView", &U::m_ForceInView)
+        .Field("m_HasDissolveEffect", &U::m_HasDissolveEffect)
+        .ReadOnlyField("isDestroyed", &U::isDestroyed)
+        .Field("curModelPath", &U::curModelPath)
+        .Field("m_ucLevel", &U::m_ucLevel)
+        .Field("m_bIsStickControl", &U::m_bIsStickControl)
+        .Field("m_bMoving", &U::m_bMoving)
+        .Field("m_fTargetDir", &U::m_fTargetDir)
+        .Field("m_fDir", &U::m_fDir)
+        .Field("m_fRotationSpeed", &U::m_fRotationSpeed)
+        .Field("m_bNeedLimitedRotation", &U::m_bNeedLimitedRotation)
+        .Field("m_uFollowID", &U::m_uFollowID)
+        .Field("m_replaceModel", &U::m_replaceModel)
+        .Field("IsInitModel", &U::IsInitModel)
+        .Field("m_bNeedChangeModel", &U::m_bNeedChangeModel)
+        .Field("_basemovespeed", &U::_basemovespeed)
+        .Field("_moverate", &U::_moverate)
+        .Field("_agility", &U::_agility)
+        .Field("_servermovestate", &U::_servermovestate)
+        .Field("lastActionName", &U::lastActionName)
+        .Field("isReconnect", &U::isReconnect)
+        .Field("fDeadTime", &U::fDeadTime)
+        .Field("m_strIdleAction", &U::m_strIdleAction)
+        .Field("m_strRunAction", &U::m_strRunAction)
+        .Field("m_fRunActionSpeed", &U::m_fRunActionSpeed)
+        .Field("m_fIdleActionSpeed", &U::m_fIdleActionSpeed)
+        .Field("m_uSpecialIdleInterval", &U::m_uSpecialIdleInterval)
+        .Field("m_fRunStep", &U::m_fRunStep)
+        .Field("m_bUpdateRunSpeed", &U::m_bUpdateRunSpeed)
+        .Field("strLastAction", &U::strLastAction)
+        .Field("m_uCommonAttackSkillID", &U::m_uCommonAttackSkillID)
+        .Field("m_iVirtualVisibleLen", &U::m_iVirtualVisibleLen)
+        .Field("sendValueToLua", &U::sendValueToLua)
+        .Field("m_fPlayerAlpha", &U::m_fPlayerAlpha)
+        .Field("modelHight", &U::modelHight)
+        .Field("modelWight", &U::modelWight)
+        .Field("m_uMasterID", &U::m_uMasterID);
+}
+
+}  // namespace
+
 void Bind(LuaEnv& env) {
-    LuaClass<ClientCharacter>(env, "ClientCharacter")
-        .Property("ID", &ClientCharacter::ID, &ClientCharacter::SetID)
-        .Method("GetName", &ClientCharacter::GetName)
-        .Method("SetName", &ClientCharacter::SetName);
+    LuaClass<U> c(env, "ClientCharacter");
+    BindOperations(c);
+    BindState(c);
+    BindPlace(c);
+    BindLooks(c);
+    BindLife(c);
+    BindFields(c);
 }
 
 void Register() {

@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "battle/BattleManager.h"
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/GamePoolManager.h"
 #include "core/TimeEventControl.h"
 #include "core/TimeManager.h"
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
-#include "units/PlayerStatusMgr.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
+#include "units/PlayerStatusMgr.h"
 
 namespace {
 
@@ -91,6 +93,7 @@ void ClientCharacter::OnDead(bool _playanimate) {
     SetDead(true);
     bHaveDieAni = true;
     m_uDeadTime = 0;
+    m_sMoveCtrl->InitMoveCtrl();
     if (SceneObject* info = _information.get()) info->setActive(false);
     CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::ePlayerDead, _id);
 }
@@ -98,6 +101,10 @@ void ClientCharacter::OnDead(bool _playanimate) {
 void ClientCharacter::DoDead() {
     UNIT_PATCH_CALL(DoDead);
     MarksOff off(sendValueToLua);
+    if (m_sMoveCtrl->IsAssaultMoving()) {
+        m_sMoveCtrl->GetAssaultMgr()->cut();
+        m_sMoveCtrl->SetIsAssaultMoving(false);
+    }
     SetPlayerDead(true);
 }
 
@@ -166,6 +173,8 @@ void ClientCharacter::Destory() {
 
 void ClientCharacter::DestoryR(uint32_t id) {
     UNIT_PATCH_CALL(DestoryR, id);
+    auto* bullet = IsBullet() ? dynamic_cast<sBulletProperty*>(m_pTypedProperty) : nullptr;
+    if (bullet && bullet->bExploded) ClientCharacterManager::Instance()->RemoveClientCharacter(_id);
     DestoryPets();
     DestorySouls();
     DestoryExtraPets();

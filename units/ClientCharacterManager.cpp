@@ -1,39 +1,441 @@
+// The unit registry: look-ups, the main role, the per-frame pass, deletions, clears, scene roots
+// and the settings applied to every unit. Creation from sight snapshots is in
+// ClientCharacterManagerCreate.cpp.
 #include "units/ClientCharacterManager.h"
 
+#include <algorithm>
+
+#include "core/CSharpCallLuaUtil.h"
+#include "core/TimeEventControl.h"
 #include "engine/Engine.h"
 #include "engine/Layers.h"
 #include "engine/SceneObject.h"
+#include "net/CSnapShotRecords.h"
+#include "units/ClientBullet.h"
 #include "units/ClientCharacter.h"
+#include "units/ClientCharacterTypedProperty.h"
+#include "units/ClientMonster.h"
+#include "units/ClientPet.h"
+#include "units/ClientPlayer.h"
+#include "units/ClientRole.h"
+#include "units/ClientTower.h"
+#include "units/PlayerStatusMgr.h"
+#include "units/SPlayerStatusDataOfClient.h"
 
-void ClientCharacterManager::ForgetLayers() {
-    s_renderLayer = -1;
-    s_ignoreRenderLayer = -1;
-}
+#define CCM_PATCH_CALL(op, ...)                \
+    if (s_patch.IsPatched(k##op)) [[unlikely]] \
+    return s_patch.Call(k##op, this __VA_OPT__(, ) __VA_ARGS__)
+#define CCM_PATCH_INVOKE(R, op, ...)           \
+    if (s_patch.IsPatched(k##op)) [[unlikely]] \
+    return s_patch.Invoke<R>(k##op, this __VA_OPT__(, ) __VA_ARGS__)
 
 namespace {
+
+template <class L>
+bool Contains(const L& list, const UnitRef& r) {
+    return std::find(list.begin(), list.end(), r) != list.end();
+}
+
+template <class L>
+bool Remove(L& list, const UnitRef& r) {
+    auto it = std::find(list.begin(), list.end(), r);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
 // A fresh engine has a fresh layer table: the cached numbers go with the old one.
 const bool kLayerCacheReset = (Engine::addResetHook(&ClientCharacterManager::ForgetLayers), true);
+
 }  // namespace
 
+// ---- UnitRef ----
+
+UnitRef::UnitRef(ClientCharacter* u) : unit(u), seq(u ? u->usingSeq : 0) {}
+
+ClientCharacter* UnitRef::get() const {
+    if (unit == nullptr) return nullptr;
+    if (seq != 0) return ClientCharacter::IsAlive(unit, seq) ? unit : nullptr;
+    // Not from a pool: valid while the registry still holds it as its main role or placeholder.
+    if (!ClientCharacterManager::HasInstance()) return nullptr;
+    ClientCharacterManager* m = ClientCharacterManager::Instance();
+    if (unit == static_cast<ClientCharacter*>(m->PeekMainRole())) return unit;
+    if (unit == static_cast<ClientCharacter*>(m->PeekErrorPlayer())) return unit;
+    return nullptr;
+}
+
+// ---- construction ----
+
+ClientCharacterManager::ClientCharacterManager() {
+    if (s_patch.IsPatched(kctor)) [[unlikely]]
+        s_patch.Call(kctor, this);
+}
+
+ClientCharacterManager::~ClientCharacterManager() = default;
+
+void ClientCharacterManager::Dispose() {
+    CancelTowerTimer();
+}
+
+// ---- layers and roots ----
+
 int ClientCharacterManager::GetRenderLayer() {
-    if (s_renderLayer < 0) s_renderLayer = Layers::nameToLayer("Player");
-    return s_renderLayer;
+    if (s_patch.IsPatched(kGetRenderLayer)) [[unlikely]]
+        return s_patch.Invoke<int>(kGetRenderLayer);
+    if (m_RenderLayer < 0) m_RenderLayer = Layers::nameToLayer(RenderLayer);
+    return m_RenderLayer;
 }
 
 int ClientCharacterManager::GetIgnoreRenderLayer() {
     if (s_patch.IsPatched(kGetIgnoreRenderLayer)) [[unlikely]]
         return s_patch.Invoke<int>(kGetIgnoreRenderLayer);
-    if (s_ignoreRenderLayer < 0) s_ignoreRenderLayer = Layers::nameToLayer("IgnoreRender");
-    return s_ignoreRenderLayer;
+    if (m_IgnoreRenderLayer < 0) m_IgnoreRenderLayer = Layers::nameToLayer(IgnoreRenderLayer);
+    return m_IgnoreRenderLayer;
 }
+
+void ClientCharacterManager::ForgetLayers() {
+    m_RenderLayer = -1;
+    m_IgnoreRenderLayer = -1;
+}
+
+SceneObject* ClientCharacterManager::FindRoot(WeakRef<SceneObject>& cache, const char* path) {
+    if (!cache) cache = SceneObject::find(path);
+    return cache.get();
+}
+
+SceneObject* ClientCharacterManager::ClientRoot() {
+    CCM_PATCH_INVOKE(SceneObject*, ClientRoot);
+    return FindRoot(_ClientRoot, "Client");
+}
+SceneObject* ClientCharacterManager::CharactorRoot() {
+    CCM_PATCH_INVOKE(SceneObject*, CharactorRoot);
+    return FindRoot(_CharactorRoot, "Client/GameUnit/Character");
+}
+SceneObject* ClientCharacterManager::PlayerRoot() {
+    CCM_PATCH_INVOKE(SceneObject*, PlayerRoot);
+    return FindRoot(_PlayerRoot, "Client/GameUnit/Player");
+}
+SceneObject* ClientCharacterManager::RoleRoot() {
+    CCM_PATCH_INVOKE(SceneObject*, RoleRoot);
+    return FindRoot(_roleRoot, "Client/GameUnit/Role");
+}
+SceneObject* ClientCharacterManager::BulletRoot() {
+    CCM_PATCH_INVOKE(SceneObject*, BulletRoot);
+    return FindRoot(_BulletRoot, "Client/GameUnit/Bullet");
+}
+SceneObject* ClientCharacterManager::TowerRoot() {
+    CCM_PATCH_INVOKE(SceneObject*, TowerRoot);
+    return FindRoot(_TowerRoot, "Client/GameUnit/Tower");
+}
+SceneObject* ClientCharacterManager::MonsterRoot() {
+    CCM_PATCH_INVOKE(SceneObject*, MonsterRoot);
+    return FindRoot(_MonsterRoot, "Client/GameUnit/Monster");
+}
+
+int32_t ClientCharacterManager::GetGameQuality() {
+    CCM_PATCH_INVOKE(int32_t, GetGameQuality);
+    return nGameQuality;
+}
+
+void ClientCharacterManager::SetGameQuality(int32_t quality) {
+    CCM_PATCH_CALL(SetGameQuality, quality);
+    nGameQuality = quality;
+}
+
+// ---- look-ups ----
 
 ClientCharacter* ClientCharacterManager::GetClientCharacter(uint32_t id) {
-    if (m_MainRole && m_MainRole->ID() == id) return m_MainRole;
-    auto it = dic_ClientCharacter.find(id);
-    return it == dic_ClientCharacter.end() ? nullptr : it->second;
+    CCM_PATCH_INVOKE(ClientCharacter*, GetClientCharacter, id);
+    if (id == INVALID_CHAR_ID && m_EfforPlayer) return m_EfforPlayer.get();
+    if (MainRole && MainRole->ID() == id) return MainRole.get();
+    auto it = _clientcharacters.find(id);
+    return it == _clientcharacters.end() ? nullptr : it->second;
 }
 
-SceneObject* ClientCharacterManager::CharactorRoot() {
-    if (!_CharactorRoot) _CharactorRoot = SceneObject::find("Client/GameUnit/Character");
-    return _CharactorRoot.get();
+ClientCharacter* ClientCharacterManager::GetClientCharacterByMasterId(uint32_t id) {
+    CCM_PATCH_INVOKE(ClientCharacter*, GetClientCharacterByMasterId, id);
+    for (auto& [key, unit] : _clientcharacters)
+        if (unit->GetMasterID() == id) return unit;
+    return nullptr;
+}
+
+ClientCharacter* ClientCharacterManager::GetClientByProfession(uint32_t id) {
+    CCM_PATCH_INVOKE(ClientCharacter*, GetClientByProfession, id);
+    for (auto& [key, unit] : _clientcharacters)
+        if (unit->GetProfession() == id) return unit;
+    return nullptr;
+}
+
+const std::vector<ClientCharacter*>& ClientCharacterManager::GetCharactersBySide(uint16_t side) {
+    if (s_patch.IsPatched(kGetCharactersBySide)) [[unlikely]] {
+        _tempcharacters = s_patch.Invoke<std::vector<ClientCharacter*>>(kGetCharactersBySide, this, side);
+        return _tempcharacters;
+    }
+    _tempcharacters.clear();
+    for (auto& [key, unit] : _clientcharacters)
+        if (unit->GetSide() == side) _tempcharacters.push_back(unit);
+    return _tempcharacters;
+}
+
+void ClientCharacterManager::CopyCharactersBySide(uint16_t side, std::vector<ClientCharacter*>& out) {
+    std::lock_guard<std::mutex> lock(m_membership);
+    out.clear();
+    for (auto& [key, unit] : _clientcharacters)
+        if (unit->GetSide() == side) out.push_back(unit);
+}
+
+void ClientCharacterManager::AddToMap(uint32_t id, ClientCharacter* unit) {
+    std::lock_guard<std::mutex> lock(m_membership);
+    _clientcharacters[id] = unit;
+}
+
+bool ClientCharacterManager::EraseFromMap(uint32_t id) {
+    std::lock_guard<std::mutex> lock(m_membership);
+    return _clientcharacters.erase(id) != 0;
+}
+
+// ---- main role ----
+
+ClientRole* ClientCharacterManager::GetMainRole() {
+    CCM_PATCH_INVOKE(ClientRole*, GetMainRole);
+    if (!MainRole) {
+        // Stored before its take hook runs: the hook's root object asks for the role's parent.
+        MainRole = std::make_unique<ClientRole>();
+        MainRole->OnInit();
+        MainRole->SetID(0);
+        MainRole->SetPlayerViewSight(viewSight);
+        MainRole->SetCharType(eCharType_Player | eCharType_Character);
+
+        m_EfforPlayer = std::make_unique<ClientPlayer>();
+        m_EfforPlayer->m_bIsInView = true;
+        m_EfforPlayer->OnInit();
+        m_EfforPlayer->SetID(INVALID_CHAR_ID);
+        m_EfforPlayer->SetCharType(eCharType_Player | eCharType_Character);
+        m_EfforPlayer->TogglePlayerProperty(PROPERTY_ERROR_PLAYER, true);
+    } else if (MainRole->isDestroyed) {
+        MainRole->InitModelRoot();
+    }
+    return MainRole.get();
+}
+
+ClientPlayer* ClientCharacterManager::GetErrorPlayer() {
+    CCM_PATCH_INVOKE(ClientPlayer*, GetErrorPlayer);
+    return m_EfforPlayer.get();
+}
+
+void ClientCharacterManager::InitMainRole() {
+    CCM_PATCH_CALL(InitMainRole);
+    // A failed query keeps the previous setting.
+    float outline = 0;
+    if (CSharpCallLuaUtil::FunLuaFuncation(eGameLUAInteractionType::eGetCharacterOutLineOnOFf, outline))
+        nOutLineWith = outline > 0 ? 25.0f : outline;
+    int32_t shadow = 0;
+    if (CSharpCallLuaUtil::FunLuaFuncation(eGameLUAInteractionType::eGetCharacterIsOpenShadow, shadow))
+        bOpenShadow = shadow;
+
+    ClientRole* role = GetMainRole();
+    if (_clientcharacters.find(role->ID()) == _clientcharacters.end()) AddToMap(role->ID(), role);
+    UnitRef ref(role);
+    if (!Contains(lstInMyView, ref)) lstInMyView.push_back(ref);
+    role->m_bIsInView = true;
+    role->InitModel();
+    role->SetDeadZOffset(0);
+    role->GetLuaParam(static_cast<int>(eGameLUAInteractionType::ePlayerEnterMySight));
+}
+
+// ---- frame ----
+
+void ClientCharacterManager::OnUpdate(float deltaTime) {
+    CCM_PATCH_CALL(OnUpdate, deltaTime);
+    // Last deleted first; each leaves the pass once.
+    while (!waitRemoveInMyView.empty()) {
+        UnitRef r = waitRemoveInMyView.back();
+        waitRemoveInMyView.pop_back();
+        if (Remove(lstInMyView, r)) {
+            if (ClientCharacter* unit = r.get()) unit->UpdateStopCallBack();
+        }
+    }
+    // By index, re-reading the length: units added during the pass are updated in it too.
+    for (size_t i = 0; i < lstInMyView.size(); ++i) {
+        if (ClientCharacter* unit = lstInMyView[i].get()) {
+            unit->UpdatePre(deltaTime);
+            // The unit's own step may have deleted it.
+            if (lstInMyView[i].get() == unit) unit->Update(deltaTime);
+        }
+    }
+    for (size_t i = 0; i < lstInMyView.size(); ++i) {
+        if (ClientCharacter* unit = lstInMyView[i].get()) unit->UpdatePost(deltaTime);
+    }
+}
+
+void ClientCharacterManager::LateUpdate() {
+    CCM_PATCH_CALL(LateUpdate);
+    if (MainRole) MainRole->LateUpdate();
+}
+
+void ClientCharacterManager::UpdateValueChangeToLua() {
+    CCM_PATCH_CALL(UpdateValueChangeToLua);
+    for (size_t i = 0; i < lstInMyView.size(); ++i) {
+        if (ClientCharacter* unit = lstInMyView[i].get()) unit->UpdateValueChangeToLua();
+    }
+}
+
+// ---- removal ----
+
+void ClientCharacterManager::DeleteClientCharacter(uint32_t id) {
+    CCM_PATCH_CALL(DeleteClientCharacterById, id);
+    auto it = _clientcharacters.find(id);
+    if (it != _clientcharacters.end()) DeleteClientCharacter(it->second);
+}
+
+void ClientCharacterManager::DeleteClientCharacter(ClientCharacter* unit) {
+    CCM_PATCH_CALL(DeleteClientCharacter, unit);
+    DeleteUnit(unit, true);
+}
+
+void ClientCharacterManager::DeleteThisClientCharacter(ClientCharacter* unit) {
+    CCM_PATCH_CALL(DeleteThisClientCharacter, unit);
+    DeleteUnit(unit, false);
+}
+
+void ClientCharacterManager::DeleteUnit(ClientCharacter* unit, bool keepLivingTowers) {
+    if (unit == nullptr) return;
+    UnitRef ref(unit);
+    if (keepLivingTowers && unit->IsTower() && !unit->IsDead()) {
+        // Out of sight but alive: kept registered and out of the pass until it comes back.
+        waitRemoveInMyView.push_back(ref);
+        if (!Contains(lstOutMyView, ref)) lstOutMyView.push_back(ref);
+        return;
+    }
+    const uint32_t id = unit->ID();
+    CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eDeletePlayer, id);
+    if (unit->IsTower()) Remove(listTowers, ref);
+    Remove(lstOutMyView, ref);
+    waitRemoveInMyView.push_back(ref);
+    // An exploded bullet leaves the map when its delayed destruction runs.
+    auto* bullet = dynamic_cast<sBulletProperty*>(unit->GetTypedProperty());
+    const bool exploded = unit->IsBullet() && bullet != nullptr && bullet->bExploded;
+    if (!exploded) {
+        auto it = _clientcharacters.find(id);
+        if (it != _clientcharacters.end() && it->second == unit) EraseFromMap(id);
+    }
+    unit->Destory();
+}
+
+void ClientCharacterManager::RemoveClientCharacter(uint32_t id) {
+    CCM_PATCH_CALL(RemoveClientCharacter, id);
+    EraseFromMap(id);
+}
+
+void ClientCharacterManager::ClearLists() {
+    lstInMyView.clear();
+    lstOutMyView.clear();
+    waitRemoveInMyView.clear();
+    listTowers.clear();
+}
+
+void ClientCharacterManager::DestroyAll(const std::vector<UnitRef>& units) {
+    // A unit's destruction may take others with it (pets): each is checked before its turn.
+    for (const UnitRef& r : units) {
+        if (ClientCharacter* unit = r.get()) unit->DestoryR(0);
+    }
+}
+
+void ClientCharacterManager::DeleteSomeClientCharacter() {
+    CCM_PATCH_CALL(DeleteSomeClientCharacter);
+    towerState = 0;
+    CancelTowerTimer();
+    ClearLists();
+    std::vector<UnitRef> gone;
+    std::vector<uint32_t> ids;
+    for (auto& [id, unit] : _clientcharacters) {
+        if (unit->IsRole()) continue;
+        gone.emplace_back(unit);
+        ids.push_back(id);
+    }
+    for (size_t i = 0; i < gone.size(); ++i) {
+        CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::ePlayerExitMySight, ids[i]);
+        EraseFromMap(ids[i]);
+        if (ClientCharacter* unit = gone[i].get()) unit->DestoryR(0);
+    }
+    if (MainRole) {
+        MainRole->ResetState();
+        if (PlayerStatusMgr* status = MainRole->GetStatusMgr()) status->Clear();
+    }
+    SPlayerStatusDataOfClient::ClearAllData();
+}
+
+void ClientCharacterManager::ClearCharacter() {
+    CCM_PATCH_CALL(ClearCharacter);
+    towerState = 0;
+    CancelTowerTimer();
+    if (MainRole) MainRole->DeleteAllSkillCircle();
+    ClearLists();
+    std::vector<UnitRef> all;
+    all.reserve(_clientcharacters.size());
+    for (auto& [id, unit] : _clientcharacters) all.emplace_back(unit);
+    {
+        std::lock_guard<std::mutex> lock(m_membership);
+        _clientcharacters.clear();
+    }
+    DestroyAll(all);
+}
+
+void ClientCharacterManager::ClearMainRole() {
+    CCM_PATCH_CALL(ClearMainRole);
+    // A registered main role was already destroyed by the clear; it is destroyed only once.
+    const bool roleRegistered =
+        MainRole && std::any_of(_clientcharacters.begin(), _clientcharacters.end(),
+                                [&](const auto& e) { return e.second == MainRole.get(); });
+    ClearCharacter();
+    if (MainRole) {
+        if (!roleRegistered) {
+            MainRole->fDeadTime = 0;  // destroyed now: nothing may outlive it on a timer
+            MainRole->Destory();
+        }
+        MainRole.reset();
+    }
+    if (m_EfforPlayer) {
+        m_EfforPlayer->fDeadTime = 0;
+        m_EfforPlayer->Destory();
+        m_EfforPlayer.reset();
+    }
+}
+
+// ---- settings ----
+
+void ClientCharacterManager::SetAllPlayerOutline(float width) {
+    CCM_PATCH_CALL(SetAllPlayerOutline, width);
+    // Units read it when their model is set up.
+    nOutLineWith = width;
+}
+
+void ClientCharacterManager::SetAllPlayerShadow(int32_t bShadow) {
+    CCM_PATCH_CALL(SetAllPlayerShadow, bShadow);
+    bOpenShadow = bShadow;
+}
+
+void ClientCharacterManager::AddIgnoreCharacter(uint32_t id) {
+    if (s_patch.IsPatched(kAddIgnoreCharacter)) [[unlikely]]
+        return s_patch.Call(kAddIgnoreCharacter, id);
+    ignoreBullet.insert(id);
+}
+
+void ClientCharacterManager::CancelTowerTimer() {
+    if (m_towerTimer != 0 && TimeEventControl::HasInstance())
+        TimeEventControl::Instance()->RemoveEvent(m_towerTimer);
+    m_towerTimer = 0;
+}
+
+void ClientCharacterManager::PlayTowerBornAnimation(bool isborn) {
+    CCM_PATCH_CALL(PlayTowerBornAnimation, isborn);
+    towerState = isborn ? 2 : 1;
+    // A birth started earlier must not end this one early.
+    CancelTowerTimer();
+    if (isborn) {
+        m_towerTimer = TimeEventControl::Instance()->AddTimeEvent(2.0f, [this](uint32_t) {
+            m_towerTimer = 0;
+            towerState = 0;
+        });
+    }
 }

@@ -4,8 +4,11 @@
 #include "ClientCharacterFixture.h"
 #include "core/DataConfigManager.h"
 #include "core/XConfig.h"
+#include "engine/FrameLoop.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "units/PlayerStatusMgr.h"
+#include "units/SPlayerStatusDataOfClient.h"
 
 namespace {
 
@@ -113,13 +116,12 @@ TEST_F(Combat, RimLightChangesOnlyOnNewStateUnlessForced) {
 }
 
 TEST_F(Combat, BoneDyeTakesTheSideColourOfTheMainRole) {
-    ClientCharacter* role = Take();
+    ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
     ClientCharacter* ally = Take();
     ClientCharacter* enemy = Take();
     role->SetPlayerSide(1);
     ally->SetPlayerSide(1);
     enemy->SetPlayerSide(2);
-    ClientCharacterManager::Instance()->m_MainRole = role;
     ally->SetBoneDyeColor();
     enemy->SetBoneDyeColor();
     EXPECT_FLOAT_EQ(ally->GetBoneDyeColor(), float(XConfig::specificColorMine));
@@ -176,6 +178,125 @@ TEST_F(Combat, ScaleShrinksBackOverTheStatusTime) {
     bullet->UpdateScale();
     EXPECT_FLOAT_EQ(bullet->GetScale(), 0.5f);
     EXPECT_FALSE(bullet->HasPlayerProperty(PROPERTY_NEEDUPDATESCALE));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Combat, HeadPointAndItsTimedOffset) {
+    ClientCharacter* u = Take();
+    u->SetModelHight(2);
+    u->SetPosition(Vector3(3, 1, 4));
+    EXPECT_NEAR(u->GetHeadPos().y, 1 + 2.6f, 1e-5);
+    EXPECT_FLOAT_EQ(u->GetHeadPos().x, 3);
+
+    u->StatusSetModelHeight(1, 0.5f);
+    EXPECT_NEAR(u->addModelHight(), 0, 1e-5);  // from the offset shown before
+    FrameLoop::step(0.25f, 0.25f);
+    EXPECT_NEAR(u->addModelHight(), 0.5f, 1e-4);
+    FrameLoop::step(0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(u->addModelHight(), 1);
+    EXPECT_FLOAT_EQ(u->timeCount, 0);
+    EXPECT_NEAR(u->GetHeadPos().y, 1 + 2 + 1, 1e-5);  // model height plus the offset
+    u->StatusSetModelHeight(0, 0);
+    EXPECT_FLOAT_EQ(u->addModelHight(), 0);
+}
+
+TEST_F(Combat, RootFacingForEffects) {
+    ClientCharacter* u = Take();
+    u->EnablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
+    u->SetDir(0, 1, true);
+    EXPECT_NEAR(u->GetTargetDir(), 1.5707964f, 1e-5);
+    u->SetDir(1, 0, true);
+    EXPECT_NEAR(u->GetTargetDir(), 0, 1e-5);
+    Quaternion q = u->GetQuaternion();
+    EXPECT_NEAR(q.y, 0.70710677f, 1e-5);
+    u->OnDestory();
+    EXPECT_FLOAT_EQ(u->GetTargetDir(), 0);
+    EXPECT_FLOAT_EQ(u->GetQuaternion().w, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class StatusScale : public Combat {
+protected:
+    void SetUp() override {
+        Combat::SetUp();
+        Saroq::DataConfigManager::Instance()->AddConfigs("dicStatusListData", R"([
+            {"nStatusID": 41, "nLevel": 1, "nClientEffect": [6], "effectParam": [1.5, 500, 600]},
+            {"nStatusID": 42, "nLevel": 1, "nClientEffect": [6], "effectParam": [1.5, 0, 0]},
+            {"nStatusID": 43, "nLevel": 1, "nClientEffect": [6], "effectParam": [0.5]},
+            {"nStatusID": 44, "nLevel": 1, "strEffectType": [24]}])");
+        unit = Take();
+        unit->SetID(5);
+        unit->SetCharType(0x40);
+    }
+    SPlayerStatusDataOfClient* Add(int32_t id) {
+        auto* r = SPlayerStatusDataOfClient::CreatePlayerStatusData();
+        r->nStatusID = id;
+        r->sLevel = 1;
+        r->uiTagetPlayerID = 5;
+        r->dwStartTime = 1000;
+        EXPECT_TRUE(unit->GetStatusMgr()->AddStatus(r));
+        return r;
+    }
+    // Frames while the scale bit stays set, at most `limit`.
+    int Run(int limit = 200) {
+        int frames = 0;
+        unit->EnablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
+        while (unit->HasPlayerProperty(PROPERTY_NEEDUPDATESCALE) && frames < limit) {
+            unit->UpdateScale();
+            ++frames;
+        }
+        return frames;
+    }
+    ClientCharacter* unit = nullptr;
+};
+
+TEST_F(StatusScale, GrowsOverTheGrowTimeAndShrinksBack) {
+    SPlayerStatusDataOfClient* s = Add(41);
+    EXPECT_NEAR(Run(), 30, 1);  // 0.5 / 30 per frame
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1.5f);
+    EXPECT_EQ(unit->m_pScaleStatusRecoder_nStatusID, 41);
+    unit->GetStatusMgr()->RemoveStatus(s);
+    EXPECT_NEAR(Run(), 36, 2);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1);
+}
+
+TEST_F(StatusScale, ZeroTimesTakeTheTargetAtOnce) {
+    SPlayerStatusDataOfClient* s = Add(42);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1.5f);
+    EXPECT_EQ(Run(), 1);  // stays while the status lasts
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1.5f);
+    unit->GetStatusMgr()->RemoveStatus(s);
+    Run();
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1);
+}
+
+TEST_F(StatusScale, ShrinkingStatusIsTakenAtOnceAndLeftAtOnce) {
+    SPlayerStatusDataOfClient* s = Add(43);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 0.5f);
+    unit->GetStatusMgr()->RemoveStatus(s);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1);
+}
+
+TEST_F(StatusScale, HidingStatusesHalveTheAlphaOutsideGrass) {
+    unit->SetPlayerAlphaMax(0.8f);
+    unit->UpdateTransparent();
+    EXPECT_FLOAT_EQ(unit->GetTransparent(), 0.8f);
+    Add(44);
+    ASSERT_TRUE(unit->GetStatusMgr()->HaveSpecialEffect(uint32_t{eStatus_Translucent}));
+    unit->UpdateTransparent();
+    EXPECT_FLOAT_EQ(unit->GetTransparent(), 0.5f);
+    unit->SetPlayerAlphaMax(0.3f);
+    unit->UpdateTransparent();
+    EXPECT_FLOAT_EQ(unit->GetTransparent(), 0.3f);
 }
 
 }  // namespace

@@ -44,9 +44,8 @@ protected:
         for (ClientCharacter* u : taken)
             if (u->usingSeq != 0) u->Release();
         taken.clear();
-        ClientCharacterManager* m = ClientCharacterManager::Instance();
-        m->m_MainRole = nullptr;
-        m->dic_ClientCharacter.clear();
+        // Units the registry made (and the main role) go back with it.
+        ClientCharacterManager::Instance()->ClearMainRole();
         ClassObjPoolBase::Dispose();
         if (TimeEventControl::HasInstance()) TimeEventControl::Instance()->Destory();
         Engine::reset();

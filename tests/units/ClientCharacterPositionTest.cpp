@@ -62,10 +62,8 @@ TEST_F(Position, VectorFormKeepsTheHeightOutOfTheReport) {
 }
 
 TEST_F(Position, TargetsAndFollow) {
-    ClientCharacter* leader = Take();
+    ClientCharacter* leader = ClientCharacterManager::Instance()->GetOrCreateClientCharacter(30, 0);
     ClientCharacter* u = Take();
-    leader->SetID(30);
-    ClientCharacterManager::Instance()->dic_ClientCharacter[30] = leader;
     leader->EnablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
     u->EnablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
     leader->SetPosition(Vector3(6, 1.5f, 7));

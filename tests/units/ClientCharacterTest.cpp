@@ -6,6 +6,7 @@
 #include "engine/Layers.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "units/ClientCharacterTypedProperty.h"
 
 namespace {
 
@@ -130,8 +131,8 @@ TEST_F(Unit, RoleIsTheUnitWithTheMainRolesId) {
     ClientCharacter* other = Take();
     role->SetID(12);
     other->SetID(13);
-    EXPECT_FALSE(role->IsRole());  // no main role yet
-    ClientCharacterManager::Instance()->m_MainRole = role;
+    EXPECT_FALSE(role->IsRole());  // the main role still has id 0
+    ClientCharacterManager::Instance()->GetMainRole()->SetID(12);
     EXPECT_TRUE(role->IsRole());
     EXPECT_FALSE(other->IsRole());
     other->SetID(12);
@@ -361,6 +362,110 @@ TEST_F(Unit, ReplacementRunsInsteadOfTheBuiltInUntilRestored) {
     env.DoString("require('patch').restore('ClientCharacter', 'SetName')");
     u->SetName("x");
     EXPECT_EQ(u->GetName(), "x");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Unit, ScriptsReachTheUnitThroughItsBinding) {
+    env.DoString(R"(
+        function Drive(u)
+          u.ID = 31
+          u:SetCharType(0x41)
+          u:SetName('Lua')
+          u:SetPosition(4.0, 5.0, true)
+          u:EnablePlayerProperty(0x200000)
+          u:SetDir(1.0, 0.0, true)
+          u:SetAttribute(1, 75)
+          u.fDeadTime = 0.25
+          local p = u:GetPosition()
+          return u:IsPlayer(), u:IsBullet(), u:GetName(), p.x, u:GetDirAngle(), u:GetAttribute(1), u._dead,
+                 u.m_strIdleAction, #u:GetDecorationShows()
+        end
+    )");
+    ClientCharacter* u = Take();
+    bool player = false, bullet = true, dead = true;
+    std::string name, idle;
+    float x = 0, yaw = 0, hp = 0;
+    int decorations = 0;
+    env.GetGlobalFunction("Drive").Query(std::tie(player, bullet, name, x, yaw, hp, dead, idle, decorations),
+                                         u);
+    EXPECT_EQ(u->ID(), 31u);
+    EXPECT_TRUE(player);
+    EXPECT_FALSE(bullet);
+    EXPECT_EQ(name, "Lua");
+    EXPECT_FLOAT_EQ(x, 4);
+    EXPECT_FLOAT_EQ(yaw, 90);
+    EXPECT_FLOAT_EQ(hp, 75);
+    EXPECT_FALSE(dead);
+    EXPECT_EQ(idle, "idle");
+    EXPECT_EQ(decorations, 16);
+    EXPECT_FLOAT_EQ(u->fDeadTime, 0.25f);
+    EXPECT_FLOAT_EQ(u->GetGameObject()->transform()->position().x, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Unit, KindRecordsFollowTheKindAndGoBackWithTheUnit) {
+    Saroq::DataConfigManager::Instance()->AddConfigs(
+        "dicBullet_BulletData", R"([{"nBulletID": 700, "nDeadTimes": 500, "nCanBecomeTar": 0},
+                                    {"nBulletID": 701, "nDeadTimes": -5, "nCanBecomeTar": 1}])");
+    ClientCharacter* hero = Take();
+    hero->SetCharType(0x40);
+    hero->ActivateTypedProperty();
+    EXPECT_EQ(hero->GetTypedProperty(), nullptr);
+    hero->SetPlayerTypedProperty(12, 3);
+    EXPECT_EQ(hero->GetMasterID(), 12u);
+
+    ClientCharacter* monster = Take();
+    monster->SetCharType(0x10);
+    monster->ActivateTypedProperty();
+    EXPECT_NE(dynamic_cast<sMonsterProperty*>(monster->GetTypedProperty()), nullptr);
+
+    ClientCharacter* bullet = Take();
+    bullet->SetID(90);
+    bullet->SetCharType(0x08);
+    bullet->SetPlayerProfession(700);
+    bullet->EnablePlayerProperty(PROPERTY_CANBECOMETARGET);
+    bullet->ActivateTypedProperty();
+    BaseProperty* first = bullet->GetTypedProperty();
+    bullet->ActivateTypedProperty();  // keeps the one it has
+    EXPECT_EQ(bullet->GetTypedProperty(), first);
+    bullet->SetPlayerTypedProperty(12, 3);
+    auto* record = dynamic_cast<sBulletProperty*>(bullet->GetTypedProperty());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->uBulletID, 90u);
+    EXPECT_EQ(record->uDeadTimes, 500u);
+    EXPECT_EQ(record->uMasterID, 12u);
+    EXPECT_EQ(record->uStatusID, 3u);
+    EXPECT_FALSE(bullet->HasPlayerProperty(PROPERTY_CANBECOMETARGET));
+
+    // A row with a negative dead time gives 0; a target bullet keeps its bit.
+    bullet->SetPlayerProfession(701);
+    bullet->EnablePlayerProperty(PROPERTY_CANBECOMETARGET);
+    bullet->SetPlayerTypedProperty(12, 3);
+    EXPECT_EQ(record->uDeadTimes, 0u);
+    EXPECT_TRUE(bullet->HasPlayerProperty(PROPERTY_CANBECOMETARGET));
+
+    bullet->DestoryR(0);
+    EXPECT_EQ(record->usingSeq, 0u);  // back in its pool
+    EXPECT_EQ(bullet->GetTypedProperty(), nullptr);
+}
+
+TEST_F(Unit, ExplodedBulletLeavesTheRegistryWhenRemoved) {
+    ClientCharacterManager* registry = ClientCharacterManager::Instance();
+    for (bool exploded : {false, true}) {
+        SCOPED_TRACE(exploded);
+        ClientCharacter* bullet = registry->GetOrCreateClientCharacter(60, 0x08);
+        bullet->ActivateTypedProperty();
+        static_cast<sBulletProperty*>(bullet->GetTypedProperty())->bExploded = exploded;
+        bullet->DestoryR(0);
+        EXPECT_EQ(registry->clientcharacters().count(60), exploded ? 0u : 1u);
+        registry->RemoveClientCharacter(60);
+    }
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ TEST_F(Visibility, CulledUnitsJoinTheGridMoveInItAndLeaveOnDestroy) {
     EXPECT_TRUE(grid().cullers.empty());
 
     // The main role is never culled.
-    ClientCharacter* role = Take();
-    ClientCharacterManager::Instance()->m_MainRole = role;
+    ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
     role->SetIsInView(false);
     role->InitModel();
     EXPECT_EQ(role->m_nDCID, 0u);
@@ -93,12 +92,8 @@ protected:
     void SetUp() override {
         Visibility::SetUp();
         map = GameSceneManager::Instance();
-        bullet = Take();
-        bullet->SetID(50);
-        target = Take();
-        target->SetID(7);
-        ClientCharacterManager::Instance()->dic_ClientCharacter[7] = target;
-        ClientCharacterManager::Instance()->dic_ClientCharacter[50] = bullet;
+        bullet = ClientCharacterManager::Instance()->GetOrCreateClientCharacter(50, 0);
+        target = ClientCharacterManager::Instance()->GetOrCreateClientCharacter(7, 0);
         target->SetPosition(140, 150, false);
         bullet->SetPosition(140, 150, false);
         bullet->AddCollideCollectTarID(7);
@@ -149,6 +144,19 @@ TEST_F(Carried, NoCarryingIntoTheBorder) {
     bullet->AddCollideCollectTarID(8);
     bullet->SetPosition(141, 100, false);
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Carried, UnitsCarryingEachOtherMoveOnce) {
+    Wall();
+    target->AddCollideCollectTarID(50);  // the carried unit lists the bullet in turn
+    bullet->SetPosition(145, 152, false);
+    EXPECT_FLOAT_EQ(target->GetPosition().x, 145);
+    EXPECT_FLOAT_EQ(target->GetPosition().z, 152);
+    EXPECT_FLOAT_EQ(bullet->GetPosition().x, 145);
 }
 
 }  // namespace

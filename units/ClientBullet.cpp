@@ -1,0 +1,117 @@
+#include "units/ClientBullet.h"
+
+#include <string>
+
+#include "battle/VGamePlayerMoveCtrl.h"
+#include "core/ClassObjPool.h"
+#include "core/DataConfigManager.h"
+#include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
+
+namespace {
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+ClientBullet* ClientBullet::Get() {
+    return ClassObjPool<ClientBullet>::Get();
+}
+
+void ClientBullet::OnInit() {
+    KIND_PATCH_CALL(ClientBullet, OnInit);
+    ClientCharacter::OnInit();
+    pbBulletData = nullptr;
+    bInit = false;
+}
+
+void ClientBullet::OnRelease() {
+    KIND_PATCH_CALL(ClientBullet, OnRelease);
+    ClientCharacter::OnRelease();
+    pbBulletData = nullptr;
+    bInit = false;
+}
+
+void ClientBullet::InitTemplateData() {
+    KIND_PATCH_CALL(ClientBullet, InitTemplateData);
+    ClientCharacter::InitTemplateData();
+    pbBulletData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
+        static_cast<int>(GetProfession()));
+    if (pbBulletData != nullptr && GetModelPath().empty() && !pbBulletData->strModelFile.empty())
+        SetModelPath("GameResources/prefabs/effect/" +
+                     ReplaceAll(pbBulletData->strModelFile, ".x2", ".prefab"));
+}
+
+std::string ClientBullet::GetBulletPath(const std::string& filePath) {
+    KIND_PATCH_INVOKE(ClientBullet, std::string, GetBulletPath, filePath);
+    return filePath;
+}
+
+void ClientBullet::OnDead(bool _playanimate) {
+    KIND_PATCH_CALL(ClientBullet, OnDead, _playanimate);
+    ClientCharacter::OnDead(_playanimate);
+    if (pbBulletData != nullptr) fDeadTime = pbBulletData->nDeadTimes * 0.001f;
+}
+
+void ClientBullet::onMsgS2cBulletExplodeNotify() {
+    KIND_PATCH_CALL(ClientBullet, onMsgS2cBulletExplodeNotify);
+    if (auto* prop = dynamic_cast<sBulletProperty*>(GetTypedProperty())) prop->bExploded = true;
+    GetMoveCtrl()->StopMove(this);
+    DoDead();
+}
+
+void ClientBullet::ChangeBulletInfo(uint16_t side, float movespeed, float movespeeddebuff) {
+    KIND_PATCH_CALL(ClientBullet, ChangeBulletInfo, side, movespeed, movespeeddebuff);
+    SetPlayerSide(side);
+    if (movespeed >= 0) SetAttribute(CharAttr_MoveSpeed, movespeed);
+    if (movespeeddebuff >= 0) SetAttribute(CharAttr_Constitution, movespeeddebuff);
+    UpdateMoveSpeed();
+    SetModelObjScale(GetModelScale(pbBulletData));
+    SetScale(1.0f);
+}
+
+void ClientBullet::ChangeBulletData(uint32_t bulletID) {
+    KIND_PATCH_CALL(ClientBullet, ChangeBulletData, bulletID);
+    if (bulletID == GetProfession()) return;
+    SetPlayerProfession(bulletID);
+    pbBulletData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
+        static_cast<int>(bulletID));
+}
+
+float ClientBullet::GetModelScale(const BulletData* bullet_data) {
+    KIND_PATCH_INVOKE(ClientBullet, float, GetModelScale, bullet_data ? bullet_data->nBulletID : 0);
+    if (bullet_data == nullptr || !bullet_data->fModelSize || bullet_data->fModelSize->datas.empty())
+        return 1.0f;
+    const auto& entries = bullet_data->fModelSize->datas;
+    if (entries.size() == 1) return entries[0].scale;
+    ClientCharacter* master = ClientCharacterManager::Instance()->GetClientCharacter(GetMasterID());
+    if (master == nullptr) return 1.0f;
+    const int32_t skin = static_cast<int32_t>(master->GetAppearance());
+    const ScaleDataBase* byZero = nullptr;
+    for (const ScaleDataBase& e : entries) {
+        if (e.skinindex == skin) return e.scale;
+        if (e.skinindex == 0 && byZero == nullptr) byZero = &e;
+    }
+    return byZero != nullptr ? byZero->scale : 1.0f;
+}
+
+SceneObject* ClientBullet::GetParentObj() {
+    KIND_PATCH_INVOKE(ClientBullet, SceneObject*, GetParentObj);
+    return ClientCharacterManager::Instance()->BulletRoot();
+}
+
+bool ClientBullet::IsDynamicCull() {
+    KIND_PATCH_INVOKE(ClientBullet, bool, IsDynamicCull);
+    if (ClientCharacterManager::ignoreBullet.count(GetProfession()) != 0) return false;
+    return ClientCharacter::IsDynamicCull();
+}
+
+void ClientBullet::OnVisibleInCameraRender(bool bVisiable) {
+    KIND_PATCH_CALL(ClientBullet, OnVisibleInCameraRender, bVisiable);
+    if (!bInit && bVisiable) bInit = true;
+    SetIsInView(bVisiable);
+}

@@ -1,0 +1,99 @@
+#include "units/ClientMonster.h"
+
+#include <string>
+
+#include "core/ClassObjPool.h"
+#include "core/DataConfigManager.h"
+#include "core/Tool.h"
+#include "units/ClientCharacterManager.h"
+
+ClientMonster* ClientMonster::Get() {
+    return ClassObjPool<ClientMonster>::Get();
+}
+
+void ClientMonster::OnInit() {
+    KIND_PATCH_CALL(ClientMonster, OnInit);
+    ClientFighter::OnInit();
+    _type = 0;
+    _playerrule = false;
+    _starttime = 0;
+    _curlifetimes = _maxlifetimes = 0;
+    pbmonsterData = nullptr;
+}
+
+void ClientMonster::OnDead(bool _playanimate) {
+    KIND_PATCH_CALL(ClientMonster, OnDead, _playanimate);
+    ClientFighter::OnDead(_playanimate);
+}
+
+MonsterType ClientMonster::MonsterTypeOf(std::string_view t) {
+    if (t == "monstertype_5v5_tower" || t == "monstertype_battle_field_altar") return eMonsterType_Tower;
+    if (t == "monstertype_5v5_wild") return eMonsterType_Wild;
+    if (t == "monstertype_5v5_god") return eMonsterType_God;
+    if (t == "monstertype_5v5_boss") return eMonsterType_Boss;
+    if (t == "monstertype_5v5_eye") return eMonsterType_Eye;
+    if (t == "monstertype_5v5_shoot") return eMonsterType_Soldier;
+    if (t == "monstertype_5v5_summonmonster") return eMonsterType_SummonMonster;
+    if (t == "monstertype_bullet") return eMonsterType_Bullet;
+    return eMonsterType_Soldier;
+}
+
+void ClientMonster::InitTemplateData() {
+    KIND_PATCH_CALL(ClientMonster, InitTemplateData);
+    ClientFighter::InitTemplateData();
+    pbmonsterData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicMonsterData(
+        static_cast<int>(GetProfession()));
+    if (pbmonsterData == nullptr) return;
+    SetMonsterType(MonsterTypeOf(pbmonsterData->strMonsterType));
+    m_uCommonAttackSkillID = static_cast<uint32_t>(pbmonsterData->nUseSkill1);
+    m_fAttackRange = pbmonsterData->fAttackDistance;
+    std::string path = pbmonsterData->strModelPrefabPath;
+    if (m_uAppearance != 0) {
+        const std::string skin = "_skin" + std::to_string(m_uAppearance) + ".prefab";
+        for (size_t at = path.find(".prefab"); at != std::string::npos;
+             at = path.find(".prefab", at + skin.size()))
+            path.replace(at, 7, skin);
+    }
+    SetModelPath(path);
+    m_HasDissolveEffect = pbmonsterData->bDissolveEffect;
+    InitRunStep();
+}
+
+void ClientMonster::InitRunStep() {
+    KIND_PATCH_CALL(ClientMonster, InitRunStep);
+    if (pbmonsterData != nullptr) m_fRunStep = pbmonsterData->fRunStep;
+}
+
+SceneObject* ClientMonster::GetParentObj() {
+    KIND_PATCH_INVOKE(ClientMonster, SceneObject*, GetParentObj);
+    return ClientCharacterManager::Instance()->MonsterRoot();
+}
+
+float ClientMonster::GetEffectScale() {
+    KIND_PATCH_INVOKE(ClientMonster, float, GetEffectScale);
+    return pbmonsterData != nullptr ? pbmonsterData->fEffectModify : ClientFighter::GetEffectScale();
+}
+
+float ClientMonster::GetBindEffectScale() {
+    KIND_PATCH_INVOKE(ClientMonster, float, GetBindEffectScale);
+    return pbmonsterData != nullptr ? pbmonsterData->nBindEffectScale * 0.01f
+                                    : ClientFighter::GetBindEffectScale();
+}
+
+bool ClientMonster::IsDynamicCull() {
+    KIND_PATCH_INVOKE(ClientMonster, bool, IsDynamicCull);
+    if (ClientCharacterManager::ignoreBullet.count(GetProfession()) != 0) return false;
+    return ClientFighter::IsDynamicCull();
+}
+
+bool ClientMonster::IsTurnStart() {
+    KIND_PATCH_INVOKE(ClientMonster, bool, IsTurnStart);
+    return pbmonsterData != nullptr ? pbmonsterData->nTurnStart != 0 : ClientFighter::IsTurnStart();
+}
+
+void ClientMonster::InitTimes(uint32_t curlifetimes, uint32_t maxlifetimes) {
+    KIND_PATCH_CALL(ClientMonster, InitTimes, curlifetimes, maxlifetimes);
+    _curlifetimes = curlifetimes;
+    _maxlifetimes = maxlifetimes;
+    _starttime = Tool::m_startTimeMills;
+}

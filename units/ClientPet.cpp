@@ -1,0 +1,106 @@
+#include "units/ClientPet.h"
+
+#include "battle/VGamePlayerMoveCtrl.h"
+#include "core/ClassObjPool.h"
+#include "core/DataConfigManager.h"
+#include "core/Extensions.h"
+#include "core/GamePoolManager.h"
+#include "engine/MathUtil.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "lua/LuaEngineTypes.h"
+#include "net/CSnapShotRecords.h"
+#include "net/CharacterManager.h"
+#include "net/MsgMoveRecords.h"
+#include "units/ClientCharacterManager.h"
+
+ClientPet::ClientPet() : tempMoveList(std::make_unique<MsgNotifyPlayerMoveList>()) {}
+ClientPet::~ClientPet() = default;
+
+ClientPet* ClientPet::Get() {
+    return ClassObjPool<ClientPet>::Get();
+}
+
+void ClientPet::OnInit() {
+    KIND_PATCH_CALL(ClientPet, OnInit);
+    bIsSoul = false;
+    nTemplateID = 0;
+    pbHeroData = nullptr;
+    parentCharacter = UnitRef();
+    sourcepath.clear();
+    tempMoveList = std::make_unique<MsgNotifyPlayerMoveList>();
+    ClientCharacter::OnInit();
+}
+
+void ClientPet::OnRelease() {
+    KIND_PATCH_CALL(ClientPet, OnRelease);
+    bIsSoul = false;
+    nTemplateID = 0;
+    pbHeroData = nullptr;
+    parentCharacter = UnitRef();
+    sourcepath.clear();
+    tempMoveList = std::make_unique<MsgNotifyPlayerMoveList>();
+    ClientCharacter::OnRelease();
+}
+
+void ClientPet::Init() {
+    KIND_PATCH_CALL(ClientPet, Init);
+    ClientCharacter::Init();
+    SetCharType(static_cast<uint16_t>(eCharType_Pet | eCharType_Character));
+}
+
+void ClientPet::OnUpdate(float deltaTime) {
+    KIND_PATCH_CALL(ClientPet, OnUpdate, deltaTime);
+    ClientCharacter* master =
+        m_uMasterID != 0 ? ClientCharacterManager::Instance()->GetClientCharacter(m_uMasterID) : nullptr;
+    if (master != nullptr) {
+        const Vector3& p = _position;
+        const Vector3& to = master->GetPosition();
+        if (Vector3::distance(p, to) > 0.1f) {
+            MsgNotifyPlayerMoveList& list = *tempMoveList;
+            list.vPos.x = MathUtil::toInt16(p.x * 100.0f);
+            list.vPos.y = MathUtil::toInt16(p.z * 100.0f);
+            list.kTargetPos[0].x = MathUtil::toInt16(to.x * 100.0f);
+            list.kTargetPos[0].y = MathUtil::toInt16(to.z * 100.0f);
+            list.uMoveTime = CharacterManager::Instance()->GetServerTimeByClientTime();
+            list.stSize = 1;
+            GetMoveCtrl()->OnResetMove(this);
+            GetMoveCtrl()->Push_MoveList(this, list);
+        }
+    }
+    ClientCharacter::OnUpdate(deltaTime);
+}
+
+void ClientPet::InitTemplateData() {
+    KIND_PATCH_CALL(ClientPet, InitTemplateData);
+    ClientCharacter::InitTemplateData();
+    if (bIsSoul)
+        pbHeroData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicHero_HeroData(
+            static_cast<int>(GetProfession()));
+}
+
+bool ClientPet::IsDynamicCull() {
+    KIND_PATCH_INVOKE(ClientPet, bool, IsDynamicCull);
+    return false;
+}
+
+Vector3 ClientPet::GetWorldPosition() {
+    KIND_PATCH_INVOKE(ClientPet, Vector3, GetWorldPosition);
+    if (SceneObject* root = GetGameObject()) return root->transform()->position();
+    return ClientCharacter::GetWorldPosition();
+}
+
+void ClientPet::SetPetPath(const std::string& modelpath) {
+    KIND_PATCH_CALL(ClientPet, SetPetPath, modelpath);
+    if (modelpath != GetModelPath()) {
+        if (SceneObject* model = _model.get()) GamePoolManager::Instance()->DespawnBattlePoolItem(model);
+        _model = nullptr;
+        SetModelPath(modelpath);
+        m_bNeedChangeModel = true;
+        InitModel();
+    } else {
+        SetModelPath(modelpath);
+    }
+    if (SceneObject* root = GetGameObject())
+        Extensions::ESetLayer(root, ClientCharacterManager::GetRenderLayer(), true);
+}

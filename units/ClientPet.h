@@ -1,0 +1,46 @@
+#pragma once
+// A pet, soul or extra pet of a master unit: follows its master by one-point move lists on its
+// own path follower, sizes itself like a hero when it is a soul, and is never hidden by the
+// culling grid.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "units/ClientCharacter.h"
+#include "units/UnitKindPatch.h"
+#include "units/UnitRef.h"
+
+struct HeroData;
+class MsgNotifyPlayerMoveList;
+
+#define CLIENT_PET_OPS(X) \
+    X(OnRelease)          \
+    X(OnInit) X(Init) X(OnUpdate) X(InitTemplateData) X(IsDynamicCull) X(GetWorldPosition) X(SetPetPath)
+
+class ClientPet : public ClientCharacter {
+public:
+    enum Op { CLIENT_PET_OPS(KIND_OP_ENUM) kOpCount };
+    static inline LuaPatchTable s_patch{"ClientPet", {CLIENT_PET_OPS(KIND_OP_NAME)}};
+
+    ClientPet();
+    ~ClientPet() override;
+    static ClientPet* Get();
+
+    void OnRelease() override;
+    void OnInit() override;
+    void Init() override;
+    // Follows the master by a one-point move list, then the unit's own step.
+    void OnUpdate(float deltaTime) override;
+    void InitTemplateData() override;
+    bool IsDynamicCull() override;
+    Vector3 GetWorldPosition() override;
+    // A new path swaps the model; the root and its children go on the unit render layer.
+    void SetPetPath(const std::string& modelpath);
+
+    bool bIsSoul = false;
+    const HeroData* pbHeroData = nullptr;
+    UnitRef parentCharacter;
+    std::unique_ptr<MsgNotifyPlayerMoveList> tempMoveList;
+    int32_t nTemplateID = 0;
+    std::string sourcepath;
+};

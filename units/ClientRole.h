@@ -1,0 +1,45 @@
+#pragma once
+// The local player's hero (the main role): the registry builds it once. Adds the player's skill
+// list, the parent of the skill-range indicators (kept upright by the late step) and facing
+// toward a chosen unit.
+#include <array>
+#include <cstdint>
+
+#include "engine/Object.h"
+#include "units/ClientPlayer.h"
+#include "units/UnitRef.h"
+
+#define CLIENT_ROLE_OPS(X)                                                                           \
+    X(InitModelRoot)                                                                                 \
+    X(ProcessDir) X(InitTemplateData) X(GetParentObj) X(LateUpdate) X(SetSummonerSkill) X(GetTarget) \
+        X(ActiveSkillCircle) X(DeleteAllSkillCircle) X(SetDirTarget)
+
+class ClientRole : public ClientPlayer {
+public:
+    enum Op { CLIENT_ROLE_OPS(KIND_OP_ENUM) kOpCount };
+    static inline LuaPatchTable s_patch{"ClientRole", {CLIENT_ROLE_OPS(KIND_OP_NAME)}};
+
+    bool InitModelRoot() override;
+    void ProcessDir() override;
+    void InitTemplateData() override;
+    SceneObject* GetParentObj() override;
+    // Every frame: the indicator parent stays at the unit's origin, unrotated and unscaled.
+    void LateUpdate();
+
+    void SetSummonerSkill(int32_t summonSkill1, int32_t summonskill2);
+    std::array<int32_t, 10>& GetSkills() { return skills; }
+    // The target the scripts set, whatever the skill.
+    ClientCharacter* GetTarget(int32_t skillID);
+    void SetTarget(ClientCharacter* unit) { target = UnitRef(unit); }
+    void ActiveSkillCircle(bool isActive);
+    void DeleteAllSkillCircle();
+    void SetDirTarget(uint32_t characterId);
+    ClientCharacter* GetDirTarget() const { return uNeedUpdateDirTarget.get(); }
+    SceneObject* GetSkillCircleIndicatorParent() const;
+
+    // 0-5 the hero's skills, 6-7 the two summoner skills.
+    std::array<int32_t, 10> skills{};
+    UnitRef target;
+    WeakRef<SceneObject> skillCircleIndicatorParent;
+    UnitRef uNeedUpdateDirTarget;
+};

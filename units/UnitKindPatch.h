@@ -1,0 +1,14 @@
+#pragma once
+// Replacement-slot tests of the unit kinds' own operations: each kind has its own table, so a
+// script can replace, say, the monster's InitTemplateData without touching the base's.
+#include "lua/LuaPatch.h"
+
+// The replacement-slot test of a kind's own operation.
+#define KIND_PATCH_CALL(Kind, op, ...)                     \
+    if (Kind::s_patch.IsPatched(Kind::k##op)) [[unlikely]] \
+    return Kind::s_patch.Call(Kind::k##op, this __VA_OPT__(, ) __VA_ARGS__)
+#define KIND_PATCH_INVOKE(Kind, R, op, ...)                \
+    if (Kind::s_patch.IsPatched(Kind::k##op)) [[unlikely]] \
+    return Kind::s_patch.Invoke<R>(Kind::k##op, this __VA_OPT__(, ) __VA_ARGS__)
+#define KIND_OP_ENUM(n) k##n,
+#define KIND_OP_NAME(n) #n,
