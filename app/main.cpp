@@ -43,6 +43,7 @@
 #include "resources/AssetsManagerBindings.h"
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
+#include "units/StatusActionBindings.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -270,6 +271,7 @@ int main(int argc, char** argv) {
     LoginBindings::Register();
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
+    StatusActionBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
