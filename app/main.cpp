@@ -44,7 +44,9 @@
 #include "resources/ResourceBindings.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
+#include "units/StatusActionBindings.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -271,6 +273,8 @@ int main(int argc, char** argv) {
     StartupBindings::Register();
     LoginBindings::Register();
     ClientCharacterBindings::Register();
+    ClientCharacterManagerBindings::Register();
+    StatusActionBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);

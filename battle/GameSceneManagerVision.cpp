@@ -147,9 +147,8 @@ void GameSceneManager::CollectMistViewers() {
         // Read without the query that would make a placeholder main role.
         if (ClientCharacter* main = reg->PeekMainRole()) {
             hasMainRole = true;
-            const uint16_t side = main->GetSide();
-            for (const auto& [id, u] : reg->clientcharacters()) {
-                if (!u || u->GetSide() != side || u->IsDead()) continue;
+            for (ClientCharacter* u : reg->GetCharactersBySide(main->GetSide())) {
+                if (!u || u->IsDead()) continue;
                 viewers.emplace_back(
                     static_cast<float>(MathUtil::toUInt16Low(u->GetPositionX() / BLOCKGRIDSIZE)),
                     static_cast<float>(MathUtil::toUInt16Low(u->GetPositionZ() / BLOCKGRIDSIZE)),

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
-#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void ClientBullet::OnDead(bool _playanimate) {
 void ClientBullet::onMsgS2cBulletExplodeNotify() {
     KIND_PATCH_CALL(ClientBullet, onMsgS2cBulletExplodeNotify);
     if (auto* prop = dynamic_cast<sBulletProperty*>(GetTypedProperty())) prop->bExploded = true;
+    GetMoveCtrl()->StopMove(this);
     DoDead();
 }
 
@@ -67,6 +69,7 @@ void ClientBullet::ChangeBulletInfo(uint16_t side, float movespeed, float movesp
     SetPlayerSide(side);
     if (movespeed >= 0) SetAttribute(CharAttr_MoveSpeed, movespeed);
     if (movespeeddebuff >= 0) SetAttribute(CharAttr_Constitution, movespeeddebuff);
+    UpdateMoveSpeed();
     SetModelObjScale(GetModelScale(pbBulletData));
     SetScale(1.0f);
 }

@@ -213,6 +213,7 @@ void ClientCharacter::OnUpdate(float deltaTime) {
     // the bullet path, facing and the timed actions, as far as the unit has them.
     UpdateMoving();
     statusMgr->OnUpdate();  // statuses and timed actions: expiry
+    if (IsBullet()) _updateBulletPath();
     ProcessDir();
     if (_positionchanged) {
         if (gameobject) {

@@ -170,16 +170,16 @@ enum MonsterType : uint8_t {
 // clang-format on
 
 // ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
-#define CLIENT_CHARACTER_MOVE_OPS(X)                                                                        \
-    X(UpdateMoving)                                                                                         \
-    X(UpdateHeight) X(Player_IsMoving) X(IsMoving) X(setMoving) X(StopMove) X(SetMoveEndCallBack)           \
-        X(SetLastUpdateTime) X(GetLastUpdateTime) X(GetNowUpdateFrameTime) X(GetGameFrameTime)              \
-            X(SetLastMove) X(GetLastMove) X(setOverTime) X(getOverTime) X(setRunOverTime) X(getRunOverTime) \
-                X(SetServerMoveState) X(IsTurnStart) X(SetAssaultDelayTime) X(SetAssaultDist)               \
-                    X(GetAssaultDist) X(setAssault_SkillID) X(getAssault_SkillID) X(ClearAssaultSkillID)    \
-                        X(SetBaseMoveSpeed) X(SetMoveRate) X(SetAgility) X(UpdateMoveSpeed)                 \
-                            X(UpdateStatusMoveSpeed) X(funcCalcFinalMoveSpeed) X(SetFinalMoveSpeed)         \
-                                X(GetFinalMoveSpeed)
+// clang-format off
+#define CLIENT_CHARACTER_MOVE_OPS(X) \
+    X(UpdateMoving) X(UpdateHeight) X(_updateBulletPath) X(Player_IsMoving) X(IsMoving) X(setMoving) \
+    X(StopMove) X(SetMoveEndCallBack) X(SetLastUpdateTime) X(GetLastUpdateTime) X(GetNowUpdateFrameTime) \
+    X(GetGameFrameTime) X(SetLastMove) X(GetLastMove) X(setOverTime) X(getOverTime) X(setRunOverTime) \
+    X(getRunOverTime) X(SetServerMoveState) X(IsTurnStart) X(SetAssaultDelayTime) X(SetAssaultDist) \
+    X(GetAssaultDist) X(setAssault_SkillID) X(getAssault_SkillID) X(ClearAssaultSkillID) X(SetBaseMoveSpeed) \
+    X(SetMoveRate) X(SetAgility) X(UpdateMoveSpeed) X(UpdateStatusMoveSpeed) X(funcCalcFinalMoveSpeed) \
+    X(SetFinalMoveSpeed) X(GetFinalMoveSpeed)
+// clang-format on
 // ---- end of movement ----
 
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
@@ -682,6 +682,8 @@ public:
     void UpdateMoving();
     // A unit above the ground falls at 10 units per second, never below 0.
     void UpdateHeight(float deltaTime);
+    // A bullet whose status row has path type 6 stays on its master while the master is registered.
+    void _updateBulletPath();
     static bool Player_IsMoving(ClientCharacter* c);
     bool IsMoving();
     void setMoving(bool moving);

@@ -11,14 +11,16 @@
 #include "engine/Layers.h"
 #include "engine/SceneObject.h"
 #include "net/CSnapShotRecords.h"
-#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientBullet.h"
 #include "units/ClientCharacter.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientMonster.h"
 #include "units/ClientPet.h"
 #include "units/ClientPlayer.h"
 #include "units/ClientRole.h"
 #include "units/ClientTower.h"
+#include "units/PlayerStatusMgr.h"
+#include "units/SPlayerStatusDataOfClient.h"
 
 #define CCM_PATCH_CALL(op, ...)                \
     if (s_patch.IsPatched(k##op)) [[unlikely]] \
@@ -356,7 +358,11 @@ void ClientCharacterManager::DeleteSomeClientCharacter() {
         EraseFromMap(ids[i]);
         if (ClientCharacter* unit = gone[i].get()) unit->DestoryR(0);
     }
-    if (MainRole) MainRole->ResetState();
+    if (MainRole) {
+        MainRole->ResetState();
+        if (PlayerStatusMgr* status = MainRole->GetStatusMgr()) status->Clear();
+    }
+    SPlayerStatusDataOfClient::ClearAllData();
 }
 
 void ClientCharacterManager::ClearCharacter() {

@@ -1,17 +1,19 @@
 // The registry's creation and refresh of units from sight snapshots.
 #include <algorithm>
 
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
 #include "net/CSnapShotRecords.h"
-#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientBullet.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientMonster.h"
 #include "units/ClientPet.h"
 #include "units/ClientPlayer.h"
 #include "units/ClientTower.h"
+#include "units/PlayerStatusMgr.h"
 
 namespace {
 
@@ -127,6 +129,7 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id,
     unit->SetAttribute(CharAttr_BaseMoveSpeed, monsterdata.m_uBaseMoveSpeed * 0.01f);
     unit->SetAttribute(CharAttr_MoveSpeed, basedata.MoveSpeed());
     unit->SetAttribute(CharAttr_Constitution, basedata.MoveSpeedDebuff());
+    unit->UpdateMoveSpeed();
 
     if (unit->GetAttribute(CharAttr_HP) <= 0 || monsterdata.m_uCharStatus == 3) {
         unit->OnDead(false);
@@ -138,6 +141,7 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id,
     unit->SetPlayerTypedProperty(monsterdata.m_unMasterID, 0);
     if (monsterdata.m_uMonsterType == kMonsterType5v5Tower)
         unit->TogglePlayerProperty(PROPERTY_ENABLE_SHADOW, false);
+    if (PlayerStatusMgr* status = unit->GetStatusMgr()) status->Clear();
     unit->InitModel();
     unit->InitMoveData();
     unit->SetServerDir(basedata.m_nDirX, basedata.m_nDirY, true, false);
@@ -181,6 +185,7 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientBullet(uint32_t id,
     unit->SetAttribute(CharAttr_BaseMoveSpeed, 1.0f);
     unit->SetAttribute(CharAttr_MoveSpeed, basedata.MoveSpeed());
     unit->SetAttribute(CharAttr_Constitution, basedata.MoveSpeedDebuff());
+    unit->UpdateMoveSpeed();
     unit->TogglePlayerFlag(PROPERTY_ISVIEWIGNORESHELTER, 0);
     unit->SetPlayerViewSight(bulletdata.ViewRange());
 
@@ -190,7 +195,10 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientBullet(uint32_t id,
     unit->InitModel();
     unit->InitMoveData();
     unit->SetServerDir(basedata.m_nDirX, basedata.m_nDirY, true, false);
-
+    if (bulletdata.m_uMoveTarPosX != 0 && bulletdata.m_uMoveTarPosY != 0 && basedata.m_uMoveSpeed != 0) {
+        unit->GetMoveCtrl()->PushMoveTo(unit, Vector3(bulletdata.MoveTarPosX(), 0, bulletdata.MoveTarPosY()),
+                                        true, Vector2());
+    }
     return unit;
 }
 
@@ -239,6 +247,7 @@ ClientPlayer* ClientCharacterManager::GetOrCreateClientPlayer(uint32_t id, const
     unit->SetAttribute(CharAttr_MagicAttack, playerdata.m_uiMagicAttack);
     unit->SetAttribute(CharAttr_PhysicsDef, playerdata.m_iPhysicsDef);
     unit->SetAttribute(CharAttr_MagicDef, playerdata.m_iMagicDef);
+    unit->UpdateMoveSpeed();
     unit->UpdateBatHeroLv(playerdata.m_ucLevel);
 
     if (playerdata.m_unHP == 0 && playerdata.m_unHPMax != 0) unit->SetPlayerDead(true);

@@ -88,7 +88,7 @@ bool ClientMonster::IsDynamicCull() {
 
 bool ClientMonster::IsTurnStart() {
     KIND_PATCH_INVOKE(ClientMonster, bool, IsTurnStart);
-    return pbmonsterData != nullptr && pbmonsterData->nTurnStart != 0;
+    return pbmonsterData != nullptr ? pbmonsterData->nTurnStart != 0 : ClientFighter::IsTurnStart();
 }
 
 void ClientMonster::InitTimes(uint32_t curlifetimes, uint32_t maxlifetimes) {

@@ -9,10 +9,11 @@
 struct MonsterCfgData;
 class SceneObject;
 
-#define CLIENT_MONSTER_OPS(X)                                                                    \
-    X(OnInit)                                                                                    \
-    X(InitTemplateData) X(GetParentObj) X(GetEffectScale) X(GetBindEffectScale) X(IsDynamicCull) \
-        X(InitRunStep) X(IsTurnStart) X(InitTimes) X(OnDead)
+#define CLIENT_MONSTER_OPS(X)                                                                              \
+    X(OnInit)                                                                                              \
+    X(InitTemplateData)                                                                                    \
+    X(GetParentObj) X(GetEffectScale) X(GetBindEffectScale) X(IsDynamicCull) X(InitRunStep) X(IsTurnStart) \
+        X(InitTimes) X(OnDead)
 
 class ClientMonster : public ClientFighter {
 public:
@@ -32,7 +33,7 @@ public:
     // The row's run step (the unit's own step has nothing to set).
     void InitRunStep();
     // Whether the monster turns back to its start direction after a move.
-    bool IsTurnStart();
+    bool IsTurnStart() override;
     // Stored for the scripts, with the frame's epoch-millisecond stamp.
     void InitTimes(uint32_t curlifetimes, uint32_t maxlifetimes);
 

@@ -1,5 +1,6 @@
 #include "units/ClientPet.h"
 
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/Extensions.h"
@@ -46,6 +47,28 @@ void ClientPet::Init() {
     KIND_PATCH_CALL(ClientPet, Init);
     ClientCharacter::Init();
     SetCharType(static_cast<uint16_t>(eCharType_Pet | eCharType_Character));
+}
+
+void ClientPet::OnUpdate(float deltaTime) {
+    KIND_PATCH_CALL(ClientPet, OnUpdate, deltaTime);
+    ClientCharacter* master =
+        m_uMasterID != 0 ? ClientCharacterManager::Instance()->GetClientCharacter(m_uMasterID) : nullptr;
+    if (master != nullptr) {
+        const Vector3& p = _position;
+        const Vector3& to = master->GetPosition();
+        if (Vector3::distance(p, to) > 0.1f) {
+            MsgNotifyPlayerMoveList& list = *tempMoveList;
+            list.vPos.x = MathUtil::toInt16(p.x * 100.0f);
+            list.vPos.y = MathUtil::toInt16(p.z * 100.0f);
+            list.kTargetPos[0].x = MathUtil::toInt16(to.x * 100.0f);
+            list.kTargetPos[0].y = MathUtil::toInt16(to.z * 100.0f);
+            list.uMoveTime = CharacterManager::Instance()->GetServerTimeByClientTime();
+            list.stSize = 1;
+            GetMoveCtrl()->OnResetMove(this);
+            GetMoveCtrl()->Push_MoveList(this, list);
+        }
+    }
+    ClientCharacter::OnUpdate(deltaTime);
 }
 
 void ClientPet::InitTemplateData() {

@@ -14,7 +14,8 @@ struct HeroData;
 class MsgNotifyPlayerMoveList;
 
 #define CLIENT_PET_OPS(X) \
-    X(OnRelease) X(OnInit) X(Init) X(InitTemplateData) X(IsDynamicCull) X(GetWorldPosition) X(SetPetPath)
+    X(OnRelease)          \
+    X(OnInit) X(Init) X(OnUpdate) X(InitTemplateData) X(IsDynamicCull) X(GetWorldPosition) X(SetPetPath)
 
 class ClientPet : public ClientCharacter {
 public:
@@ -28,6 +29,8 @@ public:
     void OnRelease() override;
     void OnInit() override;
     void Init() override;
+    // Follows the master by a one-point move list, then the unit's own step.
+    void OnUpdate(float deltaTime) override;
     void InitTemplateData() override;
     bool IsDynamicCull() override;
     Vector3 GetWorldPosition() override;

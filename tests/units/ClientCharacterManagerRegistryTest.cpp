@@ -4,8 +4,8 @@
 
 #include "ClientCharacterManagerFixture.h"
 #include "engine/FrameLoop.h"
-#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientBullet.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientMonster.h"
 #include "units/ClientPet.h"
 #include "units/ClientPlayer.h"

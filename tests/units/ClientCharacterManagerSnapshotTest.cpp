@@ -1,7 +1,8 @@
 // Units filled from sight snapshots: monsters, bullets and heroes.
 #include "ClientCharacterManagerFixture.h"
-#include "units/ClientCharacterTypedProperty.h"
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "units/ClientBullet.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientMonster.h"
 #include "units/ClientPlayer.h"
 
@@ -216,6 +217,32 @@ TEST_F(Snapshot, HeroSnapshotForAnotherKindGivesNoneAndKeepsTheUnit) {
     ASSERT_NE(kept, nullptr);
     EXPECT_NE(dynamic_cast<ClientMonster*>(kept), nullptr);
     EXPECT_EQ(kept->GetProfession(), 0u);  // unchanged
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Snapshot, BulletFliesTowardItsTargetOnlyWithTargetAndSpeed) {
+    struct Case {
+        uint16_t tx, ty, speed;
+        bool moves;
+    };
+    const Case cases[] = {
+        {500, 600, 30, true}, {0, 600, 30, false}, {500, 0, 30, false}, {500, 600, 0, false}};
+    uint32_t id = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(id);
+        CSnapShotBaseData base = Base(0x08);
+        base.m_uMoveSpeed = c.speed;
+        CSnapShotBulletData b;
+        b.m_unBulletID = 3801;
+        b.m_uMoveTarPosX = c.tx;
+        b.m_uMoveTarPosY = c.ty;
+        ClientCharacter* u = m->GetOrCreateClientBullet(++id, base, b);
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(u->GetMoveCtrl()->IsMoving(), c.moves);
+    }
 }
 
 }  // namespace

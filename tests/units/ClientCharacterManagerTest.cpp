@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "core/ClassObjPool.h"
+#include "engine/Engine.h"
 #include "engine/Layers.h"
 #include "lua/LuaEnv.h"
+#include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterManagerBindings.h"
+#include "units/ClientMonster.h"
 
 // The layer numbers are cached for the whole run, so one test walks the whole story in order.
 TEST(ClientCharacterManagerLayers, LookedUpUntilFoundThenCached) {
@@ -28,4 +33,43 @@ TEST(ClientCharacterManagerLayers, ReplacementAnswersWhileInstalled) {
     }
     // The environment is gone, and its replacement with it.
     EXPECT_NE(ClientCharacterManager::GetIgnoreRenderLayer(), 3);
+}
+
+// The scripts reach the registry and the kinds through their bindings, and can replace their
+// operations.
+TEST(ClientCharacterManagerScripts, BoundAndReplaceable) {
+    Engine::reset();
+    {
+        LuaEnv env;
+        ClientCharacterBindings::Bind(env);
+        ClientCharacterManagerBindings::Bind(env);
+        ClientCharacterManager* m = ClientCharacterManager::Instance();
+        EXPECT_EQ(env.DoStringResult<int>(R"(
+            local m = ClientCharacterManager.Instance()
+            local u = m:GetOrCreateClientCharacter(5, 0x10)
+            m.towerState = 1
+            return u:GetCharType() + m.towerState)"),
+                  0x11);
+        ClientCharacter* u = m->GetClientCharacter(5);
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(m->towerState, 1u);
+
+        env.DoString(R"(
+            local patch = require('patch')
+            patch.replace('ClientCharacterManager', 'GetClientCharacter', function(self, id)
+              if id == 6 then return self:GetMainRole() end
+              return nil
+            end)
+            patch.replace('ClientMonster', 'GetEffectScale', function(unit) return 7 end))");
+        EXPECT_EQ(m->GetClientCharacter(5), nullptr);
+        ClientRole* role = m->GetMainRole();
+        EXPECT_EQ(m->GetClientCharacter(6), role);
+        EXPECT_FLOAT_EQ(static_cast<ClientMonster*>(u)->GetEffectScale(), 7.0f);
+        env.DoString("require('patch').restore('ClientCharacterManager', 'GetClientCharacter')");
+        EXPECT_EQ(m->GetClientCharacter(5), u);
+        m->ClearMainRole();
+        m->Destory();
+    }
+    ClassObjPoolBase::Dispose();
+    Engine::reset();
 }
