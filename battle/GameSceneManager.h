@@ -301,6 +301,8 @@ public:
 
     ~GameSceneManager() override;
     void Dispose() override;
+    // The worker is stopped before the program ends.
+    void OnApplicationQuit() override;
 
 private:
     friend class Singleton<GameSceneManager>;

@@ -62,6 +62,10 @@ void GameSceneManager::Dispose() {
     if (Texture2D* t = _texture.get()) Object::destroy(t);
 }
 
+void GameSceneManager::OnApplicationQuit() {
+    updateThread = std::jthread();
+}
+
 void GameSceneManager::LoadMaskData(const std::string& path) {
     if (s_patch.IsPatched(kLoadMaskData)) [[unlikely]]
         return s_patch.Call(kLoadMaskData, this, path);

@@ -223,7 +223,10 @@ TEST_F(GameSceneManagerVisionTest, TheWorkerRunsPassesUntilEnded) {
     EXPECT_LT(after, 80u);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Finished(), after);
-    // A map object destroyed while its worker runs stops it first.
+    // Quitting stops the worker; so does destroying the map object while it runs.
+    map->Begin();
+    map->OnApplicationQuit();
+    EXPECT_FALSE(map->IsMistRunning());
     map->Begin();
     map->Destory();
     map = GameSceneManager::Instance();
