@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "battle/BattleManager.h"
+#include "battle/GameSceneManager.h"
 #include "core/Tool.h"
 #include "net/CharacterManager.h"
 #include "net/CommonManager.h"
@@ -44,7 +45,7 @@ void Reset() {
     Saroq::BattleManager::bConnectBattleServer.store(false);
     Saroq::BattleManager::IsInGame.store(false);
     LobbyManager::Instance()->SetLobbyState(false);
-    MatchManager::Instance()->lastMapId = 0;
+    GameSceneManager::Instance()->CurMapID = 0;
     CharacterManager::SetRoleID(0);
     CharacterManager::Instance()->SetUserName(std::string("demo"), std::string("demo"));
     LoginManager::Instance()->StartUp();
@@ -72,7 +73,7 @@ void BM_FullLoginToBattleLink(benchmark::State& state) {
         Reset();
         state.ResumeTiming();
         LoginManager::Instance()->ConnectGateServer("127.0.0.1", servers.GatePort(), 1);
-        if (!Pump([] { return MatchManager::Instance()->lastMapId != 0; })) {
+        if (!Pump([] { return GameSceneManager::Instance()->CurMapID != 0; })) {
             state.SkipWithError("login did not reach the map change");
             break;
         }
