@@ -16,7 +16,9 @@
 
 #include "battle/BattleManager.h"
 #include "battle/GameSceneManager.h"
+#include "core/CSharpCallLuaUtil.h"
 #include "core/Tool.h"
+#include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
 #include "net/CommonManager.h"
 #include "net/GameSocketManager.h"
@@ -65,6 +67,10 @@ bool Pump(F done) {
 
 void BM_FullLoginToBattleLink(benchmark::State& state) {
     NetSettings::ResetToDefaults();
+    // The map change asks the scripts for the map's data before it loads the map.
+    LuaEnv env;
+    env.DoString("function DC_GetWorldMapData_Info(map) return 'map' .. map, 0.5, -1, 0.25 end", "map.lua");
+    CSharpCallLuaUtil::Init(env);
     netserver::GateBattleOptions o;
     o.startByte = NetSettings::ScramblerStartByte();
     netserver::GateBattleServers servers(o);
@@ -79,6 +85,7 @@ void BM_FullLoginToBattleLink(benchmark::State& state) {
         }
     }
     Reset();
+    CSharpCallLuaUtil::ClearFuncation();
 }
 BENCHMARK(BM_FullLoginToBattleLink)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
