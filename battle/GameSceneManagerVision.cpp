@@ -62,6 +62,10 @@ void GameSceneManager::Dispose() {
     if (Texture2D* t = _texture.get()) Object::destroy(t);
 }
 
+void GameSceneManager::OnApplicationQuit() {
+    updateThread = std::jthread();
+}
+
 void GameSceneManager::LoadMaskData(const std::string& path) {
     if (s_patch.IsPatched(kLoadMaskData)) [[unlikely]]
         return s_patch.Call(kLoadMaskData, this, path);
@@ -147,9 +151,8 @@ void GameSceneManager::CollectMistViewers() {
         // Read without the query that would make a placeholder main role.
         if (ClientCharacter* main = reg->PeekMainRole()) {
             hasMainRole = true;
-            const uint16_t side = main->GetSide();
-            for (const auto& [id, u] : reg->clientcharacters()) {
-                if (!u || u->GetSide() != side || u->IsDead()) continue;
+            for (ClientCharacter* u : reg->GetCharactersBySide(main->GetSide())) {
+                if (!u || u->IsDead()) continue;
                 viewers.emplace_back(
                     static_cast<float>(MathUtil::toUInt16Low(u->GetPositionX() / BLOCKGRIDSIZE)),
                     static_cast<float>(MathUtil::toUInt16Low(u->GetPositionZ() / BLOCKGRIDSIZE)),

@@ -1,6 +1,7 @@
 #include "battle/MoveBindings.h"
 
 #include "battle/VGamePlayerMoveCtrl.h"
+#include "lua/LuaCallable.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaEnv.h"
@@ -206,9 +207,51 @@ void BindFollower(LuaEnv& env) {
         .Field("m_vPosTar", &P::m_vPosTar);
 }
 
+// The unit's movement step and move speed, added to the unit's own class table.
+void BindUnitMovement(LuaEnv& env) {
+    using U = ClientCharacter;
+    LuaClass<U>(env, "ClientCharacter")
+        .Method("GetMoveCtrl", &U::GetMoveCtrl)
+        .Method("UpdateMoving", &U::UpdateMoving)
+        .Method("UpdateHeight", &U::UpdateHeight)
+        .Static("Player_IsMoving", &U::Player_IsMoving)
+        .Method("IsMoving", &U::IsMoving)
+        .Method("setMoving", &U::setMoving)
+        .Method("StopMove", &U::StopMove)
+        .Method("SetMoveEndCallBack", &U::SetMoveEndCallBack)
+        .Method("SetLastUpdateTime", &U::SetLastUpdateTime)
+        .Method("GetLastUpdateTime", &U::GetLastUpdateTime)
+        .Method("GetNowUpdateFrameTime", &U::GetNowUpdateFrameTime)
+        .Method("GetGameFrameTime", &U::GetGameFrameTime)
+        .Method("SetLastMove", &U::SetLastMove)
+        .Method("GetLastMove", &U::GetLastMove)
+        .Method("setOverTime", &U::setOverTime)
+        .Method("getOverTime", &U::getOverTime)
+        .Method("setRunOverTime", &U::setRunOverTime)
+        .Method("getRunOverTime", &U::getRunOverTime)
+        .Method("SetServerMoveState", &U::SetServerMoveState)
+        .Method("IsTurnStart", &U::IsTurnStart)
+        .Method("SetAssaultDelayTime", &U::SetAssaultDelayTime)
+        .Method("SetAssaultDist", &U::SetAssaultDist)
+        .Method("GetAssaultDist", &U::GetAssaultDist)
+        .Method("setAssault_SkillID", &U::setAssault_SkillID)
+        .Method("getAssault_SkillID", &U::getAssault_SkillID)
+        .Method("ClearAssaultSkillID", &U::ClearAssaultSkillID)
+        .Method("SetBaseMoveSpeed", &U::SetBaseMoveSpeed)
+        .Method("SetMoveRate", &U::SetMoveRate)
+        .Method("SetAgility", &U::SetAgility)
+        .Method("UpdateMoveSpeed", &U::UpdateMoveSpeed)
+        .Method("UpdateStatusMoveSpeed", &U::UpdateStatusMoveSpeed)
+        .Static("funcCalcFinalMoveSpeed", &U::funcCalcFinalMoveSpeed)
+        .Method("SetFinalMoveSpeed", &U::SetFinalMoveSpeed)
+        .Method("GetFinalMoveSpeed", &U::GetFinalMoveSpeed)
+        .Field("_finalmovespeed", &U::_finalmovespeed);
+}
+
 }  // namespace
 
 void Bind(LuaEnv& env) {
+    BindUnitMovement(env);
     BindCore(env);
     BindLeaps(env);
     BindDash(env);

@@ -1,7 +1,8 @@
 #pragma once
 // Script view of a unit's movement objects: Saroq.VGameMoveCoreCtrl, Saroq.VGameMoveCtrl,
-// Saroq.VGamePlayerMoveCtrl, Saroq.AssaultMgr, Saroq.SkipMgr and Saroq.SkipNode. Their replacement
-// slots hand the object to the script, so these classes must be bound wherever slots are filled.
+// Saroq.VGamePlayerMoveCtrl, Saroq.AssaultMgr, Saroq.SkipMgr and Saroq.SkipNode, and the movement
+// operations of ClientCharacter. Their replacement slots hand the object to the script, so these
+// classes must be bound wherever slots are filled.
 class LuaEnv;
 
 namespace MoveBindings {

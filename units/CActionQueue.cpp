@@ -32,6 +32,11 @@ bool CActionQueue::Push_Action(SAction* action) {
         Logger::LogError("CActionQueue.Push_Action: no entry to queue");
         return false;
     }
+    if (action->m_queue != nullptr) {
+        Logger::LogError("CActionQueue.Push_Action: entry of reply {0} is queued already",
+                         action->uiSkillReplyId);
+        return false;
+    }
     action->dwPushTime = GetGameFrameTime();
     PushBack(action);
     return true;
@@ -207,6 +212,16 @@ void CActionQueue::Clear() {
     m_head = 0;
 }
 
+void CActionQueue::Forget(SAction* action) {
+    for (size_t i = 0; i < m_count; ++i) {
+        if (m_ring[Slot(i)] == action) {
+            TakeAt(i);
+            return;
+        }
+    }
+    action->m_queue = nullptr;
+}
+
 void CActionQueue::PushBack(SAction* action) {
     if (m_count == m_ring.size()) {
         // Grow to the next power of two, unrolling the ring so the head sits at slot 0.
@@ -217,6 +232,7 @@ void CActionQueue::PushBack(SAction* action) {
     }
     m_ring[Slot(m_count)] = action;
     ++m_count;
+    action->m_queue = this;
 }
 
 SAction* CActionQueue::PopFront() {
@@ -224,6 +240,7 @@ SAction* CActionQueue::PopFront() {
     m_ring[m_head] = nullptr;
     m_head = (m_head + 1) & (m_ring.size() - 1);
     --m_count;
+    a->m_queue = nullptr;
     return a;
 }
 
@@ -232,5 +249,6 @@ SAction* CActionQueue::TakeAt(size_t index) {
     for (size_t i = index; i + 1 < m_count; ++i) m_ring[Slot(i)] = m_ring[Slot(i + 1)];
     m_ring[Slot(m_count - 1)] = nullptr;
     --m_count;
+    a->m_queue = nullptr;
     return a;
 }

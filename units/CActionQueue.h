@@ -51,7 +51,7 @@ public:
     uint32_t GetGameFrameTime();
 
     // Stamps the push time and appends at the tail (new entries, and entries put back unrun).
-    // The queue takes ownership. A null entry is refused (false).
+    // The queue takes ownership. A null entry, or one already in a queue, is refused (false).
     bool Push_Action(SAction* action);
     // Queues a skill action due now; the queue takes ownership of `skillactioninfo`. Empty texts
     // keep the entry's empty defaults. A null payload is refused (false) and nothing is queued.
@@ -92,6 +92,9 @@ public:
     SAction* At(size_t index) const { return index < m_count ? m_ring[Slot(index)] : nullptr; }
 
 private:
+    friend class SAction;
+    // An entry released while queued leaves the queue.
+    void Forget(SAction* action);
     size_t Slot(size_t index) const { return (m_head + index) & (m_ring.size() - 1); }
     void PushBack(SAction* action);
     SAction* PopFront();

@@ -178,7 +178,8 @@ void ClientCharacter::ClearStatusesAndActions() {
     statusMgr->Clear();
 }
 
-bool ClientCharacter::IsControled() const {
+bool ClientCharacter::IsControled() {
+    UNIT_PATCH_INVOKE(bool, IsControled);
     return statusMgr->HaveSpecialEffect(uint32_t{eStatus_ForceAttack});
 }
 
@@ -213,6 +214,7 @@ void ClientCharacter::OnUpdate(float deltaTime) {
     // the bullet path, facing and the timed actions, as far as the unit has them.
     UpdateMoving();
     statusMgr->OnUpdate();  // statuses and timed actions: expiry
+    if (IsBullet()) _updateBulletPath();
     ProcessDir();
     if (_positionchanged) {
         if (gameobject) {

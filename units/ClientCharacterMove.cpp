@@ -5,10 +5,13 @@
 #include <limits>
 
 #include "battle/VGamePlayerMoveCtrl.h"
+#include "core/DataConfigManager.h"
 #include "core/TimeManager.h"
 #include "core/Tool.h"
 #include "lua/LuaCallable.h"
 #include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterTypedProperty.h"
 #include "units/PlayerStatusMgr.h"
 
 namespace {
@@ -17,6 +20,8 @@ namespace {
 constexpr float kFallSpeed = 10.0f;
 // A monster keeps its run animation this long after its run ended, ms.
 constexpr int64_t kRunEndGrace = 500;
+// A bullet status row's path type that keeps the bullet on its master.
+constexpr int32_t kPathFollowsMaster = 6;
 // A status with this client effect keeps the unit's animations out of the movement step.
 constexpr int32_t kNoMoveAnimationEffect = 9;
 
@@ -66,6 +71,18 @@ void ClientCharacter::UpdateHeight(float deltaTime) {
     if (_position.y <= 0.0f) return;
     _position.y = std::max(0.0f, _position.y - kFallSpeed * deltaTime);
     MoveRootToPosition();
+}
+
+void ClientCharacter::_updateBulletPath() {
+    UNIT_PATCH_CALL(_updateBulletPath);
+    auto* bullet = dynamic_cast<sBulletProperty*>(m_pTypedProperty);
+    if (!IsBullet() || !bullet) return;
+    const BulletStatuData* row =
+        Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBulletStatuData(bullet->uStatusID);
+    if (!row || row->nPathType != kPathFollowsMaster) return;
+    ClientCharacter* master = ClientCharacterManager::Instance()->GetClientCharacter(bullet->uMasterID);
+    if (!master || master->IsErrorPlayer()) return;
+    SetPosition(master->GetPosition());
 }
 
 bool ClientCharacter::Player_IsMoving(ClientCharacter* c) {

@@ -125,6 +125,14 @@ bool ClientCharacter::IsNearBorder(float x, float y) {
 void ClientCharacter::SetCollectTarIDPos(const Vector3& vPos) {
     UNIT_PATCH_CALL(SetCollectTarIDPos, vPos);
     if (m_vCollideCollectTarID.empty()) return;
+    // Units that carry each other (as the server may list them) would drag each other for ever:
+    // a unit already dragging further up the call chain is not dragged again.
+    static std::vector<const ClientCharacter*> dragging;
+    if (std::find(dragging.begin(), dragging.end(), this) != dragging.end()) return;
+    dragging.push_back(this);
+    struct Pop {
+        ~Pop() { dragging.pop_back(); }
+    } pop;
     // One end point for all: shortened for one unit, it stays shortened for the next.
     float endX = vPos.x, endZ = vPos.z;
     // A copy: moving a carried unit may reach back into this list.

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kMoveSpeedAttr = 17;  // CharAttr_MoveSpeed
+
 const StatusData* RowOf(const SPlayerStatusDataOfClient* data) {
     return Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(data->nStatusID,
                                                                                      data->sLevel);
@@ -69,6 +71,13 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     if (s_patch.IsPatched(kAddStatus)) [[unlikely]]
         return s_patch.Invoke<bool>(kAddStatus, this, statusdata);
     if (statusdata == nullptr) return false;
+    if (statusdata->m_holder != nullptr && statusdata->m_holder != this) {
+        // Kept by another unit's manager: one list per record, or a destroy would leave the other
+        // holding a record back in its pool.
+        Logger::LogError("PlayerStatusMgr.AddStatus: status record {0} belongs to another unit",
+                         statusdata->ID);
+        return false;
+    }
     const StatusData* row = RowOf(statusdata);
     if (row == nullptr || m_pParentPlayer == nullptr) {
         SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusdata);
@@ -122,18 +131,30 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     RecomputeSpecialFlag();
 
     data->nClientEffect = Saroq::DataConfigManager::GetClientEffect(row);
+    // Taken from the row now: the scripts asked below may replace the table it lives in.
+    const bool moveSpeed = Saroq::DataConfigManager::IsHasValueChange(row, kMoveSpeedAttr);
+    const int percent = Saroq::DataConfigManager::GetValueChangePercent(row, kMoveSpeedAttr);
+    const int transform = Saroq::DataConfigManager::GetValueChangeTransform(row, kMoveSpeedAttr);
 
     m_vecPlayerStatus.push_back(data);
     data->m_holder = this;
+    const uint32_t holderID = data->uiTagetPlayerID;
+    const uint8_t overlap = data->uiOverlap;
     int32_t sound = 0;
-    if (CSharpCallLuaUtil::FunLuaFuncation(eGameLUAInteractionType::eAddStatus, sound, data->ID,
-                                           data->nStatusID, data->sLevel, data->uiSourcePlayerID,
-                                           data->uiTagetPlayerID, passed, data->dwStartTime,
-                                           data->nDurationTime, data->uiOverlap))
-        data->pBindSoundEvent = sound;
+    const bool answered = CSharpCallLuaUtil::FunLuaFuncation(
+        eGameLUAInteractionType::eAddStatus, sound, data->ID, data->nStatusID, data->sLevel,
+        data->uiSourcePlayerID, holderID, passed, data->dwStartTime, data->nDurationTime, overlap);
+    // The scripts may have removed the status meanwhile; a record back in its pool gets nothing.
+    if (answered && data->m_holder == this) data->pBindSoundEvent = sound;
 
-    // A move-speed value change (attribute 17) would go to the holder's status move speed here; the
-    // unit's move-speed side is not part of this build yet, so nothing is called.
+    if (moveSpeed) {
+        ClientCharacterManager* units = ClientCharacterManager::Instance();
+        ClientCharacter* holder = units->GetClientCharacter(holderID);
+        if (holder == nullptr) holder = units->GetClientCharacter(ClientCharacterManager::INVALID_CHAR_ID);
+        if (holder != nullptr)
+            holder->UpdateStatusMoveSpeed(static_cast<float>(percent), static_cast<float>(transform),
+                                          overlap);
+    }
     return true;
 }
 
@@ -410,8 +431,8 @@ int32_t PlayerStatusMgr::GetClientEffect(const std::vector<int32_t>& iClientEffe
 bool PlayerStatusMgr::HasClientEffect(int32_t nClientEffect, int32_t eEffect) {
     if (s_patch.IsPatched(kHasClientEffect)) [[unlikely]]
         return s_patch.Invoke<bool>(kHasClientEffect, nClientEffect, eEffect);
-    if (eEffect < 0 || eEffect > 31) return false;
-    return (static_cast<uint32_t>(nClientEffect) & (1u << eEffect)) != 0;
+    // Ids are taken modulo 32 as when the set was made from a row's list.
+    return (static_cast<uint32_t>(nClientEffect) & FlagBit(eEffect)) != 0;
 }
 
 void PlayerStatusMgr::SetBindSoundEvent(SPlayerStatusDataOfClient* status, int32_t soundEvent) {

@@ -198,7 +198,8 @@ public:
     // One error line with the unit id and its status ids.
     void DebugStatusInfo();
 
-    // The bit set of a list of client-effect ids; whether id `eEffect` is in a set.
+    // The bit set of a list of client-effect ids; whether id `eEffect` is in a set. Ids count
+    // modulo 32 in both.
     static int32_t GetClientEffect(const std::vector<int32_t>& iClientEffects);
     static bool HasClientEffect(int32_t nClientEffect, int32_t eEffect);
 

@@ -1,6 +1,7 @@
 #include "units/SAction.h"
 
 #include "core/ClassObjPool.h"
+#include "units/CActionQueue.h"
 
 SSkillAction* SSkillAction::Get() {
     return ClassObjPool<SSkillAction>::Get();
@@ -95,6 +96,7 @@ void SAction::OnInit() {
 }
 
 void SAction::OnRelease() {
+    if (m_queue) m_queue->Forget(this);
     ResetFields();
     if (beattackedinfo) beattackedinfo->Destory();
     if (skillactioninfo) skillactioninfo->Destory();

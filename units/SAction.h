@@ -12,6 +12,7 @@
 namespace SkillMsg {
 class SSkillReply;
 }
+class CActionQueue;
 
 enum enumAction : int16_t {
     A_INTONATE = 0,
@@ -133,8 +134,13 @@ public:
     void SetAttackInfo(SBeAttacked* info);
 
     void OnInit() override;
+    // Also takes the entry out of the queue that still holds it, so no queue ever keeps an entry
+    // that is back in its pool.
     void OnRelease() override;
 
 private:
+    friend class CActionQueue;
     void ResetFields();
+
+    CActionQueue* m_queue = nullptr;  // the queue holding the entry, if any
 };

@@ -276,6 +276,17 @@ void BindStatuses(LuaEnv& env) {
         .Method("GetIcons", &M::GetIcons)
         .Property("m_uSpecialFlag", [](M& m) { return m.SpecialFlag(); })
         .Property("m_vecPlayerStatus", [](M& m) { return m.Statuses(); });
+
+    // The unit's own manager and queues, added to the unit's class (bound with the unit base).
+    using C = ClientCharacter;
+    LuaClass<C>(env, "ClientCharacter")
+        .Method("GetStatusMgr", [](C& c) { return c.GetStatusMgr(); })
+        .Method("GetActionQueue", [](C& c) { return c.GetActionQueue(); })
+        .Method("GetSimulateActionQueue", [](C& c) { return c.GetSimulateActionQueue(); })
+        .Method("IsControled", [](C& c) { return c.IsControled(); })
+        .Property("statusMgr", [](C& c) { return c.GetStatusMgr(); })
+        .Property("m_actionQueue", [](C& c) { return c.GetActionQueue(); })
+        .Property("m_simulateQueue", [](C& c) { return c.GetSimulateActionQueue(); });
 }
 
 }  // namespace

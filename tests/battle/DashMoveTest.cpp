@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "core/DataConfigManager.h"
+#include "tests/battle/GameSceneManagerTestKit.h"
 #include "tests/battle/MoveTestSupport.h"
 
 using namespace Saroq;
@@ -259,6 +261,64 @@ TEST_F(DashTest, SkillLevelRowGivesSpeedAndGravity) {
     dash().setAssaultDest(Vector3(1, 0, 0));
     dash().setHitMaskKeepStatus(true);
     EXPECT_FLOAT_EQ(dash().getAssaultDist(), 3.0f);
+}
+
+class DashOnMapTest : public DashTest {
+protected:
+    void SetUp() override {
+        DashTest::SetUp();
+        if (GameSceneManager::HasInstance()) GameSceneManager::Instance()->Destory();
+        // A wall across the map at world x 5 to 6, on an otherwise open walk grid.
+        const int r0 = GameSceneManager::CHANGEPOSTOBLOCKGRID(5.0f),
+                  r1 = GameSceneManager::CHANGEPOSTOBLOCKGRID(6.0f);
+        Texture2D* walk = MapMasks::Image("walk", 512, 512,
+                                          [r0, r1](int, int y) { return 511 - y >= r0 && 511 - y <= r1; });
+        Texture2D* edge = MapMasks::Image("edge", 512, 512, MapMasks::None);
+        GameSceneManager::Instance()->OnBlockLoaded("walk", walk);
+        GameSceneManager::Instance()->OnEdgeLoaded("edge", edge);
+        Object::destroyImmediate(walk);
+        Object::destroyImmediate(edge);
+    }
+    void TearDown() override {
+        GameSceneManager::Instance()->Destory();
+        DashTest::TearDown();
+    }
+};
+
+TEST_F(DashOnMapTest, WallStopsADashThatRespectsTheGridUntilItsTimeIsUp) {
+    struct Case {
+        const char* name;
+        uint16_t kind;
+        bool throughMask;
+        bool crosses;
+    };
+    const std::vector<Case> cases = {
+        {"respects the grid", 0x40, false, false},
+        {"passes through", 0x40, true, true},
+        {"bullets ignore the grid", 0x08, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctrl.InitMoveCtrl();
+        unit.SetCharType(c.kind);
+        Place(2, 100);
+        Start(Vector3(10, 0, 100), 10.0f, 0.0f);
+        dash().setThroughMask(c.throughMask);
+        float furthest = 0;
+        bool done = false;
+        for (int i = 0; i < 7 && !done; ++i) {
+            done = DashFrame(0.1f);
+            if (!done) furthest = std::max(furthest, Ground().x);
+        }
+        EXPECT_FALSE(done);
+        if (c.crosses)
+            EXPECT_GT(furthest, 6.0f);
+        else
+            EXPECT_LT(furthest, 5.0f);
+        // The time runs on; the finish places the unit at the destination.
+        EXPECT_TRUE(DashFrame(0.1f) || DashFrame(0.1f));
+        EXPECT_GROUND(Ground(), 10, 100);
+    }
 }
 
 }  // namespace

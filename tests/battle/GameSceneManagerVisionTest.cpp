@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Texture.h"
 #include "tests/resources/ResourceFixture.h"
+#include "tests/units/ClientCharacterManagerFixture.h"
 
 namespace {
 
@@ -222,7 +223,10 @@ TEST_F(GameSceneManagerVisionTest, TheWorkerRunsPassesUntilEnded) {
     EXPECT_LT(after, 80u);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Finished(), after);
-    // A map object destroyed while its worker runs stops it first.
+    // Quitting stops the worker; so does destroying the map object while it runs.
+    map->Begin();
+    map->OnApplicationQuit();
+    EXPECT_FALSE(map->IsMistRunning());
     map->Begin();
     map->Destory();
     map = GameSceneManager::Instance();
@@ -289,3 +293,49 @@ TEST_F(GameSceneManagerVisionLoadTest, LoadMaskDataFetchesTheTableAndMakesANewTe
 }
 
 }  // namespace
+
+// The viewers come from the unit registry: the living units of the main role's side.
+class GameSceneManagerVisionUnitsTest : public RegistryFixture {
+protected:
+    void SetUp() override {
+        RegistryFixture::SetUp();
+        if (GameSceneManager::HasInstance()) GameSceneManager::Instance()->Destory();
+        map = GameSceneManager::Instance();
+    }
+    void TearDown() override {
+        map->Destory();
+        RegistryFixture::TearDown();
+    }
+    ClientCharacter* Unit(uint32_t id, uint16_t side, float x, float z) {
+        ClientCharacter* u = Make(id, 0x10);
+        u->SetPlayerSide(side);
+        u->SetPosition(x, z, true);
+        return u;
+    }
+    int Value(float x, float z) {
+        return map->_mistvaluer[GameSceneManager::MIST_ARRAY_INDEX(static_cast<int>(z / 0.79999995f),
+                                                                   static_cast<int>(x / 0.79999995f))];
+    }
+    GameSceneManager* map = nullptr;
+};
+
+TEST_F(GameSceneManagerVisionUnitsTest, TheLivingUnitsOfTheMainRolesSideSee) {
+    Unit(1, 1, 150.0f, 150.0f);
+    // Without a main role nothing is made for it, and the passes end at once.
+    map->CollectMistViewers();
+    map->RunMistPass();
+    EXPECT_EQ(m->PeekMainRole(), nullptr);
+    EXPECT_EQ(map->_updateindex, 0u);
+
+    m->GetMainRole()->SetPlayerSide(1);
+    Unit(2, 2, 200.0f, 150.0f);  // another side
+    ClientCharacter* dead = Unit(3, 1, 150.0f, 250.0f);
+    dead->SetDead(true);
+    Unit(4, 1, 250.0f, 250.0f);
+    map->CollectMistViewers();
+    for (int i = 0; i < 70; ++i) map->RunMistPass();
+    EXPECT_EQ(Value(150.0f, 150.0f), 255);
+    EXPECT_EQ(Value(250.0f, 250.0f), 255);
+    EXPECT_EQ(Value(200.0f, 150.0f), 128);
+    EXPECT_EQ(Value(150.0f, 250.0f), 128);
+}

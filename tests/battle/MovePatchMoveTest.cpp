@@ -75,3 +75,30 @@ TEST_F(MovePatchTest, ScriptsReachTheFollowerThroughTheBinding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovePatchTest, ScriptsDriveAUnitsMovement) {
+    env.DoString(R"(
+        function go(u)
+            u:SetFinalMoveSpeed(4)
+            u:GetMoveCtrl():PushMoveTo(u, {x = 8, y = 0, z = 0}, true, {x = 0, y = 0})
+            ended = false
+            u:SetMoveEndCallBack(function() ended = true end)
+            return u:IsMoving(), ClientCharacter.funcCalcFinalMoveSpeed(1)
+        end)");
+    Place(0, 0);
+    bool moving = false;
+    float capped = 0;
+    env.GetGlobalFunction("go").Query(std::tie(moving, capped), &unit);
+    EXPECT_TRUE(moving);
+    EXPECT_FLOAT_EQ(capped, 1.6f);
+    for (int i = 0; i < 30; ++i) {
+        Clock(0.1f, 100);
+        unit.UpdateMoving();
+    }
+    EXPECT_GROUND(Ground(), 8, 0);
+    EXPECT_TRUE(env.DoStringResult<bool>("return ended"));
+}
+
+}  // namespace

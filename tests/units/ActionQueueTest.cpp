@@ -98,6 +98,29 @@ TEST_F(ActionQueueTest, RequeuedEntryKeepsItsTimesButNotItsPushTime) {
     EXPECT_EQ(q.Count(), 1u);
 }
 
+TEST_F(ActionQueueTest, AnEntryIsInOneQueueAtMostAndLeavesItWhenDestroyed) {
+    ASSERT_TRUE(q.Push_BeAttacked(HitPayload(1), 1, "", 0, false));
+    ASSERT_TRUE(q.Push_BeAttacked(HitPayload(2), 2, "", 0, false));
+    ASSERT_TRUE(q.Push_BeAttacked(HitPayload(3), 3, "", 0, false));
+    SAction* middle = q.At(1);
+    LogCapture cap;
+    EXPECT_FALSE(q.Push_Action(middle));  // queued twice would be destroyed twice
+    CActionQueue other;
+    EXPECT_FALSE(other.Push_Action(middle));
+    EXPECT_EQ(cap.count(LogType::Error), 2u);
+    EXPECT_EQ(q.Count(), 3u);
+
+    middle->Destory();  // a script destroying a queued entry
+    ASSERT_EQ(q.Count(), 2u);
+    EXPECT_EQ(q.At(0)->uiSkillReplyId, 1u);
+    EXPECT_EQ(q.At(1)->uiSkillReplyId, 3u);
+
+    SAction* a = nullptr;
+    ASSERT_TRUE(q.PopNextAction(a));
+    ASSERT_TRUE(other.Push_Action(a));  // popped: free to go anywhere
+    EXPECT_EQ(other.Count(), 1u);
+}
+
 TEST_F(ActionQueueTest, SkippedHeadIsDroppedEvenWhenNotDue) {
     ASSERT_TRUE(q.Push_BeAttacked(HitPayload(2), 1, "", 10000, false));
     q.At(0)->bSkip = true;

@@ -291,6 +291,7 @@ TEST_F(StatusScale, HidingStatusesHalveTheAlphaOutsideGrass) {
     unit->UpdateTransparent();
     EXPECT_FLOAT_EQ(unit->GetTransparent(), 0.8f);
     Add(44);
+    ASSERT_TRUE(unit->GetStatusMgr()->HaveSpecialEffect(uint32_t{eStatus_Translucent}));
     unit->UpdateTransparent();
     EXPECT_FLOAT_EQ(unit->GetTransparent(), 0.5f);
     unit->SetPlayerAlphaMax(0.3f);

@@ -147,3 +147,16 @@ TEST_F(Carried, NoCarryingIntoTheBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Carried, UnitsCarryingEachOtherMoveOnce) {
+    Wall();
+    target->AddCollideCollectTarID(50);  // the carried unit lists the bullet in turn
+    bullet->SetPosition(145, 152, false);
+    EXPECT_FLOAT_EQ(target->GetPosition().x, 145);
+    EXPECT_FLOAT_EQ(target->GetPosition().z, 152);
+    EXPECT_FLOAT_EQ(bullet->GetPosition().x, 145);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CSharpCallLuaUtil.h"
+#include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
@@ -13,6 +14,7 @@
 #include "net/CSnapShotRecords.h"
 #include "units/CActionQueue.h"
 #include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
 #include "units/PlayerStatusMgr.h"
 #include "units/SPlayerStatusDataOfClient.h"
 #include "units/StatusActionBindings.h"
@@ -26,7 +28,8 @@ constexpr uint32_t kUnit = 42;
 
 // 100: fixes the unit (flag 1); 101: fixes it too; 200: fixes and disarms (1, 4) and swaps skills
 // when it runs out; 300: shows an icon, with client effects 9 and 14; 400: keeps its timing on a
-// timeless refresh and always tells the scripts; 500: harmful control (12, 1); 600: forces attacks.
+// timeless refresh and always tells the scripts; 500: harmful control (12, 1); 600: forces attacks;
+// 700: speeds its holder up by half.
 const char* kStatusTable = R"([
     {"nStatusID": 100, "nLevel": 1, "strEffectType": [1], "dwStatusKeepTime": 500, "nCounts": 2},
     {"nStatusID": 100, "nLevel": 2, "strEffectType": [1]},
@@ -37,7 +40,8 @@ const char* kStatusTable = R"([
      "nCounts": 3},
     {"nStatusID": 400, "nLevel": 1, "nIsHoldOn": 1, "bForceRefrash": true},
     {"nStatusID": 500, "nLevel": 1, "strEffectType": [12, 1]},
-    {"nStatusID": 600, "nLevel": 1, "strEffectType": [7]}
+    {"nStatusID": 600, "nLevel": 1, "strEffectType": [7]},
+    {"nStatusID": 700, "nLevel": 1, "nIndex2": 17, "nPercent2": 50}
 ])";
 
 const char* kCallbacks = R"(
@@ -56,6 +60,7 @@ class PlayerStatusMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::reset();
+        ClassObjPoolBase::Dispose();  // fresh pools: a released unit is the next one taken
         DataConfigManager::Instance()->AddConfigs("dicStatusListData", kStatusTable);
         StatusActionBindings::Bind(env);
         env.DoString(kCallbacks, "callbacks.lua");
@@ -129,6 +134,20 @@ TEST_F(PlayerStatusMgrTest, StatusWithoutRowOrOwnerIsDroppedAndDestroyed) {
     EXPECT_FALSE(mgr->AddStatus(r));
     EXPECT_EQ(Rec::GetPlayerStatusData(id), nullptr);
     EXPECT_TRUE(mgr->Statuses().empty());
+
+    // A record another manager keeps stays with it.
+    Rec* kept = Make(100, 1, 7);
+    ASSERT_TRUE(mgr->AddStatus(kept));
+    PlayerStatusMgr second(unit);
+    {
+        LogCapture cap;
+        EXPECT_FALSE(second.AddStatus(kept));
+        EXPECT_EQ(cap.count(LogType::Error), 1u);
+    }
+    EXPECT_TRUE(second.Statuses().empty());
+    EXPECT_EQ(mgr->Statuses().size(), 1u);
+    mgr->Clear();
+    Calls();
 
     PlayerStatusMgr orphan(nullptr);
     Rec* q = Make(100, 1, 7);
@@ -298,7 +317,7 @@ TEST_F(PlayerStatusMgrTest, QueriesOverClientEffectsIconsAndTime) {
     EXPECT_EQ(mgr->HaveStatusClientEffect(PlayerStatusMgr::Status_Effect_Alpha), 300);
     EXPECT_EQ(mgr->GetStatusByClientEffect(PlayerStatusMgr::Status_Effect_NoRunAnimate), icon);
     EXPECT_EQ(mgr->HaveStatusClientEffect(PlayerStatusMgr::Status_Effect_Scale), 0);
-    EXPECT_EQ(mgr->GetStatusByClientEffect(40), nullptr);  // not an id a set can hold
+    EXPECT_EQ(mgr->GetStatusByClientEffect(41), icon);  // ids modulo 32, as the set was made
 
     auto buffs = mgr->GetPlayerVisibleBuff();
     ASSERT_EQ(buffs.size(), 1u);
@@ -319,10 +338,19 @@ TEST_F(PlayerStatusMgrTest, QueriesOverClientEffectsIconsAndTime) {
     EXPECT_EQ(mgr->getParentPlayer(), unit);
     EXPECT_EQ(mgr->GetMasterProfessionByID(0), 0u);
     EXPECT_EQ(mgr->GetMasterProfessionByID(123456), 0u);
+    ClientCharacterManager* units = ClientCharacterManager::Instance();
+    ClientCharacter* master = units->GetOrCreateClientCharacter(77, 0);
+    ASSERT_NE(master, nullptr);
+    master->m_uProfession = 5;
+    EXPECT_EQ(mgr->GetMasterProfessionByID(77), 5u);
+    units->ClearCharacter();
+    EXPECT_EQ(mgr->GetMasterProfessionByID(77), 0u);
     EXPECT_EQ(PlayerStatusMgr::GetClientEffect({}), 0);
     EXPECT_EQ(PlayerStatusMgr::GetClientEffect({2, 17}), (1 << 2) | (1 << 17));
     EXPECT_TRUE(PlayerStatusMgr::HasClientEffect(1 << 17, PlayerStatusMgr::Status_Effect_StopAnimate));
-    EXPECT_FALSE(PlayerStatusMgr::HasClientEffect(-1, -1));
+    EXPECT_EQ(PlayerStatusMgr::GetClientEffect({40}), 1 << 8);
+    EXPECT_TRUE(PlayerStatusMgr::HasClientEffect(1 << 8, 40));
+    EXPECT_FALSE(PlayerStatusMgr::HasClientEffect(1 << 8, 9));
 }
 
 TEST(PlayerStatusResistance, HarmfulControlsNeedEveryOneResisted) {
@@ -451,6 +479,31 @@ TEST_F(PlayerStatusMgrTest, ScriptsReachRecordsByIdAndTheManager) {
           return rec.nStatusID * 1000 + #buffs * 100 + (m:HaveStatus(300, 1) and 1 or 0)
         end)");
     EXPECT_EQ(env.GetGlobalFunction("Probe").Invoke<int>(r->ID, mgr.get()), 300101);
+
+    // The unit's own manager and queues from its script object.
+    ASSERT_TRUE(unit->GetStatusMgr()->AddStatus(Make(600, 1, 7)));
+    env.DoString(R"(
+        function UnitProbe(u)
+          local controled = u:IsControled() and 1 or 0
+          local same = (u:GetStatusMgr() == u.statusMgr) and 10 or 0
+          return controled + same + u:GetActionQueue():Count() * 100
+        end)");
+    EXPECT_EQ(env.GetGlobalFunction("UnitProbe").Invoke<int>(unit), 11);
+}
+
+TEST_F(PlayerStatusMgrTest, MoveSpeedStatusSpeedsTheRegisteredHolderUp) {
+    ClientCharacterManager* units = ClientCharacterManager::Instance();
+    ClientCharacter* holder = units->GetOrCreateClientCharacter(43, 0x10);  // a monster
+    ASSERT_NE(holder, nullptr);
+    holder->SetAttribute(CharAttr_BaseMoveSpeed, 4);
+    holder->SetAttribute(CharAttr_MoveSpeed, 1);
+    holder->SetAttribute(CharAttr_Constitution, 1);
+    Rec* r = Make(700, 1, 7);
+    r->uiTagetPlayerID = 43;
+    ASSERT_TRUE(mgr->AddStatus(r));
+    // 4 x (1 + 0.5) = 6 through the final-speed curve: (6 - 4.9) x 0.5 + 4.75.
+    EXPECT_FLOAT_EQ(holder->GetFinalMoveSpeed(), 5.3f);
+    units->ClearCharacter();
 }
 
 // The unit's own manager and queues: made with the unit object, emptied by its pooled life.

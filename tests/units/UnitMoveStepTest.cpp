@@ -7,6 +7,7 @@
 
 #include "ClientCharacterFixture.h"
 #include "battle/VGamePlayerMoveCtrl.h"
+#include "core/DataConfigManager.h"
 #include "core/GlobalUpdateManager.h"
 #include "core/Tool.h"
 #include "engine/SceneObject.h"
@@ -251,6 +252,35 @@ TEST_F(MoveStep, PoolTakeAndReleaseResetTheFollower) {
     EXPECT_FALSE(c->m_bNeedTransition);
     EXPECT_EQ(c->m_fMoveRateFactor, 1.0f);
     EXPECT_EQ(c->GetSkipMgr()->GetSkipFrontNode(), nullptr);
+}
+
+TEST_F(MoveStep, BulletOnAMasterPathStaysOnItsMaster) {
+    Saroq::DataConfigManager::Instance()->AddConfigs("dicBulletStatuData",
+                                                     R"([{"nBulletStatuID": 7, "nPathType": 6},
+                                                         {"nBulletStatuID": 8, "nPathType": 2}])");
+    ClientCharacterManager* reg = ClientCharacterManager::Instance();
+    ClientCharacter* master = reg->GetOrCreateClientCharacter(500, kMonster);
+    master->SetPosition(4.0f, 0.5f, 6.0f);
+    struct Case {
+        uint16_t status;
+        uint32_t masterId;
+        bool follows;
+    };
+    for (Case c : {Case{7, 500, true}, Case{8, 500, false}, Case{9, 500, false}, Case{7, 501, false}}) {
+        SCOPED_TRACE(testing::Message() << c.status << " " << c.masterId);
+        ClientCharacter* bullet = Take();
+        bullet->SetID(600);
+        bullet->SetCharType(kBullet);
+        bullet->ActivateTypedProperty();
+        bullet->SetPlayerTypedProperty(c.masterId, c.status);
+        bullet->SetPosition(1.0f, 0.0f, 1.0f);
+        Frame(0.1f);
+        bullet->Update(0.1f);
+        EXPECT_NEAR(bullet->GetPositionX(), c.follows ? 4.0f : 1.0f, 1e-5f);
+        EXPECT_NEAR(bullet->GetPositionZ(), c.follows ? 6.0f : 1.0f, 1e-5f);
+        bullet->Release();
+    }
+    reg->ClearCharacter();
 }
 
 }  // namespace
