@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "battle/BattleManager.h"
+#include "battle/GameSceneManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
 #include "core/GameLaunch.h"
@@ -33,8 +34,6 @@
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
-#include "units/ClientCharacterBindings.h"
-#include "units/ClientCharacterManagerBindings.h"
 #include "net/LoginManager.h"
 #include "net/MatchManager.h"
 #include "net/NetBindings.h"
@@ -43,6 +42,10 @@
 #include "resources/AssetsManagerBindings.h"
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
+#include "units/ClientCharacterBindings.h"
+#include "units/ClientCharacterManager.h"
+#include "units/ClientCharacterManagerBindings.h"
+#include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
 
 #ifndef GC_DEMO_PACK_DIR
@@ -337,8 +340,17 @@ int main(int argc, char** argv) {
         std::printf("  connections       gate %s:%d: %s\n", opt.gateHost.c_str(), opt.gatePort, reached);
         std::printf("  role              id %u, name \"%s\"\n", CharacterManager::GetRoleID(),
                     CharacterManager::GetRoleName().c_str());
-        if (MatchManager::HasInstance() && MatchManager::Instance()->lastMapId != 0)
-            std::printf("  battle map        %u\n", MatchManager::Instance()->lastMapId);
+        if (GameSceneManager::HasInstance() && GameSceneManager::Instance()->CurMapID != 0) {
+            GameSceneManager* map = GameSceneManager::Instance();
+            if (map->m_uMaskWidth > 0)
+                std::printf("  battle map        %d, walk mask %d x %d\n", map->CurMapID, map->m_uMaskWidth,
+                            map->m_uMaskHeight);
+            else
+                std::printf("  battle map        %d, walk mask not loaded\n", map->CurMapID);
+            ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
+            std::printf("  main role         id %u at (%.2f, %.2f), side %u\n", role->ID(),
+                        role->GetPositionX(), role->GetPositionZ(), static_cast<unsigned>(role->GetSide()));
+        }
     }
     std::printf("  battles           0\n");
     std::printf("  streaming         %s\n", opt.streaming.c_str());

@@ -36,7 +36,6 @@
 #include "engine/Vector3.h"
 #include "lua/LuaPatch.h"
 #include "net/MaskInfo.h"
-#include "resources/LoadTypes.h"
 
 class Light;
 class Texture2D;
@@ -122,7 +121,7 @@ public:
     // A new vision texture, no table, and the table "mapmist/" + path + "_mist.bin" requested.
     void LoadMaskData(const std::string& path);
     // Takes the table (exactly 33,554,432 bytes while the mist switch is on), then starts the worker.
-    void LoadMaskCallBack(const std::string& path, const ByteArray& bytes);
+    void LoadMaskCallBack(const std::string& path, const std::shared_ptr<const std::vector<uint8_t>>& bytes);
     // Stops a running worker, then starts a new one.
     void Begin();
     // Stops the worker (a running pass finishes first) and forgets it.
@@ -174,7 +173,7 @@ public:
     // Vision fields. The worker alone touches the target and current grids, the marks and the
     // block lists while it runs.
     std::map<uint32_t, ViewInstance> m_mViewInstance;
-    ByteArray m_nVisiable;  // the table; replaced under m_tableMutex
+    std::shared_ptr<const std::vector<uint8_t>> m_nVisiable;  // the table; replaced under m_tableMutex
     WeakRef<Texture2D> _texture;
     std::mutex _listmutex;
     std::mutex _showmutex;

@@ -15,7 +15,10 @@
 #include <thread>
 
 #include "battle/BattleManager.h"
+#include "battle/GameSceneManager.h"
+#include "core/CSharpCallLuaUtil.h"
 #include "core/Tool.h"
+#include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
 #include "net/CommonManager.h"
 #include "net/GameSocketManager.h"
@@ -44,7 +47,7 @@ void Reset() {
     Saroq::BattleManager::bConnectBattleServer.store(false);
     Saroq::BattleManager::IsInGame.store(false);
     LobbyManager::Instance()->SetLobbyState(false);
-    MatchManager::Instance()->lastMapId = 0;
+    GameSceneManager::Instance()->CurMapID = 0;
     CharacterManager::SetRoleID(0);
     CharacterManager::Instance()->SetUserName(std::string("demo"), std::string("demo"));
     LoginManager::Instance()->StartUp();
@@ -64,6 +67,10 @@ bool Pump(F done) {
 
 void BM_FullLoginToBattleLink(benchmark::State& state) {
     NetSettings::ResetToDefaults();
+    // The map change asks the scripts for the map's data before it loads the map.
+    LuaEnv env;
+    env.DoString("function DC_GetWorldMapData_Info(map) return 'map' .. map, 0.5, -1, 0.25 end", "map.lua");
+    CSharpCallLuaUtil::Init(env);
     netserver::GateBattleOptions o;
     o.startByte = NetSettings::ScramblerStartByte();
     netserver::GateBattleServers servers(o);
@@ -72,12 +79,13 @@ void BM_FullLoginToBattleLink(benchmark::State& state) {
         Reset();
         state.ResumeTiming();
         LoginManager::Instance()->ConnectGateServer("127.0.0.1", servers.GatePort(), 1);
-        if (!Pump([] { return MatchManager::Instance()->lastMapId != 0; })) {
+        if (!Pump([] { return GameSceneManager::Instance()->CurMapID != 0; })) {
             state.SkipWithError("login did not reach the map change");
             break;
         }
     }
     Reset();
+    CSharpCallLuaUtil::ClearFuncation();
 }
 BENCHMARK(BM_FullLoginToBattleLink)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

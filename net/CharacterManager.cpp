@@ -12,6 +12,8 @@
 #include "net/MsgLoginRecords.h"
 #include "net/WriteSteamBuff.h"
 #include "net/proto/PlayerExtraData.pb.h"
+#include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
 
 using Id = eGameLUAInteractionType;
 
@@ -49,6 +51,7 @@ void CharacterManager::SetRoleName(std::string name) {
     if (s_patch.IsPatched(kSetRoleName)) [[unlikely]]
         return s_patch.Call(kSetRoleName, name);
     m_strRoleName = std::move(name);
+    ClientCharacterManager::Instance()->GetMainRole()->SetName(m_strRoleName);
 }
 
 void CharacterManager::SetUserName(const std::optional<std::string>& usename,
@@ -138,7 +141,10 @@ void CharacterManager::PlayerLogin(const MsgAckEnterWorld& ack) {
         std::shared_ptr<const MsgAckEnterWorld> view(&ack, [](const MsgAckEnterWorld*) {});
         return s_patch.Call(kPlayerLogin, this, view);
     }
-    // The main role unit takes the id, profession and side once battle units exist.
+    ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
+    role->SetID(ack.dwPlayerCharacterID);
+    role->SetPlayerProfession(ack.m_PlayerInfo.m_BaseInfo.m_btProfession);
+    role->SetPlayerSide(static_cast<uint16_t>(ack.m_PlayerInfo.m_BaseInfo.m_uiSide));
     pAckEnterWorld = std::make_unique<MsgAckEnterWorld>(ack);
     const uint64_t clientTime = static_cast<uint64_t>(Tool::m_startTimeMills);
     m_bGoSwitch = ack.bGoSwitch;

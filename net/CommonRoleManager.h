@@ -1,8 +1,7 @@
 #pragma once
-// The servers' notices of changed unit attributes and equipment. They apply to battle units
-// looked up by the header id; until the unit registry exists no unit is registered, so each
-// notice is ignored as for an unknown unit (the equipment records are still read, with the
-// battle map's slot count).
+// The servers' notices of changed unit attributes and equipment. They apply to the battle unit
+// registered under the header id (a notice for an unknown unit is ignored), to the logged-in
+// role's account values and, for attribute points, to the scripts.
 #include <cstdint>
 
 #include "core/SignleBase.h"

@@ -3,7 +3,10 @@
 #include "lua/LuaObject.h"
 
 #include "battle/BattleManager.h"
+#include "battle/GameSceneManager.h"
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
+#include "effects/DynamicCullingSystem.h"
 #include "net/ByteStreamBuff.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
@@ -12,6 +15,8 @@
 #include "net/NetHooks.h"
 #include "net/WriteSteamBuff.h"
 #include "net/enumProtocalCommand.h"
+#include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
 
 using Id = eGameLUAInteractionType;
 
@@ -121,14 +126,18 @@ void MatchManager::CallBack_ChangeGameMap(ByteStreamBuff* buffer) {
     if (buffer == nullptr) return;
     MsgChangeMap msg;
     msg.ReadFromByteStreamBuff(*buffer);
-    // Culling, the main role's placement and the battle scene load join with the battle layers;
-    // the map change is kept for them.
-    lastMapId = msg.dwMapId;
-    lastMapRoleId = buffer->GetID();
-    lastMapX = msg.fX;
-    lastMapY = msg.fY;
-    lastMapSide = msg.uSide;
+    Saroq::DynamicCullingSystem::Instance()->EnterBattle();
+
+    ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
+    role->SetPlayerSide(msg.uSide);
+    role->SetID(buffer->GetID());
+    role->GetMoveCtrl()->OnResetMove(role);
+    role->SetPosition(msg.fX, msg.fY, true);
+    role->InitMoveData();
+
+    GameSceneManager::Instance()->LoadBattleScene(static_cast<int32_t>(msg.dwMapId));
     Saroq::BattleManager::IsInGame.store(true);
+    ClientCharacterManager::Instance()->InitMainRole();
     CSharpCallLuaUtil::CallLuaFuncation(Id::eTurnBattleScene, msg.dwMapId);
 }
 

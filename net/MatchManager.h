@@ -24,13 +24,6 @@ public:
     void CallBack_ConnectBattleServer(ByteStreamBuff* buffer);
     void CallBack_WillCloseBattleServer(ByteStreamBuff* buffer);
 
-    // Last map change (the map scene and the main role join with the battle control).
-    uint32_t lastMapId = 0;
-    uint32_t lastMapRoleId = 0;
-    float lastMapX = 0.0f;
-    float lastMapY = 0.0f;
-    uint8_t lastMapSide = 0;
-
     enum Op {
         kCtor, kaddObsever, kConnectServer, kReqLinkBattleServer, kReqSyncTime, kChangeGameMap,
         kAllowConnectBattleServer, kConnectBattleServer, kWillCloseBattleServer,

@@ -9,9 +9,11 @@
 
 #include "battle/BattleCommonMoveManager.h"
 #include "battle/BattleManager.h"
+#include "battle/GameSceneManager.h"
 #include "battle/GameVideoManager.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/Tool.h"
+#include "effects/DynamicCullingSystem.h"
 #include "engine/Preferences.h"
 #include "net/CharacterManager.h"
 #include "net/CommonManager.h"
@@ -28,6 +30,8 @@
 #include "platform/PlatformManager.h"
 #include "tests/net/NetTestUtil.h"
 #include "tools/lib-netserver/GateBattleServers.h"
+#include "units/ClientCharacterManager.h"
+#include "units/ClientRole.h"
 
 namespace {
 
@@ -173,9 +177,18 @@ TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
     EXPECT_TRUE(Saroq::BattleManager::bConnectBattleServer.load());
     EXPECT_TRUE(gsm->bAutoReconnect);
     EXPECT_TRUE(Saroq::BattleManager::IsInGame.load());
-    EXPECT_EQ(MatchManager::Instance()->lastMapRoleId, 90001u);
-    EXPECT_FLOAT_EQ(MatchManager::Instance()->lastMapX, 12.5f);
-    EXPECT_FLOAT_EQ(MatchManager::Instance()->lastMapY, 30.25f);
+    // The map change put the main role, under the message's id, at the ground point it gave.
+    ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
+    EXPECT_EQ(role->ID(), 90001u);
+    EXPECT_EQ(role->GetName(), "勇者");  // named by the enter-world answer
+    EXPECT_EQ(role->GetProfession(), 105u);
+    EXPECT_EQ(role->GetSide(), 1);
+    EXPECT_EQ(ClientCharacterManager::Instance()->GetClientCharacter(90001), role);
+    EXPECT_FLOAT_EQ(role->GetPosition().x, 12.5f);
+    EXPECT_FLOAT_EQ(role->GetPosition().z, 30.25f);
+    EXPECT_EQ(GameSceneManager::Instance()->CurMapID, 101);
+    EXPECT_LT(log.find("mapData(101)"), log.find("battleScene(101)")) << log;  // load started first
+    EXPECT_TRUE(Saroq::DynamicCullingSystem::Instance()->bfighting);
 
     // The server time estimate starts at the enter-world time and takes the sync answer's delta.
     ASSERT_TRUE(nettest::PumpUntil([&] { return servers->HasEvent("time synced"); }));

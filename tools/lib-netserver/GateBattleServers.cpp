@@ -254,6 +254,8 @@ void GateBattleServers::OnGateFrame(Connection& c, const Frame& f) {
             ack.uAccountID = options_.accountId;
             ack.m_PlayerInfo.m_BaseInfo.m_szPlayerName = Gb(role.name, STBaseInfo::kNameSize);
             ack.m_PlayerInfo.m_BaseInfo.m_uiHeadPic = (7u << 16) | 3u;
+            ack.m_PlayerInfo.m_BaseInfo.m_btProfession = 105;
+            ack.m_PlayerInfo.m_BaseInfo.m_uiSide = 1;
             ack.m_PlayerInfo.m_BaseInfo.m_uiRegistTime = 1'700'000'000u;
             ack.m_PlayerInfo.level = 12;
             ack.m_PlayerInfo.exp = 345;
