@@ -178,7 +178,8 @@ void ClientCharacter::ClearStatusesAndActions() {
     statusMgr->Clear();
 }
 
-bool ClientCharacter::IsControled() const {
+bool ClientCharacter::IsControled() {
+    UNIT_PATCH_INVOKE(bool, IsControled);
     return statusMgr->HaveSpecialEffect(uint32_t{eStatus_ForceAttack});
 }
 

@@ -64,7 +64,8 @@ class CActionQueue;
     X(StatusSetModelHeight) X(addModelHight) X(GetHeadPos) X(GetQuaternion) X(GetTargetDir) \
     X(ActivateTypedProperty) X(DisactivateTypedProperty) X(SetPlayerTypedProperty) X(OnHover) \
     X(CharacterSetDecorationShow) X(SetPlayerProfession) X(TogglePlayerFlag) X(StopSplashColor) \
-    X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID)
+    X(SetModelWight) X(ChangeModelRenderLayer) X(ClearTargetPosition) X(BeginLimitedRotation) X(IsHasCollectTarID) \
+    X(IsControled)
 // clang-format on
 
 // ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
@@ -635,7 +636,7 @@ public:
         return m_simulateQueue.get();
     }
     // Under a status that forces its attacks (eStatus_ForceAttack).
-    bool IsControled() const;
+    bool IsControled();
     // ---- end of statuses and timed actions ----
 
     // ---- fields ----

@@ -129,6 +129,7 @@ void BindPlace(LuaClass<U>& c) {
         .Method("PushTargetPosition", &U::PushTargetPosition)
         .Method("GetTargetPositionCount", &U::GetTargetPositionCount)
         .Method("SetFollowCharacterID", &U::SetFollowCharacterID)
+        .Method("UpdateCollideCollectTarID", &U::UpdateCollideCollectTarID)
         .Method("AddCollideCollectTarID", &U::AddCollideCollectTarID)
         .Method("SubCollideCollectTarID", &U::SubCollideCollectTarID)
         .Method("IsHasCollectTarID", &U::IsHasCollectTarID)
@@ -192,7 +193,18 @@ void BindLooks(LuaClass<U>& c) {
         .Method("GetHitPosition", &U::GetHitPosition)
         .Method("SetCenterPosition", &U::SetCenterPosition)
         .Method("GetEffectScale", &U::GetEffectScale)
-        .Method("GetBindEffectScale", &U::GetBindEffectScale);
+        .Method("GetBindEffectScale", &U::GetBindEffectScale)
+        .Method("RecordScaleStatus", &U::RecordScaleStatus)
+        .Method("DestroyScaleStatusRecorder", &U::DestroyScaleStatusRecorder)
+        .Method("StatusSetModelHeight", &U::StatusSetModelHeight)
+        .Property("addModelHight", [](U& u) { return u.addModelHight(); })
+        .Method("GetHeadPos", &U::GetHeadPos)
+        .Method("GetQuaternion", &U::GetQuaternion)
+        .Method("GetTargetDir", &U::GetTargetDir)
+        .Method("GetNodeLocation", &U::GetNodeLocation)
+        .Method("ActivateTypedProperty", &U::ActivateTypedProperty)
+        .Method("DisactivateTypedProperty", &U::DisactivateTypedProperty)
+        .Method("SetPlayerTypedProperty", &U::SetPlayerTypedProperty);
 }
 
 void BindLife(LuaClass<U>& c) {

@@ -379,7 +379,10 @@ TEST_F(Unit, ScriptsReachTheUnitThroughItsBinding) {
           u:SetDir(1.0, 0.0, true)
           u:SetAttribute(1, 75)
           u.fDeadTime = 0.25
+          u:SetModelHight(2.0)
+          u:UpdateCollideCollectTarID(2, {5, 6})
           local p = u:GetPosition()
+          headY = u:GetHeadPos().y
           return u:IsPlayer(), u:IsBullet(), u:GetName(), p.x, u:GetDirAngle(), u:GetAttribute(1), u._dead,
                  u.m_strIdleAction, #u:GetDecorationShows()
         end
@@ -402,6 +405,8 @@ TEST_F(Unit, ScriptsReachTheUnitThroughItsBinding) {
     EXPECT_EQ(idle, "idle");
     EXPECT_EQ(decorations, 16);
     EXPECT_FLOAT_EQ(u->fDeadTime, 0.25f);
+    EXPECT_EQ(u->m_vCollideCollectTarID, (std::vector<uint32_t>{5, 6}));
+    EXPECT_NEAR(env.DoStringResult<float>("return headY"), 2.6f, 1e-5);
     EXPECT_FLOAT_EQ(u->GetGameObject()->transform()->position().x, 4);
 }
 
