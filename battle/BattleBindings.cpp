@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleCGameInterfaceManagerBindings.h"
 #include "battle/BattleManager.h"
 #include "battle/GameSceneManagerBindings.h"
 #include "battle/GameVideoManager.h"
@@ -33,6 +34,7 @@ void Bind(LuaEnv& env) {
         .Method("ReadCacheData", [](V& v) { v.ReadCacheData(); })
         .Field("strCacheData", &V::strCacheData);
 
+    BattleCGameInterfaceManagerBindings::Bind(env);
     GameSceneManagerBindings::Bind(env);
     MoveBindings::Bind(env);
 }
