@@ -8,6 +8,7 @@
 #include "effects/DevicePerformanceUtil.h"
 #include "engine/Camera.h"
 #include "engine/Layers.h"
+#include "engine/PostProcessing.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "lua/LuaObject.h"
@@ -143,7 +144,99 @@ void BattleCGameInterfaceManager::GetPostProcessComponent() {
         if (Transform* m = all->transform()->childByName("mid")) mid = m->sceneObject();
         SetGGPLevel(DevicePerformanceUtil::currentLv);
     }
-    // The post-processing layer and volume are looked up here once the engine has them.
+    Camera* cam = _maincamera.get();
+    if (cam == nullptr) return;
+    ppl = cam->sceneObject()->get<PostProcessLayer>();
+    if (!ppl) return;
+    SceneObject* pps = SceneObject::find("OtherRoot/PPS");
+    if (pps == nullptr) return;
+    // The effect settings are read through the volume from now on (bloomLayer() and the others).
+    volume = pps->get<PostProcessVolume>();
+}
+
+Bloom* BattleCGameInterfaceManager::bloomLayer() const {
+    PostProcessVolume* v = volume.get();
+    return v ? v->profile().get<Bloom>() : nullptr;
+}
+
+ChromaticAberration* BattleCGameInterfaceManager::chromatLayer() const {
+    PostProcessVolume* v = volume.get();
+    return v ? v->profile().get<ChromaticAberration>() : nullptr;
+}
+
+ColorGrading* BattleCGameInterfaceManager::colorGradingLayer() const {
+    PostProcessVolume* v = volume.get();
+    return v ? v->profile().get<ColorGrading>() : nullptr;
+}
+
+Vignette* BattleCGameInterfaceManager::vignetLayer() const {
+    PostProcessVolume* v = volume.get();
+    return v ? v->profile().get<Vignette>() : nullptr;
+}
+
+void BattleCGameInterfaceManager::SetPostProcessEnable(bool enable) {
+    if (s_patch.IsPatched(kSetPostProcessEnable)) [[unlikely]]
+        return s_patch.Call(kSetPostProcessEnable, this, enable);
+    if (PostProcessLayer* l = ppl.get()) l->setEnabled(enable);
+}
+
+void BattleCGameInterfaceManager::SetBloomLayerEnable(bool enable) {
+    if (s_patch.IsPatched(kSetBloomLayerEnable)) [[unlikely]]
+        return s_patch.Call(kSetBloomLayerEnable, this, enable);
+    if (PostProcessEffectSettings* e = bloomLayer()) e->setEnabled(enable);
+}
+
+void BattleCGameInterfaceManager::SetChromaticLayerEnable(bool enable) {
+    if (s_patch.IsPatched(kSetChromaticLayerEnable)) [[unlikely]]
+        return s_patch.Call(kSetChromaticLayerEnable, this, enable);
+    if (PostProcessEffectSettings* e = chromatLayer()) e->setEnabled(enable);
+}
+
+void BattleCGameInterfaceManager::SetVignetteLayerEnable(bool enable) {
+    if (s_patch.IsPatched(kSetVignetteLayerEnable)) [[unlikely]]
+        return s_patch.Call(kSetVignetteLayerEnable, this, enable);
+    if (PostProcessEffectSettings* e = vignetLayer()) e->setEnabled(enable);
+}
+
+void BattleCGameInterfaceManager::SetColorGradingayerEnable(bool enable) {
+    if (s_patch.IsPatched(kSetColorGradingayerEnable)) [[unlikely]]
+        return s_patch.Call(kSetColorGradingayerEnable, this, enable);
+    if (PostProcessEffectSettings* e = colorGradingLayer()) e->setEnabled(enable);
+}
+
+bool BattleCGameInterfaceManager::GetPostProcessEnable() {
+    if (s_patch.IsPatched(kGetPostProcessEnable)) [[unlikely]]
+        return s_patch.Invoke<bool>(kGetPostProcessEnable, this);
+    PostProcessLayer* l = ppl.get();
+    return l != nullptr && l->enabled();
+}
+
+bool BattleCGameInterfaceManager::GetBloomLayerEnable() {
+    if (s_patch.IsPatched(kGetBloomLayerEnable)) [[unlikely]]
+        return s_patch.Invoke<bool>(kGetBloomLayerEnable, this);
+    const PostProcessEffectSettings* e = bloomLayer();
+    return e != nullptr && e->enabled();
+}
+
+bool BattleCGameInterfaceManager::GetChromaticLayerEnable() {
+    if (s_patch.IsPatched(kGetChromaticLayerEnable)) [[unlikely]]
+        return s_patch.Invoke<bool>(kGetChromaticLayerEnable, this);
+    const PostProcessEffectSettings* e = chromatLayer();
+    return e != nullptr && e->enabled();
+}
+
+bool BattleCGameInterfaceManager::GetVignetteLayerEnable() {
+    if (s_patch.IsPatched(kGetVignetteLayerEnable)) [[unlikely]]
+        return s_patch.Invoke<bool>(kGetVignetteLayerEnable, this);
+    const PostProcessEffectSettings* e = vignetLayer();
+    return e != nullptr && e->enabled();
+}
+
+bool BattleCGameInterfaceManager::GetColorGradingayerEnable() {
+    if (s_patch.IsPatched(kGetColorGradingayerEnable)) [[unlikely]]
+        return s_patch.Invoke<bool>(kGetColorGradingayerEnable, this);
+    const PostProcessEffectSettings* e = colorGradingLayer();
+    return e != nullptr && e->enabled();
 }
 
 void BattleCGameInterfaceManager::SetGGPLevel(QualityLevel level) {

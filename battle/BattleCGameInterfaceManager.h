@@ -10,8 +10,14 @@
 #include "engine/Object.h"
 #include "lua/LuaPatch.h"
 
+class Bloom;
 class Camera;
+class ChromaticAberration;
+class ColorGrading;
+class PostProcessLayer;
+class PostProcessVolume;
 class SceneObject;
+class Vignette;
 enum class QualityLevel : int;
 
 namespace Saroq {
@@ -34,6 +40,18 @@ public:
     void SetFocus(uint32_t id, bool isSide);
     void GetPostProcessComponent();
     void SetGGPLevel(QualityLevel level);
+    // Switches of the main camera's post-processing layer and of the scene volume's effects;
+    // a missing layer or effect changes nothing and reads as off.
+    void SetPostProcessEnable(bool enable);
+    void SetBloomLayerEnable(bool enable);
+    void SetChromaticLayerEnable(bool enable);
+    void SetVignetteLayerEnable(bool enable);
+    void SetColorGradingayerEnable(bool enable);
+    bool GetPostProcessEnable();
+    bool GetBloomLayerEnable();
+    bool GetChromaticLayerEnable();
+    bool GetVignetteLayerEnable();
+    bool GetColorGradingayerEnable();
     SceneObject* GetOrCreateSoundListener();
     void UpdateSoundListenerPosition();
     void OnLateUpdate(float deltaTime) override;
@@ -53,6 +71,14 @@ public:
     WeakRef<SceneObject> soundListenerObj;
     WeakRef<SceneObject> GGP_all, high, mid;
     std::string defaultLayer = "Default";
+    WeakRef<PostProcessVolume> volume;
+    WeakRef<PostProcessLayer> ppl;
+    // The volume profile's effect settings, or none. Read through the volume each time, so a
+    // destroyed volume never leaves a dangling setting behind.
+    Bloom* bloomLayer() const;
+    ChromaticAberration* chromatLayer() const;
+    ColorGrading* colorGradingLayer() const;
+    Vignette* vignetLayer() const;
     uint32_t cacheID = 0;
     bool cacheisSide = false;
 
@@ -72,6 +98,16 @@ private:
         kSetFocus,
         kGetPostProcessComponent,
         kSetGGPLevel,
+        kSetPostProcessEnable,
+        kSetBloomLayerEnable,
+        kSetChromaticLayerEnable,
+        kSetVignetteLayerEnable,
+        kSetColorGradingayerEnable,
+        kGetPostProcessEnable,
+        kGetBloomLayerEnable,
+        kGetChromaticLayerEnable,
+        kGetVignetteLayerEnable,
+        kGetColorGradingayerEnable,
         kGetOrCreateSoundListener,
         kUpdateSoundListenerPosition,
         kOnLateUpdate,
@@ -87,6 +123,16 @@ private:
                                           "SetFocus",
                                           "GetPostProcessComponent",
                                           "SetGGPLevel",
+                                          "SetPostProcessEnable",
+                                          "SetBloomLayerEnable",
+                                          "SetChromaticLayerEnable",
+                                          "SetVignetteLayerEnable",
+                                          "SetColorGradingayerEnable",
+                                          "GetPostProcessEnable",
+                                          "GetBloomLayerEnable",
+                                          "GetChromaticLayerEnable",
+                                          "GetVignetteLayerEnable",
+                                          "GetColorGradingayerEnable",
                                           "GetOrCreateSoundListener",
                                           "UpdateSoundListenerPosition",
                                           "OnLateUpdate"};

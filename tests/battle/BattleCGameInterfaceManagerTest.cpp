@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/FrameLoop.h"
 #include "engine/Layers.h"
+#include "engine/PostProcessing.h"
 #include "lua/LuaEnv.h"
 #include "tests/battle/CameraTestKit.h"
 
@@ -221,6 +222,49 @@ TEST_F(BattleCGameInterfaceManagerTest, ScriptsDriveTheCameraThroughTheBinding) 
     EXPECT_FLOAT_EQ(m->cameraController->hightValue, 0.25f);
     EXPECT_TRUE(m->cameraController->curOffset == Vector2(1, 2));
     EXPECT_FALSE(m->cameraController->GetIsFollow());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleCGameInterfaceManagerTest, PostProcessSwitchesReachTheAdoptedCameraAndTheSceneVolume) {
+    SceneObject* root = SceneObject::create("OtherRoot");
+    SceneObject* pps = SceneObject::create("PPS", root->transform());
+    auto* vol = pps->add<PostProcessVolume>();
+    vol->profile().add<Bloom>();
+    vol->profile().add<Vignette>()->setEnabled(false);
+    Camera* cam = SceneCamera();
+    auto* layer = cam->sceneObject()->add<PostProcessLayer>();
+    m->Start();
+    // Before a camera is adopted nothing is found: every switch reads off and changes nothing.
+    m->SetBloomLayerEnable(false);
+    EXPECT_FALSE(m->GetPostProcessEnable());
+    EXPECT_FALSE(m->GetBloomLayerEnable());
+    EXPECT_TRUE(vol->profile().get<Bloom>()->enabled());
+
+    m->InitCamera();
+    EXPECT_EQ(m->ppl.get(), layer);
+    EXPECT_EQ(m->volume.get(), vol);
+    EXPECT_TRUE(m->GetPostProcessEnable());
+    EXPECT_TRUE(m->GetBloomLayerEnable());
+    EXPECT_FALSE(m->GetVignetteLayerEnable());
+    EXPECT_FALSE(m->GetChromaticLayerEnable());  // not in the profile
+    m->SetPostProcessEnable(false);
+    EXPECT_FALSE(layer->enabled());
+    m->SetBloomLayerEnable(false);
+    m->SetVignetteLayerEnable(true);
+    m->SetChromaticLayerEnable(true);  // nothing to switch
+    m->SetColorGradingayerEnable(true);
+    EXPECT_FALSE(vol->profile().get<Bloom>()->enabled());
+    EXPECT_TRUE(m->GetVignetteLayerEnable());
+    EXPECT_EQ(vol->profile().get<ChromaticAberration>(), nullptr);
+    EXPECT_FALSE(m->GetColorGradingayerEnable());
+
+    Object::destroyImmediate(pps);  // a gone volume leaves no setting behind
+    EXPECT_EQ(m->bloomLayer(), nullptr);
+    EXPECT_FALSE(m->GetVignetteLayerEnable());
+    m->SetBloomLayerEnable(true);
 }
 
 }  // namespace
