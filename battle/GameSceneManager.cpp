@@ -31,10 +31,7 @@ void GameSceneManager::OnUpdate(float deltatime) {
         return s_patch.Call(kOnUpdate, this, deltatime);
     Singleton<GameSceneManager>::OnUpdate(deltatime);
     // The vision worker sees the frame through what is handed to it here.
-    if (updateThread.joinable()) {
-        m_frameStamp.store(Tool::m_startTimeMills, std::memory_order_relaxed);
-        CollectMistViewers();
-    }
+    if (updateThread.joinable()) HandFrameToWorker();
 }
 
 void GameSceneManager::LoadBattleScene(int32_t mapID) {

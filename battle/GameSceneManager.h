@@ -12,7 +12,7 @@
 // sees each cell of the 256 x 256 window in the middle of the grid, from the side's living units
 // and a table of which cells each cell sees past the walls; the main thread uploads the latest
 // finished pass into a texture. The worker reads only what the main thread hands it: the viewers
-// (taken from the unit registry once per frame), the frame stamp and the table.
+// (taken from the unit registry once per frame), the frame stamp, the window and the table.
 //
 // Not yet here: the fog of war (the per-frame update and ExitMap would drive it; the walk
 // image's decoding would announce the map to it).
@@ -328,5 +328,9 @@ private:
     std::vector<ViewInstance> m_viewerInput;  // under _listmutex
     bool m_viewerHasMainRole = false;         // under _listmutex
     std::atomic<int64_t> m_frameStamp{0};
+    // The vision window as the main thread last saw the script-writable statics.
+    std::atomic<int32_t> m_windowStart{128};
+    std::atomic<int32_t> m_windowEnd{384};
+    void HandFrameToWorker();
     std::mutex m_tableMutex;
 };

@@ -110,8 +110,7 @@ void GameSceneManager::Begin() {
     if (s_patch.IsPatched(kBegin)) [[unlikely]]
         return s_patch.Call(kBegin, this);
     End();
-    m_frameStamp.store(Tool::m_startTimeMills, std::memory_order_relaxed);
-    CollectMistViewers();
+    HandFrameToWorker();
     updateThread = std::jthread([this](std::stop_token stop) { WorkerLoop(stop); });
 }
 
@@ -143,6 +142,13 @@ void GameSceneManager::WorkerLoop(std::stop_token stop) {
     }
 }
 
+void GameSceneManager::HandFrameToWorker() {
+    m_frameStamp.store(Tool::m_startTimeMills, std::memory_order_relaxed);
+    m_windowStart.store(MISTSTARTINDEX, std::memory_order_relaxed);
+    m_windowEnd.store(MISTENDINDEX, std::memory_order_relaxed);
+    CollectMistViewers();
+}
+
 void GameSceneManager::CollectMistViewers() {
     std::vector<ViewInstance> viewers;
     bool hasMainRole = false;
@@ -171,6 +177,8 @@ void GameSceneManager::SetMistViewers(bool hasMainRole, std::vector<ViewInstance
 
 void GameSceneManager::RunMistPass() {
     if (updateThread.joinable()) return;
+    m_windowStart.store(MISTSTARTINDEX, std::memory_order_relaxed);
+    m_windowEnd.store(MISTENDINDEX, std::memory_order_relaxed);
     MistPass();
 }
 
@@ -186,9 +194,10 @@ void GameSceneManager::MistPass() {
         std::lock_guard lock(m_tableMutex);
         table = m_nVisiable;
     }
-    // The window is read at each pass; the scripts may move it, but never outside the grid.
-    const int32_t S = std::clamp(MISTSTARTINDEX, 0, MISTHEIGHTWIDTH);
-    const int32_t E = std::clamp(MISTENDINDEX, S, MISTHEIGHTWIDTH);
+    // The window is read at each pass (as the main thread last handed it over); the scripts may
+    // move it, but never outside the grid.
+    const int32_t S = std::clamp(m_windowStart.load(std::memory_order_relaxed), 0, MISTHEIGHTWIDTH);
+    const int32_t E = std::clamp(m_windowEnd.load(std::memory_order_relaxed), S, MISTHEIGHTWIDTH);
 
     std::fill(_sbuffer._modity.begin(), _sbuffer._modity.end(), 0);
     std::fill(_sbuffer._touth.begin(), _sbuffer._touth.end(), 0);

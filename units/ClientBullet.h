@@ -10,11 +10,12 @@
 
 struct BulletData;
 
-#define CLIENT_BULLET_OPS(X)                                                                    \
-    X(OnRelease)                                                                                \
-    X(OnInit) X(OnDead) X(InitTemplateData) X(GetParentObj) X(IsDynamicCull) X(GetBulletPath)   \
-        X(onMsgS2cBulletExplodeNotify) X(ChangeBulletInfo) X(ChangeBulletData) X(GetModelScale) \
-            X(OnVisibleInCameraRender)
+// clang-format off
+#define CLIENT_BULLET_OPS(X)                                                                \
+    X(OnRelease) X(OnInit) X(OnDead) X(InitTemplateData) X(GetParentObj) X(IsDynamicCull)   \
+    X(GetBulletPath) X(onMsgS2cBulletExplodeNotify) X(ChangeBulletInfo) X(ChangeBulletData) \
+    X(GetModelScale) X(OnVisibleInCameraRender)
+// clang-format on
 
 class ClientBullet : public ClientCharacter {
 public:

@@ -212,7 +212,8 @@ ClientRole* ClientCharacterManager::GetMainRole() {
         m_EfforPlayer->SetID(INVALID_CHAR_ID);
         m_EfforPlayer->SetCharType(eCharType_Player | eCharType_Character);
         m_EfforPlayer->TogglePlayerProperty(PROPERTY_ERROR_PLAYER, true);
-    } else if (MainRole->isDestroyed) {
+    } else if (MainRole->isDestroyed || MainRole->GetGameObject() == nullptr) {
+        // Its root object went back to the pool or was destroyed with a scene: a new one.
         MainRole->InitModelRoot();
     }
     return MainRole.get();

@@ -34,17 +34,18 @@ class CSnapShotEquipData;
 class CSnapShotBufferData;
 class CSnapShotPlayerSkillData;
 
-#define CLIENT_CHARACTER_MANAGER_OPS(X)                                                                      \
-    X(GetIgnoreRenderLayer)                                                                                  \
-    X(GetRenderLayer) X(ctor) X(GetClientCharacter) X(GetClientCharacterByMasterId) X(GetClientByProfession) \
-        X(GetCharactersBySide) X(GetMainRole) X(GetErrorPlayer) X(ClientRoot) X(CharactorRoot) X(PlayerRoot) \
-            X(RoleRoot) X(BulletRoot) X(TowerRoot) X(MonsterRoot) X(GetGameQuality) X(SetGameQuality)        \
-                X(GetOrCreateClientCharacter) X(GetOrCreateClientMonster) X(GetOrCreateClientBullet)         \
-                    X(GetOrCreateClientPlayer) X(InitMainRole) X(DeleteClientCharacterById)                  \
-                        X(DeleteClientCharacter) X(DeleteThisClientCharacter) X(RemoveClientCharacter)       \
-                            X(DeleteSomeClientCharacter) X(ClearCharacter) X(ClearMainRole) X(OnUpdate)      \
-                                X(LateUpdate) X(UpdateValueChangeToLua) X(SetAllPlayerOutline)               \
-                                    X(SetAllPlayerShadow) X(AddIgnoreCharacter) X(PlayTowerBornAnimation)
+// clang-format off
+#define CLIENT_CHARACTER_MANAGER_OPS(X)                                                                  \
+    X(GetIgnoreRenderLayer) X(GetRenderLayer) X(ctor) X(GetClientCharacter)                              \
+    X(GetClientCharacterByMasterId) X(GetClientByProfession) X(GetCharactersBySide) X(GetMainRole)       \
+    X(GetErrorPlayer) X(ClientRoot) X(CharactorRoot) X(PlayerRoot) X(RoleRoot) X(BulletRoot)             \
+    X(TowerRoot) X(MonsterRoot) X(GetGameQuality) X(SetGameQuality) X(GetOrCreateClientCharacter)        \
+    X(GetOrCreateClientMonster) X(GetOrCreateClientBullet) X(GetOrCreateClientPlayer) X(InitMainRole)    \
+    X(DeleteClientCharacterById) X(DeleteClientCharacter) X(DeleteThisClientCharacter)                   \
+    X(RemoveClientCharacter) X(DeleteSomeClientCharacter) X(ClearCharacter) X(ClearMainRole) X(OnUpdate) \
+    X(LateUpdate) X(UpdateValueChangeToLua) X(SetAllPlayerOutline) X(SetAllPlayerShadow)                 \
+    X(AddIgnoreCharacter) X(PlayTowerBornAnimation)
+// clang-format on
 
 class ClientCharacterManager : public Singleton<ClientCharacterManager> {
 public:

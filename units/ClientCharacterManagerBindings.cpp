@@ -1,6 +1,7 @@
 // The script bindings of the unit registry and of the unit kinds.
 #include "units/ClientCharacterManagerBindings.h"
 
+#include <set>
 #include <vector>
 
 #include "engine/SceneObject.h"
@@ -79,8 +80,12 @@ void BindRegistry(LuaEnv& env) {
         .Field("nOutLineWith", &M::nOutLineWith)
         .Field("bOpenShadow", &M::bOpenShadow)
         .Field("towerState", &M::towerState)
-        .StaticProperty("ignoreBullet",
-                        [] { return std::vector<uint32_t>(M::ignoreBullet.begin(), M::ignoreBullet.end()); })
+        .StaticProperty(
+            "ignoreBullet",
+            [] { return std::vector<uint32_t>(M::ignoreBullet.begin(), M::ignoreBullet.end()); },
+            [](const std::vector<uint32_t>& ids) {
+                M::ignoreBullet = std::set<uint32_t>(ids.begin(), ids.end());
+            })
         .StaticProperty("viewSight", [] { return M::viewSight; })
         .StaticProperty("INVALID_CHAR_ID", [] { return M::INVALID_CHAR_ID; });
 }

@@ -7,8 +7,11 @@
 #include "units/ClientCharacter.h"
 #include "units/UnitKindPatch.h"
 
-#define CLIENT_FIGHTER_OPS(X) \
-    X(OnRelease) X(OnInit) X(SetHpHpMax) X(SetMpMpMax) X(Hurt) X(SkillUseMp) X(OnRelive) X(ApplyModelBox)
+// clang-format off
+#define CLIENT_FIGHTER_OPS(X)                                                            \
+    X(OnRelease) X(OnInit) X(SetHpHpMax) X(SetMpMpMax) X(Hurt) X(SkillUseMp) X(OnRelive) \
+    X(ApplyModelBox)
+// clang-format on
 
 class ClientFighter : public ClientCharacter {
 public:

@@ -9,11 +9,11 @@
 struct MonsterCfgData;
 class SceneObject;
 
-#define CLIENT_MONSTER_OPS(X)                                                                              \
-    X(OnInit)                                                                                              \
-    X(InitTemplateData)                                                                                    \
-    X(GetParentObj) X(GetEffectScale) X(GetBindEffectScale) X(IsDynamicCull) X(InitRunStep) X(IsTurnStart) \
-        X(InitTimes) X(OnDead)
+// clang-format off
+#define CLIENT_MONSTER_OPS(X)                                                             \
+    X(OnInit) X(InitTemplateData) X(GetParentObj) X(GetEffectScale) X(GetBindEffectScale) \
+    X(IsDynamicCull) X(InitRunStep) X(IsTurnStart) X(InitTimes) X(OnDead)
+// clang-format on
 
 class ClientMonster : public ClientFighter {
 public:

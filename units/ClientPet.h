@@ -13,9 +13,11 @@
 struct HeroData;
 class MsgNotifyPlayerMoveList;
 
-#define CLIENT_PET_OPS(X) \
-    X(OnRelease)          \
-    X(OnInit) X(Init) X(OnUpdate) X(InitTemplateData) X(IsDynamicCull) X(GetWorldPosition) X(SetPetPath)
+// clang-format off
+#define CLIENT_PET_OPS(X)                                                                               \
+    X(OnRelease) X(OnInit) X(Init) X(OnUpdate) X(InitTemplateData) X(IsDynamicCull) X(GetWorldPosition) \
+    X(SetPetPath)
+// clang-format on
 
 class ClientPet : public ClientCharacter {
 public:

@@ -8,10 +8,11 @@
 struct HeroData;
 struct HeroSkinInfoData;
 
-#define CLIENT_PLAYER_OPS(X)                                                                      \
-    X(OnRelease)                                                                                  \
-    X(OnInit) X(InitTemplateData) X(GetParentObj) X(Destory) X(GetBindEffectScale) X(InitRunStep) \
-        X(SetStatusRunStep) X(CheckStatusRunStep) X(Transform) X(GetModelScale) X(CreatePets)
+// clang-format off
+#define CLIENT_PLAYER_OPS(X)                                                                    \
+    X(OnRelease) X(OnInit) X(InitTemplateData) X(GetParentObj) X(Destory) X(GetBindEffectScale) \
+    X(InitRunStep) X(SetStatusRunStep) X(CheckStatusRunStep) X(Transform) X(GetModelScale) X(CreatePets)
+// clang-format on
 
 class ClientPlayer : public ClientFighter {
 public:

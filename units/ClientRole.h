@@ -9,10 +9,11 @@
 #include "units/ClientPlayer.h"
 #include "units/UnitRef.h"
 
-#define CLIENT_ROLE_OPS(X)                                                                           \
-    X(InitModelRoot)                                                                                 \
-    X(ProcessDir) X(InitTemplateData) X(GetParentObj) X(LateUpdate) X(SetSummonerSkill) X(GetTarget) \
-        X(ActiveSkillCircle) X(DeleteAllSkillCircle) X(SetDirTarget)
+// clang-format off
+#define CLIENT_ROLE_OPS(X)                                                                               \
+    X(InitModelRoot) X(ProcessDir) X(InitTemplateData) X(GetParentObj) X(LateUpdate) X(SetSummonerSkill) \
+    X(GetTarget) X(ActiveSkillCircle) X(DeleteAllSkillCircle) X(SetDirTarget)
+// clang-format on
 
 class ClientRole : public ClientPlayer {
 public:

@@ -2,7 +2,9 @@
 // A tower: a monster under the tower root, listed by the registry for the tower poses.
 #include "units/ClientMonster.h"
 
+// clang-format off
 #define CLIENT_TOWER_OPS(X) X(OnDead) X(GetParentObj)
+// clang-format on
 
 class ClientTower : public ClientMonster {
 public:

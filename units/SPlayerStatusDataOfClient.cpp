@@ -31,9 +31,11 @@ void SPlayerStatusDataOfClient::DestoryPlayerStatusData(SPlayerStatusDataOfClien
 void SPlayerStatusDataOfClient::ClearAllData() {
     m_idHelp.Reset();
     // Taken out first: each Destory unregisters itself, which must not disturb the walk.
-    std::map<uint32_t, SPlayerStatusDataOfClient*> all;
-    all.swap(m_dicCacheData);
-    for (auto& [id, data] : all) data->Destory();
+    std::vector<SPlayerStatusDataOfClient*> all;
+    all.reserve(m_dicCacheData.size());
+    for (auto& [id, data] : m_dicCacheData) all.push_back(data);
+    m_dicCacheData.clear();
+    for (SPlayerStatusDataOfClient* data : all) data->Destory();
 }
 
 SPlayerStatusDataOfClient* SPlayerStatusDataOfClient::CreateFromSnapshot(uint32_t nStatusID,

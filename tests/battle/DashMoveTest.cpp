@@ -89,6 +89,35 @@ TEST_F(DashTest, StartShareStretchesTheLengthAndSkipsTime) {
     EXPECT_NEAR(dash().m_fTimePassed, dash().m_fAssaultTime * 0.5f + 0.02f, 1e-5f);
 }
 
+TEST_F(DashTest, DegenerateSettingsStillGiveAFiniteDash) {
+    struct Case {
+        const char* name;
+        float startPercent;
+        float gravity;
+        float height;
+    };
+    const std::vector<Case> cases = {
+        {"start share 1", 1.0f, -15.8f, 0.0f},
+        {"upward gravity with a height", 0.0f, 5.0f, 2.0f},
+        {"no gravity with a height", 0.0f, 0.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctrl.InitMoveCtrl();
+        dash().m_fGravity = c.gravity;
+        Place(0, 0);
+        Start(Vector3(3, 0, 0), 6.0f, c.height, c.startPercent);
+        bool done = false;
+        for (int i = 0; i < 20 && !done; ++i) {
+            done = DashFrame(0.1f);
+            EXPECT_TRUE(std::isfinite(unit.GetPosition().x));
+            EXPECT_TRUE(std::isfinite(dash().m_fAssaultTime));
+        }
+        EXPECT_TRUE(done);
+        EXPECT_GROUND(Ground(), 3, 0);
+    }
+}
+
 TEST_F(DashTest, ShortDashHasNoDirectionAndEndsAtItsDestination) {
     Place(1, 1);
     Start(Vector3(1.3f, 0, 1.3f), 2.0f, 0.0f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "battle/MoveBindings.h"
+#include "lua/LuaClass.h"
 #include "tests/battle/MoveTestSupport.h"
 
 using namespace Saroq;
@@ -129,6 +131,32 @@ TEST_F(LeapTest, ImmediateFinishEndsEverythingWithoutCallbacks) {
     EXPECT_EQ(skip().GetSkipFrontNode(), nullptr);
     EXPECT_EQ(skip().GetHoverFrontNode(), nullptr);
     EXPECT_EQ(cb.Calls(), "");
+}
+
+TEST_F(LeapTest, ACallbackThatEndsEveryNodeIsSafe) {
+    // The end of the first leap empties both queues from the script.
+    LuaEnv env;
+    MoveBindings::Bind(env);
+    LuaClass<ClientCharacter>(env, "ClientCharacter");
+    env.DoString(std::string("function ") + CSharpCallLuaUtil::ScriptFunctionName(Id::eAC_JumpEnd) +
+                 "(id) ends = (ends or 0) + 1 ctrl:ImmediateFinishSkip() end");
+    env.DoString(std::string("function ") + CSharpCallLuaUtil::ScriptFunctionName(Id::eAC_TakeupEnd) +
+                 "(id) ctrl:GetSkipMgr():Reset() end");
+    CSharpCallLuaUtil::Init(env);
+    LuaPush(env.L(), static_cast<VGameMoveCtrl*>(&ctrl));
+    lua_setglobal(env.L(), "ctrl");
+    ctrl.JumpTo(Vector3(0, 0, 0), Vector3(1, 0, 0), 30, 0, 1);
+    ctrl.JumpTo(Vector3(0, 0, 0), Vector3(5, 0, 5), 300, 1, 1);
+    ctrl.HoverTo(Vector3(0, 0, 0), Vector3(0, 2, 0), 300, SkipNode::eTakeup, 0.1f);
+    skip().Update();
+    EXPECT_EQ(env.DoStringResult<int>("return ends"), 1);
+    EXPECT_EQ(skip().GetSkipFrontNode(), nullptr);
+    EXPECT_EQ(skip().GetHoverFrontNode(), nullptr);
+    // A take-up that resets its own manager when it ends.
+    ctrl.HoverTo(Vector3(0, 0, 0), Vector3(0, 2, 0), 10, SkipNode::eTakeup, 0.1f);
+    EXPECT_EQ(skip().GetHoverFrontNode(), nullptr);
+    skip().Update();
+    CSharpCallLuaUtil::ClearFuncation();
 }
 
 }  // namespace

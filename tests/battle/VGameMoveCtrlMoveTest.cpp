@@ -491,3 +491,45 @@ TEST_F(StatusMoveTest, MainRoleUnderItsStatusKeepsTheStepOnACloseVerify) {
 }
 
 }  // namespace
+
+namespace {
+
+class RoleMoveTest : public MoveTest {
+protected:
+    void SetUp() override {
+        MoveTest::SetUp();
+        unit.SetID(ClientCharacterManager::Instance()->GetMainRole()->ID());
+        ASSERT_TRUE(unit.IsRole());
+    }
+};
+
+TEST_F(RoleMoveTest, InstantMoveAsksForTheCameraAndKeepsTheMainRolesFacing) {
+    unit.SetDir(0, -1, true);
+    Place(0, 0);
+    ctrl.OnInstantMove(&unit, Vector3(5, 0, 0), false);
+    EXPECT_FALSE(ctrl.g_bUpdateCamera);
+    ctrl.OnInstantMove(&unit, Vector3(9, 0, 0), true);
+    EXPECT_TRUE(ctrl.g_bUpdateCamera);
+    EXPECT_GROUND(Ground(), 9, 0);
+    EXPECT_NEAR(unit.GetDir().z, -1.0f, 1e-6f);
+}
+
+TEST_F(MoveTest, TurnWaitLastsForTheAngleBeyondAQuarterTurn) {
+    Place(0, 0);
+    Push(0, 1);  // a quarter turn from the unit's direction 0
+    EXPECT_TRUE(ctrl.CheckWaitRot(&unit));
+    EXPECT_NEAR(ctrl.GetMoveDir(), 1.5707964f, 1e-5f);
+    const double end = ctrl.m_dwWaitRotEnd;
+    EXPECT_NEAR(end - unit.GetNowUpdateFrameTime(), 0.7853982 * 1000.0 / 50.265484, 1e-3);
+    EXPECT_FALSE(ctrl.CheckWaitRot(&unit));  // one wait at a time
+    EXPECT_TRUE(ctrl.UpdateWaitRot(&unit));
+    Clock(0.02f, 20);
+    EXPECT_FALSE(ctrl.UpdateWaitRot(&unit));
+    EXPECT_EQ(ctrl.m_dwWaitRotEnd, 0.0);
+    // Within a quarter turn there is no wait.
+    ctrl.m_bNeedWaitRot = true;
+    ctrl.ChangeMoveTar(&unit, Vector3(1, 0, 0.5f), true);
+    EXPECT_FALSE(ctrl.CheckWaitRot(&unit));
+}
+
+}  // namespace

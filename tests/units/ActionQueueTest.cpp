@@ -293,6 +293,22 @@ TEST_F(ActionQueueTest, ScriptsPopEntriesAndReadTheirPayloads) {
     EXPECT_EQ(q.Count(), 1u);
 }
 
+TEST_F(ActionQueueTest, ReplacedPopHandsOutTheScriptsEntry) {
+    LuaEnv env;
+    StatusActionBindings::Bind(env);
+    env.DoString(R"(
+        require('patch').replace('CActionQueue', 'PopNextAction', function(self)
+          local a = SAction.Get()
+          a.uiSkillReplyId = 99
+          return true, a
+        end))");
+    SAction* a = nullptr;
+    ASSERT_TRUE(q.PopNextAction(a));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->uiSkillReplyId, 99u);
+    a->Destory();
+}
+
 }  // namespace
 
 // Records and queue together: the small records a unit keeps one of each.

@@ -4,7 +4,10 @@
 
 #include "ClientCharacterManagerFixture.h"
 #include "engine/FrameLoop.h"
+#include "engine/SceneObject.h"
 #include "units/ClientBullet.h"
+#include "units/ClientCharacterBindings.h"
+#include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientCharacterTypedProperty.h"
 #include "units/ClientMonster.h"
 #include "units/ClientPet.h"
@@ -189,7 +192,17 @@ TEST_F(Registry, DeletionsLeaveThePassAtTheNextUpdateLastFirst) {
     ASSERT_EQ(m->GetWaitRemoveCharacters().size(), 2u);
     EXPECT_EQ(m->GetWaitRemoveCharacters()[0].get(), a);
     EXPECT_EQ(m->GetWaitRemoveCharacters()[1].get(), b);
+    // Each leaving unit stops its callbacks once, the last deleted first.
+    ClientCharacterBindings::Bind(env);
+    env.DoString(R"(
+        stopped = {}
+        require('patch').replace('ClientCharacter', 'UpdateStopCallBack', function(u)
+          stopped[#stopped + 1] = u.ID
+        end))");
     m->OnUpdate(0.02f);
+    m->OnUpdate(0.02f);
+    EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(stopped, ',')"), "2,1");
+    env.DoString("require('patch').restore('ClientCharacter', 'UpdateStopCallBack')");
     ASSERT_EQ(m->GetInMyViewCharacters().size(), 1u);
     EXPECT_EQ(m->GetInMyViewCharacters()[0].get(), c);
     EXPECT_TRUE(m->GetWaitRemoveCharacters().empty());
@@ -257,9 +270,12 @@ TEST_F(Registry, ClearsDestroyEveryUnitAndTheMainRoleLast) {
     EXPECT_TRUE(m->clientcharacters().empty());
     EXPECT_TRUE(m->GetInMyViewCharacters().empty());
     EXPECT_EQ(a->usingSeq, 0u);
-    // The main role survives a clear, only its registration is gone.
+    // The main role survives a clear, only its registration is gone; it gets a new root object.
     ClientRole* role = m->GetMainRole();
     EXPECT_EQ(m->GetClientCharacter(0), role);
+    EXPECT_NE(role->GetGameObject(), nullptr);
+    Object::destroyImmediate(role->GetGameObject());
+    EXPECT_NE(m->GetMainRole()->GetGameObject(), nullptr);
 
     m->InitMainRole();
     m->ClearMainRole();
@@ -304,6 +320,28 @@ TEST_F(Registry, IgnoredProfessionsAreNeverCulled) {
     EXPECT_FALSE(monster->IsDynamicCull());
     EXPECT_FALSE(bullet->IsDynamicCull());
     EXPECT_FALSE(static_cast<ClientPet*>(Make(3, 0x80))->IsDynamicCull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Registry, UnitsAddedDuringThePassAreUpdatedInIt) {
+    ClientCharacterBindings::Bind(env);
+    ClientCharacterManagerBindings::Bind(env);
+    ClientCharacter* first = Make(1, 0x10);
+    // The first unit's first step brings another unit into sight.
+    env.DoString(R"(
+        require('patch').replace('ClientCharacter', 'Init', function(u)
+          if u.ID == 1 then ClientCharacterManager.Instance():GetOrCreateClientCharacter(9, 0x10) end
+        end))");
+    m->OnUpdate(0.02f);
+    env.DoString("require('patch').restore('ClientCharacter', 'Init')");
+    ClientCharacter* added = m->GetClientCharacter(9);
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(first->_init);
+    EXPECT_TRUE(added->_init);
+    EXPECT_EQ(m->GetInMyViewCharacters().size(), 2u);
 }
 
 }  // namespace

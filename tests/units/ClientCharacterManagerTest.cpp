@@ -50,6 +50,10 @@ TEST(ClientCharacterManagerScripts, BoundAndReplaceable) {
             m.towerState = 1
             return u:GetCharType() + m.towerState)"),
                   0x11);
+        env.DoString("ClientCharacterManager.ignoreBullet = {3800, 3802}");
+        EXPECT_EQ(ClientCharacterManager::ignoreBullet, (std::set<uint32_t>{3800, 3802}));
+        EXPECT_EQ(env.DoStringResult<int>("return #ClientCharacterManager.ignoreBullet"), 2);
+        ClientCharacterManager::ignoreBullet.clear();
         ClientCharacter* u = m->GetClientCharacter(5);
         ASSERT_NE(u, nullptr);
         EXPECT_EQ(m->towerState, 1u);
