@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "battle/BattleCommonMoveManager.h"
+#include "battle/BattleCGameInterfaceManagerBindings.h"
 #include "battle/BattleManager.h"
 #include "battle/GameSceneManagerBindings.h"
 #include "battle/GameVideoManager.h"
 #include "battle/MoveBindings.h"
+#include "battle/MoveHandlerBindings.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 
@@ -24,12 +25,7 @@ void Bind(LuaEnv& env) {
         .Method("ExitBattle", [](B& b) { b.ExitBattle(); })
         .Field("uBattleStartTime", &B::uBattleStartTime);
 
-    using M = Saroq::BattleCommonMoveManager;
-    LuaClass<M>(env, "Saroq.BattleCommonMoveManager")
-        .Static("Instance", [] { return M::Instance(); })
-        .Method("StartUp", [](M& m) { m.StartUp(); })
-        .Method("SendChangePreMoveStateReq", [](M& m, bool enabled) { m.SendChangePreMoveStateReq(enabled); })
-        .Field("m_bGoSwitch", &M::m_bGoSwitch);
+    MoveHandlerBindings::Bind(env);
 
     using V = Saroq::GameVideoManager;
     LuaClass<V>(env, "Saroq.GameVideoManager")
@@ -38,6 +34,7 @@ void Bind(LuaEnv& env) {
         .Method("ReadCacheData", [](V& v) { v.ReadCacheData(); })
         .Field("strCacheData", &V::strCacheData);
 
+    BattleCGameInterfaceManagerBindings::Bind(env);
     GameSceneManagerBindings::Bind(env);
     MoveBindings::Bind(env);
 }

@@ -10,6 +10,7 @@
 #include "engine/EngineLog.h"
 #include "engine/FishEyeFilter.h"
 #include "engine/Light.h"
+#include "engine/PostProcessing.h"
 #include "engine/SceneObject.h"
 
 namespace {
@@ -193,6 +194,29 @@ std::unique_ptr<Component> makeCanvasGroup(const PropertyBag& raw, const Templat
     return g;
 }
 
+std::unique_ptr<Component> makePostProcessLayer(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag = checked("PostProcessLayer", raw, {{"enabled", Type::Bool}});
+    auto l = std::make_unique<PostProcessLayer>();
+    applyEnabled(*l, bag);
+    return l;
+}
+
+std::unique_ptr<Component> makePostProcessVolume(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag =
+        checked("PostProcessVolume", raw,
+                {{"enabled", Type::Bool}, {"effects", Type::StringList}, {"disabled", Type::StringList}});
+    auto v = std::make_unique<PostProcessVolume>();
+    applyEnabled(*v, bag);
+    if (const TemplateProperty* effects = bag.find("effects"))
+        for (const std::string& kind : effects->strings)
+            if (v->profile().add(kind) == nullptr)
+                EngineLog::warning("PostProcessVolume: unknown effect '" + kind + "' is left out");
+    if (const TemplateProperty* off = bag.find("disabled"))
+        for (const std::string& kind : off->strings)
+            if (PostProcessEffectSettings* s = v->profile().get(kind)) s->setEnabled(false);
+    return v;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineTypes() {
@@ -200,5 +224,7 @@ std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::eng
             {std::string(FishEyeFilter::kTypeName), makeFishEyeFilter},
             {std::string(Light::kTypeName), makeLight},
             {std::string(Canvas::kTypeName), makeCanvas},
-            {std::string(CanvasGroup::kTypeName), makeCanvasGroup}};
+            {std::string(CanvasGroup::kTypeName), makeCanvasGroup},
+            {std::string(PostProcessLayer::kTypeName), makePostProcessLayer},
+            {std::string(PostProcessVolume::kTypeName), makePostProcessVolume}};
 }

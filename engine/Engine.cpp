@@ -8,6 +8,7 @@
 #include "engine/DevicePaths.h"
 #include "engine/EngineLog.h"
 #include "engine/FrameLoop.h"
+#include "engine/Input.h"
 #include "engine/Layers.h"
 #include "engine/MainThread.h"
 #include "engine/Object.h"
@@ -40,6 +41,7 @@ void Engine::reset() {
     Preferences::unload();
     DevicePaths::reset();
     Screen::reset();
+    Input::reset();
     SystemInfo::reset();
     QualitySettings::reset();
     DebugLines::clear();

@@ -1,0 +1,146 @@
+#include "battle/CameraRoadBezierDrawLine.h"
+
+#include "battle/BattleCGameInterfaceManager.h"
+#include "engine/Camera.h"
+#include "engine/Color.h"
+#include "engine/DebugLines.h"
+#include "engine/EngineLog.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "resources/AssetsManager.h"
+
+namespace Saroq {
+
+BezierDrawLine::BezierDrawLine() = default;
+BezierDrawLine::~BezierDrawLine() = default;
+
+Vector3 BezierDrawLine::Bezier(const Vector3& p0, const Vector3& p1, float t) {
+    return p0 * (1 - t) + p1 * t;
+}
+
+Vector3 BezierDrawLine::Bezier(const Vector3& p0, const Vector3& p1, const Vector3& p2, float t) {
+    return Bezier(Bezier(p0, p1, t), Bezier(p1, p2, t), t);
+}
+
+Vector3 BezierDrawLine::Bezier(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3,
+                               float t) {
+    return Bezier(Bezier(p0, p1, p2, t), Bezier(p1, p2, p3, t), t);
+}
+
+Vector3 BezierDrawLine::MyBezier(float t, const std::vector<Vector3>& points) {
+    if (points.empty()) {
+        EngineLog::error("Bezier curve without control points");
+        return {};
+    }
+    std::vector<Vector3> level = points;
+    while (level.size() > 1) {
+        for (size_t i = 0; i + 1 < level.size(); ++i) level[i] = Bezier(level[i], level[i + 1], t);
+        level.pop_back();
+    }
+    return level[0];
+}
+
+Vector3 BezierDrawLine::Bezier(float t, const std::vector<WeakRef<Transform>>& p) {
+    std::vector<Vector3> pos;
+    pos.reserve(p.size());
+    for (const WeakRef<Transform>& tr : p) pos.push_back(tr ? tr->position() : Vector3());
+    return MyBezier(t, pos);
+}
+
+Vector3 BezierDrawLine::Bezier(float t, const std::vector<Vector3>& p) {
+    if (p.empty()) return MyBezier(t, p);
+    std::vector<Vector3> level = p;
+    while (level.size() > 1) {
+        for (size_t i = 0; i + 1 < level.size(); ++i) {
+            DebugLines::draw(level[i], level[i + 1], Color::yellow());
+            level[i] = Bezier(level[i], level[i + 1], t);
+        }
+        level.pop_back();
+    }
+    return level[0];
+}
+
+void BezierDrawLine::Init() {
+    linePointList.clear();
+    if (!wayPoint.empty()) {
+        for (int32_t i = 0; i < pointCount; ++i)
+            linePointList.push_back(Bezier(static_cast<float>(i) / static_cast<float>(pointCount), wayPoint));
+    }
+    for (const WeakRef<Transform>& s : shakePoint) linePointList.push_back(s ? s->position() : Vector3());
+    isMove = static_cast<int64_t>(linePointList.size()) >= pointCount;
+}
+
+namespace {
+
+// The scene's main camera: the one the battle rig adopted, else the scene's "Main Camera".
+Camera* MainCamera() {
+    if (Camera* c = BattleCGameInterfaceManager::_maincamera.get()) return c;
+    if (SceneObject* o = SceneObject::find("Main Camera")) return o->get<Camera>();
+    return nullptr;
+}
+
+}  // namespace
+
+void BezierDrawLine::onCreated() {
+    std::weak_ptr<int> alive = alive_;
+    BezierDrawLine* self = this;
+    AssetsManager::Instance()->LoadAssets(
+        path,
+        [alive, self](const std::string&, Object* asset) {
+            if (!alive.expired()) self->OnConfigLoaded(asset);
+        },
+        false, 10);
+}
+
+void BezierDrawLine::OnConfigLoaded(Object* asset) {
+    if (asset == nullptr) return;
+    BezierDataConfig cfg;
+    if (BezierDataConfig::FromAsset(asset, cfg)) {
+        bezData = std::move(cfg);
+        hasBezData = true;
+    }
+    Camera* cam = MainCamera();
+    if (cam == nullptr) return;
+    player = cam->transform();
+    if (Transform* parent = points.get(); parent && wayPoint.empty()) {
+        const int64_t n = static_cast<int64_t>(parent->childCount());
+        for (int64_t i = 0; i < n; ++i) {
+            Transform* c = parent->child(static_cast<size_t>(i));
+            if (i < n - shakePointNum)
+                wayPoint.emplace_back(c);
+            else
+                shakePoint.emplace_back(c);
+        }
+    }
+    Init();
+    if (Transform* parent = points.get(); parent && player) {
+        Vector3 e = player->localEulerAngles();
+        e.y = parent->sceneObject()->name().starts_with("red") ? 0.0f : 180.0f;
+        player->setLocalEulerAngles(e);
+    }
+}
+
+void BezierDrawLine::onFrame() {
+    if (!isMove) return;
+    _curTimer += Time::deltaTime();
+    if (_curTimer <= _time) return;
+    _curTimer = 0;
+    Transform* cam = player.get();
+    const int32_t count = static_cast<int32_t>(linePointList.size());
+    if (cam != nullptr) {
+        if (Transform* target = targetTransform.get(); target && lineItem < count - shakePointNum)
+            cam->lookAt(target);
+    }
+    if (lineItem < count) {
+        if (cam != nullptr) cam->setLocalPosition(linePointList[static_cast<size_t>(lineItem)]);
+    } else {
+        _revTime += Time::deltaTime();
+        if (_revTime > timeRestart) {
+            lineItem = 1;
+            _revTime = 0;
+        }
+    }
+    lineItem += 1;
+}
+
+}  // namespace Saroq

@@ -1,0 +1,184 @@
+#include "battle/PreMoveMgr.h"
+
+#include <cmath>
+
+#include "lua/LuaObject.h"
+
+#include "battle/VGamePlayerMoveCtrl.h"
+#include "core/DataConfigManager.h"
+#include "core/TimeManager.h"
+#include "net/ByteStreamBuff.h"
+#include "net/GameSocketManager.h"
+#include "net/WriteSteamBuff.h"
+#include "net/enumProtocalCommand.h"
+#include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
+#include "units/ClientRole.h"
+#include "units/PlayerStatusMgr.h"
+
+#define PREMOVE_PATCH(op, ...)              \
+    if (s_patch.IsPatched(op)) [[unlikely]] \
+    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
+#define PREMOVE_PATCH_R(R, op, ...)         \
+    if (s_patch.IsPatched(op)) [[unlikely]] \
+    return s_patch.Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
+
+namespace Saroq {
+
+PreMoveMgr::PreMoveMgr() {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+}
+
+void PreMoveMgr::Update(float deltatime) {
+    PREMOVE_PATCH(kUpdate, deltatime);
+    UpdateMoveControlState();
+}
+
+void PreMoveMgr::UpdateMoveControlState() {
+    PREMOVE_PATCH(kUpdateMoveControlState);
+    if (m_bClientMoveControl && !IsMoveInClientControl()) OnMoveControlEnd();
+    if (m_bClientMoveControl) return;
+    if (IsMoveInClientControl()) OnMoveControlStart();
+}
+
+bool PreMoveMgr::IsMoveInClientControl() {
+    PREMOVE_PATCH_R(bool, kIsMoveInClientControl);
+    return !IsInServerMoveControl() && HasMoveInput();
+}
+
+bool PreMoveMgr::IsInServerMoveControl() {
+    PREMOVE_PATCH_R(bool, kIsInServerMoveControl);
+    if (GetGameFrameTime() < m_serverControlRightOverTime) {
+        float x = 0, y = 0;
+        GetLeftStickDir(x, y);
+        if (std::fabs(x - m_fSCInputX) + std::fabs(y - m_fSCInputY) > kGrantStickTolerance ||
+            !SMCCheckTargetValid()) {
+            m_serverControlRightOverTime = 0;
+            return false;
+        }
+        return true;
+    }
+    ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
+    return role != nullptr && role->GetStatusMgr() != nullptr &&
+           role->GetStatusMgr()->HaveSpecialEffect(kServerControlFlags);
+}
+
+bool PreMoveMgr::HasMoveInput() {
+    PREMOVE_PATCH_R(bool, kHasMoveInput);
+    return HasJoystickMoveInput() || HasKeyboardMoveInput();
+}
+
+bool PreMoveMgr::HasJoystickMoveInput() {
+    PREMOVE_PATCH_R(bool, kHasJoystickMoveInput);
+    return false;  // no joystick can be registered yet
+}
+
+bool PreMoveMgr::HasKeyboardMoveInput() {
+    PREMOVE_PATCH_R(bool, kHasKeyboardMoveInput);
+    ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
+    return role != nullptr && role->GetStatusMgr() != nullptr &&
+           role->GetStatusMgr()->HasStatus(kKeyboardMoveStatus);
+}
+
+void PreMoveMgr::GetLeftStickDir(float& x, float& y) {
+    if (s_patch.IsPatched(kGetLeftStickDir)) [[unlikely]]
+        return s_patch.Query(kGetLeftStickDir, std::tie(x, y), this, x, y);
+    x = 0;
+    y = 0;
+}
+
+void PreMoveMgr::GiveServerMoveControlRight(uint32_t uDstID, float time) {
+    PREMOVE_PATCH(kGiveServerMoveControlRight, uDstID, time);
+    m_smcLockTarget = uDstID;
+    m_serverControlRightOverTime = static_cast<float>(GetGameFrameTime()) + time;
+    GetLeftStickDir(m_fSCInputX, m_fSCInputY);
+    UpdateMoveControlState();
+}
+
+void PreMoveMgr::ClearServerMoveControlRight() {
+    PREMOVE_PATCH(kClearServerMoveControlRight);
+    m_serverControlRightOverTime = 0;
+    UpdateMoveControlState();
+}
+
+bool PreMoveMgr::SMCCheckTargetValid() {
+    PREMOVE_PATCH_R(bool, kSMCCheckTargetValid);
+    ClientCharacter* target = ClientCharacterManager::Instance()->GetClientCharacter(m_smcLockTarget);
+    return target != nullptr && !target->IsDead();
+}
+
+void PreMoveMgr::SetMoveControlStart() {
+    PREMOVE_PATCH(kSetMoveControlStart);
+    if (!m_bClientMoveControl && IsMoveInClientControl()) OnMoveControlStart();
+}
+
+void PreMoveMgr::OnMoveControlStart() {
+    PREMOVE_PATCH(kOnMoveControlStart);
+    SendClientMoveControlReq(true);
+}
+
+void PreMoveMgr::OnMoveControlEnd() {
+    PREMOVE_PATCH(kOnMoveControlEnd);
+    SendClientMoveControlReq(false);
+}
+
+void PreMoveMgr::SendClientMoveControlReq(bool open) {
+    PREMOVE_PATCH(kSendClientMoveControlReq, open);
+    m_bClientMoveControl = open;
+    WriteSteamBuff* b = ByteStreamBuff::CreateByteStreamBuff(MSG_C2S_CPM_SET_MOVE_CLIENTCONTROLSTATE);
+    b->Write_uShort(open ? 1 : 0);
+    GameSocketManager::Instance()->SendMsgDataToBattle(b);
+}
+
+bool PreMoveMgr::PreMove_CanMove(ClientCharacter* unit) {
+    PREMOVE_PATCH_R(bool, kPreMove_CanMove, unit);
+    // IsGoSwitch holds only for the main role in client-steering mode.
+    if (unit != nullptr && unit->IsGoSwitch()) return CanMove();
+    return true;
+}
+
+bool PreMoveMgr::CanMove() {
+    PREMOVE_PATCH_R(bool, kCanMove);
+    return GetGameFrameTime() >= m_skillCastPreStopTimeout;
+}
+
+void PreMoveMgr::PreCastSkill(ClientCharacter* unit, uint16_t uSkillID) {
+    PREMOVE_PATCH(kPreCastSkill, unit, uSkillID);
+    if (unit == nullptr || !IsSkillNeedPreStop(unit, uSkillID)) return;
+    float t = GetPrefireTime(uSkillID);
+    if (t < MIN_CAST_PRESTOP_TIMEOUT) t = MIN_CAST_PRESTOP_TIMEOUT;
+    m_skillCastPreStopTimeout = GetGameFrameTime() + t;
+    m_skillID = uSkillID;  // already 16 bits; kept unsigned so OnDoSkill matches ids above 32767
+    if (VGamePlayerMoveCtrl* ctrl = unit->GetMoveCtrl()) ctrl->StopMove(unit);
+}
+
+bool PreMoveMgr::IsSkillNeedPreStop(ClientCharacter* unit, uint16_t uSkillID) {
+    PREMOVE_PATCH_R(bool, kIsSkillNeedPreStop, unit, uSkillID);
+    const SkillBaseData* base = DataConfigManager::Instance()->GetConfigJsonData_dicSkillBaseData(uSkillID);
+    return base != nullptr && base->nCommonAttack <= 0 && GetPrefireTime(uSkillID) > 0;
+}
+
+float PreMoveMgr::GetPrefireTime(uint16_t uSkillID) {
+    PREMOVE_PATCH_R(float, kGetPrefireTime, uSkillID);
+    const SkillLevelData* level =
+        DataConfigManager::Instance()->GetConfigJsonData_dicSkill_SkillLevelData(uSkillID, 1);
+    return level != nullptr ? level->nSkillShakeTime : 0.0f;
+}
+
+void PreMoveMgr::OnDoSkill(uint32_t uSkillID) {
+    PREMOVE_PATCH(kOnDoSkill, uSkillID);
+    if (static_cast<int64_t>(uSkillID) == m_skillID) m_skillCastPreStopTimeout = 0;
+}
+
+double PreMoveMgr::GetGameFrameTime() {
+    PREMOVE_PATCH_R(double, kGetGameFrameTime);
+    return TimeManager::Instance()->m_fAccTime;
+}
+
+void PreMoveMgr::OnApplicationQuit() {
+    PREMOVE_PATCH(kOnApplicationQuit);
+    SignleBase<PreMoveMgr>::OnApplicationQuit();
+}
+
+}  // namespace Saroq
