@@ -3,6 +3,7 @@
 #include "battle/BattleCGameInterfaceManager.h"
 #include "engine/Camera.h"
 #include "engine/Color.h"
+#include "engine/ComponentTypes.h"
 #include "engine/DebugLines.h"
 #include "engine/EngineLog.h"
 #include "engine/SceneObject.h"
@@ -80,6 +81,22 @@ Camera* MainCamera() {
 }
 
 }  // namespace
+
+void BezierDrawLine::Register() {
+    ComponentTypes::add(std::string(kTypeName),
+                        [](const PropertyBag& bag, const TemplateContext& ctx) -> std::unique_ptr<Component> {
+                            auto line = std::make_unique<BezierDrawLine>();
+                            if (SceneObject* p = ctx.objectRef(bag, "points")) line->points = p->transform();
+                            if (SceneObject* t = ctx.objectRef(bag, "targetTransform"))
+                                line->targetTransform = t->transform();
+                            line->shakePointNum = bag.getInt("shakePointNum", line->shakePointNum);
+                            line->pointCount = bag.getInt("pointCount", line->pointCount);
+                            line->_time = bag.getFloat("_time", line->_time);
+                            line->timeRestart = bag.getFloat("timeRestart", line->timeRestart);
+                            line->path = bag.getString("path", line->path);
+                            return line;
+                        });
+}
 
 void BezierDrawLine::onCreated() {
     std::weak_ptr<int> alive = alive_;
