@@ -6,6 +6,7 @@
 #include "lua/LuaObject.h"
 
 #include "battle/GameVideoManager.h"
+#include "battle/MoveManager.h"
 #include "battle/PreMoveMgr.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
@@ -185,8 +186,7 @@ void BattleCommonMoveManager::CallBack_ResetMoveData(ByteStreamBuff* buffer) {
     if (buffer == nullptr) return;
     ClientCharacter* unit = UnitOf(*buffer);
     if (unit == nullptr || !IsPlayerUnit(unit)) return;
-    // The unit's client steering state, whose move-data reset this message asks for, is not part
-    // of the units yet; the message is taken and changes nothing.
+    unit->GetMoveMgr()->ResetMoveData(unit);
 }
 
 void BattleCommonMoveManager::CallBack_SetFighterPos(ByteStreamBuff* buffer) {
@@ -270,8 +270,7 @@ void BattleCommonMoveManager::RoleStop() {
     ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
     if (role == nullptr) return;
     if (role->IsGoSwitch()) role->StopMove();
-    // The role's client steering state (whose keep-moving flag a stop clears) is not part of the
-    // units yet.
+    role->GetMoveMgr()->SetKeepMoving(false);
     PreMoveMgr::Instance()->OnMoveControlEnd();
 
     const Vector3& pos = role->GetPosition();

@@ -1,6 +1,8 @@
 #include "battle/MoveHandlerBindings.h"
 
+#include "battle/AssaultMgr.h"
 #include "battle/BattleCommonMoveManager.h"
+#include "battle/MoveManager.h"
 #include "battle/PreMoveMgr.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
@@ -52,6 +54,50 @@ void Bind(LuaEnv& env) {
         .Field("m_serverControlRightOverTime", &P::m_serverControlRightOverTime)
         .Field("m_fSCInputX", &P::m_fSCInputX)
         .Field("m_fSCInputY", &P::m_fSCInputY);
+
+    using S = Saroq::MoveManager;
+    using U = ClientCharacter;
+    LuaClass<S>(env, "Saroq.MoveManager")
+        .Method("Clear", [](S& s) { s.Clear(); })
+        .Method("GetMoveType", [](S& s) { return static_cast<int32_t>(s.GetMoveType()); })
+        .Method("SetMoveType",
+                [](S& s, int32_t t) { s.SetMoveType(static_cast<Saroq::enumMoveStateType>(t)); })
+        .Method("IsMoving", [](S& s) { return s.IsMoving(); })
+        .Method("IsCanMove", [](S& s, U* u) { return s.IsCanMove(u); })
+        .Method("IsResponseMove", [](S& s) { return s.IsResponseMove(); })
+        .Method("CanSearchNewMove", [](S& s, U* u) { return s.CanSearchNewMove(u); })
+        .Method("StopMove", [](S& s, U* u, Vector3 p) { s.StopMove(u, p); })
+        .Method("StopMoving", [](S& s, U* u, Vector3 p) { s.StopMoving(u, p); })
+        .Method("ResetMoveData", [](S& s, U* u) { s.ResetMoveData(u); })
+        .Method("SetSkillTime",
+                [](S& s, U* u, uint16_t skill, uint32_t target) { return s.SetSkillTime(u, skill, target); })
+        .Method("ProcessSkillReq",
+                [](S& s, U* u, uint16_t skill, uint32_t target) { s.ProcessSkillReq(u, skill, target); })
+        .Method("SetAttackID", [](S& s, int64_t id) { s.SetAttackID(id); })
+        .Method("SetNoMaskState", [](S& s, bool b) { s.SetNoMaskState(b); })
+        .Method("SetTarPos", [](S& s, Vector2 v) { s.SetTarPos(v); })
+        .Method("SetCurPos", [](S& s, Vector2 v) { s.SetCurPos(v); })
+        .Method("SetStartPos", [](S& s, Vector2 v) { s.SetStartPos(v); })
+        .Method("SetRectifyPos", [](S& s, Vector2 v) { s.SetRectifyPos(v); })
+        .Method("GetStartPos", [](S& s) { return s.GetStartPos(); })
+        .Method("GetTarPos", [](S& s) { return s.GetTarPos(); })
+        .Method("SetMoveDistRest", [](S& s, float v) { s.SetMoveDistRest(v); })
+        .Method("SetKeepMoving", [](S& s, bool b) { s.SetKeepMoving(b); })
+        .Method("GetKeepMoving", [](S& s) { return s.GetKeepMoving(); })
+        .Method("SetLastMove", [](S& s, double v) { s.SetLastMove(v); })
+        .Method("SetTarX", [](S& s, uint16_t v) { s.SetTarX(v); })
+        .Method("SetTarY", [](S& s, uint16_t v) { s.SetTarY(v); })
+        .Method("GetTarX", [](S& s) { return s.GetTarX(); })
+        .Method("GetTarY", [](S& s) { return s.GetTarY(); })
+        .Method("SetTarZero", [](S& s) { s.SetTarZero(); })
+        .Method("Update", [](S& s) { s.Update(); })
+        .Field("isNoMask", &S::isNoMask)
+        .Field("m_uAttackID", &S::m_uAttackID)
+        .ReadOnlyField("INVALID_CHAR_ID", &S::INVALID_CHAR_ID);
+    // The unit's own steering state, added to the unit's class (bound with the unit base).
+    LuaClass<U>(env, "ClientCharacter")
+        .Method("GetMoveMgr", [](U& u) { return u.GetMoveMgr(); })
+        .Property("m_MoveMgr", [](U& u) { return u.GetMoveMgr(); });
 }
 
 }  // namespace MoveHandlerBindings

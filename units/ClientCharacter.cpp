@@ -2,6 +2,7 @@
 // name and decorations.
 #include "units/ClientCharacter.h"
 
+#include "battle/MoveManager.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
@@ -27,6 +28,7 @@ ClientCharacter::ClientCharacter() {
     m_scale = 1;
     isDestroyed = false;
     m_sMoveCtrl = std::make_unique<Saroq::VGamePlayerMoveCtrl>(this);
+    m_MoveMgr = std::make_unique<Saroq::MoveManager>();  // client steering
     // ---- statuses and timed actions ----
     statusMgr = std::make_unique<PlayerStatusMgr>(this);
     m_actionQueue = std::make_unique<CActionQueue>();
@@ -149,6 +151,7 @@ void ClientCharacter::ResetOwnedState() {
     gameobject = nullptr;
     m_moveEndCallBack = nullptr;
     m_sMoveCtrl->InitMoveCtrl();
+    m_MoveMgr->Clear();  // client steering
     m_vRunStepHitPoint.clear();
     ForgetSelection();
     _playerAttribute.clear();

@@ -35,7 +35,8 @@ class CVornManager;
 struct LuaUnitValues;
 namespace Saroq {
 class VGamePlayerMoveCtrl;
-}
+class MoveManager;
+}  // namespace Saroq
 class PlayerStatusMgr;
 class CActionQueue;
 
@@ -638,6 +639,13 @@ public:
     // Under a status that forces its attacks (eStatus_ForceAttack).
     bool IsControled();
     // ---- end of statuses and timed actions ----
+    // ---- client steering: made with the unit object and kept across its pool cycles; cleared
+    // when the unit is taken, dies and is returned ----
+    Saroq::MoveManager* GetMoveMgr() const {
+        return m_MoveMgr.get();
+    }
+    std::unique_ptr<Saroq::MoveManager> m_MoveMgr;
+    // ---- end of client steering ----
 
     // ---- fields ----
     uint32_t _id = 0;

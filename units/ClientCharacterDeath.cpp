@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/BattleManager.h"
+#include "battle/MoveManager.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/GamePoolManager.h"
@@ -94,6 +95,7 @@ void ClientCharacter::OnDead(bool _playanimate) {
     bHaveDieAni = true;
     m_uDeadTime = 0;
     m_sMoveCtrl->InitMoveCtrl();
+    m_MoveMgr->Clear();  // client steering
     if (SceneObject* info = _information.get()) info->setActive(false);
     CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::ePlayerDead, _id);
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/MoveManager.h"
+#include "battle/PreMoveMgr.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/DataConfigManager.h"
 #include "core/TimeManager.h"
@@ -34,6 +36,11 @@ void ClientCharacter::UpdateMoving() {
     const bool movingNow = Player_IsMoving(this);
     if (movingNow && !wasMoving) setMoving(true);
     if (!movingNow && wasMoving) setMoving(false);
+    if (IsGoSwitch()) {  // the client-steered main role
+        m_MoveMgr->Update();
+        Saroq::PreMoveMgr::Instance()->Update(
+            static_cast<float>(TimeManager::Instance()->m_fDeltaSecondTime));
+    }
 
     Saroq::VGamePlayerMoveCtrl* ctrl = m_sMoveCtrl.get();
     ctrl->GetSkipMgr()->Update();
@@ -104,6 +111,7 @@ void ClientCharacter::setMoving(bool moving) {
 void ClientCharacter::StopMove() {
     UNIT_PATCH_CALL(StopMove);
     ClearTargetPosition();
+    m_MoveMgr->StopMove(this, _position);
     m_sMoveCtrl->StopMove(this);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+// Statuses 18569 (keyboard movement), 301 feared, 302 confused, 303 forced to attack, 304 fixed.
 // Registry units (the main role 500, a player 600, a monster 700, a tower 800), a real Lua
 // environment recording callback 42 as "joy(arg)", the movement bindings for replacements, and a
 // real battle server on loopback that records what the client sends.
@@ -52,7 +53,8 @@ protected:
             {"nStatusID": 18569, "nLevel": 1},
             {"nStatusID": 301, "nLevel": 1, "strEffectType": [19]},
             {"nStatusID": 302, "nLevel": 1, "strEffectType": [16]},
-            {"nStatusID": 303, "nLevel": 1, "strEffectType": [7]}
+            {"nStatusID": 303, "nLevel": 1, "strEffectType": [7]},
+            {"nStatusID": 304, "nLevel": 1, "strEffectType": [1]}
         ])");
 
         registry = ClientCharacterManager::Instance();

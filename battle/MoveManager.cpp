@@ -1,0 +1,241 @@
+#include "battle/MoveManager.h"
+
+#include <algorithm>
+
+#include "lua/LuaObject.h"
+
+#include "battle/AssaultMgr.h"
+#include "battle/PreMoveMgr.h"
+#include "battle/VGamePlayerMoveCtrl.h"
+#include "core/DataConfigManager.h"
+#include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
+#include "units/PlayerStatusMgr.h"
+
+#define STEER_PATCH(op, ...)                \
+    if (s_patch.IsPatched(op)) [[unlikely]] \
+    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
+#define STEER_PATCH_R(R, op, ...)           \
+    if (s_patch.IsPatched(op)) [[unlikely]] \
+    return s_patch.Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
+
+namespace Saroq {
+
+namespace {
+Vector2 Ground(ClientCharacter* unit) {
+    const Vector3& p = unit->GetPosition();
+    return Vector2(p.x, p.z);
+}
+}  // namespace
+
+MoveManager::MoveManager() {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+    INVALID_CHAR_ID = kNoTarget;
+    Clear();
+}
+
+void MoveManager::Clear() {
+    STEER_PATCH(kClear);
+    m_iMoveType = eMoveType_Stop;
+    m_fMoveDir = 0;
+    m_fLastMove = 0;
+    m_dwPingDelay = 0;
+    m_uSkillID = 0;
+    m_uAttackTime = 0;
+    m_uLogTime = 0;
+    m_uGapTime = 0;
+    m_fGapDistance = 0;
+    m_uTarX = 0;
+    m_uTarY = 0;
+    m_bKeepMoving = false;
+    if (m_sAssaultMgr != nullptr) m_sAssaultMgr->resetAssaultData(true);
+    m_path.clear();
+}
+
+enumMoveStateType MoveManager::GetMoveType() {
+    STEER_PATCH_R(enumMoveStateType, kGetMoveType);
+    return m_iMoveType;
+}
+void MoveManager::SetMoveType(enumMoveStateType state) {
+    STEER_PATCH(kSetMoveType, state);
+    m_iMoveType = state;
+}
+bool MoveManager::IsMoving() {
+    STEER_PATCH_R(bool, kIsMoving);
+    return m_iMoveType == eMoveType_Move;
+}
+
+bool MoveManager::IsCanMove(ClientCharacter* unit) {
+    STEER_PATCH_R(bool, kIsCanMove, unit);
+    if (unit == nullptr) return false;
+    bool allowed = true;
+    if (unit->HasPlayerProperty(PROPERTY_DEAD) || unit->IsDead()) {
+        m_iMoveType = eMoveType_Stop;
+        allowed = false;
+    }
+    // The skill pre-fire control's attack-in-progress refusal belongs here once that control
+    // exists on the units.
+    PlayerStatusMgr* status = unit->GetStatusMgr();
+    if (status != nullptr && status->HaveSpecialEffect(static_cast<uint32_t>(eStatus_Fixed))) {
+        m_iMoveType = eMoveType_Stop;
+    } else if (allowed && m_iMoveType != eMoveType_Assault) {
+        return true;
+    }
+    m_path.clear();
+    m_vPos = Ground(unit);
+    return false;
+}
+
+bool MoveManager::IsResponseMove() {
+    STEER_PATCH_R(bool, kIsResponseMove);
+    return PreMoveMgr::Instance()->IsMoveInClientControl();
+}
+
+bool MoveManager::CanSearchNewMove(ClientCharacter* unit) {
+    STEER_PATCH_R(bool, kCanSearchNewMove, unit);
+    return unit == nullptr || unit->GetMoveCtrl() == nullptr || !unit->GetMoveCtrl()->IsInPlayerVerify();
+}
+
+void MoveManager::StopMove(ClientCharacter* unit, Vector3 pos) {
+    STEER_PATCH(kStopMove, unit, pos);
+    if (unit == nullptr || !unit->IsGoSwitch()) return;
+    StopMoving(unit, pos);
+    unit->SetLastMove(Vector2(0, 0));
+    SetTarZero();
+    m_uAttackID = kNoTarget;
+}
+
+void MoveManager::StopMoving(ClientCharacter* unit, Vector3 pos) {
+    STEER_PATCH(kStopMoving, unit, pos);
+    if (unit != nullptr) m_vPos = Ground(unit);
+    m_path.clear();
+    if (m_iMoveType != eMoveType_Rectify && m_iMoveType != eMoveType_Assault) m_iMoveType = eMoveType_Stop;
+}
+
+void MoveManager::SetMoveList(ClientCharacter* unit, uint64_t time, Vector2 start, Vector2 end, int32_t size,
+                              const std::vector<Vector2>& path) {
+    if (s_patch.IsPatched(kSetMoveList)) [[unlikely]]
+        return s_patch.Call(kSetMoveList, this, unit, time, start, end, size);
+    m_iMoveType = eMoveType_Move;
+    m_bKeepMoving = true;
+    m_vRectifyPos = Vector2(0, 0);
+    m_vTarPos = end;
+    if (unit != nullptr) m_vPos = m_vStartPos = Ground(unit);
+}
+
+void MoveManager::ResetMoveData(ClientCharacter* unit) {
+    STEER_PATCH(kResetMoveData, unit);
+    m_iMoveType = eMoveType_Move;
+    if (unit == nullptr) return;
+    unit->DisablePlayerProperty(PROPERTY_DEAD);
+    // The skill pre-fire control's attacking flag would be cleared here once that control exists.
+    PreMoveMgr::Instance()->ClearServerMoveControlRight();
+    if (VGamePlayerMoveCtrl* ctrl = unit->GetMoveCtrl()) ctrl->OnResetMove(unit);
+}
+
+bool MoveManager::SetSkillTime(ClientCharacter* unit, uint16_t skillID, uint32_t targetID) {
+    STEER_PATCH_R(bool, kSetSkillTime, unit, skillID, targetID);
+    ProcessSkillReq(unit, skillID, targetID);
+    return true;
+}
+
+void MoveManager::ProcessSkillReq(ClientCharacter* unit, uint16_t skillID, uint32_t targetID) {
+    STEER_PATCH(kProcessSkillReq, unit, skillID, targetID);
+    const SkillLevelData* level =
+        DataConfigManager::Instance()->GetConfigJsonData_dicSkill_SkillLevelData(skillID, 1);
+    if (level == nullptr || unit == nullptr) return;
+    if (!unit->IsGoSwitch() || unit->getHeroOperation() != 0) return;
+    if (targetID == kNoTarget) return;
+    ClientCharacter* target = ClientCharacterManager::Instance()->GetClientCharacter(targetID);
+    if (target == nullptr || target == unit) return;
+    const float d = Vector3::distance(unit->GetPosition(), target->GetPosition());
+    const float range = level->fRange > 0 ? level->fRange : 1.0f;
+    if (d <= range) return;
+    if (skillID != unit->GetCommonAttackSkillID() && level->nSkillModeforUI != kUiModeServerApproach) return;
+    PreMoveMgr::Instance()->GiveServerMoveControlRight(
+        targetID, std::min((d - range) * 2000.0f / range + 200.0f, 1000.0f));
+}
+
+void MoveManager::SetAttackID(int64_t id) {
+    STEER_PATCH(kSetAttackID, id);
+    m_uAttackID = static_cast<uint32_t>(id);
+}
+void MoveManager::SetNoMaskState(bool b) {
+    STEER_PATCH(kSetNoMaskState, b);
+    isNoMask = b;
+}
+void MoveManager::SetTarPos(Vector2 v) {
+    STEER_PATCH(kSetTarPos, v);
+    m_vTarPos = v;
+}
+void MoveManager::SetCurPos(Vector2 v) {
+    STEER_PATCH(kSetCurPos, v);
+    m_vPos = v;
+}
+void MoveManager::SetStartPos(Vector2 v) {
+    STEER_PATCH(kSetStartPos, v);
+    m_vStartPos = v;
+}
+void MoveManager::SetRectifyPos(Vector2 v) {
+    STEER_PATCH(kSetRectifyPos, v);
+    m_vRectifyPos = v;
+}
+Vector2 MoveManager::GetStartPos() {
+    STEER_PATCH_R(Vector2, kGetStartPos);
+    return m_vStartPos;
+}
+Vector2 MoveManager::GetTarPos() {
+    STEER_PATCH_R(Vector2, kGetTarPos);
+    return m_vTarPos;
+}
+void MoveManager::SetMoveDistRest(float v) {
+    STEER_PATCH(kSetMoveDistRest, v);
+    m_fMoveDistRest = v;
+}
+void MoveManager::SetKeepMoving(bool b) {
+    STEER_PATCH(kSetKeepMoving, b);
+    m_bKeepMoving = b;
+}
+bool MoveManager::GetKeepMoving() {
+    STEER_PATCH_R(bool, kGetKeepMoving);
+    return m_bKeepMoving;
+}
+void MoveManager::SetLastMove(double v) {
+    STEER_PATCH(kSetLastMove, v);
+    m_fLastMove = v;
+}
+void MoveManager::SetTarX(uint16_t v) {
+    STEER_PATCH(kSetTarX, v);
+    m_uTarX = v;
+}
+void MoveManager::SetTarY(uint16_t v) {
+    STEER_PATCH(kSetTarY, v);
+    m_uTarY = v;
+}
+uint16_t MoveManager::GetTarX() {
+    STEER_PATCH_R(uint16_t, kGetTarX);
+    return m_uTarX;
+}
+uint16_t MoveManager::GetTarY() {
+    STEER_PATCH_R(uint16_t, kGetTarY);
+    return m_uTarY;
+}
+void MoveManager::SetTarZero() {
+    STEER_PATCH(kSetTarZero);
+    m_uTarX = 0;
+    m_uTarY = 0;
+}
+AssaultMgr* MoveManager::GetAssaultMgr() {
+    STEER_PATCH_R(AssaultMgr*, kGetAssaultMgr);
+    return m_sAssaultMgr;
+}
+void MoveManager::SetAssaultMgr(ClientCharacter* unit) {
+    STEER_PATCH(kSetAssaultMgr, unit);
+    if (m_sAssaultMgr != nullptr) m_sAssaultMgr->SetHolder(unit);
+}
+void MoveManager::Update() {
+    STEER_PATCH(kUpdate);
+}
+
+}  // namespace Saroq
