@@ -27,10 +27,6 @@ namespace {
 
 using Saroq::Config;
 
-ByteArray ToBytes(const std::string& s) {
-    return MakeByteArray(s);
-}
-
 // nil stays "no bytes" (null), which the writers answer with a failure instead of an empty file.
 ByteArray ToBytes(const std::optional<std::string>& s) {
     return s ? MakeByteArray(*s) : nullptr;

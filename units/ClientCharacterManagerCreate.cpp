@@ -22,13 +22,6 @@ constexpr uint8_t kMonsterTypeSoldier = 6;    // eMonsterType_Soldier
 constexpr uint8_t kMonsterType5v5Tower = 27;  // eMT_5V5_Tower
 constexpr uint32_t kShadowMaskMonster = 25560;
 
-// Attribute ids of the hero snapshot's attack and defence values. No table gives their numbers;
-// they take the free ids between hit points (1, 2) and the maxima (8, 9).
-constexpr int32_t CharAttr_PhysicsAttackMax = 4;
-constexpr int32_t CharAttr_MagicAttack = 5;
-constexpr int32_t CharAttr_PhysicsDef = 6;
-constexpr int32_t CharAttr_MagicDef = 7;
-
 // The skill-energy attribute of each resource kind of a hero snapshot.
 constexpr int32_t kSkillValueAttr[] = {CharAttr_MP, CharAttr_SkillEnergy, CharAttr_SkillDander,
                                        CharAttr_SkillDanderEx};

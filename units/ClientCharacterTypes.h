@@ -64,6 +64,12 @@ enum ePlayerAttrType : int32_t {
     CharAttr_Relive = 7,
     CharAttr_MaxHP = 8,
     CharAttr_MaxMP = 9,
+    // The hero snapshot's attack and defence values. No table gives their numbers; they take free
+    // ids after the maxima (1 to 9 are all spoken for).
+    CharAttr_PhysicsAttackMax = 10,
+    CharAttr_MagicAttack = 11,
+    CharAttr_PhysicsDef = 12,
+    CharAttr_MagicDef = 13,
     CharAttr_AttackSpeed = 15,
     CharAttr_MoveSpeed = 17,
     CharAttr_Constitution = 20,

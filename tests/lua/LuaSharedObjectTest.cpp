@@ -63,7 +63,9 @@ protected:
         env.DoString("function keep(x) kept = x end function give() return kept end");
     }
     void TearDown() override {
-        if (env.L()) EXPECT_EQ(lua_gettop(env.L()), 0);
+        if (env.L()) {
+            EXPECT_EQ(lua_gettop(env.L()), 0);
+        }
     }
     std::string Error(const char* chunk) {
         try {

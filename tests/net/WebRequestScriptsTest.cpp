@@ -208,7 +208,9 @@ TEST_F(WebRequests, FailuresAreReportedOnceAndIdsAreFreed) {
     for (const auto& o : outcomes) {
         EXPECT_FALSE(o.ok);
         EXPECT_FALSE(o.text.empty());
-        if (o.order == 1) EXPECT_NE(o.text.find("404"), std::string::npos) << o.text;
+        if (o.order == 1) {
+            EXPECT_NE(o.text.find("404"), std::string::npos) << o.text;
+        }
     }
     EXPECT_FALSE(mgr->HasRecord(notFound));
     EXPECT_FALSE(mgr->HasRecord(refused));

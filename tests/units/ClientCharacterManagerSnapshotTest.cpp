@@ -186,6 +186,10 @@ TEST_F(Snapshot, HeroValuesDeathAndDecorations) {
     p.m_uFogViewRange = 12;
     p.m_uBaseMoveSpeed = 400;
     p.m_uAttackSpeed = 110;
+    p.m_uiPhysicsAttack = 80;
+    p.m_uiMagicAttack = 60;
+    p.m_iPhysicsDef = 30;
+    p.m_iMagicDef = 20;
     p.m_ucLevel = 7;
     p.m_unHP = 0;
     p.m_unHPMax = 500;
@@ -198,6 +202,13 @@ TEST_F(Snapshot, HeroValuesDeathAndDecorations) {
     EXPECT_FLOAT_EQ(u->_viewlength, 12.0f);
     EXPECT_FLOAT_EQ(u->GetAttribute(CharAttr_BaseMoveSpeed), 4.0f);
     EXPECT_FLOAT_EQ(u->GetAttribute(CharAttr_AttackSpeed), 110.0f);
+    // Attacks and defences keep ids of their own: level, experience, points and relive stay clear.
+    EXPECT_FLOAT_EQ(u->GetAttribute(CharAttr_PhysicsAttackMax), 80.0f);
+    EXPECT_FLOAT_EQ(u->GetAttribute(CharAttr_MagicAttack), 60.0f);
+    EXPECT_FLOAT_EQ(u->GetAttribute(CharAttr_PhysicsDef), 30.0f);
+    EXPECT_FLOAT_EQ(u->GetAttribute(CharAttr_MagicDef), 20.0f);
+    for (int32_t id : {CharAttr_Level, CharAttr_Exp, CharAttr_AttributePoint, CharAttr_Relive})
+        EXPECT_EQ(u->GetAttribute(id), 0.0f) << id;
     EXPECT_EQ(u->GetHeroLevel(), 7);
     EXPECT_TRUE(u->HasPlayerProperty(PROPERTY_DEAD));
     const bool* shown = u->GetDecorationShows();
