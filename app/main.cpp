@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "battle/BattleManager.h"
+#include "battle/CameraRoadBezierDrawLine.h"
 #include "battle/GameSceneManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
     }
     Client::Register();
     LuaGetLanguageTable::Register();
+    Saroq::BezierDrawLine::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });

@@ -441,7 +441,7 @@ void CameraController::UpdateGameOver(float deltaTime) {
     const std::vector<Vector3>& road = *roadList;
     if (moveTimeStep < 0.01f || road.empty()) return;
     const int64_t n = static_cast<int64_t>(road.size());
-    if (t != nullptr) {
+    if (t != nullptr && roadIdx >= 0) {
         if (roadIdx < n - shakeCount) {
             t->lookAt(lookAtPos);
             t->setPosition(road[static_cast<size_t>(roadIdx)]);

@@ -1,8 +1,11 @@
 #include "battle/CameraRoadBezierDrawLine.h"
 
+#include <climits>
+
 #include "battle/BattleCGameInterfaceManager.h"
 #include "engine/Camera.h"
 #include "engine/Color.h"
+#include "engine/ComponentTypes.h"
 #include "engine/DebugLines.h"
 #include "engine/EngineLog.h"
 #include "engine/SceneObject.h"
@@ -81,6 +84,22 @@ Camera* MainCamera() {
 
 }  // namespace
 
+void BezierDrawLine::Register() {
+    ComponentTypes::add(std::string(kTypeName),
+                        [](const PropertyBag& bag, const TemplateContext& ctx) -> std::unique_ptr<Component> {
+                            auto line = std::make_unique<BezierDrawLine>();
+                            if (SceneObject* p = ctx.objectRef(bag, "points")) line->points = p->transform();
+                            if (SceneObject* t = ctx.objectRef(bag, "targetTransform"))
+                                line->targetTransform = t->transform();
+                            line->shakePointNum = bag.getInt("shakePointNum", line->shakePointNum);
+                            line->pointCount = bag.getInt("pointCount", line->pointCount);
+                            line->_time = bag.getFloat("_time", line->_time);
+                            line->timeRestart = bag.getFloat("timeRestart", line->timeRestart);
+                            line->path = bag.getString("path", line->path);
+                            return line;
+                        });
+}
+
 void BezierDrawLine::onCreated() {
     std::weak_ptr<int> alive = alive_;
     BezierDrawLine* self = this;
@@ -106,7 +125,7 @@ void BezierDrawLine::OnConfigLoaded(Object* asset) {
         const int64_t n = static_cast<int64_t>(parent->childCount());
         for (int64_t i = 0; i < n; ++i) {
             Transform* c = parent->child(static_cast<size_t>(i));
-            if (i < n - shakePointNum)
+            if (i < n - int64_t{shakePointNum})
                 wayPoint.emplace_back(c);
             else
                 shakePoint.emplace_back(c);
@@ -126,12 +145,12 @@ void BezierDrawLine::onFrame() {
     if (_curTimer <= _time) return;
     _curTimer = 0;
     Transform* cam = player.get();
-    const int32_t count = static_cast<int32_t>(linePointList.size());
+    const int64_t count = static_cast<int64_t>(linePointList.size());
     if (cam != nullptr) {
-        if (Transform* target = targetTransform.get(); target && lineItem < count - shakePointNum)
+        if (Transform* target = targetTransform.get(); target && lineItem < count - int64_t{shakePointNum})
             cam->lookAt(target);
     }
-    if (lineItem < count) {
+    if (lineItem >= 0 && lineItem < count) {
         if (cam != nullptr) cam->setLocalPosition(linePointList[static_cast<size_t>(lineItem)]);
     } else {
         _revTime += Time::deltaTime();
@@ -140,7 +159,7 @@ void BezierDrawLine::onFrame() {
             _revTime = 0;
         }
     }
-    lineItem += 1;
+    if (lineItem < INT32_MAX) lineItem += 1;
 }
 
 }  // namespace Saroq

@@ -52,6 +52,9 @@ public:
     static Vector3 Bezier(float t, const std::vector<Vector3>& p);
 
     void Init();
+    // Makes the type known to templates: points and targetTransform (object references),
+    // shakePointNum and pointCount (integers), _time and timeRestart (numbers), path (text).
+    static void Register();
     // Completion of the configuration load (also what the creation step calls).
     void OnConfigLoaded(Object* asset);
 

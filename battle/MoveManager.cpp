@@ -1,6 +1,8 @@
 #include "battle/MoveManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "lua/LuaObject.h"
 
@@ -8,6 +10,11 @@
 #include "battle/PreMoveMgr.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/DataConfigManager.h"
+#include "net/ByteStreamBuff.h"
+#include "net/CharacterManager.h"
+#include "net/GameSocketManager.h"
+#include "net/MsgMoveRecords.h"
+#include "net/WriteSteamBuff.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/PlayerStatusMgr.h"
@@ -25,6 +32,14 @@ namespace {
 Vector2 Ground(ClientCharacter* unit) {
     const Vector3& p = unit->GetPosition();
     return Vector2(p.x, p.z);
+}
+// Hundredths truncated toward zero; beyond the 16-bit range they saturate instead of wrapping.
+int16_t Hundredths(float v) {
+    const float h = v * 100.0f;
+    if (std::isnan(h)) return 0;
+    if (h <= -32768.0f) return std::numeric_limits<int16_t>::min();
+    if (h >= 32767.0f) return std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(h);
 }
 }  // namespace
 
@@ -95,6 +110,43 @@ bool MoveManager::IsResponseMove() {
 bool MoveManager::CanSearchNewMove(ClientCharacter* unit) {
     STEER_PATCH_R(bool, kCanSearchNewMove, unit);
     return unit == nullptr || unit->GetMoveCtrl() == nullptr || !unit->GetMoveCtrl()->IsInPlayerVerify();
+}
+
+void MoveManager::MsgPlayerMoveListReq(ClientCharacter* unit, float xTar, float yTar) {
+    STEER_PATCH(kMsgPlayerMoveListReq, unit, xTar, yTar);
+    if (unit == nullptr) return;
+    const Vector2 at = Ground(unit);
+    const uint64_t now = CharacterManager::Instance()->GetServerTimeByClientTime();
+    // The record holds at most its 32 points; an order's way has at most 7.
+    const size_t count = std::min<size_t>(m_path.size(), MsgNotifyPlayerMoveList::eMoveList_Max_Size);
+
+    MsgNotifyPlayerMoveList list;
+    list.vPos.x = Hundredths(at.x);
+    list.vPos.y = Hundredths(at.y);
+    list.uMoveTime = now;
+    list.stSize = static_cast<uint8_t>(count);
+    list.uMoveType = 0;
+    for (size_t i = 0; i < count; ++i) {
+        list.kTargetPos[i].x = Hundredths(m_path[i].x);
+        list.kTargetPos[i].y = Hundredths(m_path[i].y);
+    }
+    if (VGamePlayerMoveCtrl* ctrl = unit->GetMoveCtrl()) {
+        ctrl->OnResetMove(unit);
+        ctrl->Push_MoveList(unit, list);
+    }
+
+    WriteSteamBuff* b = ByteStreamBuff::CreateByteStreamBuff(kMoveListReqType);
+    b->Write_Byte(static_cast<uint8_t>(count));
+    b->Write_uLong(now);
+    b->Write_Short(list.vPos.y);
+    b->Write_Short(list.vPos.x);
+    b->Write_Short(Hundredths(m_vTarPos.y));
+    b->Write_Short(Hundredths(m_vTarPos.x));
+    for (size_t i = 0; i < count; ++i) {
+        b->Write_Short(list.kTargetPos[i].y);
+        b->Write_Short(list.kTargetPos[i].x);
+    }
+    GameSocketManager::Instance()->SendMsgDataToBattle(b);
 }
 
 void MoveManager::StopMove(ClientCharacter* unit, Vector3 pos) {

@@ -4,8 +4,8 @@
 // order and the server move-control grant asked for an out-of-range skill. Every unit owns one;
 // only the main role's is driven.
 //
-// The move order itself (the way search and the move-list request) needs the path search, which
-// this runtime does not have yet; everything else is here.
+// The move order itself (TryMoveTo) needs the path search, which this runtime does not have yet;
+// the sending of an order's way (MsgPlayerMoveListReq) and everything else is here.
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +40,10 @@ public:
     bool IsCanMove(ClientCharacter* unit);
     bool IsResponseMove();
     bool CanSearchNewMove(ClientCharacter* unit);
+    // Gives the way of the last order (m_path, toward m_vTarPos) to the unit's own path follower
+    // so it starts walking at once, and sends it to the battle server. The coordinates are not
+    // used.
+    void MsgPlayerMoveListReq(ClientCharacter* unit, float xTar, float yTar);
     // Only for the unit under the player's control.
     void StopMove(ClientCharacter* unit, Vector3 pos);
     void StopMoving(ClientCharacter* unit, Vector3 pos);
@@ -74,6 +78,7 @@ public:
     void Update();
 
     static constexpr uint32_t kNoTarget = 0xFFFFFFFF;
+    static constexpr int kMoveListReqType = 27120;
     static constexpr int32_t kUiModeServerApproach = 12;
 
     std::vector<Vector2> m_path;
@@ -112,6 +117,7 @@ public:
         kIsCanMove,
         kIsResponseMove,
         kCanSearchNewMove,
+        kMsgPlayerMoveListReq,
         kStopMove,
         kStopMoving,
         kSetMoveList,
@@ -139,14 +145,42 @@ public:
         kSetAssaultMgr,
         kUpdate,
     };
-    static inline LuaPatchTableOf s_patch{
-        "Saroq.MoveManager", ".ctor",          "Clear",          "GetMoveType",      "SetMoveType",
-        "IsMoving",          "IsCanMove",      "IsResponseMove", "CanSearchNewMove", "StopMove",
-        "StopMoving",        "SetMoveList",    "ResetMoveData",  "SetSkillTime",     "ProcessSkillReq",
-        "SetAttackID",       "SetNoMaskState", "SetTarPos",      "SetCurPos",        "SetStartPos",
-        "SetRectifyPos",     "GetStartPos",    "GetTarPos",      "SetMoveDistRest",  "SetKeepMoving",
-        "GetKeepMoving",     "SetLastMove",    "SetTarX",        "SetTarY",          "GetTarX",
-        "GetTarY",           "SetTarZero",     "GetAssaultMgr",  "SetAssaultMgr",    "Update"};
+    static inline LuaPatchTableOf s_patch{"Saroq.MoveManager",
+                                          ".ctor",
+                                          "Clear",
+                                          "GetMoveType",
+                                          "SetMoveType",
+                                          "IsMoving",
+                                          "IsCanMove",
+                                          "IsResponseMove",
+                                          "CanSearchNewMove",
+                                          "MsgPlayerMoveListReq",
+                                          "StopMove",
+                                          "StopMoving",
+                                          "SetMoveList",
+                                          "ResetMoveData",
+                                          "SetSkillTime",
+                                          "ProcessSkillReq",
+                                          "SetAttackID",
+                                          "SetNoMaskState",
+                                          "SetTarPos",
+                                          "SetCurPos",
+                                          "SetStartPos",
+                                          "SetRectifyPos",
+                                          "GetStartPos",
+                                          "GetTarPos",
+                                          "SetMoveDistRest",
+                                          "SetKeepMoving",
+                                          "GetKeepMoving",
+                                          "SetLastMove",
+                                          "SetTarX",
+                                          "SetTarY",
+                                          "GetTarX",
+                                          "GetTarY",
+                                          "SetTarZero",
+                                          "GetAssaultMgr",
+                                          "SetAssaultMgr",
+                                          "Update"};
 };
 
 }  // namespace Saroq

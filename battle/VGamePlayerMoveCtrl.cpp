@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/BattleCommonMoveManager.h"
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"
 #include "net/MsgMoveRecords.h"
@@ -81,9 +82,8 @@ void VGamePlayerMoveCtrl::TryMoveTo(float xTar, float yTar, float xSrc, float yS
     PLAYER_MOVE_PATCH(kTryMoveTo, xTar, yTar, xSrc, ySrc);
     if (MoveGetGameFrameTime() < kFirstFrameStamp) return;
     if (g_iRoleMoveSyncMethod == RMS_CLIENT_PRE_MOVE) return;
-    // With the wait-for-answer method the request goes to the battle server, and the unit moves
-    // when the server answers with a move list. The move request sender is not part of this
-    // build, so nothing is sent yet.
+    // The unit moves when the battle server answers with a move list.
+    BattleCommonMoveManager::RoleMoveToTarget(xTar, yTar, xSrc, ySrc);
 }
 
 void VGamePlayerMoveCtrl::OnSimulatePushMovePoint(ClientCharacter* unit, Vector3 vMovePoint) {

@@ -1,5 +1,6 @@
 #include "effects/DevicePerformanceUtil.h"
 
+#include "battle/BattleCGameInterfaceManager.h"
 #include "engine/QualitySettings.h"
 #include "engine/SystemInfo.h"
 
@@ -57,8 +58,7 @@ void DevicePerformanceUtil::ModifySettingsBasedOnPerformance() {
 
 void DevicePerformanceUtil::SetQualitySettings(QualityLevel qualityLevel) {
     currentLv = qualityLevel;
-    // The battle camera rig's detail-group switch is not part of the program yet, so no scene
-    // detail group changes here.
+    Saroq::BattleCGameInterfaceManager::Instance()->SetGGPLevel(qualityLevel);
     const int level = static_cast<int>(qualityLevel);
     if (level < 0 || level > 2) return;
     const LevelSettings& s = kLevels[level];

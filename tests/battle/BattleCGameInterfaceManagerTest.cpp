@@ -159,6 +159,11 @@ TEST_F(BattleCGameInterfaceManagerTest, DetailGroupsFollowTheQualityLevel) {
         EXPECT_EQ(leaf->layer(), c.high) << int(c.level);
         EXPECT_EQ(md->layer(), c.mid) << int(c.level);
     }
+    DevicePerformanceUtil::SetQualitySettings(QualityLevel::Low);  // the device setting switches them too
+    EXPECT_EQ(all->layer(), hidden);
+    EXPECT_EQ(md->layer(), hidden);
+    DevicePerformanceUtil::SetQualitySettings(QualityLevel::High);
+    EXPECT_EQ(leaf->layer(), shown);
     DevicePerformanceUtil::currentLv = QualityLevel::Low;
 }
 

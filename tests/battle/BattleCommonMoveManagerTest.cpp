@@ -234,6 +234,24 @@ TEST_F(MoveHandlers, MoveRequestSendsThousandthsSecondAxisFirst) {
     EXPECT_EQ(big.Get<int32_t>(), INT32_MAX);
 }
 
+// The main role's follower asks the server to move once the unit has had a frame.
+TEST_F(MoveHandlers, FollowerMoveOrderGoesOutAfterTheFirstFrame) {
+    ConnectBattle();
+    role->m_nowUpdateFrameTime = 0;
+    role->GetMoveCtrl()->TryMoveTo(1, 2, 3, 4);
+    EXPECT_TRUE(Sent().empty());
+    role->m_nowUpdateFrameTime = 1'800'000'000'000;
+    role->GetMoveCtrl()->TryMoveTo(1, 2, 3, 4);
+    auto frames = Sent();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].type, MSG_C2S_PLAYER_MOVE_REQ1);
+    BodyReader r{frames[0].body};
+    EXPECT_EQ(r.Get<int32_t>(), 2000);
+    EXPECT_EQ(r.Get<int32_t>(), 1000);
+    EXPECT_EQ(r.Get<int32_t>(), 4000);
+    EXPECT_EQ(r.Get<int32_t>(), 3000);
+}
+
 TEST_F(MoveHandlers, StopRequestEndsClientControlAndReportsPlaceAndFacing) {
     ConnectBattle();
     Steering(true);

@@ -4,6 +4,7 @@
 
 #include "battle/CameraRoadBezierDrawLine.h"
 #include "engine/Camera.h"
+#include "engine/ComponentTypes.h"
 #include "engine/DebugLines.h"
 #include "engine/FrameLoop.h"
 #include "tests/battle/CameraTestKit.h"
@@ -127,6 +128,36 @@ TEST_F(BezierDrawLineTest, RedRoadFacesYawZeroAndNoWaypointsKeepThePreviewOff) {
     EXPECT_TRUE(line->wayPoint.empty());
     EXPECT_EQ(line->linePointList.size(), 8u);
     EXPECT_FALSE(line->isMove);
+}
+
+TEST_F(BezierDrawLineTest, TemplatesCarryTheRoadBuilder) {
+    BezierDrawLine::Register();
+    const ComponentTypes::Factory* f = ComponentTypes::find("BezierDrawLine");
+    ASSERT_NE(f, nullptr);
+    SceneObject* a = SceneObject::create("points");
+    SceneObject* b = SceneObject::create("look");
+    TemplateContext ctx;
+    ctx.objects = {a, b};
+    PropertyBag bag;
+    auto prop = [&](const char* name, TemplatePropertyType type) -> TemplateProperty& {
+        bag.items.emplace_back();
+        bag.items.back().name = name;
+        bag.items.back().type = type;
+        return bag.items.back();
+    };
+    prop("points", TemplatePropertyType::ObjectRef).i = 0;
+    prop("targetTransform", TemplatePropertyType::ObjectRef).i = 1;
+    prop("shakePointNum", TemplatePropertyType::Int).i = 4;
+    prop("timeRestart", TemplatePropertyType::Float).f = 1.5f;
+    std::unique_ptr<Component> c = (*f)(bag, ctx);
+    auto* line = dynamic_cast<BezierDrawLine*>(c.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->points.get(), a->transform());
+    EXPECT_EQ(line->targetTransform.get(), b->transform());
+    EXPECT_EQ(line->shakePointNum, 4);
+    EXPECT_EQ(line->pointCount, 100);
+    EXPECT_FLOAT_EQ(line->timeRestart, 1.5f);
+    ComponentTypes::remove("BezierDrawLine");
 }
 
 }  // namespace

@@ -188,3 +188,44 @@ TEST_F(ClientSteering, PooledLifeClearsTheSteeringAndTheRoleStopEndsKeepMoving) 
 }
 
 }  // namespace
+
+namespace {
+
+// An order's way reaches the unit's own follower at once and the battle server in hundredths,
+// second ground axis first; an empty way (a failed detour) still sends the order's target.
+TEST_F(ClientSteering, OrderWayIsWalkedAtOnceAndSent) {
+    ConnectBattle();
+    MoveManager& m = Mgr(role);
+    role->SetPosition(1.5f, 0.0f, -2.25f);
+    struct Case {
+        std::vector<Vector2> way;
+        Vector2 target;
+    } cases[] = {{{Vector2(3.0f, -2.25f), Vector2(4.5f, 1.0f)}, Vector2(4.5f, 1.0f)},
+                 {{}, Vector2(-6.0f, 7.5f)}};
+    for (const Case& c : cases) {
+        m.m_path = c.way;
+        m.m_vTarPos = c.target;
+        m.MsgPlayerMoveListReq(role, 99, 99);  // the coordinates are not used
+        const uint64_t now = CharacterManager::Instance()->GetServerTimeByClientTime();
+        EXPECT_EQ(role->GetMoveCtrl()->IsMoving(), !c.way.empty());
+
+        auto frames = Sent();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].type, MoveManager::kMoveListReqType);
+        EXPECT_EQ(frames[0].id, kRole);
+        BodyReader r{frames[0].body};
+        EXPECT_EQ(r.Get<uint8_t>(), c.way.size());
+        EXPECT_NEAR(static_cast<double>(r.Get<uint64_t>()), static_cast<double>(now), 1000.0);
+        EXPECT_EQ(r.Get<int16_t>(), -225);
+        EXPECT_EQ(r.Get<int16_t>(), 150);
+        EXPECT_EQ(r.Get<int16_t>(), static_cast<int16_t>(c.target.y * 100));
+        EXPECT_EQ(r.Get<int16_t>(), static_cast<int16_t>(c.target.x * 100));
+        for (const Vector2& p : c.way) {
+            EXPECT_EQ(r.Get<int16_t>(), static_cast<int16_t>(p.y * 100));
+            EXPECT_EQ(r.Get<int16_t>(), static_cast<int16_t>(p.x * 100));
+        }
+        EXPECT_EQ(r.at, frames[0].body.size());
+    }
+}
+
+}  // namespace
