@@ -2,6 +2,7 @@
 // through the battle manager's handlers over the real registry, tables, map and scripts.
 #include <gtest/gtest.h>
 
+#include "battle/BattleBindings.h"
 #include "tests/battle/BattleManagerTestKit.h"
 #include "units/ClientPet.h"
 #include "units/PlayerStatusMgr.h"
@@ -282,6 +283,35 @@ TEST_F(Sight, VirtualViewPointsSwapTheAxesAndUpdateInPlace) {
     del.w.Write_uInt(5);
     bm->CallBack_DelVirtualView(del.To(0).get());
     EXPECT_TRUE(map->m_mViewInstance.empty());
+}
+
+TEST_F(Sight, ScriptsRunHandlersOnTheirOwnBuffersAndReachTheBattleFlags) {
+    BattleBindings::Bind(env);
+    MonsterEnters(70, 3001);
+    ClientCharacter* mon = m->GetClientCharacter(70);
+    Calls();
+    WriteSteamBuff w;
+    w.OnInit();
+    w.Write_Bool(true);
+    BytesPtr bytes = w.ToArray();
+    ReadSteamBuff* buf = ByteStreamBuff::CreateReadStreamBuff(MakeBytes(Bytes(bytes->begin(), bytes->end())));
+    ASSERT_NE(buf, nullptr);
+    buf->SetID(70);
+    const std::string id = std::to_string(buf->globalID);
+    env.DoString("Saroq.BattleManager.Instance():CallBack_ViewBlockChange(" + id + ")");
+    EXPECT_TRUE(mon->HasPlayerProperty(PROPERTY_ISVIEWIGNORESHELTER));
+    env.DoString("Saroq.BattleManager.Instance():CallBack_ExitMySight(" + id + ")");
+    EXPECT_EQ(m->GetClientCharacter(70), nullptr);
+    // An id that names no buffer does nothing.
+    env.DoString("Saroq.BattleManager.Instance():CallBack_DisplayPlayer(65000)");
+    ByteStreamBuff::ClearAllByteSteamBuff();
+
+    env.DoString("Saroq.BattleManager.IsInGame = true");
+    EXPECT_TRUE(Saroq::BattleManager::IsInGame.load());
+    Saroq::BattleManager::IsGameOver.store(true);
+    EXPECT_TRUE(env.DoStringResult<bool>("return Saroq.BattleManager.IsGameOver"));
+    EXPECT_EQ(env.DoStringResult<int64_t>("return Saroq.BattleManager.MAP_ID_ATH_MATCH7v7_AI"), 324);
+    Saroq::BattleManager::IsInGame.store(false);
 }
 
 }  // namespace
