@@ -304,7 +304,7 @@ TEST_F(Sight, ScriptsRunHandlersOnTheirOwnBuffersAndReachTheBattleFlags) {
     EXPECT_EQ(m->GetClientCharacter(70), nullptr);
     // An id that names no buffer does nothing.
     env.DoString("Saroq.BattleManager.Instance():CallBack_DisplayPlayer(65000)");
-    ByteStreamBuff::ClearAllByteSteamBuff();
+    buf->Close();
 
     env.DoString("Saroq.BattleManager.IsInGame = true");
     EXPECT_TRUE(Saroq::BattleManager::IsInGame.load());
