@@ -3,12 +3,14 @@
 #include "lua/LuaObject.h"
 
 #include "battle/BattleCommonMoveManager.h"
+#include "battle/CameraController.h"
 #include "battle/GameSceneManager.h"
 #include "core/GamePoolManager.h"
 #include "core/LoggerHelper.h"
 #include "core/PooledClassObject.h"
 #include "core/TimeManager.h"
 #include "effects/DynamicCullingSystem.h"
+#include "engine/SceneObject.h"
 #include "net/ByteStreamBuff.h"
 #include "net/enumProtocalCommand.h"
 #include "units/ClientCharacterManager.h"
@@ -91,7 +93,7 @@ void BattleManager::ExitBattle() {
     ClientCharacterManager::Instance()->ClearCharacter();
     DynamicCullingSystem::Instance()->ExitBattle();
     GameSceneManager::Instance()->ExitMap();
-    // The battle camera would lose its focus here; this build has no battle camera yet.
+    if (CameraController* camera = CameraController::Instance) camera->SetFocus(0, false);
     IsInGame.store(false);
     IsGameOver.store(false);
     SPlayerStatusDataOfClient::ClearAllData();

@@ -5,12 +5,16 @@
 
 #include "lua/LuaObject.h"
 
+#include "battle/BattleCGameInterfaceManager.h"
 #include "battle/BattleManager.h"
+#include "battle/CameraController.h"
 #include "battle/GameSceneManager.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
 #include "core/Logger.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
 #include "net/ByteStreamBuff.h"
 #include "net/CSnapShotRecords.h"
 #include "net/MsgBattleRecords.h"
@@ -160,13 +164,26 @@ void BattleManager::CallBack_GameOver(ByteStreamBuff* buffer) {
     if (buffer == nullptr) return;
     MsgAthGameOver msg;
     msg.ReadFromByteStreamBuff(*buffer);
-    if (ClientCharacter* unit = ClientCharacterManager::Instance()->GetClientByProfession(msg.uMonsterID)) {
+    ClientCharacter* unit = ClientCharacterManager::Instance()->GetClientByProfession(msg.uMonsterID);
+    if (unit != nullptr) {
         // The destroyed unit stays in sight for the end of the game.
         unit->RemoveDynamicCull();
         unit->SetForceInView(true);
         unit->OnVisibleInCamera(true);
-        // The battle camera would fly to the unit and run its road here; this build has no
-        // battle camera yet.
+    }
+    CameraController* camera = CameraController::Instance;
+    CameraController* own = BattleCGameInterfaceManager::HasInstance()
+                                ? BattleCGameInterfaceManager::Instance()->cameraController.get()
+                                : nullptr;
+    SceneObject* rig = BattleCGameInterfaceManager::cameraParentObj.get();
+    if (camera != nullptr && unit != nullptr && own != nullptr && rig != nullptr) {
+        // The camera flies to the destroyed unit, taking longer the farther it is, then runs the
+        // road of that unit's side.
+        CameraController::set_isFocusFollow(false);
+        const Vector3& p = unit->GetPosition();
+        const Vector3 look = own->GetLookAtPos(p.x, p.z, p.y, static_cast<int>(msg.uSide));
+        const float seconds = (rig->transform()->position() - look).magnitude() / 160.0f * 1.2f + 1.0f;
+        camera->SetTargetLookPos(look, seconds, unit->GetSide());
     }
     CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eGameOver, int32_t{6});
     IsGameOver.store(true);

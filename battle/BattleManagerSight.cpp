@@ -5,10 +5,12 @@
 #include "lua/LuaObject.h"
 
 #include "battle/BattleManager.h"
+#include "battle/CameraController.h"
 #include "battle/GameSceneManager.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
+#include "engine/SceneObject.h"
 #include "net/ByteStreamBuff.h"
 #include "net/CSnapShotRecords.h"
 #include "net/CharacterManager.h"
@@ -112,8 +114,8 @@ void BattleManager::CallBack_NpcEnterMySight(ByteStreamBuff* buffer) {
             operate = follow = true;
         } else if (bullet.m_uBulletStatuID == kPlaneBulletStatus && mine) {
             CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eOnPlaneEnterWorld, id);
-            // The battle camera would rise to twice its height over 100 ms here; this build has
-            // no battle camera yet.
+            // The plane's view: twice the default camera height, reached over 100 ms.
+            if (CameraController* camera = CameraController::Instance) camera->SetHeight(2, 100);
             follow = true;
         } else if (pathType == 9 && mine) {
             follow = true;
