@@ -352,6 +352,10 @@ int main(int argc, char** argv) {
             ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
             std::printf("  main role         id %u at (%.2f, %.2f), side %u\n", role->ID(),
                         role->GetPositionX(), role->GetPositionZ(), static_cast<unsigned>(role->GetSide()));
+            ClientCharacterManager* units = ClientCharacterManager::Instance();
+            const bool roleRegistered = units->clientcharacters().count(role->ID()) != 0;
+            std::printf("  units in sight    %zu besides the main role\n",
+                        units->clientcharacters().size() - (roleRegistered ? 1 : 0));
         }
     }
     std::printf("  battles           0\n");
