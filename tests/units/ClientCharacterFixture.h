@@ -12,6 +12,7 @@
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "lua/LuaEnv.h"
+#include "tests/units/RecordedCalls.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
@@ -70,17 +71,7 @@ protected:
     void Delta(float seconds) { TimeManager::Instance()->m_fDeltaSecondTime = seconds; }
 
     // The recorded script calls since the last read, as "name(arg,arg,...)" separated by spaces.
-    std::string Calls() {
-        return env.DoStringResult<std::string>(R"(
-            local out = {}
-            for _, c in ipairs(calls) do
-              local a = {}
-              for i = 1, c.args.n do a[i] = tostring(c.args[i]) end
-              out[#out + 1] = c.name .. '(' .. table.concat(a, ',') .. ')'
-            end
-            calls = {}
-            return table.concat(out, ' '))");
-    }
+    std::string Calls() { return TakeRecordedCalls(env); }
 
     LuaEnv env;
     std::vector<ClientCharacter*> taken;

@@ -12,6 +12,7 @@
 #include "core/TimeManager.h"
 #include "engine/Engine.h"
 #include "lua/LuaEnv.h"
+#include "tests/units/RecordedCalls.h"
 #include "net/CSnapShotRecords.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
@@ -65,17 +66,7 @@ protected:
     }
 
     // The recorded script calls since the last read, as "name(arg,arg,...)" separated by spaces.
-    std::string Calls() {
-        return env.DoStringResult<std::string>(R"(
-            local out = {}
-            for _, c in ipairs(calls) do
-              local a = {}
-              for i = 1, c.args.n do a[i] = tostring(c.args[i]) end
-              out[#out + 1] = c.name .. '(' .. table.concat(a, ',') .. ')'
-            end
-            calls = {}
-            return table.concat(out, ' '))");
-    }
+    std::string Calls() { return TakeRecordedCalls(env); }
     // Calls of one name only, in order.
     std::string CallsOf(const std::string& name) {
         std::string all = Calls(), out;
