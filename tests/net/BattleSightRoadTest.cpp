@@ -17,6 +17,7 @@
 #include "net/MatchManager.h"
 #include "net/NetSettings.h"
 #include "platform/PlatformManager.h"
+#include "tests/net/LoginRoadKit.h"
 #include "tests/net/NetTestUtil.h"
 #include "tools/lib-netserver/GateBattleServers.h"
 #include "units/ClientCharacterManager.h"
@@ -27,37 +28,12 @@ namespace {
 class SightRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        NetSettings::ResetToDefaults();
-        gsm = GameSocketManager::Instance();
-        gsm->CloseAllSocket();
-        gsm->ResetReconnectData();
-        gsm->bAutoReconnect = false;
-        gsm->bSocketFail = false;
-        gsm->serverIndex = -1;
-        Saroq::BattleManager::bConnectBattleServer.store(false);
-        Saroq::BattleManager::IsInGame.store(false);
-        nettest::WaitFor(
-            [&] { return !gsm->GetSocket(0)->IsConnceted() && !gsm->GetSocket(1)->IsConnceted(); });
-        GameSocketManager::bNeedCheckConnectGate.store(false);
-        GameSocketManager::bNeedCheckConnectServer.store(false);
-        CharacterManager::SetRoleID(0);
-        CharacterManager::Instance()->SetUserName(std::string("demo"), std::string("demo"));
-        LobbyManager::Instance()->SetLobbyState(false);
-        LoginManager::Instance()->StartUp();
-        MatchManager::Instance()->StartUp();
-        CommonManager::Instance()->SetIsPingConnect(false);
-        PlatformManager::SetDeviceId("");
-        PlatformManager::SetTokenInfo("");
-        std::ifstream in(std::string(GC_FIXTURES_DIR) + "/lua/login_callbacks.lua");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        scripts.env.DoString(ss.str(), "login_callbacks.lua");
+        gsm = nettest::ResetLoginRoad(scripts);
         scripts.env.DoString(R"(
             function EventManager_PlayerEnterMySight(unit) calls[#calls + 1] = 'sight' end
         )",
                              "sight.lua");
         CSharpCallLuaUtil::Init(scripts.env);
-        Tool::m_startTimeMills = Tool::GetMillisTime();
         // The scripts start the battle handlers.
         Saroq::BattleManager::Instance()->StartUp();
     }

@@ -28,6 +28,7 @@
 #include "net/enumProtocalCommand.h"
 #include "net/proto/LoginMessage.pb.h"
 #include "platform/PlatformManager.h"
+#include "tests/net/LoginRoadKit.h"
 #include "tests/net/NetTestUtil.h"
 #include "tools/lib-netserver/GateBattleServers.h"
 #include "units/ClientCharacterManager.h"
@@ -40,37 +41,11 @@ using namespace std::chrono_literals;
 class LoginRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        NetSettings::ResetToDefaults();
-        gsm = GameSocketManager::Instance();
-        gsm->CloseAllSocket();
-        gsm->ResetReconnectData();
-        gsm->bAutoReconnect = false;
-        gsm->bSocketFail = false;
-        gsm->serverIndex = -1;
-        Saroq::BattleManager::bConnectBattleServer.store(false);
-        Saroq::BattleManager::IsInGame.store(false);
-        nettest::WaitFor(
-            [&] { return !gsm->GetSocket(0)->IsConnceted() && !gsm->GetSocket(1)->IsConnceted(); });
-        GameSocketManager::bNeedCheckConnectGate.store(false);
-        GameSocketManager::bNeedCheckConnectServer.store(false);
-        CharacterManager::SetRoleID(0);
-        CharacterManager::Instance()->SetUserName(std::string("demo"), std::string("demo"));
-        LobbyManager::Instance()->SetLobbyState(false);
-        LoginManager::Instance()->StartUp();
-        MatchManager::Instance()->StartUp();
+        gsm = nettest::ResetLoginRoad(scripts);
         CommonManager* common = CommonManager::Instance();
-        common->SetIsPingConnect(false);
         common->m_uLastPinged = common->m_uLastBattlePinged = common->m_uLastPonged = 0;
         common->bReceivePing = false;
         common->m_uPing = common->m_uBattlePing = 0;
-        PlatformManager::SetDeviceId("");
-        PlatformManager::SetTokenInfo("");
-        std::ifstream in(std::string(GC_FIXTURES_DIR) + "/lua/login_callbacks.lua");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        scripts.env.DoString(ss.str(), "login_callbacks.lua");
-        CSharpCallLuaUtil::Init(scripts.env);
-        Tool::m_startTimeMills = Tool::GetMillisTime();
     }
     void TearDown() override {
         gsm->CloseAllSocket();
