@@ -148,14 +148,10 @@ bool CActionQueue::PopAction() {
 bool CActionQueue::RemoveAction(uint32_t skillID) {
     if (s_patch.IsPatched(kRemoveAction)) [[unlikely]]
         return s_patch.Invoke<bool>(kRemoveAction, this, skillID);
-    for (size_t i = 0; i < m_count; ++i) {
-        SAction* a = m_ring[Slot(i)];
-        if (a->skillactioninfo == nullptr || a->skillactioninfo->unSkillID != skillID) continue;
-        // A removed fire action that followed a pre-fire would also end the caster's pre-fire
-        // attack state; the pre-fire controller belongs to battle control, which is not here yet.
-        TakeAt(i)->Destory();
-        break;
-    }
+    // A removed fire action that followed a pre-fire would also end the caster's pre-fire attack
+    // state; the pre-fire controller belongs to battle control, which is not here yet.
+    DestroyFirst(
+        [&](const SAction& a) { return a.skillactioninfo && a.skillactioninfo->unSkillID == skillID; });
     return true;
 }
 
@@ -164,26 +160,17 @@ bool CActionQueue::RemoveAction(const SAction* action) {
         return s_patch.Invoke<bool>(kRemoveAction_action, this, const_cast<SAction*>(action));
     if (action == nullptr || action->skillactioninfo == nullptr) return true;
     const uint32_t skillID = action->skillactioninfo->unSkillID;
-    for (size_t i = 0; i < m_count; ++i) {
-        SAction* a = m_ring[Slot(i)];
-        const bool bySkill = a->skillactioninfo && a->skillactioninfo->unSkillID == skillID;
-        const bool byHit = a->beattackedinfo && a->beattackedinfo->SkillID == skillID;
-        if (!bySkill && !byHit) continue;
-        TakeAt(i)->Destory();
-        break;
-    }
+    DestroyFirst([&](const SAction& a) {
+        return (a.skillactioninfo && a.skillactioninfo->unSkillID == skillID) ||
+               (a.beattackedinfo && a.beattackedinfo->SkillID == skillID);
+    });
     return true;
 }
 
 bool CActionQueue::RemoveBeAction(uint32_t skillID) {
     if (s_patch.IsPatched(kRemoveBeAction)) [[unlikely]]
         return s_patch.Invoke<bool>(kRemoveBeAction, this, skillID);
-    for (size_t i = 0; i < m_count; ++i) {
-        SAction* a = m_ring[Slot(i)];
-        if (a->beattackedinfo == nullptr || a->beattackedinfo->SkillID != skillID) continue;
-        TakeAt(i)->Destory();
-        break;
-    }
+    DestroyFirst([&](const SAction& a) { return a.beattackedinfo && a.beattackedinfo->SkillID == skillID; });
     return true;
 }
 

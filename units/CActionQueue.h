@@ -100,6 +100,15 @@ private:
     SAction* PopFront();
     // Takes the entry at `index` out, keeping the order of the others.
     SAction* TakeAt(size_t index);
+    // Destroys the first entry, from the head, that `matches`; none when no entry does.
+    template <class Pred>
+    void DestroyFirst(Pred matches) {
+        for (size_t i = 0; i < m_count; ++i) {
+            if (!matches(*m_ring[Slot(i)])) continue;
+            TakeAt(i)->Destory();
+            return;
+        }
+    }
 
     // m_deAction: a ring of entries, head first; its size is 0 or a power of two, so a queue in
     // use neither allocates nor moves entries when the head goes to the back.
