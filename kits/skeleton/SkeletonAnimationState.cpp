@@ -168,15 +168,19 @@ void SkeletonAnimationState::clearTracks() {
     }
 }
 
-void SkeletonAnimationState::passTime(const Entry& e, float from, float to) {
+void SkeletonAnimationState::passTime(const Entry& e, float from, float to, bool fresh) {
+    // An event fires in the step that reaches its time: times in (from, to], and from itself too
+    // in an entry's first step (or the step its delay runs out in).
     const SkeletonAnimationData& a = *e->animation_;
     if (to < 0.0f) return;  // still waiting for its delay
-    const bool fresh = from <= 0.0f;
-    if (from < 0.0f) from = 0.0f;
+    if (from < 0.0f) {
+        from = 0.0f;
+        fresh = true;
+    }
     const float d = a.duration;
-    auto fire = [&](float lo, float hi, bool includeHi) {
+    auto fire = [&](float lo, float hi, bool withLo) {
         for (const SkeletonEventKey& k : a.events)
-            if (k.time >= lo && (k.time < hi || (includeHi && k.time <= hi))) note(Kind::Event, e, &k);
+            if ((k.time > lo || (withLo && k.time >= lo)) && k.time <= hi) note(Kind::Event, e, &k);
     };
     if (d <= 0.0f) {
         // No length: every event and the completion at once (every step while looping).
@@ -189,12 +193,10 @@ void SkeletonAnimationState::passTime(const Entry& e, float from, float to) {
     }
     if (!e->loop_) {
         if (from >= d) return;
+        fire(from, to < d ? to : d, fresh);
         if (to >= d) {
-            fire(from, d, true);
             e->completed_ = true;
             note(Kind::Complete, e);
-        } else {
-            fire(from, to, false);
         }
         return;
     }
@@ -205,13 +207,15 @@ void SkeletonAnimationState::passTime(const Entry& e, float from, float to) {
     }
     for (double loop = loopFrom; loop <= loopTo; loop += 1) {
         const float start = static_cast<float>(loop * d);
-        const float lo = loop == loopFrom ? from - start : 0.0f;
+        const bool first = loop == loopFrom;
+        const float lo = first ? from - start : 0.0f;
+        const bool withLo = !first || fresh;
         if (loop < loopTo) {
-            fire(lo, d, true);
+            fire(lo, d, withLo);
             e->completed_ = true;
             note(Kind::Complete, e);
         } else {
-            fire(lo, to - start, false);
+            fire(lo, to - start, withLo);
         }
     }
 }
@@ -231,9 +235,10 @@ void SkeletonAnimationState::update(float delta) {
             }
         }
         const float before = cur->trackTime_;
+        const bool fresh = !cur->applied_;
         cur->trackTime_ += step * cur->timeScale_;
         cur->applied_ = true;
-        passTime(cur, before, cur->trackTime_);
+        passTime(cur, before, cur->trackTime_, fresh);
         // Queued entries whose time has come take over, the time past it carried into them.
         while (cur->next_ && tracks_[static_cast<size_t>(i)] == cur && cur->trackTime_ >= cur->next_->delay_) {
             Entry next = cur->next_;
@@ -242,7 +247,7 @@ void SkeletonAnimationState::update(float delta) {
             replace(i, next, false);
             next->trackTime_ = carry;
             next->applied_ = true;
-            passTime(next, 0.0f, carry);
+            passTime(next, 0.0f, carry, true);
             cur = next;
         }
     }

@@ -130,7 +130,7 @@ private:
     void replace(int track, const Entry& entry, bool dropQueue);
     void endAndDispose(const Entry& e);
     void disposeQueue(const Entry& first);
-    void passTime(const Entry& e, float from, float to);
+    void passTime(const Entry& e, float from, float to, bool fresh);
     void note(Kind k, const Entry& e, const SkeletonEventKey* key = nullptr);
     void deliver();
     void deliverOne(const Note& n);
