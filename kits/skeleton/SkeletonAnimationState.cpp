@@ -52,7 +52,8 @@ void SkeletonAnimationState::setDefaultMix(float seconds) {
     defaultMix_ = finite(seconds) && seconds > 0.0f ? seconds : 0.0f;
 }
 
-SkeletonAnimationState::Entry SkeletonAnimationState::make(int track, const SkeletonAnimationData& anim, bool loop) {
+SkeletonAnimationState::Entry SkeletonAnimationState::make(int track, const SkeletonAnimationData& anim,
+                                                           bool loop) {
     auto e = std::make_shared<SkeletonTrackEntry>();
     e->track_ = track;
     e->animation_ = &anim;
@@ -66,7 +67,8 @@ SkeletonAnimationState::Entry SkeletonAnimationState::getCurrent(int track) cons
     return tracks_[static_cast<size_t>(track)];
 }
 
-SkeletonAnimationState::Entry SkeletonAnimationState::setAnimation(int track, std::string_view name, bool loop) {
+SkeletonAnimationState::Entry SkeletonAnimationState::setAnimation(int track, std::string_view name,
+                                                                   bool loop) {
     if (track < 0 || track >= kMaxTracks) {
         EngineLog::error("skeleton animation state: track " + std::to_string(track) + " is out of range");
         return nullptr;
@@ -81,8 +83,8 @@ SkeletonAnimationState::Entry SkeletonAnimationState::setAnimation(int track, st
     return e;
 }
 
-SkeletonAnimationState::Entry SkeletonAnimationState::addAnimation(int track, std::string_view name, bool loop,
-                                                                   float delay) {
+SkeletonAnimationState::Entry SkeletonAnimationState::addAnimation(int track, std::string_view name,
+                                                                   bool loop, float delay) {
     if (track < 0 || track >= kMaxTracks) {
         EngineLog::error("skeleton animation state: track " + std::to_string(track) + " is out of range");
         return nullptr;
@@ -240,7 +242,8 @@ void SkeletonAnimationState::update(float delta) {
         cur->applied_ = true;
         passTime(cur, before, cur->trackTime_, fresh);
         // Queued entries whose time has come take over, the time past it carried into them.
-        while (cur->next_ && tracks_[static_cast<size_t>(i)] == cur && cur->trackTime_ >= cur->next_->delay_) {
+        while (cur->next_ && tracks_[static_cast<size_t>(i)] == cur &&
+               cur->trackTime_ >= cur->next_->delay_) {
             Entry next = cur->next_;
             cur->next_ = nullptr;
             const float carry = cur->trackTime_ - next->delay_;
@@ -264,7 +267,8 @@ void SkeletonAnimationState::deliver() {
     int delivered = 0;
     while (!notes_.empty()) {
         if (++delivered > kMaxNotesPerRound) {
-            EngineLog::error("skeleton animation state: listeners keep causing notifications; the rest are dropped");
+            EngineLog::error(
+                "skeleton animation state: listeners keep causing notifications; the rest are dropped");
             notes_.clear();
             break;
         }

@@ -26,7 +26,8 @@
 class SkeletonTrackEntry {
 public:
     using Listener = std::function<void(SkeletonTrackEntry&)>;
-    using EventListener = std::function<void(SkeletonTrackEntry&, const SkeletonEventKey&, const SkeletonEventData&)>;
+    using EventListener =
+        std::function<void(SkeletonTrackEntry&, const SkeletonEventKey&, const SkeletonEventData&)>;
 
     int trackIndex() const { return track_; }
     const SkeletonAnimationData& animation() const { return *animation_; }

@@ -57,7 +57,8 @@ class SkeletonData {
 public:
     // Reads the JSON format. Bad data gives null, with the reason in error (when given) and in the
     // engine log, prefixed by the source name.
-    static std::shared_ptr<const SkeletonData> parse(std::string_view json, std::string_view sourceName = "skeleton",
+    static std::shared_ptr<const SkeletonData> parse(std::string_view json,
+                                                     std::string_view sourceName = "skeleton",
                                                      std::string* error = nullptr);
 
     const std::string& name() const { return name_; }

@@ -41,7 +41,8 @@ float floatOf(const Value& obj, const char* key, const std::string& where, float
     if (!v) return def;
     if (!v->IsNumber()) throw Failure{where + ": \"" + key + "\" must be a number"};
     double d = v->GetDouble();
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) throw Failure{where + ": \"" + key + "\" is out of range"};
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38)
+        throw Failure{where + ": \"" + key + "\" is out of range"};
     return static_cast<float>(d);
 }
 
@@ -79,8 +80,8 @@ public:
         rapidjson::Document doc;
         doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());  // no recursion on deep input
         if (doc.HasParseError())
-            throw Failure{std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                          std::to_string(doc.GetErrorOffset())};
+            throw Failure{std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                          " at byte " + std::to_string(doc.GetErrorOffset())};
         requireObject(doc, "the top level");
         if (stringOf(doc, "format", "the top level", true) != "skeleton")
             throw Failure{"\"format\" must be \"skeleton\""};
@@ -122,7 +123,8 @@ private:
             } else {
                 if (parent.empty()) throw Failure{where + ": only the first bone may lack a parent"};
                 b.parent = d.findBone(parent);
-                if (b.parent < 0) throw Failure{where + ": the parent \"" + parent + "\" is not an earlier bone"};
+                if (b.parent < 0)
+                    throw Failure{where + ": the parent \"" + parent + "\" is not an earlier bone"};
             }
             b.x = floatOf(list[i], "x", where, 0.0f);
             b.y = floatOf(list[i], "y", where, 0.0f);
@@ -161,17 +163,20 @@ private:
             where = itemWhere("skin", i, skin.name);
             const Value* att = member(list[i], "attachments");
             if (att) {
-                if (!att->IsObject()) throw Failure{where + ": \"attachments\" must be an object of slot names"};
+                if (!att->IsObject())
+                    throw Failure{where + ": \"attachments\" must be an object of slot names"};
                 for (auto it = att->MemberBegin(); it != att->MemberEnd(); ++it) {
                     std::string slotName(it->name.GetString(), it->name.GetStringLength());
                     int slot = d.findSlot(slotName);
                     if (slot < 0) throw Failure{where + ": the slot \"" + slotName + "\" does not exist"};
                     if (!it->value.IsArray())
-                        throw Failure{where + ", slot \"" + slotName + "\": must be a list of attachment names"};
+                        throw Failure{where + ", slot \"" + slotName +
+                                      "\": must be a list of attachment names"};
                     std::vector<std::string>& names = skin.attachments[slot];
                     for (const Value& n : it->value.GetArray()) {
                         if (!n.IsString() || n.GetStringLength() == 0)
-                            throw Failure{where + ", slot \"" + slotName + "\": attachment names are non-empty texts"};
+                            throw Failure{where + ", slot \"" + slotName +
+                                          "\": attachment names are non-empty texts"};
                         names.emplace_back(n.GetString(), n.GetStringLength());
                     }
                 }
@@ -226,11 +231,13 @@ private:
                 key.event = e;
                 key.intValue = intOf(keys[k], "int", kw, ev.intValue);
                 key.floatValue = floatOf(keys[k], "float", kw, ev.floatValue);
-                key.stringValue = member(keys[k], "string") ? stringOf(keys[k], "string", kw, false) : ev.stringValue;
+                key.stringValue =
+                    member(keys[k], "string") ? stringOf(keys[k], "string", kw, false) : ev.stringValue;
                 a.events.push_back(std::move(key));
             }
-            std::stable_sort(a.events.begin(), a.events.end(),
-                             [](const SkeletonEventKey& x, const SkeletonEventKey& y) { return x.time < y.time; });
+            std::stable_sort(
+                a.events.begin(), a.events.end(),
+                [](const SkeletonEventKey& x, const SkeletonEventKey& y) { return x.time < y.time; });
             d.animations_.push_back(std::move(a));
         }
     }

@@ -20,7 +20,8 @@ void TweenManager::ensureHook() {
         Engine::addResetHook([] { TweenManager::get().clear(); });
     }
     if (hookId_ == 0)
-        hookId_ = FrameLoop::addAnimationHook([] { TweenManager::get().update(Time::deltaTime(), Time::unscaledDeltaTime()); });
+        hookId_ = FrameLoop::addAnimationHook(
+            [] { TweenManager::get().update(Time::deltaTime(), Time::unscaledDeltaTime()); });
 }
 
 void TweenManager::clear() {
@@ -40,7 +41,8 @@ void TweenManager::add(const std::shared_ptr<Tween>& tween) {
 
 void TweenManager::detach(const Tween* tween) {
     auto drop = [tween](std::vector<std::shared_ptr<Tween>>& v) {
-        v.erase(std::remove_if(v.begin(), v.end(), [tween](const auto& t) { return t.get() == tween; }), v.end());
+        v.erase(std::remove_if(v.begin(), v.end(), [tween](const auto& t) { return t.get() == tween; }),
+                v.end());
     };
     if (inPass_) {
         // The pass walks a copy; the sequence keeps the tween alive and the pass skips nested ones.

@@ -18,7 +18,8 @@ size_t TweenSequence::childCount() const {
 bool TweenSequence::canChange(const char* what) const {
     if (!isActive()) return false;
     if (hasStarted()) {
-        EngineLog::warning(std::string("tween sequence: ") + what + " refused: the sequence has already started");
+        EngineLog::warning(std::string("tween sequence: ") + what +
+                           " refused: the sequence has already started");
         return false;
     }
     return true;

@@ -59,11 +59,14 @@ Tweens::Ptr rotation(Transform* target, const Vector3& euler, float duration, Ro
     }
     switch (mode) {
         case RotateMode::FastBeyond360: {
-            std::function<Vector3()> getE = local ? std::function<Vector3()>([target] { return target->localEulerAngles(); })
-                                                  : std::function<Vector3()>([target] { return target->eulerAngles(); });
+            std::function<Vector3()> getE =
+                local ? std::function<Vector3()>([target] { return target->localEulerAngles(); })
+                      : std::function<Vector3()>([target] { return target->eulerAngles(); });
             std::function<void(const Vector3&)> setE =
-                local ? std::function<void(const Vector3&)>([target](const Vector3& v) { target->setLocalEulerAngles(v); })
-                      : std::function<void(const Vector3&)>([target](const Vector3& v) { target->setEulerAngles(v); });
+                local ? std::function<void(const Vector3&)>(
+                            [target](const Vector3& v) { target->setLocalEulerAngles(v); })
+                      : std::function<void(const Vector3&)>(
+                            [target](const Vector3& v) { target->setEulerAngles(v); });
             return start<Vector3>(target, duration, getE, setE, towards<Vector3>(euler, false));
         }
         case RotateMode::WorldAxisAdd:
@@ -78,8 +81,9 @@ Tweens::Ptr rotation(Transform* target, const Vector3& euler, float duration, Ro
             break;
     }
     const Quaternion end = Quaternion::euler(euler);
-    return start<Quaternion>(target, duration, get, set,
-                             [end](const Quaternion& from, float e) { return Quaternion::slerpUnclamped(from, end, e); });
+    return start<Quaternion>(target, duration, get, set, [end](const Quaternion& from, float e) {
+        return Quaternion::slerpUnclamped(from, end, e);
+    });
 }
 
 }  // namespace
@@ -109,7 +113,8 @@ Tweens::Ptr Tweens::localRotate(Transform* target, const Vector3& eulerDeg, floa
 }
 
 RotateMode Tweens::rotateModeFromCode(int32_t code) {
-    if (code >= 0 && code <= static_cast<int32_t>(RotateMode::LocalAxisAdd)) return static_cast<RotateMode>(code);
+    if (code >= 0 && code <= static_cast<int32_t>(RotateMode::LocalAxisAdd))
+        return static_cast<RotateMode>(code);
     EngineLog::warning("tween rotate mode " + std::to_string(code) + " is unknown; the shortest way is used");
     return RotateMode::Fast;
 }
@@ -135,8 +140,8 @@ Tweens::Ptr Tweens::anchorMove(RectTransform* target, const Vector2& to, float d
 Tweens::Ptr Tweens::fade(CanvasGroup* target, float alpha, float duration) {
     if (!target) return missing("fade");
     return start<float>(
-        target, duration, [target] { return target->alpha(); }, [target](const float& a) { target->setAlpha(a); },
-        towards(alpha, false));
+        target, duration, [target] { return target->alpha(); },
+        [target](const float& a) { target->setAlpha(a); }, towards(alpha, false));
 }
 
 Tweens::Ptr Tweens::fade(Graphic* target, float alpha, float duration) {
@@ -154,7 +159,8 @@ Tweens::Ptr Tweens::fade(Graphic* target, float alpha, float duration) {
 Tweens::Ptr Tweens::color(Graphic* target, const Color& to, float duration) {
     if (!target) return missing("colour");
     return start<Color>(
-        target, duration, [target] { return target->color(); }, [target](const Color& c) { target->setColor(c); },
+        target, duration, [target] { return target->color(); },
+        [target](const Color& c) { target->setColor(c); },
         [to](const Color& from, float e) { return Color::lerpUnclamped(from, to, e); });
 }
 
@@ -162,7 +168,8 @@ Tweens::Ptr Tweens::value(Object* owner, std::function<float()> get, std::functi
                           float duration) {
     if (!owner || !get || !set) return missing("value");
     return start<float>(
-        owner, duration, std::move(get), [set = std::move(set)](const float& v) { set(v); }, towards(to, false));
+        owner, duration, std::move(get), [set = std::move(set)](const float& v) { set(v); },
+        towards(to, false));
 }
 
 std::shared_ptr<TweenSequence> Tweens::sequence() {

@@ -38,7 +38,8 @@ public:
     static Ptr move(Transform* target, const Vector3& to, float duration, bool snapping = false);
     static Ptr localMove(Transform* target, const Vector3& to, float duration, bool snapping = false);
     // To world (rotate) or local (localRotate) Euler angles in degrees.
-    static Ptr rotate(Transform* target, const Vector3& eulerDeg, float duration, RotateMode mode = RotateMode::Fast);
+    static Ptr rotate(Transform* target, const Vector3& eulerDeg, float duration,
+                      RotateMode mode = RotateMode::Fast);
     static Ptr localRotate(Transform* target, const Vector3& eulerDeg, float duration,
                            RotateMode mode = RotateMode::Fast);
     // A rotate-mode code from a script; an unknown code gives Fast (logged).

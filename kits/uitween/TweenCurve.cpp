@@ -11,11 +11,13 @@ bool TweenCurve::setKeys(std::vector<TweenKey> keys) {
         const TweenKey& k = keys[i];
         if (!std::isfinite(k.time) || !std::isfinite(k.value) || !std::isfinite(k.inTangent) ||
             !std::isfinite(k.outTangent)) {
-            EngineLog::error("tween curve: key " + std::to_string(i) + " is not a finite number; keys refused");
+            EngineLog::error("tween curve: key " + std::to_string(i) +
+                             " is not a finite number; keys refused");
             return false;
         }
         if (i > 0 && !(k.time > keys[i - 1].time)) {
-            EngineLog::error("tween curve: key times must rise strictly (key " + std::to_string(i) + "); keys refused");
+            EngineLog::error("tween curve: key times must rise strictly (key " + std::to_string(i) +
+                             "); keys refused");
             return false;
         }
     }
@@ -27,7 +29,8 @@ float TweenCurve::evaluate(float t) const {
     if (keys_.empty()) return t;
     if (!(t > keys_.front().time)) return keys_.front().value;  // NaN reads as the start
     if (t >= keys_.back().time) return keys_.back().value;
-    auto hi = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const TweenKey& k) { return x < k.time; });
+    auto hi = std::upper_bound(keys_.begin(), keys_.end(), t,
+                               [](float x, const TweenKey& k) { return x < k.time; });
     const TweenKey& b = *hi;
     const TweenKey& a = *(hi - 1);
     const float dt = b.time - a.time;

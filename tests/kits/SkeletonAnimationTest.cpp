@@ -39,8 +39,8 @@ protected:
         e->onEnd(tag("end"));
         e->onDispose(tag("dispose"));
         e->onEvent([this](SkeletonTrackEntry& t, const SkeletonEventKey& k, const SkeletonEventData& ev) {
-            seen.push_back(std::to_string(Time::frameCount()) + ":" + ev.name + ":" + t.animationName() + ":" +
-                           std::to_string(k.intValue));
+            seen.push_back(std::to_string(Time::frameCount()) + ":" + ev.name + ":" + t.animationName() +
+                           ":" + std::to_string(k.intValue));
         });
     }
     std::shared_ptr<const SkeletonData> data;
@@ -56,7 +56,8 @@ TEST_F(SkeletonAnimationTest, LoopingAnimationStartsEventsAndCompletesEveryLoop)
     watch(st->setAnimation(0, "idle", true));
     EXPECT_TRUE(seen.empty());  // start arrives with the next update
     frames(10, kDt);            // idle is 1 s: events at 0 and 0.5, complete at 1
-    EXPECT_EQ(seen, (Lines{"1:start:idle", "1:step:idle:1", "4:step:idle:0", "8:complete:idle", "8:step:idle:1"}));
+    EXPECT_EQ(seen,
+              (Lines{"1:start:idle", "1:step:idle:1", "4:step:idle:0", "8:complete:idle", "8:step:idle:1"}));
     EXPECT_EQ(w->animationName(), "idle");
     EXPECT_FLOAT_EQ(st->getCurrent(0)->animationTime(), 0.25f);
 }

@@ -32,9 +32,9 @@ TEST(SkeletonDataTest, ReadsBonesSlotsSkinsEventsAndAnimations) {
     EXPECT_FLOAT_EQ(idle->events[0].time, 0.0f);  // sorted by time
     EXPECT_EQ(idle->events[0].intValue, 1);
     const SkeletonAnimationData* attack = d->findAnimation("attack");
-    EXPECT_EQ(attack->events[0].intValue, 9);        // the key's own value
+    EXPECT_EQ(attack->events[0].intValue, 9);           // the key's own value
     EXPECT_EQ(attack->events[0].stringValue, "slash");  // the event's default
-    EXPECT_EQ(d->findAnimation("Attack"), nullptr);      // names are exact
+    EXPECT_EQ(d->findAnimation("Attack"), nullptr);     // names are exact
 }
 
 TEST(SkeletonDataTest, BadDataGivesAClearError) {
@@ -50,8 +50,10 @@ TEST(SkeletonDataTest, BadDataGivesAClearError) {
         {R"({"format": "skeleton", "version": 1})", "at least one bone"},
         {R"({"format": "skeleton", "version": 1, "bones": [{"name": "r"}, {"name": "a", "parent": "b"}, {"name": "b", "parent": "r"}]})",
          "bone 1 (\"a\"): the parent \"b\" is not an earlier bone"},
-        {R"({"format": "skeleton", "version": 1, "bones": [{"name": "r"}, {"name": "r", "parent": "r"}]})", "used twice"},
-        {R"({"format": "skeleton", "version": 1, "bones": [{"name": "r", "x": "far"}]})", "\"x\" must be a number"},
+        {R"({"format": "skeleton", "version": 1, "bones": [{"name": "r"}, {"name": "r", "parent": "r"}]})",
+         "used twice"},
+        {R"({"format": "skeleton", "version": 1, "bones": [{"name": "r", "x": "far"}]})",
+         "\"x\" must be a number"},
         {R"({"format": "skeleton", "version": 1, "bones": [{"name": "r"}], "slots": [{"name": "s", "bone": "q"}]})",
          "the bone \"q\" does not exist"},
         {R"({"format": "skeleton", "version": 1, "bones": [{"name": "r"}], "skins": [{"name": "k", "attachments": {"s": ["a"]}}]})",

@@ -43,7 +43,8 @@ TEST_F(TweenPackageTest, DelayThenDurationThenCompleteOnce) {
         float x;
         bool started;
     };
-    const Step steps[] = {{1, 0, false}, {2, 0, true}, {3, 1, true}, {4, 2, true}, {9, 7, true}, {10, 8, true}};
+    const Step steps[] = {{1, 0, false}, {2, 0, true}, {3, 1, true},
+                          {4, 2, true},  {9, 7, true}, {10, 8, true}};
     int frame = 0;
     for (const Step& s : steps) {
         while (frame < s.frame) {
@@ -267,7 +268,9 @@ TEST_F(TweenPackageTest, InterfaceTargets) {
     Tweens::fade(group, 0.0f, 0.5f)->setEase(Ease::Linear);
     Tweens::fade(text, 0.5f, 0.5f)->setEase(Ease::Linear);
     Tweens::color(image, Color(1, 0, 0, 1), 0.5f)->setEase(Ease::Linear);
-    Tweens::value(image, [&] { return fill; }, [&](float v) { fill = v; }, 0.3f, 0.5f)->setEase(Ease::Linear);
+    Tweens::value(
+        image, [&] { return fill; }, [&](float v) { fill = v; }, 0.3f, 0.5f)
+        ->setEase(Ease::Linear);
     frames(2, kDt);
     EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
     EXPECT_FLOAT_EQ(text->color().a, 0.75f);

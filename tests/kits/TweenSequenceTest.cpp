@@ -30,12 +30,12 @@ TEST_F(TweenSequenceTest, AppendJoinInsertAndCallbacksInTimelineOrder) {
     Transform* a = SceneObject::create("a")->transform();
     Transform* b = SceneObject::create("b")->transform();
     auto seq = Tweens::sequence();
-    seq->append(linear(Tweens::localMove(a, {1, 0, 0}, 0.5f)))   // a: 0 .. 0.5
-        .join(linear(Tweens::scale(b, 3.0f, 0.25f)))             // b scale: 0 .. 0.25
-        .appendCallback(note("after first"))                     // 0.5
-        .append(linear(Tweens::localMove(b, {0, 2, 0}, 0.5f)))   // b move: 0.5 .. 1.0
+    seq->append(linear(Tweens::localMove(a, {1, 0, 0}, 0.5f)))  // a: 0 .. 0.5
+        .join(linear(Tweens::scale(b, 3.0f, 0.25f)))            // b scale: 0 .. 0.25
+        .appendCallback(note("after first"))                    // 0.5
+        .append(linear(Tweens::localMove(b, {0, 2, 0}, 0.5f)))  // b move: 0.5 .. 1.0
         .insertCallback(0.25f, note("quarter"))
-        .appendInterval(0.25f)                                   // length 1.25
+        .appendInterval(0.25f)  // length 1.25
         .appendCallback(note("end"));
     seq->onComplete(note("complete"));
     EXPECT_EQ(seq->childCount(), 3u);
@@ -80,7 +80,8 @@ TEST_F(TweenSequenceTest, EndlessBlinkingFade) {
         int frames;  // of 0.125 s since the last probe
         float alpha;
     };
-    const Probe probes[] = {{10, 0.5f}, {10, 0.0f}, {10, 0.5f}, {10, 1.0f}, {10, 0.5f}, {30, 1.0f}, {202, 0.9f}};
+    const Probe probes[] = {{10, 0.5f}, {10, 0.0f}, {10, 0.5f}, {10, 1.0f},
+                            {10, 0.5f}, {30, 1.0f}, {202, 0.9f}};
     float t = 0;
     for (const Probe& p : probes) {
         frames(p.frames, kDt);

@@ -68,7 +68,8 @@ TEST_F(TweenerTest, StaggeredDelaysFinishInTurn) {
         t->to = {1, 1, 1};
         t->setDelay(0.25f + 0.125f * i);
         t->setDuration(0.125f);
-        t->setOnFinished([&order, i] { order.push_back(std::to_string(i) + "@" + std::to_string(Time::frameCount())); });
+        t->setOnFinished(
+            [&order, i] { order.push_back(std::to_string(i) + "@" + std::to_string(Time::frameCount())); });
         ts.push_back(t);
     }
     frames(6, kDt);
@@ -85,7 +86,7 @@ TEST_F(TweenerTest, LoopAndPingPongNeverFinish) {
     };
     // Duration 0.5: a quarter per frame. Frame 1 samples 0.25.
     const Case cases[] = {
-        {TweenStyle::Loop, 5, 0.25f, true},      // 1.25 wraps
+        {TweenStyle::Loop, 5, 0.25f, true},       // 1.25 wraps
         {TweenStyle::PingPong, 5, 0.75f, false},  // bounced at 1
         {TweenStyle::PingPong, 11, 0.75f, true},  // bounced at 1 and at 0
     };
