@@ -6,6 +6,17 @@
 #include "engine/MathUtil.h"
 #include "engine/Time.h"
 
+Tweener::Tweener(const Tweener& o)
+    : Behaviour(o),
+      delay_(o.delay_),
+      duration_(o.duration_),
+      style_(o.style_),
+      ease_(o.ease_),
+      curve_(o.curve_),
+      ignoreTimeScale_(o.ignoreTimeScale_),
+      factor_(o.factor_),
+      forward_(o.forward_) {}
+
 void Tweener::setDelay(float seconds) {
     delay_ = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
 }

@@ -88,7 +88,9 @@ public:
 
 protected:
     Tweener() = default;
-    Tweener(const Tweener&) = default;
+    // A copy (of a template) takes the settings, not the run state or the callbacks, which
+    // belong to the original's wiring.
+    Tweener(const Tweener& o);
     // The shaped factor (eases and curves may leave 0..1) and whether the tweener just finished.
     virtual void onUpdate(float factor, bool isFinished) = 0;
 

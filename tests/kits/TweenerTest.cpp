@@ -211,6 +211,27 @@ TEST_F(TweenerTest, EaseCurveAndUnscaledTime) {
     EXPECT_FLOAT_EQ(TweenCurve::linear().evaluate(0.4f), 0.4f);
 }
 
+TEST_F(TweenerTest, ACopyTakesTheSettingsNotTheCallbacks) {
+    SceneObject* tpl = SceneObject::create("tpl");
+    tpl->setActive(false);
+    auto* t = tpl->add<ScaleTweener>();
+    t->to = {2, 2, 2};
+    t->setDelay(0.125f);
+    t->setDuration(0.25f);
+    int calls = 0;
+    t->setOnFinished([&] { ++calls; });
+    SceneObject* copy = SceneObject::copy(tpl);
+    copy->setActive(true);
+    auto* c = copy->get<ScaleTweener>();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->onFinishedCount(), 0u);
+    EXPECT_FLOAT_EQ(c->delay(), 0.125f);
+    frames(3, kDt);
+    EXPECT_EQ(copy->transform()->localScale(), Vector3(2, 2, 2));
+    EXPECT_FALSE(c->enabled());
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(TweenerTest, DestroyedInItsOwnFinishedCallback) {
     SceneObject* o = SceneObject::create("o");
     auto* t = o->add<ProbeTweener>();
