@@ -40,6 +40,21 @@ void SkeletonTrackEntry::setMixDuration(float seconds) {
 SkeletonAnimationState::SkeletonAnimationState(std::shared_ptr<const SkeletonData> data)
     : data_(std::move(data)), tracks_(kMaxTracks) {}
 
+SkeletonAnimationState::~SkeletonAnimationState() {
+    auto drop = [](Entry e) {
+        while (e) {
+            e->dropListeners();
+            if (e->mixingFrom_) e->mixingFrom_->dropListeners();
+            Entry next = e->next_;
+            e->next_ = nullptr;
+            e->mixingFrom_ = nullptr;
+            e = next;
+        }
+    };
+    for (Entry& e : tracks_) drop(e);
+    for (Note& n : notes_) n.entry->dropListeners();
+}
+
 void SkeletonAnimationState::setTimeScale(float scale) {
     if (!finite(scale)) {
         EngineLog::error("skeleton animation state: time scale must be a finite number");
@@ -315,11 +330,7 @@ void SkeletonAnimationState::deliverOne(const Note& n) {
             e.disposed_ = true;
             each(e.dispose_, "dispose");
             // Listeners often hold the entry: dropping them breaks those cycles.
-            e.start_.clear();
-            e.end_.clear();
-            e.complete_.clear();
-            e.dispose_.clear();
-            e.event_.clear();
+            e.dropListeners();
             e.next_ = nullptr;
             e.mixingFrom_ = nullptr;
             break;

@@ -64,6 +64,13 @@ public:
 
 private:
     friend class SkeletonAnimationState;
+    void dropListeners() {
+        start_.clear();
+        end_.clear();
+        complete_.clear();
+        dispose_.clear();
+        event_.clear();
+    }
     void add(std::vector<Listener>& list, Listener fn) {
         if (fn && !disposed_) list.push_back(std::move(fn));
     }
@@ -92,6 +99,9 @@ public:
     static constexpr int kMaxTracks = 16;
 
     explicit SkeletonAnimationState(std::shared_ptr<const SkeletonData> data);
+    // Drops the listeners of every entry it still holds without calling them (clear the tracks
+    // first for end and dispose), so listeners that hold their entry do not keep it alive.
+    ~SkeletonAnimationState();
     SkeletonAnimationState(const SkeletonAnimationState&) = delete;
     SkeletonAnimationState& operator=(const SkeletonAnimationState&) = delete;
 
