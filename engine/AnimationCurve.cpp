@@ -1,0 +1,202 @@
+#include "engine/AnimationCurve.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "engine/EngineLog.h"
+#include "engine/MathUtil.h"
+
+namespace {
+const std::shared_ptr<const AnimationCurve::TimeArray>& emptyTimes() {
+    static const std::shared_ptr<const AnimationCurve::TimeArray> e =
+        std::make_shared<const AnimationCurve::TimeArray>();
+    return e;
+}
+}  // namespace
+
+AnimationCurve::AnimationCurve(std::span<const Keyframe> keys) {
+    setKeys(keys);
+}
+
+void AnimationCurve::setKeys(std::span<const Keyframe> input) {
+    repair_.clear();
+    std::vector<Keyframe> keys;
+    keys.reserve(input.size());
+    size_t dropped = 0;
+    for (const Keyframe& k : input) {
+        if (std::isfinite(k.time))
+            keys.push_back(k);
+        else
+            ++dropped;
+    }
+    const bool sorted = std::is_sorted(keys.begin(), keys.end(),
+                                       [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    if (!sorted)
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    // Of keys sharing a time the last given wins: stable sorting left it last in its run.
+    size_t duplicates = 0;
+    std::vector<Keyframe> unique;
+    unique.reserve(keys.size());
+    for (const Keyframe& k : keys) {
+        if (!unique.empty() && unique.back().time == k.time) {
+            unique.back() = k;
+            ++duplicates;
+        } else {
+            unique.push_back(k);
+        }
+    }
+    if (dropped) repair_ += std::to_string(dropped) + " key(s) with a non-finite time dropped; ";
+    if (!sorted) repair_ += "keys sorted by time; ";
+    if (duplicates)
+        repair_ += std::to_string(duplicates) + " key(s) replaced by a later key at the same time; ";
+    if (!repair_.empty()) {
+        repair_.resize(repair_.size() - 2);
+        EngineLog::warning("AnimationCurve: " + repair_);
+    }
+
+    auto times = std::make_shared<TimeArray>();
+    times->reserve(unique.size());
+    values_.clear();
+    values_.reserve(unique.size());
+    bool allZero = true, allSame = true;
+    for (const Keyframe& k : unique) {
+        times->push_back(k.time);
+        values_.push_back(k.value);
+        // Bitwise +0 only, so -0 tangents read back as given.
+        if (std::bit_cast<uint32_t>(k.inTangent) != 0 || std::bit_cast<uint32_t>(k.outTangent) != 0)
+            allZero = false;
+        if (std::bit_cast<uint32_t>(k.inTangent) != std::bit_cast<uint32_t>(k.outTangent)) allSame = false;
+    }
+    tangents_.clear();
+    if (allZero) {
+        tangentLayout_ = Tangents::Zero;
+    } else if (allSame) {
+        tangentLayout_ = Tangents::Same;
+        for (const Keyframe& k : unique) tangents_.push_back(k.inTangent);
+    } else {
+        tangentLayout_ = Tangents::Separate;
+        tangents_.reserve(unique.size() * 2);
+        for (const Keyframe& k : unique) {
+            tangents_.push_back(k.inTangent);
+            tangents_.push_back(k.outTangent);
+        }
+    }
+    values_.shrink_to_fit();
+    tangents_.shrink_to_fit();
+    times_ = unique.empty() ? emptyTimes() : std::shared_ptr<const TimeArray>(std::move(times));
+}
+
+AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {
+    if (t0 == t1) return AnimationCurve({Keyframe{t0, v1, 0, 0}});
+    const float slope = (v1 - v0) / (t1 - t0);
+    return AnimationCurve({Keyframe{t0, v0, slope, slope}, Keyframe{t1, v1, slope, slope}});
+}
+
+AnimationCurve AnimationCurve::constant(float t0, float t1, float value) {
+    if (t0 == t1) return AnimationCurve({Keyframe{t0, value, 0, 0}});
+    return AnimationCurve({Keyframe{t0, value, 0, 0}, Keyframe{t1, value, 0, 0}});
+}
+
+float AnimationCurve::inTangent(size_t i) const {
+    switch (tangentLayout_) {
+        case Tangents::Zero:
+            return 0.0f;
+        case Tangents::Same:
+            return tangents_[i];
+        case Tangents::Separate:
+            return tangents_[i * 2];
+    }
+    return 0.0f;
+}
+
+float AnimationCurve::outTangent(size_t i) const {
+    switch (tangentLayout_) {
+        case Tangents::Zero:
+            return 0.0f;
+        case Tangents::Same:
+            return tangents_[i];
+        case Tangents::Separate:
+            return tangents_[i * 2 + 1];
+    }
+    return 0.0f;
+}
+
+Keyframe AnimationCurve::key(size_t i) const {
+    if (i >= values_.size()) return {};
+    return {(*times_)[i], values_[i], inTangent(i), outTangent(i)};
+}
+
+std::vector<Keyframe> AnimationCurve::keys() const {
+    std::vector<Keyframe> out;
+    out.reserve(values_.size());
+    for (size_t i = 0; i < values_.size(); ++i) out.push_back(key(i));
+    return out;
+}
+
+float AnimationCurve::mapTime(float t) const {
+    const float start = startTime(), end = endTime(), span = end - start;
+    if (t >= start && t <= end) return t;
+    if (std::isnan(t)) return start;
+    const CurveWrap w = t < start ? pre_ : post_;
+    if (span <= 0.0f || w == CurveWrap::Clamp || !std::isfinite(t)) return t < start ? start : end;
+    if (w == CurveWrap::Loop) return start + MathUtil::repeat(t - start, span);
+    return start + MathUtil::pingPong(t - start, span);
+}
+
+AnimationCurve::Segment AnimationCurve::locate(const TimeArray& times, float t) {
+    Segment s;
+    const size_t n = times.size();
+    if (n < 2 || !(t > times[0])) return s;  // before the start (or NaN): key 0
+    if (t >= times[n - 1]) {
+        s.index = static_cast<uint32_t>(n - 1);
+        return s;
+    }
+    // First key after t; the segment starts one before it.
+    const size_t hi = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+    s.index = static_cast<uint32_t>(hi - 1);
+    s.dt = times[hi] - times[hi - 1];
+    s.u = (t - times[hi - 1]) / s.dt;
+    return s;
+}
+
+float AnimationCurve::evaluateAt(const Segment& s) const {
+    const size_t i = s.index;
+    if (i >= values_.size()) return values_.empty() ? 0.0f : values_.back();
+    const float v0 = values_[i];
+    if (s.dt == 0.0f || i + 1 >= values_.size()) return v0;
+    const float v1 = values_[i + 1];
+    const float u = s.u, u2 = u * u, u3 = u2 * u;
+    const float h01 = 3.0f * u2 - 2.0f * u3;  // h00 = 1 - h01
+    if (tangentLayout_ == Tangents::Zero) return v0 + (v1 - v0) * h01;
+    const float m0 = outTangent(i), m1 = inTangent(i + 1);
+    if (std::isinf(m0) || std::isinf(m1)) return v0;
+    const float h10 = u3 - 2.0f * u2 + u, h11 = u3 - u2;
+    return v0 + (v1 - v0) * h01 + s.dt * (h10 * m0 + h11 * m1);
+}
+
+float AnimationCurve::evaluate(float t) const {
+    if (values_.empty()) return 0.0f;
+    if (values_.size() == 1) return values_[0];
+    return evaluateAt(locate(*times_, mapTime(t)));
+}
+
+bool AnimationCurve::shareTimesWith(const AnimationCurve& other) {
+    if (!other.times_ || !times_ || times_ == other.times_) return times_ == other.times_;
+    const TimeArray& a = *times_;
+    const TimeArray& b = *other.times_;
+    if (a.size() != b.size() || (a.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) != 0))
+        return false;
+    times_ = other.times_;
+    return true;
+}
+
+double AnimationCurve::storageBytes() const {
+    double bytes = static_cast<double>((values_.capacity() + tangents_.capacity()) * sizeof(float));
+    if (times_ && !times_->empty())
+        bytes +=
+            static_cast<double>(times_->capacity() * sizeof(float)) / static_cast<double>(times_.use_count());
+    return bytes;
+}

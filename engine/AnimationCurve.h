@@ -1,0 +1,103 @@
+// A float curve of key frames (time, value, in and out tangents) evaluated as cubic Hermite.
+//
+// Storage is structure-of-arrays and compact, since a hero template carries hundreds of thousands
+// of keys: the key times live in a shared, immutable array (curves of one clip sampled on the same
+// frames share one), values are one float per key, and tangents are stored only as far as they
+// carry information (none when every tangent is 0, one float per key when in == out, two otherwise).
+// Every value reads back exactly as it was given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+struct Keyframe {
+    float time = 0.0f;
+    float value = 0.0f;
+    float inTangent = 0.0f;
+    float outTangent = 0.0f;
+};
+
+// What a curve answers before its first key and after its last one.
+enum class CurveWrap : uint8_t {
+    Clamp,     // the first / last key's value
+    Loop,      // the keyed span repeats
+    PingPong,  // the keyed span runs forth and back
+};
+
+class AnimationCurve {
+public:
+    using TimeArray = std::vector<float>;
+
+    // Where a time falls between two keys (see locate); shared by every curve of the same times.
+    struct Segment {
+        uint32_t index = 0;  // the key at or before the time
+        float u = 0.0f;      // 0..1 between key index and index + 1
+        float dt = 0.0f;     // time between the two keys; 0 at or beyond the ends
+    };
+
+    AnimationCurve() = default;
+    // Keys in any order. Keys are sorted by time (stable); of keys sharing a time the one given
+    // last is kept; keys with a non-finite time are dropped. Each such repair is reported with a
+    // warning (lastRepair() keeps its text, empty when the keys needed none).
+    explicit AnimationCurve(std::span<const Keyframe> keys);
+    AnimationCurve(std::initializer_list<Keyframe> keys)
+        : AnimationCurve(std::span<const Keyframe>(keys.begin(), keys.size())) {}
+
+    // A straight line from (t0, v0) to (t1, v1); one key when t0 == t1.
+    static AnimationCurve linear(float t0, float v0, float t1, float v1);
+    static AnimationCurve constant(float t0, float t1, float value);
+
+    size_t keyCount() const { return values_.size(); }
+    bool empty() const { return values_.empty(); }
+    // The key at index i (zero key when out of range).
+    Keyframe key(size_t i) const;
+    std::vector<Keyframe> keys() const;
+    // Replaces every key (same rules as the constructor); wrap modes are kept.
+    void setKeys(std::span<const Keyframe> keys);
+    const std::string& lastRepair() const { return repair_; }
+
+    // Time of the first and last key; 0 for an empty curve.
+    float startTime() const { return empty() ? 0.0f : (*times_)[0]; }
+    float endTime() const { return empty() ? 0.0f : times_->back(); }
+
+    CurveWrap preWrap() const { return pre_; }
+    CurveWrap postWrap() const { return post_; }
+    void setPreWrap(CurveWrap w) { pre_ = w; }
+    void setPostWrap(CurveWrap w) { post_ = w; }
+
+    // The value at time t: 0 for an empty curve, the key's value for a single key, else the Hermite
+    // segment around t after the wrap modes have mapped t into the keyed span. A segment whose
+    // outgoing or incoming tangent is infinite holds the earlier key's value (a step).
+    float evaluate(float t) const;
+
+    // The segment of a time already inside (or clamped to) the keyed span. Curves whose times()
+    // are the same array may evaluate one located segment: a clip locates once per time array.
+    static Segment locate(const TimeArray& times, float t);
+    float evaluateAt(const Segment& s) const;
+
+    const std::shared_ptr<const TimeArray>& times() const { return times_; }
+    // Adopts other's time array when the two hold the same times (bit for bit); answers whether.
+    bool shareTimesWith(const AnimationCurve& other);
+
+    // Bytes held for the keys: values and tangents, plus the time array divided by the number of
+    // curves sharing it (so a sum over curves counts each shared array once).
+    double storageBytes() const;
+
+private:
+    enum class Tangents : uint8_t { Zero, Same, Separate };
+    float inTangent(size_t i) const;
+    float outTangent(size_t i) const;
+    float mapTime(float t) const;
+
+    std::shared_ptr<const TimeArray> times_;
+    std::vector<float> values_;
+    std::vector<float> tangents_;  // Same: one per key; Separate: in, out per key
+    Tangents tangentLayout_ = Tangents::Zero;
+    CurveWrap pre_ = CurveWrap::Clamp;
+    CurveWrap post_ = CurveWrap::Clamp;
+    std::string repair_;
+};
