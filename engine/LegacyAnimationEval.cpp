@@ -259,7 +259,8 @@ void LegacyAnimation::advance(float delta) {
         const float from = s.time_;
         s.time_ += delta * s.speed_;
         if (s.fading_) {
-            if (delta >= s.fadeLeft_) {
+            // A fade ends on the frame its time runs out (allowing for the rounding of the sum).
+            if (delta >= s.fadeLeft_ - 1e-6f) {
                 s.weight_ = s.fadeTarget_;
                 s.fading_ = false;
                 if (s.stopWhenFaded_ && s.weight_ == 0.0f) s.stopAfterFrame_ = true;
