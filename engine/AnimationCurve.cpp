@@ -21,7 +21,7 @@ AnimationCurve::AnimationCurve(std::span<const Keyframe> keys) {
 }
 
 void AnimationCurve::setKeys(std::span<const Keyframe> input) {
-    repair_.clear();
+    repairs_ = 0;
     std::vector<Keyframe> keys;
     keys.reserve(input.size());
     size_t dropped = 0;
@@ -31,11 +31,9 @@ void AnimationCurve::setKeys(std::span<const Keyframe> input) {
         else
             ++dropped;
     }
-    const bool sorted = std::is_sorted(keys.begin(), keys.end(),
-                                       [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-    if (!sorted)
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    auto earlier = [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; };
+    const bool sorted = std::is_sorted(keys.begin(), keys.end(), earlier);
+    if (!sorted) std::stable_sort(keys.begin(), keys.end(), earlier);
     // Of keys sharing a time the last given wins: stable sorting left it last in its run.
     size_t duplicates = 0;
     std::vector<Keyframe> unique;
@@ -48,44 +46,47 @@ void AnimationCurve::setKeys(std::span<const Keyframe> input) {
             unique.push_back(k);
         }
     }
-    if (dropped) repair_ += std::to_string(dropped) + " key(s) with a non-finite time dropped; ";
-    if (!sorted) repair_ += "keys sorted by time; ";
-    if (duplicates)
-        repair_ += std::to_string(duplicates) + " key(s) replaced by a later key at the same time; ";
-    if (!repair_.empty()) {
-        repair_.resize(repair_.size() - 2);
-        EngineLog::warning("AnimationCurve: " + repair_);
+    std::string repair;
+    if (dropped) {
+        repairs_ |= kNonFiniteDropped;
+        repair += std::to_string(dropped) + " key(s) with a non-finite time dropped; ";
+    }
+    if (!sorted) {
+        repairs_ |= kSorted;
+        repair += "keys sorted by time; ";
+    }
+    if (duplicates) {
+        repairs_ |= kDuplicatesReplaced;
+        repair += std::to_string(duplicates) + " key(s) replaced by a later key at the same time; ";
+    }
+    if (!repair.empty()) {
+        repair.resize(repair.size() - 2);
+        EngineLog::warning("AnimationCurve: " + repair);
     }
 
+    const size_t n = unique.size();
     auto times = std::make_shared<TimeArray>();
-    times->reserve(unique.size());
-    values_.clear();
-    values_.reserve(unique.size());
+    times->reserve(n);
     bool allZero = true, allSame = true;
     for (const Keyframe& k : unique) {
         times->push_back(k.time);
-        values_.push_back(k.value);
-        // Bitwise +0 only, so -0 tangents read back as given.
+        // Bitwise, so -0 tangents read back as given.
         if (std::bit_cast<uint32_t>(k.inTangent) != 0 || std::bit_cast<uint32_t>(k.outTangent) != 0)
             allZero = false;
         if (std::bit_cast<uint32_t>(k.inTangent) != std::bit_cast<uint32_t>(k.outTangent)) allSame = false;
     }
-    tangents_.clear();
-    if (allZero) {
-        tangentLayout_ = Tangents::Zero;
-    } else if (allSame) {
-        tangentLayout_ = Tangents::Same;
-        for (const Keyframe& k : unique) tangents_.push_back(k.inTangent);
-    } else {
-        tangentLayout_ = Tangents::Separate;
-        tangents_.reserve(unique.size() * 2);
-        for (const Keyframe& k : unique) {
-            tangents_.push_back(k.inTangent);
-            tangents_.push_back(k.outTangent);
-        }
+    tangentLayout_ = allZero ? Tangents::Zero : (allSame ? Tangents::Same : Tangents::Separate);
+    const size_t tangents = allZero ? 0 : (allSame ? n : 2 * n);
+    data_.clear();
+    data_.shrink_to_fit();
+    data_.reserve(n + tangents);
+    for (const Keyframe& k : unique) data_.push_back(k.value);
+    for (const Keyframe& k : unique) {
+        if (tangentLayout_ == Tangents::Zero) break;
+        data_.push_back(k.inTangent);
+        if (tangentLayout_ == Tangents::Separate) data_.push_back(k.outTangent);
     }
-    values_.shrink_to_fit();
-    tangents_.shrink_to_fit();
+    count_ = static_cast<uint32_t>(n);
     times_ = unique.empty() ? emptyTimes() : std::shared_ptr<const TimeArray>(std::move(times));
 }
 
@@ -105,9 +106,9 @@ float AnimationCurve::inTangent(size_t i) const {
         case Tangents::Zero:
             return 0.0f;
         case Tangents::Same:
-            return tangents_[i];
+            return data_[count_ + i];
         case Tangents::Separate:
-            return tangents_[i * 2];
+            return data_[count_ + i * 2];
     }
     return 0.0f;
 }
@@ -117,22 +118,22 @@ float AnimationCurve::outTangent(size_t i) const {
         case Tangents::Zero:
             return 0.0f;
         case Tangents::Same:
-            return tangents_[i];
+            return data_[count_ + i];
         case Tangents::Separate:
-            return tangents_[i * 2 + 1];
+            return data_[count_ + i * 2 + 1];
     }
     return 0.0f;
 }
 
 Keyframe AnimationCurve::key(size_t i) const {
-    if (i >= values_.size()) return {};
-    return {(*times_)[i], values_[i], inTangent(i), outTangent(i)};
+    if (i >= count_) return {};
+    return {(*times_)[i], data_[i], inTangent(i), outTangent(i)};
 }
 
 std::vector<Keyframe> AnimationCurve::keys() const {
     std::vector<Keyframe> out;
-    out.reserve(values_.size());
-    for (size_t i = 0; i < values_.size(); ++i) out.push_back(key(i));
+    out.reserve(count_);
+    for (size_t i = 0; i < count_; ++i) out.push_back(key(i));
     return out;
 }
 
@@ -158,28 +159,28 @@ AnimationCurve::Segment AnimationCurve::locate(const TimeArray& times, float t) 
     const size_t hi = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
     s.index = static_cast<uint32_t>(hi - 1);
     s.dt = times[hi] - times[hi - 1];
-    s.u = (t - times[hi - 1]) / s.dt;
+    const float u = (t - times[hi - 1]) / s.dt, u2 = u * u, u3 = u2 * u;
+    s.h01 = 3.0f * u2 - 2.0f * u3;
+    s.h10dt = (u3 - 2.0f * u2 + u) * s.dt;
+    s.h11dt = (u3 - u2) * s.dt;
     return s;
 }
 
 float AnimationCurve::evaluateAt(const Segment& s) const {
     const size_t i = s.index;
-    if (i >= values_.size()) return values_.empty() ? 0.0f : values_.back();
-    const float v0 = values_[i];
-    if (s.dt == 0.0f || i + 1 >= values_.size()) return v0;
-    const float v1 = values_[i + 1];
-    const float u = s.u, u2 = u * u, u3 = u2 * u;
-    const float h01 = 3.0f * u2 - 2.0f * u3;  // h00 = 1 - h01
-    if (tangentLayout_ == Tangents::Zero) return v0 + (v1 - v0) * h01;
+    if (i >= count_) return count_ == 0 ? 0.0f : data_[count_ - 1];
+    const float v0 = data_[i];
+    if (s.dt == 0.0f || i + 1 >= count_) return v0;
+    const float lerp = v0 + (data_[i + 1] - v0) * s.h01;  // h00 = 1 - h01
+    if (tangentLayout_ == Tangents::Zero) return lerp;
     const float m0 = outTangent(i), m1 = inTangent(i + 1);
     if (std::isinf(m0) || std::isinf(m1)) return v0;
-    const float h10 = u3 - 2.0f * u2 + u, h11 = u3 - u2;
-    return v0 + (v1 - v0) * h01 + s.dt * (h10 * m0 + h11 * m1);
+    return lerp + s.h10dt * m0 + s.h11dt * m1;
 }
 
 float AnimationCurve::evaluate(float t) const {
-    if (values_.empty()) return 0.0f;
-    if (values_.size() == 1) return values_[0];
+    if (count_ == 0) return 0.0f;
+    if (count_ == 1) return data_[0];
     return evaluateAt(locate(*times_, mapTime(t)));
 }
 
@@ -194,7 +195,7 @@ bool AnimationCurve::shareTimesWith(const AnimationCurve& other) {
 }
 
 double AnimationCurve::storageBytes() const {
-    double bytes = static_cast<double>((values_.capacity() + tangents_.capacity()) * sizeof(float));
+    double bytes = static_cast<double>(data_.capacity() * sizeof(float));
     if (times_ && !times_->empty())
         bytes +=
             static_cast<double>(times_->capacity() * sizeof(float)) / static_cast<double>(times_.use_count());

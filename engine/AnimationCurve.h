@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
 struct Keyframe {
@@ -35,14 +34,23 @@ public:
     // Where a time falls between two keys (see locate); shared by every curve of the same times.
     struct Segment {
         uint32_t index = 0;  // the key at or before the time
-        float u = 0.0f;      // 0..1 between key index and index + 1
         float dt = 0.0f;     // time between the two keys; 0 at or beyond the ends
+        // The Hermite basis at the time: value weight of the later key, and the tangent weights
+        // (times dt) of the earlier key's out and the later key's in tangent.
+        float h01 = 0.0f, h10dt = 0.0f, h11dt = 0.0f;
+    };
+
+    // What the constructor had to mend in the keys it was given (bits).
+    enum Repair : uint8_t {
+        kSorted = 1,              // keys were not in time order
+        kDuplicatesReplaced = 2,  // a later key replaced an earlier one at the same time
+        kNonFiniteDropped = 4,    // keys with a NaN or infinite time were left out
     };
 
     AnimationCurve() = default;
     // Keys in any order. Keys are sorted by time (stable); of keys sharing a time the one given
     // last is kept; keys with a non-finite time are dropped. Each such repair is reported with a
-    // warning (lastRepair() keeps its text, empty when the keys needed none).
+    // warning; repairs() tells which (0 when the keys needed none).
     explicit AnimationCurve(std::span<const Keyframe> keys);
     AnimationCurve(std::initializer_list<Keyframe> keys)
         : AnimationCurve(std::span<const Keyframe>(keys.begin(), keys.size())) {}
@@ -51,14 +59,14 @@ public:
     static AnimationCurve linear(float t0, float v0, float t1, float v1);
     static AnimationCurve constant(float t0, float t1, float value);
 
-    size_t keyCount() const { return values_.size(); }
-    bool empty() const { return values_.empty(); }
+    size_t keyCount() const { return count_; }
+    bool empty() const { return count_ == 0; }
     // The key at index i (zero key when out of range).
     Keyframe key(size_t i) const;
     std::vector<Keyframe> keys() const;
     // Replaces every key (same rules as the constructor); wrap modes are kept.
     void setKeys(std::span<const Keyframe> keys);
-    const std::string& lastRepair() const { return repair_; }
+    uint8_t repairs() const { return repairs_; }
 
     // Time of the first and last key; 0 for an empty curve.
     float startTime() const { return empty() ? 0.0f : (*times_)[0]; }
@@ -94,10 +102,11 @@ private:
     float mapTime(float t) const;
 
     std::shared_ptr<const TimeArray> times_;
-    std::vector<float> values_;
-    std::vector<float> tangents_;  // Same: one per key; Separate: in, out per key
+    // The values, then the tangents: none (Zero), one per key (Same), or in and out per key.
+    std::vector<float> data_;
+    uint32_t count_ = 0;
     Tangents tangentLayout_ = Tangents::Zero;
     CurveWrap pre_ = CurveWrap::Clamp;
     CurveWrap post_ = CurveWrap::Clamp;
-    std::string repair_;
+    uint8_t repairs_ = 0;
 };

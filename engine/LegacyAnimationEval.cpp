@@ -153,7 +153,11 @@ void LegacyAnimation::evaluate() {
             }
         }
     }
+    constexpr size_t kAhead = 4;  // transforms are scattered heap objects: fetch a few ahead
     for (size_t b = 0; b < bones_.size(); ++b) {
+        if (b + kAhead < bones_.size())
+            if (const Transform* next = bones_[b + kAhead].get())
+                __builtin_prefetch(&next->localPosition(), 1);
         const Accum& a = acc_[b];
         if (a.positionWeight <= 0.0f && a.rotationWeight <= 0.0f && a.scaleWeight <= 0.0f) continue;
         Transform* bone = bones_[b].get();

@@ -60,13 +60,12 @@ TEST_F(EngineTest, CurveSortsUnsortedKeysAndKeepsTheLastOfDuplicateTimes) {
     EXPECT_EQ(c.key(0).time, 0.0f);
     EXPECT_EQ(c.key(1).value, 11.0f);
     EXPECT_EQ(c.key(2).time, 2.0f);
-    EXPECT_NE(c.lastRepair().find("sorted"), std::string::npos);
-    EXPECT_NE(c.lastRepair().find("non-finite"), std::string::npos);
-    EXPECT_NE(c.lastRepair().find("same time"), std::string::npos);
+    EXPECT_EQ(c.repairs(), AnimationCurve::kSorted | AnimationCurve::kDuplicatesReplaced |
+                               AnimationCurve::kNonFiniteDropped);
     EXPECT_TRUE(log.contains(LogType::Warning, "AnimationCurve"));
     log.clear();
     const AnimationCurve clean({{0, 0, 0, 0}, {1, 1, 0, 0}});
-    EXPECT_TRUE(clean.lastRepair().empty());
+    EXPECT_EQ(clean.repairs(), 0);
     EXPECT_EQ(log.count(LogType::Warning), 0u);
 }
 
