@@ -101,32 +101,9 @@ AnimationCurve AnimationCurve::constant(float t0, float t1, float value) {
     return AnimationCurve({Keyframe{t0, value, 0, 0}, Keyframe{t1, value, 0, 0}});
 }
 
-float AnimationCurve::inTangent(size_t i) const {
-    switch (tangentLayout_) {
-        case Tangents::Zero:
-            return 0.0f;
-        case Tangents::Same:
-            return data_[count_ + i];
-        case Tangents::Separate:
-            return data_[count_ + i * 2];
-    }
-    return 0.0f;
-}
-
-float AnimationCurve::outTangent(size_t i) const {
-    switch (tangentLayout_) {
-        case Tangents::Zero:
-            return 0.0f;
-        case Tangents::Same:
-            return data_[count_ + i];
-        case Tangents::Separate:
-            return data_[count_ + i * 2 + 1];
-    }
-    return 0.0f;
-}
-
 Keyframe AnimationCurve::key(size_t i) const {
     if (i >= count_) return {};
+    if (tangentLayout_ == Tangents::Zero) return {(*times_)[i], data_[i], 0.0f, 0.0f};
     return {(*times_)[i], data_[i], inTangent(i), outTangent(i)};
 }
 
@@ -164,18 +141,6 @@ AnimationCurve::Segment AnimationCurve::locate(const TimeArray& times, float t) 
     s.h10dt = (u3 - 2.0f * u2 + u) * s.dt;
     s.h11dt = (u3 - u2) * s.dt;
     return s;
-}
-
-float AnimationCurve::evaluateAt(const Segment& s) const {
-    const size_t i = s.index;
-    if (i >= count_) return count_ == 0 ? 0.0f : data_[count_ - 1];
-    const float v0 = data_[i];
-    if (s.dt == 0.0f || i + 1 >= count_) return v0;
-    const float lerp = v0 + (data_[i + 1] - v0) * s.h01;  // h00 = 1 - h01
-    if (tangentLayout_ == Tangents::Zero) return lerp;
-    const float m0 = outTangent(i), m1 = inTangent(i + 1);
-    if (std::isinf(m0) || std::isinf(m1)) return v0;
-    return lerp + s.h10dt * m0 + s.h11dt * m1;
 }
 
 float AnimationCurve::evaluate(float t) const {

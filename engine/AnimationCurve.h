@@ -7,6 +7,7 @@
 // Every value reads back exactly as it was given.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -79,13 +80,24 @@ public:
 
     // The value at time t: 0 for an empty curve, the key's value for a single key, else the Hermite
     // segment around t after the wrap modes have mapped t into the keyed span. A segment whose
-    // outgoing or incoming tangent is infinite holds the earlier key's value (a step).
+    // outgoing or incoming tangent is not finite holds the earlier key's value (a step).
     float evaluate(float t) const;
 
     // The segment of a time already inside (or clamped to) the keyed span. Curves whose times()
     // are the same array may evaluate one located segment: a clip locates once per time array.
     static Segment locate(const TimeArray& times, float t);
-    float evaluateAt(const Segment& s) const;
+    float evaluateAt(const Segment& s) const {
+        const size_t i = s.index;
+        if (i >= count_) return count_ == 0 ? 0.0f : data_[count_ - 1];
+        const float v0 = data_[i];
+        if (s.dt == 0.0f || i + 1 >= count_) return v0;
+        const float lerp = v0 + (data_[i + 1] - v0) * s.h01;  // h00 = 1 - h01
+        if (tangentLayout_ == Tangents::Zero) return lerp;
+        const float m0 = outTangent(i), m1 = inTangent(i + 1);
+        // A tangent that is not finite makes the segment a step.
+        if (!std::isfinite(m0) || !std::isfinite(m1)) return v0;
+        return lerp + s.h10dt * m0 + s.h11dt * m1;
+    }
 
     const std::shared_ptr<const TimeArray>& times() const { return times_; }
     // Adopts other's time array when the two hold the same times (bit for bit); answers whether.
@@ -97,8 +109,12 @@ public:
 
 private:
     enum class Tangents : uint8_t { Zero, Same, Separate };
-    float inTangent(size_t i) const;
-    float outTangent(size_t i) const;
+    float inTangent(size_t i) const {
+        return tangentLayout_ == Tangents::Same ? data_[count_ + i] : data_[count_ + i * 2];
+    }
+    float outTangent(size_t i) const {
+        return tangentLayout_ == Tangents::Same ? data_[count_ + i] : data_[count_ + i * 2 + 1];
+    }
     float mapTime(float t) const;
 
     std::shared_ptr<const TimeArray> times_;
