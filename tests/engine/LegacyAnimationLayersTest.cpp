@@ -104,6 +104,32 @@ TEST_F(LegacyAnimationLayersTest, EventsFireOncePerPassInTimeOrderOnTheObjectsCo
     EXPECT_EQ(g_notes.size(), 5u);
 }
 
+TEST_F(LegacyAnimationLayersTest, PingPongFiresOnTheWayBackAndBackwardPlayFiresInReverse) {
+    model->add<Receiver>();
+    AnimationClip* c = ramp("swing", 1, WrapMode::PingPong);
+    c->addEvent({0.25f, "a", ""});
+    c->addEvent({0.75f, "b", ""});
+    anim->addClip(c);
+    anim->play("swing");
+    frame(1.0f);
+    frame(1.0f);
+    EXPECT_EQ(g_notes, (std::vector<std::string>{"a()", "b()", "b()", "a()"}));
+
+    g_notes.clear();
+    anim->stop();
+    ClipState* s = anim->state("swing");
+    s->setWrapMode(WrapMode::Once);
+    s->setTime(1.0f);
+    s->setSpeed(-1.0f);
+    anim->play("swing");
+    frame(0.5f);
+    EXPECT_EQ(hip->localPosition().x, 0.5f);
+    frame(0.5f);  // back at the start: a once state played backward ends there
+    EXPECT_EQ(g_notes, (std::vector<std::string>{"b()", "a()"}));
+    EXPECT_FALSE(s->enabled());
+    EXPECT_EQ(hip->localPosition().x, 0.0f);
+}
+
 TEST_F(LegacyAnimationLayersTest, AnEventNobodyHandlesIsReported) {
     AnimationClip* c = ramp("swing", 1, WrapMode::Once);
     c->addEvent({0.5f, "Nobody", ""});
