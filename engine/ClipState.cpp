@@ -52,13 +52,13 @@ float ClipState::length() const {
 
 float ClipState::normalizedTime() const {
     const float len = length();
-    if (len > 0.0f) return time_ / len;
-    return time_ > 0.0f ? 1.0f : 0.0f;
+    if (len > 0.0f) return static_cast<float>(time_ / len);
+    return time_ > 0.0 ? 1.0f : 0.0f;
 }
 
 void ClipState::setNormalizedTime(float t) {
     if (refuse(*this, "normalized time", t)) return;
-    time_ = t * length();
+    time_ = static_cast<double>(t) * length();
 }
 
 void ClipState::setSpeed(float s) {
@@ -149,12 +149,18 @@ void ClipState::stopNow() {
 float ClipState::sampleTime() const {
     const float len = length();
     if (len <= 0.0f) return 0.0f;
+    const double l = len;
+    double t = time_;
     switch (effectiveWrapMode()) {
         case WrapMode::Loop:
-            return MathUtil::repeat(time_, len);
+            t -= std::floor(t / l) * l;
+            break;
         case WrapMode::PingPong:
-            return MathUtil::pingPong(time_, len);
+            t -= std::floor(t / (2.0 * l)) * (2.0 * l);
+            t = l - std::fabs(t - l);
+            break;
         default:
-            return MathUtil::clamp(time_, 0.0f, len);
+            break;
     }
+    return MathUtil::clamp(static_cast<float>(t), 0.0f, len);
 }

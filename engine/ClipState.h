@@ -30,7 +30,7 @@ public:
     LegacyAnimation* animation() const { return owner_; }
 
     // Play position in seconds. It is not wrapped: a looping state's time keeps growing.
-    float time() const { return time_; }
+    float time() const { return static_cast<float>(time_); }
     // Non-finite times are refused with an error.
     void setTime(float seconds);
     // time / length; so it grows past 1 for loop, ping-pong and clamp-forever. A zero-length clip
@@ -93,7 +93,8 @@ private:
 
     LegacyAnimation* owner_;
     WeakRef<AnimationClip> clip_;
-    float time_ = 0.0f;
+    // Double, so a state looping for hours still samples its clip at frame precision.
+    double time_ = 0.0;
     float speed_ = 1.0f;
     float weight_ = 0.0f;
     int layer_ = 0;

@@ -107,7 +107,7 @@ private:
         float layerSum = 0.0f;
     };
     void computeShares(std::vector<BoneShare>& out);
-    void fireEvents(ClipState& s, float from, float to);
+    void fireEvents(ClipState& s, double from, double to);
 
     std::vector<std::unique_ptr<ClipState>> states_;
     WeakRef<AnimationClip> defaultClip_;

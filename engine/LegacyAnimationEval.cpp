@@ -196,44 +196,46 @@ void LegacyAnimation::sample() {
     evaluate();
 }
 
-void LegacyAnimation::fireEvents(ClipState& s, float from, float to) {
+void LegacyAnimation::fireEvents(ClipState& s, double from, double to) {
     const AnimationClip* clip = s.clip();
     if (!clip || clip->events().empty() || from == to) return;
     const bool forward = to > from;
-    const float lo = std::min(from, to), hi = std::max(from, to);
-    const float len = clip->length();
+    const double lo = std::min(from, to), hi = std::max(from, to);
+    const double len = clip->length();
     const WrapMode wrap = s.effectiveWrapMode();
     // An event at the very start fires when play begins there.
-    auto inside = [&](float t) {
-        if (forward) return (t > lo || (lo == 0.0f && t == 0.0f)) && t <= hi;
+    auto inside = [&](double t) {
+        if (forward) return (t > lo || (lo == 0.0 && t == 0.0)) && t <= hi;
         return t >= lo && t < hi;
     };
     struct Hit {
-        float at;
+        double at;
         const AnimationEvent* e;
     };
     std::vector<Hit> hits;
-    auto series = [&](float first, float period) {
-        const float kFirst = std::ceil((lo - first) / period);
-        const float kLast = std::floor((hi - first) / period);
-        if (!std::isfinite(kFirst) || !std::isfinite(kLast)) return;
-        const float kEnd = std::min(kLast, kFirst + kMaxCyclesPerFrame);
-        for (float k = kFirst; k <= kEnd; k += 1.0f) {
-            const float t = first + k * period;
+    // Occurrences first + k * period inside the frame's span, at most kMaxCyclesPerFrame of them.
+    auto series = [&](double first, double period) {
+        const double kFirst = std::ceil((lo - first) / period);
+        const double kLast = std::floor((hi - first) / period);
+        if (!std::isfinite(kFirst) || !std::isfinite(kLast) || kLast < kFirst) return;
+        const int cycles = static_cast<int>(std::min(kLast - kFirst, double(kMaxCyclesPerFrame)));
+        for (int n = 0; n <= cycles; ++n) {
+            const double t = first + (kFirst + n) * period;
             if (inside(t)) hits.push_back({t, nullptr});
         }
     };
     for (const AnimationEvent& e : clip->events()) {
         const size_t before = hits.size();
-        if (len > 0.0f && e.time <= len && (wrap == WrapMode::Loop || wrap == WrapMode::PingPong)) {
+        const double at = e.time;
+        if (len > 0.0 && at <= len && (wrap == WrapMode::Loop || wrap == WrapMode::PingPong)) {
             if (wrap == WrapMode::Loop) {
-                series(e.time, len);
+                series(at, len);
             } else {
-                series(e.time, 2.0f * len);
-                if (e.time > 0.0f && e.time < len) series(2.0f * len - e.time, 2.0f * len);
+                series(at, 2.0 * len);
+                if (at > 0.0 && at < len) series(2.0 * len - at, 2.0 * len);
             }
-        } else if (inside(e.time)) {
-            hits.push_back({e.time, nullptr});
+        } else if (inside(at)) {
+            hits.push_back({at, nullptr});
         }
         for (size_t h = before; h < hits.size(); ++h) hits[h].e = &e;
     }
@@ -260,8 +262,8 @@ void LegacyAnimation::advance(float delta) {
     for (auto& sp : states_) {
         ClipState& s = *sp;
         if (!s.enabled_) continue;
-        const float from = s.time_;
-        s.time_ += delta * s.speed_;
+        const double from = s.time_;
+        s.time_ += static_cast<double>(delta) * s.speed_;
         if (s.fading_) {
             // A fade ends on the frame its time runs out (allowing for the rounding of the sum).
             if (delta >= s.fadeLeft_ - 1e-6f) {
@@ -276,7 +278,7 @@ void LegacyAnimation::advance(float delta) {
         if (s.effectiveWrapMode() == WrapMode::Once) {
             const float len = s.length();
             // The end pose is written this frame; the state stops after the evaluation.
-            if (s.speed_ >= 0.0f ? s.time_ >= len : s.time_ <= 0.0f) s.stopAfterFrame_ = true;
+            if (s.speed_ >= 0.0f ? s.time_ >= len : s.time_ <= 0.0) s.stopAfterFrame_ = true;
         }
         fireEvents(s, from, s.time_);
     }

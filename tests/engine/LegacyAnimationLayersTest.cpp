@@ -102,6 +102,12 @@ TEST_F(LegacyAnimationLayersTest, EventsFireOncePerPassInTimeOrderOnTheObjectsCo
     EXPECT_EQ(g_notes, (std::vector<std::string>{"Start()", "Hit(x)", "Start()", "Hit(x)", "Start()"}));
     anim->sample();  // sampling fires nothing
     EXPECT_EQ(g_notes.size(), 5u);
+    // Far into a long loop the cycles are still counted exactly.
+    anim->state("swing")->setTime(1e9f);
+    frame(0.5f);
+    EXPECT_EQ(g_notes.size(), 6u);
+    EXPECT_EQ(g_notes.back(), "Hit(x)");
+    EXPECT_EQ(hip->localPosition().x, 0.5f);
 }
 
 TEST_F(LegacyAnimationLayersTest, PingPongFiresOnTheWayBackAndBackwardPlayFiresInReverse) {
