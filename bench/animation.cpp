@@ -44,14 +44,17 @@ std::vector<Transform*> buildSkeleton(SceneObject* root, std::vector<std::string
     return bones;
 }
 
-// Keys with general (non-zero, unequal) tangents, so neither side takes a short cut.
-std::vector<std::vector<Keyframe>> makeKeys(uint32_t seed) {
+// Keys with general (non-zero, unequal) tangents, so neither side takes a short cut; or, with
+// flat, tangents 0 as the model importer makes them.
+std::vector<std::vector<Keyframe>> makeKeys(uint32_t seed, bool flat = false) {
     Random::seed(seed);
     std::vector<std::vector<Keyframe>> curves(kBones * kCurvesPerBone);
     for (auto& keys : curves)
-        for (int k = 0; k < kKeys; ++k)
-            keys.push_back({k * kFrame, Random::range(-1.0f, 1.0f), Random::range(-2.0f, 2.0f),
-                            Random::range(-2.0f, 2.0f)});
+        for (int k = 0; k < kKeys; ++k) {
+            const float v = Random::range(-1.0f, 1.0f);
+            const float in = Random::range(-2.0f, 2.0f), out = Random::range(-2.0f, 2.0f);
+            keys.push_back({k * kFrame, v, flat ? 0.0f : in, flat ? 0.0f : out});
+        }
     return curves;
 }
 
@@ -141,14 +144,16 @@ void BM_ClipEvaluate_RatioInterleaved(benchmark::State& state) {
 BENCHMARK(BM_ClipEvaluate_RatioInterleaved);
 
 // 200 models, each cross-fading between two shared 60-bone clips every frame: one whole frame of
-// the loop. Read ms_per_frame (goal: under 0.5).
+// the loop. Read ms_per_frame (goal: under 0.5). Argument 0: general tangents; 1: tangents 0, as
+// model files give them.
 void BM_CrossFade200Models(benchmark::State& state) {
     Engine::reset();
     SceneObject* tmpl = SceneObject::create("hero");
     std::vector<std::string> paths;
     buildSkeleton(tmpl, paths);
-    auto run = makeClip("run", paths, makeKeys(1));
-    auto idle = makeClip("idle", paths, makeKeys(2));
+    const bool flat = state.range(0) == 1;
+    auto run = makeClip("run", paths, makeKeys(1, flat));
+    auto idle = makeClip("idle", paths, makeKeys(2, flat));
     auto* a = tmpl->add<LegacyAnimation>();
     a->setPlayAutomatically(false);
     a->addClip(run.get());
@@ -174,7 +179,7 @@ void BM_CrossFade200Models(benchmark::State& state) {
     state.counters["ms_per_frame"] = ns / 1e6 / static_cast<double>(state.iterations());
     Engine::reset();
 }
-BENCHMARK(BM_CrossFade200Models)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossFade200Models)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Key storage of a hero-sized clip set as the model importer makes it: 60 bones, ten curves each,
 // 40 actions of 30 to 60 frames (tangents 0, keys every 0.03333 s). Read bytes_per_key against 16
