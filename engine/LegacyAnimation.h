@@ -29,7 +29,7 @@ public:
     // The state of name, or null.
     ClipState* state(std::string_view name) const;
     size_t stateCount() const { return states_.size(); }
-    // States in insertion order (queued copies after the states they were added after).
+    // States in insertion order (queued copies at the end, in the order they were queued).
     ClipState* stateAt(size_t i) const { return i < states_.size() ? states_[i].get() : nullptr; }
 
     // The clip play() plays; setting one not yet added adds it under its own name.

@@ -243,6 +243,15 @@ TEST_F(LegacyAnimationTest, QueuedPlaysStartWhenTheOthersFinish) {
     ClipState* now = anim->playQueued("idle", QueueMode::PlayNow);
     EXPECT_TRUE(now->enabled());
     EXPECT_FALSE(anim->isPlaying("path"));
+    // A cross-faded copy fades in while the others fade out.
+    anim->stop();
+    anim->play("path");
+    ClipState* faded = anim->crossFadeQueued("idle", 0.2f, QueueMode::PlayNow);
+    EXPECT_TRUE(faded->isFading());
+    EXPECT_EQ(faded->weight(), 0.0f);
+    EXPECT_TRUE(anim->state("path")->isFading());
+    frame(0.1f);
+    EXPECT_NEAR(hip->localPosition().x, 0.5f * 0.1f + 0.5f * 9.0f, 1e-4f);
 }
 
 TEST_F(LegacyAnimationTest, QueuedPlaysRunInTurnAndAClampedHoldCountsAsFinished) {
