@@ -2,9 +2,12 @@
 // the wrong kind is reported and the default kept, so a typo in a recipe shows.
 #include "kits/KitComponentTypes.h"
 
+#include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -63,21 +66,49 @@ Vector3 vec3(const std::vector<float>& v) {
     return {v[0], v[1], v[2]};
 }
 
+// "t v in out; t v in out; ..." (the template form's vectors hold at most four numbers, so a curve
+// is a text). Answers false for anything else.
+bool parseCurve(const std::string& text, std::vector<Keyframe>& keys) {
+    keys.clear();
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find(';', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string_view part(text.data() + pos, end - pos);
+        float n[4];
+        int count = 0;
+        const char* p = part.data();
+        const char* stop = part.data() + part.size();
+        while (p < stop) {
+            while (p < stop && *p == ' ') ++p;
+            if (p == stop) break;
+            if (count == 4) return false;
+            auto [next, ec] = std::from_chars(p, stop, n[count]);
+            if (ec != std::errc() || !std::isfinite(n[count])) return false;
+            ++count;
+            p = next;
+        }
+        if (count != 4) return false;
+        keys.push_back({n[0], n[1], n[2], n[3]});
+        pos = end + 1;
+    }
+    return !keys.empty();
+}
+
 constexpr std::initializer_list<Known> kTweenerCommon = {
     {"enabled", Type::Bool},
     {"delay", Type::Float},
     {"duration", Type::Float},
     {"style", Type::Int},
     {"ease", Type::Int},
-    {"curve", Type::Vector},
+    {"curve", Type::String},
     {"ignoreTimeScale", Type::Bool},
     {"from", Type::Vector},
     {"to", Type::Vector},
     {"worldSpace", Type::Bool},
 };
 
-// The settings every tweener shares. The curve is a flat list of keys, four numbers each (time,
-// value, in tangent, out tangent).
+// The settings every tweener shares.
 void applyTweener(const char* type, const PropertyBag& bag, Tweener& t) {
     if (bag.find("enabled")) t.setEnabled(bag.getBool("enabled", true));
     t.setDelay(bag.getFloat("delay", t.delay()));
@@ -91,15 +122,13 @@ void applyTweener(const char* type, const PropertyBag& bag, Tweener& t) {
     if (bag.find("ease")) t.setEase(Eases::fromCode(bag.getInt("ease", 1)));
     t.setIgnoreTimeScale(bag.getBool("ignoreTimeScale", false));
     if (bag.find("curve")) {
-        std::vector<float> v = bag.getVector("curve");
-        if (v.size() % 4 != 0) {
-            EngineLog::warning(std::string(type) + " curve needs four numbers per key; no curve is set");
-        } else {
-            std::vector<TweenKey> keys;
-            for (size_t i = 0; i < v.size(); i += 4) keys.push_back({v[i], v[i + 1], v[i + 2], v[i + 3]});
-            TweenCurve c;
-            if (c.setKeys(std::move(keys))) t.setCurve(std::move(c));
-        }
+        std::vector<Keyframe> keys;
+        if (parseCurve(bag.getString("curve"), keys))
+            t.setCurve(AnimationCurve(keys));
+        else
+            EngineLog::warning(
+                std::string(type) +
+                " curve needs keys of four numbers (time value in out) split by ';'; no curve is set");
     }
 }
 

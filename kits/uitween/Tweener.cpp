@@ -66,7 +66,7 @@ void Tweener::restart(float duration, float delay) {
 void Tweener::sample(float factor, bool isFinished) {
     float f = MathUtil::clamp01(std::isnan(factor) ? 0.0f : factor);
     f = Eases::evaluate(ease_, f);
-    f = curve_.evaluate(f);
+    if (!curve_.empty()) f = curve_.evaluate(f);
     onUpdate(f, isFinished);
 }
 

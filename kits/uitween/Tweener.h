@@ -18,10 +18,10 @@
 #include <functional>
 #include <vector>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
 #include "kits/tween/Ease.h"
-#include "kits/uitween/TweenCurve.h"
 
 enum class TweenStyle : int32_t { Once = 0, Loop = 1, PingPong = 2 };
 
@@ -36,9 +36,9 @@ public:
     void setStyle(TweenStyle s) { style_ = s; }
     Ease ease() const { return ease_; }
     void setEase(Ease e) { ease_ = e == Ease::Unset ? Ease::Linear : e; }
-    // Applied after the ease; empty (the default) is the identity.
-    const TweenCurve& curve() const { return curve_; }
-    void setCurve(TweenCurve c) { curve_ = std::move(c); }
+    // Applied after the ease, over 0 to 1; an empty curve (the default) is the identity.
+    const AnimationCurve& curve() const { return curve_; }
+    void setCurve(AnimationCurve c) { curve_ = std::move(c); }
     bool ignoreTimeScale() const { return ignoreTimeScale_; }
     void setIgnoreTimeScale(bool on) { ignoreTimeScale_ = on; }
 
@@ -102,7 +102,7 @@ private:
     float duration_ = 1.0f;
     TweenStyle style_ = TweenStyle::Once;
     Ease ease_ = Ease::Linear;
-    TweenCurve curve_;
+    AnimationCurve curve_;
     bool ignoreTimeScale_ = false;
 
     float factor_ = 0.0f;

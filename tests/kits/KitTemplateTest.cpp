@@ -46,6 +46,11 @@ TemplateProperty Text(std::string name, std::string s,
     p.s = std::move(s);
     return p;
 }
+TemplateProperty Flag(std::string name, bool b) {
+    TemplateProperty p = Prop(std::move(name), TemplatePropertyType::Bool);
+    p.b = b;
+    return p;
+}
 TemplateProperty Ref(std::string name, int32_t index) {
     TemplateProperty p = Prop(std::move(name), TemplatePropertyType::ObjectRef);
     p.i = index;
@@ -90,7 +95,8 @@ TEST_F(KitTemplateTest, ComponentsReadFromATemplateAndCopied) {
     badge.name = "Badge";
     badge.components.push_back({"PositionTweener",
                                 {Num("delay", 0.25f), Num("duration", 0.5f), Int("style", 2), Int("ease", 1),
-                                 Vec("from", {0, 0, 0}), Vec("to", {4, 0, 0}), Vec("curve", {0, 0, 1})}});
+                                 Vec("from", {0, 0, 0}), Vec("to", {4, 0, 0}), Text("curve", "0 0 1")}});
+    badge.components.push_back({"ScaleTweener", {Text("curve", "0 0 0 0; 1 2 0 0"), Flag("enabled", false)}});
     badge.components.push_back(
         {"UISkeleton",
          {Text("skeletonData", "hero_skeleton", TemplatePropertyType::AssetRef),
@@ -100,7 +106,7 @@ TEST_F(KitTemplateTest, ComponentsReadFromATemplateAndCopied) {
 
     SceneObject* tpl = Decode({model});
     ASSERT_TRUE(tpl);
-    EXPECT_TRUE(log.contains(LogType::Warning, "curve needs four numbers per key"));
+    EXPECT_TRUE(log.contains(LogType::Warning, "curve needs keys of four numbers"));
     EXPECT_TRUE(log.contains(LogType::Warning, "UISkeleton has no property \"speed\""));
 
     SceneObject* copy = SceneObject::copy(tpl);
@@ -117,6 +123,11 @@ TEST_F(KitTemplateTest, ComponentsReadFromATemplateAndCopied) {
     ASSERT_TRUE(tw);
     EXPECT_EQ(tw->style(), TweenStyle::PingPong);
     EXPECT_FLOAT_EQ(tw->delay(), 0.25f);
+    auto* scale = badgeCopy->get<ScaleTweener>();
+    ASSERT_TRUE(scale);
+    EXPECT_EQ(scale->curve().keyCount(), 2u);
+    EXPECT_FLOAT_EQ(scale->curve().evaluate(1.0f), 2.0f);
+    EXPECT_FALSE(scale->enabled());
     auto* sk = badgeCopy->get<UISkeleton>();
     ASSERT_TRUE(sk && sk->animationState());
     EXPECT_EQ(sk->skeleton()->skinName(), "gold");

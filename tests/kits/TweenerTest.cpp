@@ -191,9 +191,7 @@ TEST_F(TweenerTest, EaseCurveAndUnscaledTime) {
     auto* t = o->add<ProbeTweener>();
     t->setDuration(0.5f);
     t->setEase(Ease::InQuad);
-    TweenCurve c;
-    ASSERT_TRUE(c.setKeys({{0, 0, 0, 0}, {1, 2, 0, 0}}));  // doubles at the end, eased in and out
-    t->setCurve(c);
+    t->setCurve(AnimationCurve{{0, 0, 0, 0}, {1, 2, 0, 0}});  // doubles at the end, eased in and out
     t->setIgnoreTimeScale(true);
     Time::setTimeScale(0.0f);
     frames(2, kDt);
@@ -201,14 +199,11 @@ TEST_F(TweenerTest, EaseCurveAndUnscaledTime) {
     // factor 0.5 -> InQuad 0.25 -> curve: 2 * (3 * 0.0625 - 2 * 0.015625) = 0.3125
     EXPECT_FLOAT_EQ(t->samples[1].factor, 0.3125f);
     Time::setTimeScale(1.0f);
-
-    TweenCurve bad;
-    EXPECT_FALSE(bad.setKeys({{0.5f, 0, 0, 0}, {0.5f, 1, 0, 0}}));
-    EXPECT_FALSE(bad.setKeys({{1, 0, 0, 0}, {0, 1, 0, 0}}));
-    EXPECT_TRUE(bad.empty());
-    EXPECT_TRUE(log.contains(LogType::Error, "rise strictly"));
-    EXPECT_FLOAT_EQ(bad.evaluate(0.4f), 0.4f);
-    EXPECT_FLOAT_EQ(TweenCurve::linear().evaluate(0.4f), 0.4f);
+    // Without a curve the eased factor goes through unchanged.
+    t->setCurve(AnimationCurve{});
+    t->setEase(Ease::Linear);
+    t->setTweenFactor(0.4f);
+    EXPECT_FLOAT_EQ(t->samples.back().factor, 0.4f);
 }
 
 TEST_F(TweenerTest, ACopyTakesTheSettingsNotTheCallbacks) {
