@@ -24,32 +24,10 @@ namespace {
 
 using Type = TemplatePropertyType;
 
-struct Known {
-    const char* name;
-    Type type;
-};
+using Known = ComponentTypes::KnownProperty;
 
-bool fits(Type have, Type want) {
-    return have == want || (want == Type::Float && have == Type::Int);
-}
-
-// The bag without the properties the type does not know or that have the wrong kind (each one
-// warned about). Kept in step with the engine's check of its own types.
 PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
-    PropertyBag out;
-    for (const TemplateProperty& p : bag.items) {
-        const Known* k = nullptr;
-        for (const Known& c : known)
-            if (p.name == c.name) k = &c;
-        if (!k)
-            EngineLog::warning(std::string(type) + " has no property \"" + p.name + "\"; ignored");
-        else if (!fits(p.type, k->type))
-            EngineLog::warning(std::string(type) + " property \"" + p.name +
-                               "\" has the wrong kind; the default is kept");
-        else
-            out.items.push_back(p);
-    }
-    return out;
+    return ComponentTypes::checkedProperties(type, bag, known);
 }
 
 // A vector property of exactly n floats, else the default (warned about when present).
