@@ -12,6 +12,7 @@
 #include "engine/Graphic.h"
 #include "engine/GraphicRaycaster.h"
 #include "engine/PointerEventData.h"
+#include "engine/PointerInputModule.h"
 #include "engine/PointerRaycaster.h"
 #include "engine/SceneObject.h"
 
@@ -56,6 +57,12 @@ void EventSystem::onEnabled() {
 
 void EventSystem::onDisabled() {
     removeFromRegistry(this);
+}
+
+void EventSystem::onFrame() {
+    if (current() != this) return;
+    if (PointerInputModule* m = sceneObject()->get<PointerInputModule>(); m && m->isActiveAndEnabled())
+        m->process(*this);
 }
 
 void EventSystem::setSelected(SceneObject* object) {

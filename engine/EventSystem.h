@@ -54,6 +54,9 @@ public:
 
     void onEnabled() override;
     void onDisabled() override;
+    // The current event system runs its input module (a PointerInputModule beside it) once per
+    // frame.
+    void onFrame() override;
 
 private:
     WeakRef<SceneObject> selected_;
