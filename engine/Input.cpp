@@ -114,7 +114,8 @@ bool advance(InputState& s, Finger& f, float now) {
             s.lastTapCount = f.touch.tapCount;
         }
     } else {
-        f.touch.phase = f.touch.deltaPosition.exactlyEquals(Vector2{}) ? TouchPhase::Stationary : TouchPhase::Moved;
+        f.touch.phase =
+            f.touch.deltaPosition.exactlyEquals(Vector2{}) ? TouchPhase::Stationary : TouchPhase::Moved;
     }
     return true;
 }
@@ -180,7 +181,8 @@ Vector3 Input::acceleration() {
 }
 
 bool Input::beginTouch(int fingerId, const Vector2& position) {
-    if (fingerId < 0) return refuse("a touch needs a finger id of 0 or more, got " + std::to_string(fingerId));
+    if (fingerId < 0)
+        return refuse("a touch needs a finger id of 0 or more, got " + std::to_string(fingerId));
     if (!finite(position)) return refuse(finger(fingerId) + " cannot begin at a non-finite position");
     InputState& s = state();
     Finger& f = s.fingers[fingerId];
@@ -193,7 +195,8 @@ bool Input::beginTouch(int fingerId, const Vector2& position) {
 bool Input::moveTouch(int fingerId, const Vector2& position) {
     InputState& s = state();
     auto it = s.fingers.find(fingerId);
-    if (it == s.fingers.end() || !it->second.down) return refuse(finger(fingerId) + " is not down and cannot move");
+    if (it == s.fingers.end() || !it->second.down)
+        return refuse(finger(fingerId) + " is not down and cannot move");
     if (!finite(position)) return refuse(finger(fingerId) + " cannot move to a non-finite position");
     it->second.pending.push_back({TouchStep::Move, position});
     return true;
@@ -202,7 +205,8 @@ bool Input::moveTouch(int fingerId, const Vector2& position) {
 bool Input::endTouch(int fingerId) {
     InputState& s = state();
     auto it = s.fingers.find(fingerId);
-    if (it == s.fingers.end() || !it->second.down) return refuse(finger(fingerId) + " is not down and cannot end");
+    if (it == s.fingers.end() || !it->second.down)
+        return refuse(finger(fingerId) + " is not down and cannot end");
     it->second.down = false;
     it->second.pending.push_back({TouchStep::End, Vector2{}});
     return true;
@@ -245,8 +249,7 @@ void Input::setKey(KeyCode key, bool held) {
 }
 
 bool Input::setAxis(std::string_view name, float value) {
-    if (!std::isfinite(value))
-        return refuse("axis \"" + std::string(name) + "\" refuses a non-finite value");
+    if (!std::isfinite(value)) return refuse("axis \"" + std::string(name) + "\" refuses a non-finite value");
     auto& axes = state().axes;
     auto it = axes.find(name);
     if (it == axes.end())
@@ -271,14 +274,22 @@ KeyCode Input::keyFromName(std::string_view name) {
         return KeyCode::None;
     }
     static const std::map<std::string, KeyCode, std::less<>> names = {
-        {"space", KeyCode::Space},          {"return", KeyCode::Return},
-        {"escape", KeyCode::Escape},        {"backspace", KeyCode::Backspace},
-        {"tab", KeyCode::Tab},              {"delete", KeyCode::Delete},
-        {"up", KeyCode::UpArrow},           {"down", KeyCode::DownArrow},
-        {"left", KeyCode::LeftArrow},       {"right", KeyCode::RightArrow},
-        {"leftshift", KeyCode::LeftShift},  {"rightshift", KeyCode::RightShift},
-        {"leftctrl", KeyCode::LeftControl}, {"rightctrl", KeyCode::RightControl},
-        {"leftalt", KeyCode::LeftAlt},      {"rightalt", KeyCode::RightAlt},
+        {"space", KeyCode::Space},
+        {"return", KeyCode::Return},
+        {"escape", KeyCode::Escape},
+        {"backspace", KeyCode::Backspace},
+        {"tab", KeyCode::Tab},
+        {"delete", KeyCode::Delete},
+        {"up", KeyCode::UpArrow},
+        {"down", KeyCode::DownArrow},
+        {"left", KeyCode::LeftArrow},
+        {"right", KeyCode::RightArrow},
+        {"leftshift", KeyCode::LeftShift},
+        {"rightshift", KeyCode::RightShift},
+        {"leftctrl", KeyCode::LeftControl},
+        {"rightctrl", KeyCode::RightControl},
+        {"leftalt", KeyCode::LeftAlt},
+        {"rightalt", KeyCode::RightAlt},
     };
     auto it = names.find(name);
     return it == names.end() ? KeyCode::None : it->second;

@@ -25,12 +25,20 @@ bool isAncestorOrSelf(const SceneObject* ancestor, const SceneObject* o) {
 }
 
 void exitAll(PointerEventData& data) {
-    // A copy: exit handlers may move the pointer's state.
-    const std::vector<WeakRef<SceneObject>> hovered = std::move(data.hovered);
+    // The deepest first: up from the entered object, then whatever else is still hovered.
+    std::vector<WeakRef<SceneObject>> hovered = std::move(data.hovered);
     data.hovered.clear();
+    std::vector<SceneObject*> order;
+    for (SceneObject* o = data.pointerEnter.get(); o; o = o->parentObject())
+        if (std::find(hovered.begin(), hovered.end(), WeakRef<SceneObject>(o)) != hovered.end())
+            order.push_back(o);
     for (const WeakRef<SceneObject>& h : hovered)
-        if (SceneObject* o = h.get()) EventDispatch::send(o, &PointerExitHandler::onPointerExit, data);
+        if (SceneObject* o = h.get(); o && std::find(order.begin(), order.end(), o) == order.end())
+            order.push_back(o);
     data.pointerEnter.reset();
+    std::vector<WeakRef<SceneObject>> refs(order.begin(), order.end());
+    for (const WeakRef<SceneObject>& r : refs)
+        if (SceneObject* o = r.get()) EventDispatch::send(o, &PointerExitHandler::onPointerExit, data);
 }
 
 void forgetHovered(PointerEventData& data, const SceneObject* o) {
@@ -79,7 +87,8 @@ void press(EventSystem& system, PointerEventData& data, bool touch) {
     SceneObject* pressed = EventDispatch::sendUpHierarchy(hit, &PointerDownHandler::onPointerDown, data);
     if (!pressed) pressed = EventDispatch::handlerObject<PointerClickHandler>(hit);
     const float now = Time::unscaledTime();
-    if (pressed && pressed == data.lastPress.get() && now - data.clickTime < PointerInputModule::kMultiClickInterval)
+    if (pressed && pressed == data.lastPress.get() &&
+        now - data.clickTime < PointerInputModule::kMultiClickInterval)
         ++data.clickCount;
     else
         data.clickCount = 1;
@@ -93,7 +102,8 @@ void press(EventSystem& system, PointerEventData& data, bool touch) {
 
 void letGoOfPress(PointerEventData& data) {
     data.eligibleForClick = false;
-    if (SceneObject* p = data.pointerPress.get()) data.lastPress.reset(p);
+    // A press of nothing breaks a run of clicks too.
+    data.lastPress = data.pointerPress;
     data.pointerPress.reset();
     data.rawPointerPress.reset();
 }
@@ -236,6 +246,8 @@ void PointerInputModule::processMouse(EventSystem& system) {
         data.button = static_cast<PointerButton>(button);
         data.scrollDelta = button == 0 ? Input::mouseScrollDelta() : Vector2{};
         data.pointerCurrentRaycast = top;
+        // The mouse is over what it presses before it presses it.
+        if (button == 0) hover(data, top.object.get());
         const bool down = Input::getMouseButtonDown(button), up = Input::getMouseButtonUp(button);
         // Both in one frame: the order follows whether the button was held before.
         bool& held = mouseHeld_[static_cast<size_t>(button)];
@@ -254,7 +266,6 @@ void PointerInputModule::processMouse(EventSystem& system) {
         }
         if (!self.get() || !system.isActiveAndEnabled()) return;
         if (button == 0) {
-            hover(data, top.object.get());
             if (data.isScrolling())
                 EventDispatch::sendUpHierarchy(top.object.get(), &ScrollHandler::onScroll, data);
         }

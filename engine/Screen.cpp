@@ -20,7 +20,8 @@ Rect g_safeArea;
 
 bool validSize(int width, int height) {
     if (width > 0 && height > 0) return true;
-    EngineLog::error("Screen size must be positive, got " + std::to_string(width) + " x " + std::to_string(height));
+    EngineLog::error("Screen size must be positive, got " + std::to_string(width) + " x " +
+                     std::to_string(height));
     return false;
 }
 }  // namespace
@@ -52,7 +53,8 @@ void Screen::setDpi(float dpi) {
 bool Screen::setResolution(int width, int height, bool fullScreen, int preferredRefreshRate) {
     if (!validSize(width, height)) return false;
     if (preferredRefreshRate < 0) {
-        EngineLog::error("Screen refresh rate must be 0 or more, got " + std::to_string(preferredRefreshRate));
+        EngineLog::error("Screen refresh rate must be 0 or more, got " +
+                         std::to_string(preferredRefreshRate));
         return false;
     }
     g_width = width;
@@ -93,7 +95,8 @@ Rect Screen::safeArea() {
 }
 
 bool Screen::setSafeArea(const Rect& a) {
-    const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.width) && std::isfinite(a.height);
+    const bool finite =
+        std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.width) && std::isfinite(a.height);
     if (!finite || a.width < 0 || a.height < 0 || a.x < 0 || a.y < 0 ||
         a.x + a.width > static_cast<float>(g_width) || a.y + a.height > static_cast<float>(g_height)) {
         EngineLog::error("Screen safe area must be finite, of size 0 or more and inside the " +

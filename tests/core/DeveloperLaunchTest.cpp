@@ -13,7 +13,9 @@ namespace {
 class DeveloperLaunchTest : public LuaHostFixture {};
 
 TEST_F(DeveloperLaunchTest, ReleasingAStartsTheScriptsOncePerRelease) {
-    Script("GameMain.bytes", "GameMain = { starts = 0 } function GameMain.VTQStart() GameMain.starts = GameMain.starts + 1 end");
+    Script(
+        "GameMain.bytes",
+        "GameMain = { starts = 0 } function GameMain.VTQStart() GameMain.starts = GameMain.starts + 1 end");
     SceneObject::create("Launch")->add<VTQGameLaunch>();
     FrameLoop::step(0.02f);
     ASSERT_TRUE(LuaManager::HasInstance());
