@@ -157,8 +157,17 @@ PointerEventData& PointerInputModule::pointerData(EventSystem& system, int point
     if (!p) {
         p = std::make_unique<PointerEventData>(&system);
         p->pointerId = pointerId;
+        if (auto it = touchClicks_.find(pointerId); pointerId >= 0 && it != touchClicks_.end()) {
+            p->lastPress = it->second.lastPress;
+            p->clickTime = it->second.clickTime;
+            p->clickCount = it->second.clickCount;
+        }
     }
     return *p;
+}
+
+void PointerInputModule::forgetTouch(int fingerId, PointerEventData& data) {
+    touchClicks_[fingerId] = ClickMemory{data.lastPress, data.clickTime, data.clickCount};
 }
 
 const PointerEventData* PointerInputModule::pointer(int pointerId) const {
@@ -173,6 +182,7 @@ bool PointerInputModule::isPointerOverInterface(int pointerId) const {
 
 void PointerInputModule::onDisabled() {
     pointers_.clear();
+    touchClicks_.clear();
     mouseHeld_ = {};
 }
 
@@ -199,6 +209,7 @@ void PointerInputModule::processTouches(EventSystem& system) {
         pointers_.erase(id);
         if (p) cancel(*p);
         if (!self.get()) return;
+        if (p) forgetTouch(id, *p);
     }
     const std::vector<Touch> touches = Input::touches();
     for (const Touch& t : touches) {
@@ -219,6 +230,8 @@ void PointerInputModule::processTouches(EventSystem& system) {
             } else {
                 cancel(*p);
             }
+            if (!self.get()) return;
+            forgetTouch(t.fingerId, *p);
         } else {
             hover(data, data.pointerCurrentRaycast.object.get());
             drag(system, data);

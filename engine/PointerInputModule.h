@@ -9,8 +9,8 @@
 //   handler up the hierarchy is the selection; a touch enters first; pointer-down goes to the
 //   first object up from the hit with a down handler, which becomes the pressed object (else the
 //   first with a click handler does); presses of the same object within kMultiClickInterval
-//   seconds count clickCount up; initialize-potential-drag goes to the first object up with a
-//   drag handler, which will take the drag;
+//   seconds count clickCount up (touches of one finger id too); initialize-potential-drag goes to the first
+//   object up with a drag handler, which will take the drag;
 // - move: enter and exit follow the hit: exit to the objects of the old hovered chain up to the
 //   common parent, enter to the new hit and its parents up to it (every object of the chain, not
 //   only the first with a handler); only the left mouse pointer hovers;
@@ -64,6 +64,16 @@ private:
     void processTouches(EventSystem& system);
     void processMouse(EventSystem& system);
 
+    // A touch's pointer lives from its press to its release; what counts clicks is kept per
+    // finger between touches, so quick taps count up like mouse clicks.
+    struct ClickMemory {
+        WeakRef<SceneObject> lastPress;
+        float clickTime = 0.0f;
+        int clickCount = 0;
+    };
+    void forgetTouch(int fingerId, PointerEventData& data);
+
     std::map<int, std::unique_ptr<PointerEventData>> pointers_;
+    std::map<int, ClickMemory> touchClicks_;
     std::array<bool, 3> mouseHeld_{};  // the buttons this module saw pressed and not released
 };

@@ -163,7 +163,8 @@ TEST_F(PointerEventsTest, ReleaseAwayFromThePressedObjectIsNoClick) {
     Input::endTouch(4);
     Frame();
     EXPECT_EQ(Take(), (V{"button:enter", "button:down", "button:exit", "button:up"}));
-    // Back over the object before the release: a click again.
+    // Back over the object before the release: a click again (later than a double click).
+    Frame(0.4f);
     Input::beginTouch(4, Vector2{50, 50});
     Frame();
     Input::moveTouch(4, Vector2{300, 50});
