@@ -11,6 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/Collider.h"
 #include "engine/EventDispatch.h"
 #include "engine/EventHandlers.h"
 #include "engine/EventSystem.h"
@@ -18,6 +19,7 @@
 #include "engine/Graphic.h"
 #include "engine/GraphicRaycaster.h"
 #include "engine/Input.h"
+#include "engine/PhysicsRaycaster.h"
 #include "engine/PointerEventData.h"
 #include "engine/PointerInputModule.h"
 #include "engine/PointerRaycaster.h"
@@ -411,6 +413,54 @@ TEST_F(PointerEventsTest, ObjectsOfOtherRaycastersGetTheSameEvents) {
     EXPECT_EQ(EventSystem::raycastAll(Vector2{250, 250}).size(), 1u);
     Object::destroyImmediate(caster);
     EXPECT_TRUE(EventSystem::raycastAll(Vector2{250, 250}).empty());
+}
+
+TEST_F(PointerEventsTest, CollidersSeenByACameraTakeTouchesAndDrags) {
+    SceneObject* camObj = SceneObject::create("MainCamera");
+    camObj->add<Camera>();
+    auto* caster = camObj->add<PhysicsRaycaster>();
+    SceneObject* unit = SceneObject::create("unit");
+    unit->transform()->setPosition(Vector3{0, 0, 10});
+    unit->add<Recorder>();
+    unit->add<Dragger>();
+    SceneObject* body = SceneObject::create("body", unit->transform());
+    body->add<BoxCollider>()->setSize(Vector3{2, 2, 2});
+    // Nearer, off to the right: only pointers over it hit it.
+    SceneObject* crate = SceneObject::create("crate");
+    crate->transform()->setPosition(Vector3{3, 0, 8});
+    crate->add<SphereCollider>()->setRadius(0.5f);
+    crate->add<Recorder>();
+
+    const Vector2 centre{640, 360};
+    const Vector3 crateOnScreen = camObj->get<Camera>()->worldToScreenPoint(Vector3{3, 0, 8});
+    Tap(0, centre);
+    EXPECT_EQ(Take(),
+              (V{"unit:enter", "unit:down", "unit:potential", "unit:up", "unit:click1", "unit:exit"}));
+    Tap(1, Vector2{crateOnScreen.x, crateOnScreen.y});
+    EXPECT_EQ(Take(), (V{"crate:enter", "crate:down", "crate:up", "crate:click1", "crate:exit"}));
+
+    // A drag from the unit reports positions and ends over the crate.
+    Input::beginTouch(2, centre);
+    Frame();
+    Input::moveTouch(2, Vector2{crateOnScreen.x, crateOnScreen.y});
+    Frame();
+    Input::endTouch(2);
+    Frame();
+    const int x = static_cast<int>(crateOnScreen.x);
+    // The unit both took the press and drags, so it is let go of only at the release.
+    EXPECT_EQ(Take(), (V{"unit:enter", "unit:down", "unit:potential", "unit:exit", "crate:enter",
+                         "unit:begin@" + std::to_string(x), "unit:drag@" + std::to_string(x), "unit:up",
+                         "crate:drop<unit", "unit:end@" + std::to_string(x), "crate:exit"}));
+
+    // Layers outside the event mask take nothing; nor does anything without the caster.
+    body->setLayer(8);
+    caster->setEventMask(~(1 << 8));
+    Tap(0, centre);
+    EXPECT_TRUE(Take().empty());
+    caster->setEventMask(-1);
+    caster->setEnabled(false);
+    Tap(0, centre);
+    EXPECT_TRUE(Take().empty());
 }
 
 class Thrower : public Behaviour, public PointerDownHandler {
