@@ -97,6 +97,11 @@ void RectTransform::refreshFromAncestors() const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->refresh();
 }
 
+void RectTransform::refreshLayout() const {
+    refreshFromAncestors();
+    const_cast<RectTransform*>(this)->refreshSubtree();
+}
+
 std::array<Vector3, 4> RectTransform::localCorners() const {
     const Rect r = rect();
     return {Vector3{r.xMin(), r.yMin(), 0}, Vector3{r.xMin(), r.yMax(), 0}, Vector3{r.xMax(), r.yMax(), 0},

@@ -62,6 +62,9 @@ public:
     // Brings the local positions from this transform's top-most rect ancestor down to this one up
     // to date (a parent may have been resized or this object moved under another parent).
     void refreshFromAncestors() const;
+    // The same, then every rect below this one: one pass before many queries that can then skip
+    // their own refresh (the event system's ray casts do).
+    void refreshLayout() const;
 
     // The rect of the parent when it is a rect transform, else an empty rect at the origin.
     Rect parentRect() const;
