@@ -2,6 +2,8 @@
 // handlers through the event system.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,21 @@ TEST_F(InputScriptTest, StepsAreFedBeforeTheirFrame) {
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(s.fed(), 5u);
     EXPECT_EQ(s.refused(), 0u);
+}
+
+// The example in the documentation is a valid script.
+TEST_F(InputScriptTest, DocumentedExampleParses) {
+    std::ifstream f(std::string(GC_FIXTURES_DIR) + "/../../docs/input.md");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string doc = ss.str();
+    const size_t example = doc.find("## Example");
+    ASSERT_NE(example, std::string::npos);
+    const size_t open = doc.find("```\n", example) + 4;
+    const size_t close = doc.find("```", open);
+    ASSERT_NE(close, std::string::npos);
+    InputScript s = Parse(doc.substr(open, close - open));
+    EXPECT_EQ(s.steps().size(), 16u);
 }
 
 class TapCounter : public Behaviour, public PointerClickHandler {
