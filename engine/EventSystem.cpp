@@ -22,8 +22,17 @@ std::vector<WeakRef<EventSystem>>& registry() {
     return r;
 }
 
-std::vector<PointerRaycaster*>& raycasters() {
-    static std::vector<PointerRaycaster*> r;
+// A ray caster that is a component is also held weakly, so one destroyed without removing itself
+// is skipped rather than called.
+struct RaycasterEntry {
+    PointerRaycaster* raycaster;
+    WeakRef<Component> component;
+    bool isComponent;
+    PointerRaycaster* live() const { return !isComponent || component.get() ? raycaster : nullptr; }
+};
+
+std::vector<RaycasterEntry>& raycasters() {
+    static std::vector<RaycasterEntry> r;
     return r;
 }
 
@@ -91,12 +100,19 @@ void EventSystem::setDragThreshold(int pixels) {
 
 void EventSystem::addRaycaster(PointerRaycaster* raycaster) {
     auto& r = raycasters();
-    if (raycaster && std::find(r.begin(), r.end(), raycaster) == r.end()) r.push_back(raycaster);
+    if (!raycaster || std::any_of(r.begin(), r.end(),
+                                  [raycaster](const RaycasterEntry& e) { return e.raycaster == raycaster; }))
+        return;
+    auto* c = dynamic_cast<Component*>(raycaster);
+    r.push_back(RaycasterEntry{raycaster, WeakRef<Component>(c), c != nullptr});
 }
 
 void EventSystem::removeRaycaster(PointerRaycaster* raycaster) {
     auto& r = raycasters();
-    r.erase(std::remove(r.begin(), r.end(), raycaster), r.end());
+    r.erase(std::remove_if(
+                r.begin(), r.end(),
+                [raycaster](const RaycasterEntry& e) { return e.raycaster == raycaster || !e.live(); }),
+            r.end());
 }
 
 void EventSystem::sortHits(std::vector<RaycastResult>& hits) {
@@ -162,8 +178,9 @@ std::vector<RaycastResult> EventSystem::raycastAll(const Vector2& screenPoint) {
     if (!std::isfinite(screenPoint.x) || !std::isfinite(screenPoint.y)) return hits;
     castCanvases(screenPoint, hits);
     // A copy: a ray caster may register or remove others while it casts.
-    const std::vector<PointerRaycaster*> others = raycasters();
-    for (PointerRaycaster* r : others) r->raycast(screenPoint, hits);
+    const std::vector<RaycasterEntry> others = raycasters();
+    for (const RaycasterEntry& e : others)
+        if (PointerRaycaster* r = e.live()) r->raycast(screenPoint, hits);
     sortHits(hits);
     return hits;
 }

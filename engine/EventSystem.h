@@ -47,8 +47,9 @@ public:
     // Orders hits as raycastAll does.
     static void sortHits(std::vector<RaycastResult>& hits);
 
-    // Ray casters besides the canvases; one registers itself while enabled and must be removed
-    // before it is destroyed.
+    // Ray casters besides the canvases; one registers itself while enabled and removes itself
+    // when disabled (one that is a component and is destroyed without that is skipped; any other
+    // must be removed before it is destroyed).
     static void addRaycaster(PointerRaycaster* raycaster);
     static void removeRaycaster(PointerRaycaster* raycaster);
 

@@ -6,11 +6,12 @@
 // tracked only once Input::mousePresent(). Per pointer and frame, with the top hit of
 // EventSystem::raycastAll under it:
 // - press (touch Began, button down): the selection is cleared unless the hit's first select
-//   handler up the hierarchy is the selection; a touch enters first; pointer-down goes to the
-//   first object up from the hit with a down handler, which becomes the pressed object (else the
-//   first with a click handler does); presses of the same object within kMultiClickInterval
-//   seconds count clickCount up (touches of one finger id too); initialize-potential-drag goes to the first
-//   object up with a drag handler, which will take the drag;
+//   handler up the hierarchy is the selection; the pointer enters first (a touch at its press,
+//   the mouse as it moves); pointer-down goes to the first object up from the hit with a down
+//   handler, which becomes the pressed object (else the first with a click handler does);
+//   presses of the same object within kMultiClickInterval seconds count clickCount up (touches
+//   of one finger id too); initialize-potential-drag goes to the first object up with a drag
+//   handler, which will take the drag;
 // - move: enter and exit follow the hit: exit to the objects of the old hovered chain up to the
 //   common parent, enter to the new hit and its parents up to it (every object of the chain, not
 //   only the first with a handler); only the left mouse pointer hovers;
