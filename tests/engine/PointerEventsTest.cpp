@@ -179,6 +179,28 @@ TEST_F(PointerEventsTest, ReleaseAwayFromThePressedObjectIsNoClick) {
                          "button:click1", "button:exit"}));
 }
 
+TEST_F(PointerEventsTest, FingersArePointersOfTheirOwnAndACancelNeverClicks) {
+    Box("left", canvas, 0, 0, 100, 100)->add<Recorder>();
+    Box("right", canvas, 200, 0, 100, 100)->add<Recorder>();
+    Input::beginTouch(0, Vector2{50, 50});
+    Input::beginTouch(1, Vector2{250, 50});
+    Frame();
+    EXPECT_EQ(Take(), (V{"left:enter", "left:down", "right:enter", "right:down"}));
+    Input::endTouch(1);
+    Frame();
+    EXPECT_EQ(Take(), (V{"right:up", "right:click1", "right:exit"}));
+    Input::cancelTouch(0);
+    Frame();
+    EXPECT_EQ(Take(), (V{"left:up", "left:exit"}));
+    // A finger that vanishes with the input (a reset) is cancelled too.
+    Input::beginTouch(2, Vector2{50, 50});
+    Frame();
+    Take();
+    Input::reset();
+    Frame();
+    EXPECT_EQ(Take(), (V{"left:up", "left:exit"}));
+}
+
 TEST_F(PointerEventsTest, QuickPressesOnOneObjectCountClicks) {
     SceneObject* b = Box("button", canvas, 0, 0, 100, 100);
     auto* rec = b->add<Recorder>();
