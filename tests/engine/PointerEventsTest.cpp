@@ -485,6 +485,53 @@ TEST_F(PointerEventsTest, CollidersSeenByACameraTakeTouchesAndDrags) {
     EXPECT_TRUE(Take().empty());
 }
 
+// World canvases and colliders seen by one camera come front to back by distance; the graphics of
+// one canvas keep their draw order among themselves.
+TEST_F(PointerEventsTest, WorldCanvasesAndCollidersSortByDistance) {
+    canvas->setActive(false);
+    SceneObject* camObj = SceneObject::create("MainCamera");
+    Camera* cam = camObj->add<Camera>();
+    camObj->add<PhysicsRaycaster>();
+    auto worldCanvas = [&](const char* name, float z, float size) {
+        SceneObject* o = RectTransform::createObject(name);
+        Canvas* c = o->add<Canvas>();
+        c->setRenderMode(CanvasRenderMode::WorldSpace);
+        c->setCamera(cam);
+        o->transform()->setPosition(Vector3{0, 0, z});
+        Rt(o)->setSizeDelta(Vector2{size, size});
+        o->add<Image>();
+        SceneObject* child = RectTransform::createObject(std::string(name) + "Child", o->transform());
+        Rt(child)->setSizeDelta(Vector2{size / 2, size / 2});
+        child->add<Image>();
+        return o;
+    };
+    worldCanvas("far", 10, 4);
+    SceneObject* nearCanvas = worldCanvas("near", 5, 2);
+    SceneObject* box = SceneObject::create("box");
+    box->transform()->setPosition(Vector3{0, 0, 20});
+    box->add<BoxCollider>();
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const RaycastResult& h : EventSystem::raycastAll(Vector2{640, 360}))
+            out.push_back(h.object->name());
+        return out;
+    };
+    EXPECT_EQ(names(), (V{"nearChild", "near", "farChild", "far", "box"}));
+    box->transform()->setPosition(Vector3{0, 0, 3});
+    EXPECT_EQ(names(), (V{"box", "nearChild", "near", "farChild", "far"}));
+    // A higher sorting order goes first whatever the distance; a world canvas without an event
+    // camera takes nothing.
+    SceneObject* farCanvas = SceneObject::find("far");
+    farCanvas->get<Canvas>()->setSortingOrder(1);
+    EXPECT_EQ(names(), (V{"farChild", "far", "box", "nearChild", "near"}));
+    nearCanvas->get<Canvas>()->setCamera(nullptr);
+    EXPECT_EQ(names(), (V{"farChild", "far", "box"}));
+    const std::vector<RaycastResult> hits = EventSystem::raycastAll(Vector2{640, 360});
+    EXPECT_NEAR(hits[0].distance, 10 - cam->nearClipPlane(), 1e-3f);
+    EXPECT_EQ(hits[0].camera.get(), cam);
+    EXPECT_FALSE(hits[0].overlay);
+}
+
 class Thrower : public Behaviour, public PointerDownHandler {
     ENGINE_COMPONENT(Thrower)
 public:
