@@ -92,6 +92,8 @@ public:
     // The collider, physics, navigation and audio types, part of engineTypes
     // (ComponentTypesPhysics.cpp).
     static std::vector<std::pair<std::string, Factory>> physicsTypes();
+    // The animation types ("LegacyAnimation"), part of engineTypes (ComponentTypesAnimation.cpp).
+    static std::vector<std::pair<std::string, Factory>> animationTypes();
 
     // Warns about every property of bag that the type does not know or that has the wrong kind
     // (integers serve for numbers) and answers the bag without them.
