@@ -48,6 +48,7 @@ struct InputState {
     Edges buttons;
     Vector2 mouse;
     Vector2 pendingScroll, frameScroll;
+    std::string pendingText, frameText;
     bool mousePresent = false;
     Vector3 acceleration;
     std::map<int, Finger> fingers;
@@ -151,6 +152,14 @@ Vector3 Input::mousePosition() {
     const Vector2& m = state().mouse;
     return Vector3{m.x, m.y, 0.0f};
 }
+const std::string& Input::inputString() {
+    return state().frameText;
+}
+
+void Input::typeText(std::string_view text) {
+    state().pendingText.append(text);
+}
+
 Vector2 Input::mouseScrollDelta() {
     return state().frameScroll;
 }
@@ -301,6 +310,8 @@ void Input::beginFrame() {
     s.buttons.beginFrame();
     s.frameScroll = s.pendingScroll;
     s.pendingScroll = Vector2{};
+    s.frameText.swap(s.pendingText);
+    s.pendingText.clear();
     const float now = Time::unscaledTime();
     // Fingers with new touches join the order after those already listed.
     for (auto& [id, f] : s.fingers)

@@ -16,6 +16,7 @@
 //   still seen as Began and, in the next frame, Ended.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -111,6 +112,8 @@ public:
     static Vector3 mousePosition();
     // The wheel this frame (y: away from the user is positive).
     static Vector2 mouseScrollDelta();
+    // The characters typed this frame, in UTF-8 ("\b" deletes backwards, "\n" submits).
+    static const std::string& inputString();
     // Whether anything was injected for the mouse since the last reset: the event system makes
     // mouse pointer events only then (a touch device has no mouse).
     static bool mousePresent();
@@ -138,6 +141,8 @@ public:
     static bool setMousePosition(const Vector2& position);
     static bool setMouseButton(int button, bool held);
     static bool scrollMouse(const Vector2& delta);
+    // Characters typed; they arrive with the next frame.
+    static void typeText(std::string_view text);
     static void setKey(KeyCode key, bool held);
     static bool setAxis(std::string_view name, float value);
     static bool setAcceleration(const Vector3& value);
