@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,6 +95,8 @@ public:
     static std::vector<std::pair<std::string, Factory>> physicsTypes();
     // The animation types ("LegacyAnimation"), part of engineTypes (ComponentTypesAnimation.cpp).
     static std::vector<std::pair<std::string, Factory>> animationTypes();
+    // The interface controls and the event system (ComponentTypesWidgets.cpp).
+    static std::vector<std::pair<std::string, Factory>> widgetTypes();
 
     // Warns about every property of bag that the type does not know or that has the wrong kind
     // (integers serve for numbers) and answers the bag without them.
@@ -103,6 +106,7 @@ public:
     };
     static PropertyBag checkedProperties(const char* type, const PropertyBag& bag,
                                          std::initializer_list<KnownProperty> known);
+    static PropertyBag checkedProperties(const char* type, const PropertyBag& bag, std::span<const KnownProperty> known);
 
 private:
     static std::vector<std::pair<std::string, Factory>> engineCoreTypes();
