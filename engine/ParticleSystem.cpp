@@ -175,13 +175,18 @@ void ParticleSystem::advance(float seconds) {
         // Cycles that end longer than a lifetime before the step's end leave nothing alive.
         const float longest = std::max(main_.startLifetime.maxValue(), 0.0f);
         if (main_.loop && dt > 2.0f * duration + longest) {
-            const float skipped = std::floor((dt - longest) / duration) - 1.0f;
-            dt -= skipped * duration;
+            // Whole cycles are skipped, so the phase within the cycle stays.
+            const double rest = std::fmod(static_cast<double>(dt) - longest, static_cast<double>(duration));
+            dt = static_cast<float>(longest + duration + rest);
         }
+        // Long steps run in pieces (at most about a thousand), so that what was emitted early in
+        // the step has aged by the time the step ends.
+        const float piece = std::max(0.1f, dt / 1000.0f);
         while (dt > 0.0f && emitting_) {
             const float toEnd = duration - time_;
-            const bool reachesEnd = dt >= toEnd;
-            const float step = reachesEnd ? toEnd : dt;
+            const float want = std::min(dt, piece);
+            const bool reachesEnd = want >= toEnd;
+            const float step = reachesEnd ? toEnd : want;
             const size_t before = cohorts_.size();
             emitSpan(time_, time_ + step);
             dt -= step;
