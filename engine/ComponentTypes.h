@@ -89,9 +89,11 @@ public:
     // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
     // type: the template reader makes it the object's transform.
     static std::vector<std::pair<std::string, Factory>> engineTypes();
-    // The collider, physics, navigation and audio types, part of engineTypes
-    // (ComponentTypesPhysics.cpp).
+    // The collider, physics, navigation and audio types (ComponentTypesPhysics.cpp), with the
+    // particle system and the particle, trail and line renderers (ComponentTypesParticles.cpp),
+    // part of engineTypes.
     static std::vector<std::pair<std::string, Factory>> physicsTypes();
+    static std::vector<std::pair<std::string, Factory>> particleTypes();
 
     // Warns about every property of bag that the type does not know or that has the wrong kind
     // (integers serve for numbers) and answers the bag without them.

@@ -247,15 +247,18 @@ std::unique_ptr<Component> makeAudioListener(const PropertyBag& raw, const Templ
 }  // namespace
 
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::physicsTypes() {
-    return {{std::string(BoxCollider::kTypeName), makeBox},
-            {std::string(SphereCollider::kTypeName), makeSphere},
-            {std::string(CapsuleCollider::kTypeName), makeCapsule},
-            {std::string(MeshCollider::kTypeName), makeMeshCollider},
-            {std::string(PolygonCollider2D::kTypeName), makePolygon},
-            {std::string(Rigidbody::kTypeName), makeRigidbody},
-            {std::string(CharacterController::kTypeName), makeController},
-            {std::string(NavigationAgent::kTypeName), makeAgent},
-            {std::string(NavigationObstacle::kTypeName), makeObstacle},
-            {std::string(AudioSource::kTypeName), makeAudioSource},
-            {std::string(AudioListener::kTypeName), makeAudioListener}};
+    std::vector<std::pair<std::string, Factory>> types = {
+        {std::string(BoxCollider::kTypeName), makeBox},
+        {std::string(SphereCollider::kTypeName), makeSphere},
+        {std::string(CapsuleCollider::kTypeName), makeCapsule},
+        {std::string(MeshCollider::kTypeName), makeMeshCollider},
+        {std::string(PolygonCollider2D::kTypeName), makePolygon},
+        {std::string(Rigidbody::kTypeName), makeRigidbody},
+        {std::string(CharacterController::kTypeName), makeController},
+        {std::string(NavigationAgent::kTypeName), makeAgent},
+        {std::string(NavigationObstacle::kTypeName), makeObstacle},
+        {std::string(AudioSource::kTypeName), makeAudioSource},
+        {std::string(AudioListener::kTypeName), makeAudioListener}};
+    for (auto& t : particleTypes()) types.push_back(std::move(t));
+    return types;
 }
