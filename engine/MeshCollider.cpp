@@ -17,7 +17,9 @@ void MeshCollider::refresh() const {
 
 const Bounds& MeshCollider::localBounds(const Mesh& m) const {
     const auto& v = m.vertices();
-    if (seen_ && seenVertices_ == v.data() && seenCount_ == v.size()) return local_;
+    if (seen_ && seenVertices_ == v.data() && seenCount_ == v.size() &&
+        (v.empty() || (v.front().exactlyEquals(seenFirst_) && v.back().exactlyEquals(seenLast_))))
+        return local_;
     if (v.empty()) {
         local_ = Bounds();
     } else {
@@ -30,6 +32,10 @@ const Bounds& MeshCollider::localBounds(const Mesh& m) const {
     }
     seenVertices_ = v.data();
     seenCount_ = v.size();
+    if (!v.empty()) {
+        seenFirst_ = v.front();
+        seenLast_ = v.back();
+    }
     seen_ = true;
     return local_;
 }

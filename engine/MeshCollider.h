@@ -1,7 +1,8 @@
 // A collider shaped by a mesh's triangles (every sub-mesh), in the object's local space, hit from
-// both sides. Queries read the mesh's vertices and triangles as they are at the call; the box
-// around the vertices is worked out when the mesh is set and again whenever the mesh's arrays were
-// replaced (call refresh() after editing a mesh in place to be sure).
+// both sides. Queries read the mesh's vertices and triangles as they are at the call. The box
+// around the vertices (which lets queries skip the triangles) is worked out when the mesh is set and
+// again whenever its vertex array looks replaced (another array, count, first or last vertex);
+// refresh() works it out regardless.
 #pragma once
 
 #include <cstddef>
@@ -30,5 +31,7 @@ private:
     mutable Bounds local_;
     mutable const void* seenVertices_ = nullptr;
     mutable size_t seenCount_ = 0;
+    mutable Vector3 seenFirst_;
+    mutable Vector3 seenLast_;
     mutable bool seen_ = false;
 };
