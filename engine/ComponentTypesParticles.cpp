@@ -2,6 +2,7 @@
 // names and kinds in docs/formats.md). Particle module values are flat names "module.value".
 // A varying value is a number (constant), two numbers (random between two constants) or a list
 // of "time value" texts (a curve), whose multiplier is "name.multiplier".
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -57,7 +58,9 @@ void readCurve(const PropertyBag& curves, const std::string& name, ParticleCurve
                 out = ParticleCurve(curves.getFloat(name));
                 break;
             case Type::Vector:
-                if (p->v.size() == 2)
+                if (p->v.size() == 1)
+                    out = ParticleCurve(p->v[0]);
+                else if (p->v.size() == 2)
                     out = ParticleCurve::twoConstants(p->v[0], p->v[1]);
                 else
                     EngineLog::warning("ParticleSystem " + name +
@@ -211,7 +214,13 @@ std::unique_ptr<Component> makeParticleSystem(const PropertyBag& raw, const Temp
             ParticleBurst burst;
             burst.time = b[0];
             burst.count = b[1];
-            if (b.size() > 2) burst.cycleCount = b[2] >= 0 && b[2] < 1e9f ? static_cast<int>(b[2]) : 1;
+            if (b.size() > 2) {
+                if (b[2] >= 0.0f && b[2] < 1e9f && b[2] == std::floor(b[2]))
+                    burst.cycleCount = static_cast<int>(b[2]);
+                else
+                    EngineLog::warning("ParticleSystem emission.bursts cycle count " + std::to_string(b[2]) +
+                                       " is not a whole number >= 0; 1 is kept");
+            }
             if (b.size() > 3) burst.repeatInterval = b[3];
             e.bursts.push_back(burst);
         }

@@ -185,22 +185,26 @@ TEST_F(ParticleTemplateTest, BadParticleValuesAreReportedAndDefaultsKept) {
      {"type":"ParticleSystem", "main.startLifetime":[1,2,3], "main.startSpeed":"fast", "main.duraton":3,
       "emission.bursts":["0", "0 x"], "sizeOverLifetime.size":["0 1", "bad"], "main.scalingMode":"World",
       "colorOverLifetime.colorKeys":["0 1 1"], "main.maxParticles":-1},
-     {"type":"LineRenderer","positions":["0 0"]}]})");
+     {"type":"LineRenderer","positions":["0 0"]}],
+     "children":[{"name":"c","components":[{"type":"ParticleSystem","emission.bursts":["0 1 -2"]}]}]})");
     ASSERT_NE(tpl, nullptr);
     auto* ps = tpl->get<ParticleSystem>();
     ASSERT_NE(ps, nullptr);
     EXPECT_EQ(ps->main().startLifetime.evaluate(), 5.0f);
     EXPECT_EQ(ps->main().startSpeed.evaluate(), 5.0f);
-    EXPECT_TRUE(ps->emission().bursts.empty());
+    EXPECT_TRUE(ps->emission().bursts.empty());  // the list is refused as a whole
     EXPECT_EQ(ps->sizeOverLifetime().size.keys().size(), 2u);
     EXPECT_EQ(ps->main().scalingMode, ParticleScalingMode::Local);
     EXPECT_TRUE(ps->colorOverLifetime().color.colorKeys().empty());
     EXPECT_EQ(ps->main().maxParticles(), 1000);
     EXPECT_EQ(tpl->get<LineRenderer>()->positionCount(), 0);
+    auto* child = tpl->transform()->child(0)->sceneObject()->get<ParticleSystem>();
+    ASSERT_EQ(child->emission().bursts.size(), 1u);
+    EXPECT_EQ(child->emission().bursts[0].cycleCount, 1);
     for (const char* part :
          {"main.startLifetime needs 1 or 2 numbers", "\"main.startSpeed\" must be", "\"main.duraton\"",
           "emission.bursts entry 0", "sizeOverLifetime.size entry 1", "main.scalingMode \"World\"",
-          "colorOverLifetime.colorKeys entry 0", "LineRenderer positions entry 0"})
+          "colorOverLifetime.colorKeys entry 0", "LineRenderer positions entry 0", "cycle count -2"})
         EXPECT_TRUE(log.contains(LogType::Warning, part)) << part;
     EXPECT_TRUE(log.contains(LogType::Error, "maximum -1"));
 }
