@@ -89,6 +89,8 @@ public:
     // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
     // type: the template reader makes it the object's transform.
     static std::vector<std::pair<std::string, Factory>> engineTypes();
+    // The animation types ("LegacyAnimation"), part of engineTypes (ComponentTypesAnimation.cpp).
+    static std::vector<std::pair<std::string, Factory>> animationTypes();
     // The collider, physics, navigation and audio types (ComponentTypesPhysics.cpp), with the
     // particle system and the particle, trail and line renderers (ComponentTypesParticles.cpp),
     // part of engineTypes.
