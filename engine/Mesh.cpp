@@ -1,6 +1,7 @@
 #include "engine/Mesh.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/EngineLog.h"
 
@@ -50,7 +51,7 @@ bool Mesh::setVertices(std::vector<Vector3> v) {
     for (auto& uv : uv_)
         if (uv.size() != n) uv.clear();
     if (colors_.size() != n) colors_.clear();
-    if (boneWeights_.size() != n) boneWeights_.clear();
+    if (boneWeights_.size() != n) dropBoneWeights();
     return true;
 }
 
@@ -90,25 +91,43 @@ bool Mesh::setBoneWeights(std::vector<BoneWeight> w) {
             }
         }
     }
-    for (BoneWeight& bw : w) {
+    std::vector<BoneWeight> skin(w.size());
+    int32_t top = -1;
+    for (size_t i = 0; i < w.size(); ++i) {
+        BoneWeight& out = skin[i];
         float sum = 0;
-        for (float& x : bw.weight) {
-            if (!std::isfinite(x) || x < 0) x = 0;
-            sum += x;
+        for (int k = 0; k < 4; ++k) {
+            const float x = w[i].weight[k];
+            out.weight[k] = std::isfinite(x) && x > 0 ? x : 0.0f;
+            out.boneIndex[k] = out.weight[k] > 0 ? w[i].boneIndex[k] + 1 : 0;
+            sum += out.weight[k];
         }
-        if (sum > 0 && sum != 1.0f)
-            for (float& x : bw.weight) x /= sum;
+        if (sum <= 0) {
+            out = BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}};
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            out.weight[k] /= sum;
+            if (out.boneIndex[k] - 1 > top) top = out.boneIndex[k] - 1;
+        }
+        // Falling weight, so fewer-bone skinning takes the strongest influences (insertion sort).
+        for (int a = 1; a < 4; ++a) {
+            for (int b = a; b > 0 && out.weight[b] > out.weight[b - 1]; --b) {
+                std::swap(out.weight[b], out.weight[b - 1]);
+                std::swap(out.boneIndex[b], out.boneIndex[b - 1]);
+            }
+        }
     }
     boneWeights_ = std::move(w);
+    skin_ = std::move(skin);
+    requiredBones_ = top + 1;
     return true;
 }
 
-int Mesh::requiredBoneCount() const {
-    int32_t top = -1;
-    for (const BoneWeight& bw : boneWeights_)
-        for (int k = 0; k < 4; ++k)
-            if (bw.weight[k] > 0 && bw.boneIndex[k] > top) top = bw.boneIndex[k];
-    return top + 1;
+void Mesh::dropBoneWeights() {
+    boneWeights_.clear();
+    skin_.clear();
+    requiredBones_ = 0;
 }
 
 void Mesh::setSubMeshCount(int n) {
@@ -168,7 +187,7 @@ void Mesh::clear() {
     normals_.clear();
     for (auto& uv : uv_) uv.clear();
     colors_.clear();
-    boneWeights_.clear();
+    dropBoneWeights();
     bindPoses_.clear();
     subMeshes_.assign(1, {});
     bounds_ = Bounds();
