@@ -17,10 +17,15 @@ void reject(const Mesh& m, const std::string& why) {
 
 const std::vector<Vector2> kNoUV;
 const std::vector<int32_t> kNoTriangles;
+uint64_t g_layoutStamp = 0;
 
 }  // namespace
 
-Mesh::Mesh(std::string name) : Object(std::move(name)) {}
+Mesh::Mesh(std::string name) : Object(std::move(name)), layout_(++g_layoutStamp) {}
+
+void Mesh::touchLayout() {
+    layout_ = ++g_layoutStamp;
+}
 
 bool Mesh::attributeFits(size_t n, const char* what) const {
     if (n == 0 || n == vertices_.size()) return true;
@@ -30,11 +35,14 @@ bool Mesh::attributeFits(size_t n, const char* what) const {
 }
 
 bool Mesh::setVertices(std::vector<Vector3> v) {
+    float largest = 0;
     for (size_t i = 0; i < v.size(); ++i) {
         if (!finite(v[i])) {
             reject(*this, "vertex " + std::to_string(i) + " is not a finite position");
             return false;
         }
+        largest =
+            std::fmax(largest, std::fmax(std::fabs(v[i].x), std::fmax(std::fabs(v[i].y), std::fabs(v[i].z))));
     }
     for (const auto& sub : subMeshes_) {
         for (int32_t idx : sub) {
@@ -47,6 +55,8 @@ bool Mesh::setVertices(std::vector<Vector3> v) {
     }
     const size_t n = v.size();
     vertices_ = std::move(v);
+    largest_ = largest;
+    touchLayout();
     if (normals_.size() != n) normals_.clear();
     for (auto& uv : uv_)
         if (uv.size() != n) uv.clear();
@@ -72,12 +82,14 @@ bool Mesh::setUV(int channel, std::vector<Vector2> uv) {
     }
     if (!attributeFits(uv.size(), "UV set")) return false;
     uv_[channel] = std::move(uv);
+    touchLayout();
     return true;
 }
 
 bool Mesh::setColors(std::vector<Color> c) {
     if (!attributeFits(c.size(), "colours")) return false;
     colors_ = std::move(c);
+    touchLayout();
     return true;
 }
 
@@ -132,6 +144,7 @@ void Mesh::dropBoneWeights() {
 
 void Mesh::setSubMeshCount(int n) {
     subMeshes_.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    touchLayout();
 }
 
 const std::vector<int32_t>& Mesh::triangles(int subMesh) const {
@@ -166,6 +179,7 @@ bool Mesh::setTriangles(std::vector<int32_t> indices, int subMesh) {
     if (static_cast<size_t>(subMesh) >= subMeshes_.size())
         subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
     subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
+    touchLayout();
     return true;
 }
 
@@ -174,16 +188,23 @@ void Mesh::recalculateBounds() {
         bounds_ = Bounds();
         return;
     }
+    // Plain comparisons: positions are finite (setVertices and the bake refuse others), and
+    // fmin/fmax calls would cost more than the rest of a bake.
     Vector3 mn = vertices_[0], mx = vertices_[0];
     for (const Vector3& v : vertices_) {
-        mn = Vector3::min(mn, v);
-        mx = Vector3::max(mx, v);
+        mn.x = v.x < mn.x ? v.x : mn.x;
+        mn.y = v.y < mn.y ? v.y : mn.y;
+        mn.z = v.z < mn.z ? v.z : mn.z;
+        mx.x = v.x > mx.x ? v.x : mx.x;
+        mx.y = v.y > mx.y ? v.y : mx.y;
+        mx.z = v.z > mx.z ? v.z : mx.z;
     }
     bounds_.setMinMax(mn, mx);
 }
 
 void Mesh::clear() {
     vertices_.clear();
+    largest_ = 0;
     normals_.clear();
     for (auto& uv : uv_) uv.clear();
     colors_.clear();
@@ -191,4 +212,5 @@ void Mesh::clear() {
     bindPoses_.clear();
     subMeshes_.assign(1, {});
     bounds_ = Bounds();
+    touchLayout();
 }

@@ -35,6 +35,8 @@ public:
     // Rejects non-finite positions, and fewer vertices than the triangles index. Attributes whose
     // length no longer matches the new vertex count are dropped (they described other vertices).
     bool setVertices(std::vector<Vector3> v);
+    // The largest magnitude of any vertex coordinate (0 without vertices).
+    float largestCoordinate() const { return largest_; }
 
     // Attributes: empty, or exactly one entry per vertex (anything else is rejected).
     const std::vector<Vector3>& normals() const { return normals_; }
@@ -83,6 +85,7 @@ public:
 private:
     friend class SkinnedMeshRenderer;  // writes a baked pose straight into the arrays
     void dropBoneWeights();
+    void touchLayout();
     bool attributeFits(size_t n, const char* what) const;
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
@@ -94,4 +97,8 @@ private:
     std::vector<Matrix4x4> bindPoses_;
     std::vector<std::vector<int32_t>> subMeshes_{1};
     Bounds bounds_;
+    float largest_ = 0;
+    // Stamp of the UVs, colours and triangles, new (unique across meshes) on every change of
+    // them; equal stamps mean equal data, so a bake can skip copying what the target has.
+    uint64_t layout_;
 };

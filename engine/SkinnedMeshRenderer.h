@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/Vector3.h"
 
 class Mesh;
 class Transform;
@@ -63,6 +64,12 @@ private:
     bool updateWhenOffscreen_ = false;
     bool hasLocalBounds_ = false;
     Bounds localBounds_;
-    // Scratch of the bake: one blended 3x4 matrix per bone plus the identity at index 0.
-    mutable std::vector<float> skinMatrices_;
+    // Scratch of the bake: one 3x4 matrix per bone (bind pose to the result's space) plus the
+    // renderer's own at index 0, one cache line each.
+    struct alignas(64) SkinMatrix {
+        float m[16];
+    };
+    mutable std::vector<SkinMatrix> skinMatrices_;
+    mutable std::vector<Vector3> posScratch_;
+    mutable std::vector<Vector3> normalScratch_;
 };

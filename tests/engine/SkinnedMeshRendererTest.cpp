@@ -60,6 +60,17 @@ TEST_F(SkinnedMeshRendererTest, BindPoseBakesToTheMeshItself) {
     EXPECT_TRUE(out.boneWeights().empty());
     EXPECT_TRUE(out.bindPoses().empty());
     EXPECT_EQ(out.bounds(), mesh->bounds());
+
+    // Baking again into the same target follows later changes of the source's other arrays.
+    ASSERT_TRUE(mesh->setUV(0, {{9, 9}, {9, 9}, {9, 9}}));
+    ASSERT_TRUE(mesh->setTriangles({2, 1, 0}));
+    ASSERT_TRUE(r->bakeMesh(out));
+    EXPECT_FLOAT_EQ(out.uv(0)[1].x, 9.0f);
+    EXPECT_EQ(out.triangles(0), (std::vector<int32_t>{2, 1, 0}));
+    // ...and so does a target changed in between.
+    ASSERT_TRUE(out.setTriangles({0, 0, 0}));
+    ASSERT_TRUE(r->bakeMesh(out));
+    EXPECT_EQ(out.triangles(0), (std::vector<int32_t>{2, 1, 0}));
 }
 
 TEST_F(SkinnedMeshRendererTest, BakeFollowsTheBonesByWeight) {
