@@ -88,4 +88,7 @@ public:
     // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
     // type: the template reader makes it the object's transform.
     static std::vector<std::pair<std::string, Factory>> engineTypes();
+    // The renderer family, part of engineTypes(): "MeshHolder", "MeshRenderer",
+    // "SkinnedMeshRenderer" (engine/ComponentTypesRender.cpp).
+    static std::vector<std::pair<std::string, Factory>> renderTypes();
 };
