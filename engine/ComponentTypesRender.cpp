@@ -1,4 +1,5 @@
-// The renderer family as templates carry it (docs/formats.md lists the properties). Meshes and
+// The renderer family as templates carry it (every renderer type takes the renderer properties
+// first, then its own) (docs/formats.md lists the properties). Meshes and
 // materials are asset references; bones are object references of the same template.
 #include <string>
 
@@ -8,24 +9,12 @@
 #include "engine/Mesh.h"
 #include "engine/MeshHolder.h"
 #include "engine/MeshRenderer.h"
-#include "engine/PropertyChecks.h"
 #include "engine/SceneObject.h"
 #include "engine/SkinnedMeshRenderer.h"
 
 namespace {
 
 using Type = TemplatePropertyType;
-using PropertyChecks::applyEnabled;
-using PropertyChecks::checked;
-using PropertyChecks::Known;
-
-// The properties every renderer has.
-constexpr Known kRendererProps[] = {
-    {"enabled", Type::Bool},      {"material", Type::AssetRef},          {"materials", Type::StringList},
-    {"sortingOrder", Type::Int},  {"shadowCastingMode", Type::String},   {"receiveShadows", Type::Bool},
-    {"lightmapIndex", Type::Int}, {"lightmapScaleOffset", Type::Vector},
-};
-
 template <class T>
 T* typedAsset(const PropertyBag& bag, const TemplateContext& ctx, const char* type, const char* prop) {
     const TemplateProperty* p = bag.find(prop);
@@ -39,7 +28,7 @@ T* typedAsset(const PropertyBag& bag, const TemplateContext& ctx, const char* ty
 }
 
 void applyRenderer(Renderer& r, const char* type, const PropertyBag& bag, const TemplateContext& ctx) {
-    applyEnabled(r, bag);
+    if (bag.find("enabled")) r.setEnabled(bag.getBool("enabled", true));
     if (const TemplateProperty* list = bag.find("materials")) {
         std::vector<Material*> ms;
         for (const std::string& name : list->strings) {
@@ -80,22 +69,23 @@ void applyRenderer(Renderer& r, const char* type, const PropertyBag& bag, const 
     }
 }
 
-// The renderer's list plus the type's own.
-PropertyBag checkedRenderer(const char* type, const PropertyBag& raw, std::initializer_list<Known> own) {
-    std::vector<Known> all(std::begin(kRendererProps), std::end(kRendererProps));
-    all.insert(all.end(), own.begin(), own.end());
-    return checked(type, raw, all);
-}
-
 std::unique_ptr<Component> makeMeshHolder(const PropertyBag& raw, const TemplateContext& ctx) {
-    const PropertyBag bag = checked("MeshHolder", raw, {{"mesh", Type::AssetRef}});
+    const PropertyBag bag = ComponentTypes::checkedProperties("MeshHolder", raw, {{"mesh", Type::AssetRef}});
     auto h = std::make_unique<MeshHolder>();
     h->setSharedMesh(typedAsset<Mesh>(bag, ctx, "MeshHolder", "mesh"));
     return h;
 }
 
 std::unique_ptr<Component> makeMeshRenderer(const PropertyBag& raw, const TemplateContext& ctx) {
-    const PropertyBag bag = checkedRenderer("MeshRenderer", raw, {});
+    const PropertyBag bag = ComponentTypes::checkedProperties("MeshRenderer", raw,
+                                                              {{"enabled", Type::Bool},
+                                                               {"material", Type::AssetRef},
+                                                               {"materials", Type::StringList},
+                                                               {"sortingOrder", Type::Int},
+                                                               {"shadowCastingMode", Type::String},
+                                                               {"receiveShadows", Type::Bool},
+                                                               {"lightmapIndex", Type::Int},
+                                                               {"lightmapScaleOffset", Type::Vector}});
     auto r = std::make_unique<MeshRenderer>();
     applyRenderer(*r, "MeshRenderer", bag, ctx);
     return r;
@@ -103,14 +93,22 @@ std::unique_ptr<Component> makeMeshRenderer(const PropertyBag& raw, const Templa
 
 std::unique_ptr<Component> makeSkinnedMeshRenderer(const PropertyBag& raw, const TemplateContext& ctx) {
     const char* type = "SkinnedMeshRenderer";
-    const PropertyBag bag = checkedRenderer(type, raw,
-                                            {{"mesh", Type::AssetRef},
-                                             {"bones", Type::ObjectRefList},
-                                             {"rootBone", Type::ObjectRef},
-                                             {"quality", Type::Int},
-                                             {"updateWhenOffscreen", Type::Bool},
-                                             {"localBoundsCenter", Type::Vector},
-                                             {"localBoundsSize", Type::Vector}});
+    const PropertyBag bag = ComponentTypes::checkedProperties(type, raw,
+                                                              {{"enabled", Type::Bool},
+                                                               {"material", Type::AssetRef},
+                                                               {"materials", Type::StringList},
+                                                               {"sortingOrder", Type::Int},
+                                                               {"shadowCastingMode", Type::String},
+                                                               {"receiveShadows", Type::Bool},
+                                                               {"lightmapIndex", Type::Int},
+                                                               {"lightmapScaleOffset", Type::Vector},
+                                                               {"mesh", Type::AssetRef},
+                                                               {"bones", Type::ObjectRefList},
+                                                               {"rootBone", Type::ObjectRef},
+                                                               {"quality", Type::Int},
+                                                               {"updateWhenOffscreen", Type::Bool},
+                                                               {"localBoundsCenter", Type::Vector},
+                                                               {"localBoundsSize", Type::Vector}});
     auto r = std::make_unique<SkinnedMeshRenderer>();
     applyRenderer(*r, type, bag, ctx);
     r->setSharedMesh(typedAsset<Mesh>(bag, ctx, type, "mesh"));
