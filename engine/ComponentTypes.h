@@ -91,6 +91,9 @@ public:
     static std::vector<std::pair<std::string, Factory>> engineTypes();
     // The animation types ("LegacyAnimation"), part of engineTypes (ComponentTypesAnimation.cpp).
     static std::vector<std::pair<std::string, Factory>> animationTypes();
+    // The renderer family, part of engineTypes(): "MeshHolder", "MeshRenderer",
+    // "SkinnedMeshRenderer" (engine/ComponentTypesRender.cpp).
+    static std::vector<std::pair<std::string, Factory>> renderTypes();
     // The collider, physics, navigation and audio types (ComponentTypesPhysics.cpp), with the
     // particle system and the particle, trail and line renderers (ComponentTypesParticles.cpp),
     // part of engineTypes.

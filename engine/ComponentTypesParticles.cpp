@@ -131,11 +131,37 @@ bool readColor(const char* type, const PropertyBag& bag, const char* name, Color
     return true;
 }
 
-// The renderer base values every renderer type takes from a template.
+// The renderer base values every renderer type takes from a template, as the mesh renderers take
+// them (engine/ComponentTypesRender.cpp): enabled, material or materials, sortingOrder,
+// shadowCastingMode, receiveShadows, lightmapIndex, lightmapScaleOffset.
 void applyRendererBase(const char* type, Renderer& r, const PropertyBag& bag, const TemplateContext& ctx) {
     if (bag.find("enabled")) r.setEnabled(bag.getBool("enabled", true));
+    if (const TemplateProperty* list = bag.find("materials")) {
+        std::vector<Material*> ms;
+        for (const std::string& name : list->strings) {
+            auto* m = dynamic_cast<Material*>(ctx.resolveAsset ? ctx.resolveAsset(name) : nullptr);
+            if (!m)
+                EngineLog::warning(std::string(type) + " material \"" + name +
+                                   "\" is not loaded; the slot is empty");
+            ms.push_back(m);
+        }
+        r.setSharedMaterials(ms);
+    }
     if (Material* m = assetOf<Material>(type, ctx, bag, "material", "material")) r.setSharedMaterial(m);
     if (bag.find("sortingOrder")) r.setSortingOrder(bag.getInt("sortingOrder"));
+    ShadowCastingMode shadows = r.shadowCastingMode();
+    if (readEnum(type, bag, "shadowCastingMode", {"Off", "On", "TwoSided", "ShadowsOnly"}, shadows))
+        r.setShadowCastingMode(shadows);
+    r.setReceiveShadows(bag.getBool("receiveShadows", r.receiveShadows()));
+    r.setLightmapIndex(bag.getInt("lightmapIndex", r.lightmapIndex()));
+    if (bag.find("lightmapScaleOffset")) {
+        const std::vector<float> v = bag.getVector("lightmapScaleOffset");
+        if (v.size() == 4)
+            r.setLightmapScaleOffset(Vector4(v[0], v[1], v[2], v[3]));
+        else
+            EngineLog::warning(std::string(type) +
+                               " lightmapScaleOffset needs 4 numbers; (1, 1, 0, 0) is kept");
+    }
 }
 
 std::unique_ptr<Component> makeParticleSystem(const PropertyBag& raw, const TemplateContext&) {
@@ -292,7 +318,12 @@ std::unique_ptr<Component> makeParticleRenderer(const PropertyBag& raw, const Te
     const PropertyBag bag = ComponentTypes::checkedProperties(T, raw,
                                                               {{"enabled", Type::Bool},
                                                                {"material", Type::AssetRef},
+                                                               {"materials", Type::StringList},
                                                                {"sortingOrder", Type::Int},
+                                                               {"shadowCastingMode", Type::String},
+                                                               {"receiveShadows", Type::Bool},
+                                                               {"lightmapIndex", Type::Int},
+                                                               {"lightmapScaleOffset", Type::Vector},
                                                                {"renderMode", Type::String},
                                                                {"alignment", Type::String},
                                                                {"lengthScale", Type::Float},
@@ -322,7 +353,12 @@ std::unique_ptr<Component> makeTrail(const PropertyBag& raw, const TemplateConte
     const PropertyBag bag = ComponentTypes::checkedProperties(T, raw,
                                                               {{"enabled", Type::Bool},
                                                                {"material", Type::AssetRef},
+                                                               {"materials", Type::StringList},
                                                                {"sortingOrder", Type::Int},
+                                                               {"shadowCastingMode", Type::String},
+                                                               {"receiveShadows", Type::Bool},
+                                                               {"lightmapIndex", Type::Int},
+                                                               {"lightmapScaleOffset", Type::Vector},
                                                                {"time", Type::Float},
                                                                {"emitting", Type::Bool},
                                                                {"minVertexDistance", Type::Float},
@@ -351,7 +387,12 @@ std::unique_ptr<Component> makeLine(const PropertyBag& raw, const TemplateContex
     const PropertyBag bag = ComponentTypes::checkedProperties(T, raw,
                                                               {{"enabled", Type::Bool},
                                                                {"material", Type::AssetRef},
+                                                               {"materials", Type::StringList},
                                                                {"sortingOrder", Type::Int},
+                                                               {"shadowCastingMode", Type::String},
+                                                               {"receiveShadows", Type::Bool},
+                                                               {"lightmapIndex", Type::Int},
+                                                               {"lightmapScaleOffset", Type::Vector},
                                                                {"positions", Type::StringList},
                                                                {"useWorldSpace", Type::Bool},
                                                                {"loop", Type::Bool},

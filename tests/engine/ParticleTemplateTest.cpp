@@ -81,7 +81,8 @@ const char* kSpark = R"({"children":[{"name":"spark#12","components":[
   "colorOverLifetime.colorKeys":["0 1 0 0", "0.3 0 1 0", "1 0 0 1"],
   "colorOverLifetime.alphaKeys":["0 0", "0.3 1", "1 0.5"]},
  {"type":"ParticleSystemRenderer", "renderMode":"Stretch", "alignment":"Local", "lengthScale":1,
-  "pivot":[0,0.5,0], "flip":[1,0,0], "maxParticleSize":5, "material":{"asset":"fx/spark.mat"}, "enabled":false}
+  "pivot":[0,0.5,0], "flip":[1,0,0], "maxParticleSize":5, "material":{"asset":"fx/spark.mat"}, "enabled":false,
+  "shadowCastingMode":"Off", "receiveShadows":false}
  ]},
  {"name":"1.5","components":[{"type":"TrailRenderer","time":1.5,"emitting":false,"minVertexDistance":0.2,
    "startWidth":0.5,"endWidth":0,"startColor":[1,0,0,1],"endColor":[1,1,1,0],"autodestruct":true}]},
@@ -156,6 +157,8 @@ TEST_F(ParticleTemplateTest, ImporterValuesSurviveThePackerTheBundleAndACopy) {
         EXPECT_EQ(pr->flip, Vector3(1, 0, 0));
         EXPECT_EQ(pr->maxParticleSize, 5.0f);
         EXPECT_FALSE(pr->enabled());
+        EXPECT_EQ(pr->shadowCastingMode(), ShadowCastingMode::Off);
+        EXPECT_FALSE(pr->receiveShadows());
         ASSERT_NE(pr->sharedMaterial(), nullptr);
         EXPECT_EQ(pr->sharedMaterial()->renderQueue(), 3712);
 
