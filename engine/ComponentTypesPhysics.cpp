@@ -69,14 +69,14 @@ std::unique_ptr<Component> makeCapsule(const PropertyBag& raw, const TemplateCon
 
 std::unique_ptr<Component> makeMeshCollider(const PropertyBag& raw, const TemplateContext& ctx) {
     const PropertyBag bag = ComponentTypes::checkedProperties(
-        "MeshCollider", raw, {{"enabled", Type::Bool}, {"sharedMesh", Type::AssetRef}});
+        "MeshCollider", raw, {{"enabled", Type::Bool}, {"mesh", Type::AssetRef}});
     auto c = std::make_unique<MeshCollider>();
     applyEnabled(*c, bag);
-    if (bag.find("sharedMesh")) {
-        Object* o = ctx.asset(bag, "sharedMesh");
+    if (bag.find("mesh")) {
+        Object* o = ctx.asset(bag, "mesh");
         auto* mesh = dynamic_cast<Mesh*>(o);
         if (!mesh)
-            EngineLog::warning("MeshCollider mesh \"" + bag.getString("sharedMesh") +
+            EngineLog::warning("MeshCollider mesh \"" + bag.getString("mesh") +
                                (o ? "\" is no mesh" : "\" is not found") + "; none is set");
         c->setSharedMesh(mesh);
     }
