@@ -78,11 +78,7 @@ void Renderer::setMaterials(const std::vector<Material*>& ms) {
     setSharedMaterials(ms);
 }
 
-Bounds Renderer::bounds() const {
-    const Bounds local = localBounds();
-    const Transform* t = transform();
-    if (!t) return local;
-    const Matrix4x4& m = t->localToWorldMatrix();
+Bounds Renderer::transformBounds(const Bounds& local, const Matrix4x4& m) {
     const Vector3 mn = local.min(), mx = local.max();
     Bounds out(m.multiplyPoint3x4(mn), Vector3::zero());
     for (int i = 1; i < 8; ++i) {
@@ -90,4 +86,9 @@ Bounds Renderer::bounds() const {
         out.encapsulate(m.multiplyPoint3x4(corner));
     }
     return out;
+}
+
+Bounds Renderer::bounds() const {
+    const Transform* t = transform();
+    return t ? transformBounds(localBounds(), t->localToWorldMatrix()) : localBounds();
 }

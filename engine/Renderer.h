@@ -14,6 +14,7 @@
 
 #include "engine/Bounds.h"
 #include "engine/Component.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Vector4.h"
 
 class Material;
@@ -66,6 +67,8 @@ public:
 
 protected:
     Renderer(const Renderer& other);
+    // The box around b's eight corners moved by m.
+    static Bounds transformBounds(const Bounds& b, const Matrix4x4& m);
 
 private:
     Material* ownCopy(size_t slot);

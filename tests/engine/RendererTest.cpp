@@ -17,6 +17,11 @@ protected:
         shared = new Material("body", shader);
         shared->setColor("_Color", Color::white());
     }
+    void TearDown() override {
+        Object::destroyImmediate(shared);
+        Object::destroyImmediate(shader);
+        EngineTest::TearDown();
+    }
     Shader* shader = nullptr;
     Material* shared = nullptr;
 };
