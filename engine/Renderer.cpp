@@ -10,7 +10,18 @@ Renderer::Renderer(const Renderer& other)
       shadowCasting_(other.shadowCasting_),
       receiveShadows_(other.receiveShadows_),
       lightmapIndex_(other.lightmapIndex_),
-      lightmapScaleOffset_(other.lightmapScaleOffset_) {}
+      lightmapScaleOffset_(other.lightmapScaleOffset_) {
+    // A slot holding the source's own copy gets its own copy now: the source's dies with the
+    // source, and sharing it would let a tint on one reach the other.
+    for (WeakRef<Material>& slot : slots_) {
+        Material* m = slot.get();
+        if (!other.ownsMaterial(m)) continue;
+        auto* copy = new Material(*m);
+        copy->clearWriteLog();
+        copies_.emplace_back(copy);
+        slot = copy;
+    }
+}
 
 Renderer::~Renderer() {
     for (const WeakRef<Material>& c : copies_) Object::destroyImmediate(c.get());

@@ -6,7 +6,8 @@
 // slot's own material (material(), materials()) replaces a shared material by a copy that belongs
 // to this renderer, once; later asks answer the same copy. Writes to that copy reach neither the
 // shared material nor any other renderer. The copies die with the renderer. A copy of a renderer
-// (template copies) shares the same slots but none of the copies: it makes its own on first ask.
+// (template copies) shares the shared slots and makes its own on first ask; a slot holding the
+// source's own copy is copied at once (the source's copy dies with the source).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 #include "engine/SkinnedMeshRenderer.h"
 
 #include <cmath>
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 #include <string>
 
 #include "engine/CloneMap.h"
@@ -12,52 +15,53 @@
 
 namespace {
 
-// Row-major 3x4 of m (the affine part).
-void store3x4(const Matrix4x4& m, float* out) {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m(r, c);
+// 1 / sqrt(x) for x > 0, without the error-number path of std::sqrt (a library call per vertex).
+inline float inverseLength(float len2) {
+#if defined(__SSE__) || defined(_M_X64)
+    return 1.0f / _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(len2)));
+#else
+    return 1.0f / __builtin_sqrtf(len2);
+#endif
 }
 
-// Moves every vertex by the first Q of its influences (renormalised over those Q): the weighted
-// sum of each bone matrix applied to the position and the normal.
+// The strongest Q influences of a vertex, renormalised over those Q.
+template <int Q>
+inline float influenceScale(const BoneWeight& bw) {
+    if constexpr (Q == 4) {
+        return 1.0f;
+    } else {
+        float s = 0;
+        for (int k = 0; k < Q; ++k) s += bw.weight[k];
+        return 1.0f / s;  // s > 0: the strongest influence comes first and is never 0
+    }
+}
+
+// Moves every vertex by the first Q of its influences: the weighted sum of each bone matrix
+// applied to the position and (without translation) to the normal, which is renormalised. Written
+// on the matrix's own column layout, which the compiler turns into work on x, y and z together.
 template <int Q, bool Normals>
 void skin(const Vector3* __restrict pos, const Vector3* __restrict nrm, const BoneWeight* __restrict w,
-          const float* __restrict mats, size_t n, Vector3* __restrict outPos, Vector3* __restrict outNrm) {
+          const Matrix4x4* __restrict M, size_t n, Vector3* __restrict outPos, Vector3* __restrict outNrm) {
     for (size_t i = 0; i < n; ++i) {
-        const BoneWeight bw = w[i];
-        float inv = 1.0f;
-        if constexpr (Q < 4) {
-            float s = 0;
-            for (int k = 0; k < Q; ++k) s += bw.weight[k];
-            inv = 1.0f / s;  // s > 0: the strongest influence comes first and is never 0
-        }
-        const Vector3 p = pos[i];
-        Vector3 v;
-        if constexpr (Normals) v = nrm[i];
-        float px = 0, py = 0, pz = 0, nx = 0, ny = 0, nz = 0;
+        const BoneWeight& bw = w[i];
+        const float inv = influenceScale<Q>(bw);
+        Vector3 p, v;
         for (int k = 0; k < Q; ++k) {
-            const float* m = mats + 16 * bw.boneIndex[k];
+            const Matrix4x4& m = M[bw.boneIndex[k]];
             const float wk = bw.weight[k] * inv;
-            px += (m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3]) * wk;
-            py += (m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7]) * wk;
-            pz += (m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]) * wk;
-            if constexpr (Normals) {
-                nx += (m[0] * v.x + m[1] * v.y + m[2] * v.z) * wk;
-                ny += (m[4] * v.x + m[5] * v.y + m[6] * v.z) * wk;
-                nz += (m[8] * v.x + m[9] * v.y + m[10] * v.z) * wk;
-            }
+            p += m.multiplyPoint3x4(pos[i]) * wk;
+            if constexpr (Normals) v += m.multiplyVector(nrm[i]) * wk;
         }
-        outPos[i] = Vector3(px, py, pz);
+        outPos[i] = p;
         if constexpr (Normals) {
-            const float len2 = nx * nx + ny * ny + nz * nz;
-            const float s = len2 > 0 ? 1.0f / std::sqrt(len2) : 1.0f;
-            outNrm[i] = Vector3(nx * s, ny * s, nz * s);
+            const float len2 = v.x * v.x + v.y * v.y + v.z * v.z;
+            outNrm[i] = len2 > 0 ? v * inverseLength(len2) : v;
         }
     }
 }
 
 template <int Q>
-void skinAll(const Vector3* pos, const Vector3* nrm, const BoneWeight* w, const float* mats, size_t n,
+void skinAll(const Vector3* pos, const Vector3* nrm, const BoneWeight* w, const Matrix4x4* mats, size_t n,
              Vector3* outPos, Vector3* outNrm) {
     if (nrm)
         skin<Q, true>(pos, nrm, w, mats, n, outPos, outNrm);
@@ -65,10 +69,11 @@ void skinAll(const Vector3* pos, const Vector3* nrm, const BoneWeight* w, const 
         skin<Q, false>(pos, nrm, w, mats, n, outPos, outNrm);
 }
 
-// The largest magnitude of the 3x4 part; infinity when an element is not finite.
-float largestElement(const float* m) {
+// The largest magnitude of the matrix; infinity when an element is not finite.
+float largestElement(const Matrix4x4& mat) {
+    const float* m = mat.m;
     float big = 0;
-    for (int j = 0; j < 12; ++j) {
+    for (int j = 0; j < 16; ++j) {
         if (!std::isfinite(m[j])) return MathUtil::kInfinity;
         big = std::fmax(big, std::fabs(m[j]));
     }
@@ -154,24 +159,26 @@ bool SkinnedMeshRenderer::bakeMesh(Mesh& out) const {
         meshToRef = toRef * self->localToWorldMatrix();
     }
     skinMatrices_.resize(need + 1);
-    store3x4(meshToRef, skinMatrices_[0].m);
+    skinMatrices_[0] = meshToRef;
     for (size_t b = 0; b < need; ++b) {
         const Transform* bone = bones_[b].get();
         if (!bone) return fail("bone " + std::to_string(b) + " is gone");
-        store3x4(toRef * bone->localToWorldMatrix() * m->bindPoses_[b], skinMatrices_[b + 1].m);
+        skinMatrices_[b + 1] = toRef * bone->localToWorldMatrix() * m->bindPoses_[b];
     }
     // Finite matrices on finite positions give finite results unless a sum overflows: checking the
     // matrices and that bound here keeps the per-vertex loop free of checks.
     float big = 0;
-    for (const SkinMatrix& sm : skinMatrices_) big = std::fmax(big, largestElement(sm.m));
+    for (const Matrix4x4& sm : skinMatrices_) big = std::fmax(big, largestElement(sm));
     const float reach = m->largestCoordinate();
     if (!std::isfinite(big) || big * (3.0f * reach + 1.0f) * 4.0f > 1e37f)
         return fail("the bones give a position that is not finite");
 
-    // Into scratch arrays first (out stays unchanged on failure); they trade places with out's,
-    // so a bake into the same mesh every frame allocates nothing.
-    std::vector<Vector3>& pos = posScratch_;
-    std::vector<Vector3>& nrm = normalScratch_;
+    // Every refusal is decided above, so the results go straight into out (a bake into the same
+    // mesh every frame allocates nothing). Baking a mesh into itself goes through scratch arrays,
+    // as the loops read and write separate arrays.
+    const bool inPlace = &out == m;
+    std::vector<Vector3>& pos = inPlace ? posScratch_ : out.vertices_;
+    std::vector<Vector3>& nrm = inPlace ? normalScratch_ : out.normals_;
     pos.resize(n);
     nrm.resize(m->normals_.size());
     const Vector3* inNrm = nrm.empty() ? nullptr : m->normals_.data();
@@ -179,20 +186,20 @@ bool SkinnedMeshRenderer::bakeMesh(Mesh& out) const {
         // No weights: the mesh moves with the renderer, as a plain mesh would.
         static const BoneWeight kRigid{{0, 0, 0, 0}, {1, 0, 0, 0}};
         const std::vector<BoneWeight> rigid(n, kRigid);
-        skinAll<1>(m->vertices_.data(), inNrm, rigid.data(), skinMatrices_[0].m, n, pos.data(), nrm.data());
+        skinAll<1>(m->vertices_.data(), inNrm, rigid.data(), skinMatrices_.data(), n, pos.data(), nrm.data());
     } else {
         switch (quality_) {
             case SkinQuality::Bone1:
-                skinAll<1>(m->vertices_.data(), inNrm, m->skin_.data(), skinMatrices_[0].m, n, pos.data(),
+                skinAll<1>(m->vertices_.data(), inNrm, m->skin_.data(), skinMatrices_.data(), n, pos.data(),
                            nrm.data());
                 break;
             case SkinQuality::Bone2:
-                skinAll<2>(m->vertices_.data(), inNrm, m->skin_.data(), skinMatrices_[0].m, n, pos.data(),
+                skinAll<2>(m->vertices_.data(), inNrm, m->skin_.data(), skinMatrices_.data(), n, pos.data(),
                            nrm.data());
                 break;
             case SkinQuality::Auto:
             case SkinQuality::Bone4:
-                skinAll<4>(m->vertices_.data(), inNrm, m->skin_.data(), skinMatrices_[0].m, n, pos.data(),
+                skinAll<4>(m->vertices_.data(), inNrm, m->skin_.data(), skinMatrices_.data(), n, pos.data(),
                            nrm.data());
                 break;
         }
@@ -204,8 +211,10 @@ bool SkinnedMeshRenderer::bakeMesh(Mesh& out) const {
         out.subMeshes_ = m->subMeshes_;
         out.layout_ = m->layout_;
     }
-    out.vertices_.swap(pos);
-    out.normals_.swap(nrm);
+    if (inPlace) {
+        out.vertices_.swap(pos);
+        out.normals_.swap(nrm);
+    }
     out.dropBoneWeights();
     out.bindPoses_.clear();
     out.bounds_ = boundsOf(out.vertices_);

@@ -64,12 +64,9 @@ private:
     bool updateWhenOffscreen_ = false;
     bool hasLocalBounds_ = false;
     Bounds localBounds_;
-    // Scratch of the bake: one 3x4 matrix per bone (bind pose to the result's space) plus the
-    // renderer's own at index 0, one cache line each.
-    struct alignas(64) SkinMatrix {
-        float m[16];
-    };
-    mutable std::vector<SkinMatrix> skinMatrices_;
+    // Scratch of the bake: per bone, bind space to the result's space, after the renderer's own
+    // matrix at index 0 (for unskinned vertices).
+    mutable std::vector<Matrix4x4> skinMatrices_;
     mutable std::vector<Vector3> posScratch_;
     mutable std::vector<Vector3> normalScratch_;
 };

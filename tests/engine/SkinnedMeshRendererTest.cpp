@@ -92,6 +92,14 @@ TEST_F(SkinnedMeshRendererTest, BakeFollowsTheBonesByWeight) {
     r->setQuality(SkinQuality::Bone1);
     ASSERT_TRUE(r->bakeMesh(out));
     EXPECT_EQ(out.vertices()[2], Vector3(-1, 0.5f, 0));
+
+    // Baking a mesh into itself gives the same pose and leaves a plain mesh.
+    r->setQuality(SkinQuality::Auto);
+    ASSERT_TRUE(r->bakeMesh(out));
+    ASSERT_TRUE(r->bakeMesh(*mesh));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mesh->vertices()[i], out.vertices()[i]) << i;
+    EXPECT_EQ(mesh->normals()[0], out.normals()[0]);
+    EXPECT_TRUE(mesh->boneWeights().empty());
 }
 
 TEST_F(SkinnedMeshRendererTest, ResultIsRelativeToTheRendererPlacementButKeepsScale) {
