@@ -362,6 +362,9 @@ int main(int argc, char** argv) {
         std::printf("  GameMain.Start()  ran\n");
     } else if (started == LuaManager::StartResult::Failed) {
         std::printf("  GameMain.Start()  failed: %s\n", lua->GameStartError.c_str());
+        if (!lua->GameMainLoadError.empty())
+            std::printf("                    (require('GameMain') had failed: %s)\n",
+                        lua->GameMainLoadError.c_str());
     } else {
         // Where the start-up was when the run ended: the frame hub starts once the file system
         // has read the packaged file lists, the Lua environment once the start-up bundles loaded.

@@ -67,9 +67,11 @@ void LuaManager::InitLuaEnv() {
     HasGameStart = false;
     GameStartResult = StartResult::NotRun;
     GameStartError.clear();
+    GameMainLoadError.clear();
     luaEnv->AddLoader(&LuaManager::CustomLoader);
     LuaRegisterBuiltinModules(*luaEnv);
-    SafeDoMainString("require('GameMain')");
+    if (!RunChunk(luaEnv.get(), "require('GameMain')", &GameMainLoadError))
+        Saroq::FileSystemHelper::Instance()->ReMakeLocalInfo();
     if (!luaUpdater) luaUpdater = std::make_unique<LuaUpdater>();
     luaUpdater->OnInit(*luaEnv);
     CSharpCallLuaUtil::Init(*luaEnv);
