@@ -34,16 +34,10 @@ ClientCharacter::ClientCharacter() {
     m_actionQueue = std::make_unique<CActionQueue>();
     m_simulateQueue = std::make_unique<CActionQueue>();
     // ---- end of statuses and timed actions ----
-    s_alive.insert(this);
 }
 
 ClientCharacter::~ClientCharacter() {
     ForgetSelection();
-    s_alive.erase(this);
-}
-
-bool ClientCharacter::IsAlive(const ClientCharacter* unit, uint32_t seq) {
-    return seq != 0 && s_alive.count(unit) != 0 && unit->usingSeq == seq;
 }
 
 SceneObject* ClientCharacter::GetGameObject() const {

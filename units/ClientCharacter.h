@@ -116,8 +116,6 @@ public:
     // ---- pooled life ----
     // A base unit from its pool; each kind has its own Get.
     static ClientCharacter* Get();
-    // `unit` is still the record of the use numbered `seq` (and not deleted with its pool).
-    static bool IsAlive(const ClientCharacter* unit, uint32_t seq);
     void OnRelease() override;
     void OnInit() override;
 
@@ -793,8 +791,6 @@ protected:
     static void SetLayerAll(SceneObject* obj, int layer);
 
 private:
-    // Records alive in memory (pooled or in use), so a late timer never touches a deleted one.
-    static inline std::unordered_set<const ClientCharacter*> s_alive;
     static inline ClientCharacter* _hovercharacter = nullptr;
     static inline ClientCharacter* _selectcharacter = nullptr;
     // Clears the statics that point to this unit.

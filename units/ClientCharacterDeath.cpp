@@ -14,6 +14,7 @@
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
 #include "units/PlayerStatusMgr.h"
+#include "units/UnitRef.h"
 
 namespace {
 
@@ -162,11 +163,11 @@ void ClientCharacter::Destory() {
     UNIT_PATCH_CALL(Destory);
     if (fDeadTime > 0) {
         // The timer names this use of the record: a unit removed meanwhile (and maybe taken again
-        // for another unit) is left alone when it fires.
-        uint32_t seq = usingSeq;
-        uint32_t id = TimeEventControl::Instance()->AddTimeEvent(fDeadTime, [this, seq](uint32_t timer) {
-            if (IsAlive(this, seq)) DestoryR(timer);
-        });
+        // for another unit, or freed with its pool) is left alone when it fires.
+        uint32_t id =
+            TimeEventControl::Instance()->AddTimeEvent(fDeadTime, [ref = UnitRef(this)](uint32_t timer) {
+                if (ClientCharacter* unit = ref.get()) unit->DestoryR(timer);
+            });
         if (id != 0) return;
         // No timer free: removed at once rather than never.
     }

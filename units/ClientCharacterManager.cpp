@@ -51,18 +51,7 @@ const bool kLayerCacheReset = (Engine::addResetHook(&ClientCharacterManager::For
 
 // ---- UnitRef ----
 
-UnitRef::UnitRef(ClientCharacter* u) : unit(u), seq(u ? u->usingSeq : 0) {}
-
-ClientCharacter* UnitRef::get() const {
-    if (unit == nullptr) return nullptr;
-    if (seq != 0) return ClientCharacter::IsAlive(unit, seq) ? unit : nullptr;
-    // Not from a pool: valid while the registry still holds it as its main role or placeholder.
-    if (!ClientCharacterManager::HasInstance()) return nullptr;
-    ClientCharacterManager* m = ClientCharacterManager::Instance();
-    if (unit == static_cast<ClientCharacter*>(m->PeekMainRole())) return unit;
-    if (unit == static_cast<ClientCharacter*>(m->PeekErrorPlayer())) return unit;
-    return nullptr;
-}
+UnitRef::UnitRef(ClientCharacter* u) : ref(u) {}
 
 // ---- construction ----
 
