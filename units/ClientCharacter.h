@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/DeferredError.h"
 #include "core/PooledClassObject.h"
 #include "effects/IDynamicCulling.h"
 #include "engine/Color.h"
@@ -28,6 +29,7 @@
 #include "lua/LuaObject.h"
 #include "lua/LuaPatch.h"
 #include "units/ClientCharacterTypes.h"
+#include "units/UnitRef.h"
 
 class BaseProperty;
 class SceneObject;
@@ -533,6 +535,25 @@ public:
     void DestoryPets();
     void DestorySouls();
     void DestoryExtraPets();
+    // Destroys `unit` through `destroy` (its own operations, which scripts may replace). When that
+    // raises, the error is noted in `error` and a unit still in use goes straight back to its pool,
+    // so a list being destroyed never loses a record (the unit's root object is left as it was).
+    template <class F>
+    static void DestroyAccountedFor(DeferredError& error, ClientCharacter* unit, F&& destroy) {
+        if (unit == nullptr) return;
+        UnitRef ref(unit);
+        bool raised = false;
+        error.Run([&] {
+            try {
+                destroy(*unit);
+            } catch (...) {
+                raised = true;
+                throw;
+            }
+        });
+        if (!raised) return;
+        if (ClientCharacter* left = ref.get()) error.Run([&] { left->Release(); });
+    }
 
     // ---- scale and size ----
     void SetScale(float value);

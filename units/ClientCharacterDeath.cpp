@@ -206,11 +206,14 @@ void ClientCharacter::OnDestory() {
 namespace {
 
 void DestroyAll(std::vector<ClientCharacter*>& list) {
-    // Taken out first, so a pet that reaches back into its owner finds an empty list.
+    // Taken out first, so a pet that reaches back into its owner finds an empty list. Every unit is
+    // destroyed even when one raises; the first error then ends the owner's destruction.
     std::vector<ClientCharacter*> units;
     units.swap(list);
+    DeferredError error("ClientCharacter.DestoryPets");
     for (ClientCharacter* u : units)
-        if (u) u->Destory();
+        ClientCharacter::DestroyAccountedFor(error, u, [](ClientCharacter& c) { c.Destory(); });
+    error.Rethrow();
 }
 
 }  // namespace
