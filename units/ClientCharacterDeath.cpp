@@ -125,7 +125,7 @@ void ClientCharacter::DoRelive() {
         ChangeModelRenderLayer(false);
         if (SceneObject* info = _information.get()) info->setActive(true);
         // Taken out first: a callback that sets a new one keeps it for the next relive.
-        std::function<void()> cb = std::move(m_reliveCallBack);
+        UseCallback cb = std::move(m_reliveCallBack);
         m_reliveCallBack = nullptr;
         if (cb) cb();
     }
