@@ -7,6 +7,7 @@
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/GamePoolManager.h"
+#include "core/LuaUnitPayload.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "net/CharacterManager.h"
@@ -20,6 +21,7 @@ ClientCharacter::ClientCharacter() {
     // by OnInit for every use, the parts made here are kept and emptied.
     m_sMoveCtrl = std::make_unique<Saroq::VGamePlayerMoveCtrl>(this);
     m_MoveMgr = std::make_unique<Saroq::MoveManager>();  // client steering
+    m_reportValues = std::make_unique<LuaUnitValues>();
     // ---- statuses and timed actions ----
     statusMgr = std::make_unique<PlayerStatusMgr>(this);
     m_actionQueue = std::make_unique<CActionQueue>();

@@ -675,6 +675,14 @@ public:
     std::unique_ptr<CActionQueue> m_simulateQueue;
     // ---- end of statuses and timed actions ----
 
+private:
+    // Buffers of the frame report, kept with the record so that a report allocates nothing once
+    // they have grown: the values pushed, and the marks being sent (swapped with the unit's marks,
+    // so both keep their room). Their contents mean nothing between two reports.
+    std::unique_ptr<LuaUnitValues> m_reportValues;
+    std::vector<int32_t> m_reportCodes;
+    std::vector<int32_t> m_reportAttributes;
+
 protected:
     // Sets the root object's world position to the logical one (the frame step, forced moves).
     void MoveRootToPosition();
