@@ -30,6 +30,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "kits/KitComponentTypes.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
@@ -290,6 +291,7 @@ int main(int argc, char** argv) {
     Client::Register();
     LuaGetLanguageTable::Register();
     Saroq::BezierDrawLine::Register();
+    KitComponentTypes::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });
