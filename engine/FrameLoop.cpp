@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Preferences.h"
 #include "engine/Routine.h"
+#include "engine/ScreenCapture.h"
 #include "engine/Time.h"
 #include "engine/TimeState.h"
 
@@ -116,6 +117,7 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
     runAnimationHooks();
     ComponentLifecycle::late().forEachHook("late", [](Component* c) { c->onLateFrame(); });
     Routines::resumeEndOfFrame();
+    ScreenCapture::flush();
     Object::flushDestroys();
     g_inFrame = false;
     if (Application::quitRequested()) {
