@@ -9,7 +9,7 @@ namespace {
 
 using Stage = LoginRoad::Stage;
 
-TEST(LoginRoad, FirstStopWinsAndTheRoadNeverGoesBack) {
+TEST(LoginRoadRecord, FirstStopWinsAndTheRoadNeverGoesBack) {
     LoginRoad road;
     road.Closed(0, "closed by the peer");  // no login yet: not this road's business
     road.Reach(Stage::EnterWorld);
@@ -36,7 +36,7 @@ TEST(LoginRoad, FirstStopWinsAndTheRoadNeverGoesBack) {
     EXPECT_EQ(LoginRoad::Describe(road.Get()), "no result of the gate connect before the run ended");
 }
 
-TEST(LoginRoad, RefusalsNameTheirResult) {
+TEST(LoginRoadRecord, RefusalsNameTheirResult) {
     struct Case {
         Stage at;
         void (*stop)(LoginRoad&);
