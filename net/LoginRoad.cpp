@@ -100,7 +100,7 @@ LoginRoad::State LoginRoad::Get() const {
 }
 
 std::string LoginRoad::Describe(const State& s) {
-    if (s.stage == Stage::NotStarted) return "no login started (the scripts asked for none)";
+    if (s.stage == Stage::NotStarted) return "no login started";
     const StageWords w = Words(s.stage);
     std::string out = w.done;
     auto then = [&](const std::string& reason) { out += (out.empty() ? "" : "; ") + reason; };

@@ -14,7 +14,7 @@ TEST(LoginRoadRecord, FirstStopWinsAndTheRoadNeverGoesBack) {
     road.Closed(0, "closed by the peer");  // no login yet: not this road's business
     road.Reach(Stage::EnterWorld);
     EXPECT_EQ(road.Get().stage, Stage::NotStarted);
-    EXPECT_EQ(LoginRoad::Describe(road.Get()), "no login started (the scripts asked for none)");
+    EXPECT_EQ(LoginRoad::Describe(road.Get()), "no login started");
 
     road.Begin();
     road.Reach(Stage::LoginAnswer);
