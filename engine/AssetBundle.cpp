@@ -10,6 +10,7 @@
 #include "engine/BinaryStream.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/Font.h"
 #include "engine/MainThread.h"
 #include "engine/Material.h"
 #include "engine/SceneObject.h"
@@ -404,6 +405,11 @@ Object* AssetBundle::build(const BundleEntry& e, const std::string& payload, std
             }
             roots[0]->setName(objName);
             return roots[0];
+        }
+        case AssetKind::Font: {
+            Font* f = Font::fromBytes(objName, payload, &why);
+            if (!f) return nullptr;
+            return f;
         }
         case AssetKind::Scene:
             why = "scenes load through the scene loader";
