@@ -42,4 +42,6 @@ void CanvasUpdate::rebuildDirty() {
     }
 }
 
-void CanvasUpdate::reset() { queue().clear(); }
+void CanvasUpdate::reset() {
+    queue().clear();
+}

@@ -88,4 +88,7 @@ public:
     // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
     // type: the template reader makes it the object's transform.
     static std::vector<std::pair<std::string, Factory>> engineTypes();
+    // The interface graphics: "Graphic", "Image", "RawImage", "Text", "Mask", "RectMask" (part of
+    // engineTypes()).
+    static std::vector<std::pair<std::string, Factory>> interfaceTypes();
 };

@@ -11,70 +11,14 @@
 #include "engine/FishEyeFilter.h"
 #include "engine/Light.h"
 #include "engine/PostProcessing.h"
+#include "engine/PropertyChecks.h"
 #include "engine/SceneObject.h"
 
 namespace {
 
 using Type = TemplatePropertyType;
-
-struct Known {
-    const char* name;
-    Type type;
-};
-
-const char* kindName(Type t) {
-    switch (t) {
-        case Type::Bool:
-            return "a bool";
-        case Type::Int:
-            return "an integer";
-        case Type::Float:
-            return "a number";
-        case Type::String:
-            return "a text";
-        case Type::Vector:
-            return "a vector";
-        case Type::ObjectRef:
-            return "an object reference";
-        case Type::AssetRef:
-            return "an asset reference";
-        case Type::ObjectRefList:
-            return "a list of object references";
-        case Type::StringList:
-            return "a list of texts";
-    }
-    return "a value";
-}
-
-// Whether a stored value serves for the wanted kind (integers serve for numbers).
-bool fits(Type have, Type want) {
-    return have == want || (want == Type::Float && have == Type::Int);
-}
-
-// Warns about every property the type does not know or that has the wrong kind; answers the bag
-// without them, so the getters below see only good values.
-PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
-    PropertyBag out;
-    for (const TemplateProperty& p : bag.items) {
-        const Known* k = nullptr;
-        for (const Known& candidate : known)
-            if (p.name == candidate.name) k = &candidate;
-        if (!k) {
-            EngineLog::warning(std::string(type) + " has no property \"" + p.name + "\"; ignored");
-        } else if (!fits(p.type, k->type)) {
-            EngineLog::warning(std::string(type) + " property \"" + p.name + "\" must be " +
-                               kindName(k->type) + "; the default is kept");
-        } else {
-            out.items.push_back(p);
-        }
-    }
-    return out;
-}
-
-template <class T>
-void applyEnabled(T& c, const PropertyBag& bag) {
-    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
-}
+using PropertyChecks::applyEnabled;
+using PropertyChecks::checked;
 
 std::unique_ptr<Component> makeCamera(const PropertyBag& raw, const TemplateContext&) {
     const PropertyBag bag = checked("Camera", raw,
@@ -220,11 +164,14 @@ std::unique_ptr<Component> makePostProcessVolume(const PropertyBag& raw, const T
 }  // namespace
 
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineTypes() {
-    return {{std::string(Camera::kTypeName), makeCamera},
-            {std::string(FishEyeFilter::kTypeName), makeFishEyeFilter},
-            {std::string(Light::kTypeName), makeLight},
-            {std::string(Canvas::kTypeName), makeCanvas},
-            {std::string(CanvasGroup::kTypeName), makeCanvasGroup},
-            {std::string(PostProcessLayer::kTypeName), makePostProcessLayer},
-            {std::string(PostProcessVolume::kTypeName), makePostProcessVolume}};
+    std::vector<std::pair<std::string, ComponentTypes::Factory>> types = {
+        {std::string(Camera::kTypeName), makeCamera},
+        {std::string(FishEyeFilter::kTypeName), makeFishEyeFilter},
+        {std::string(Light::kTypeName), makeLight},
+        {std::string(Canvas::kTypeName), makeCanvas},
+        {std::string(CanvasGroup::kTypeName), makeCanvasGroup},
+        {std::string(PostProcessLayer::kTypeName), makePostProcessLayer},
+        {std::string(PostProcessVolume::kTypeName), makePostProcessVolume}};
+    for (auto& t : interfaceTypes()) types.push_back(std::move(t));
+    return types;
 }

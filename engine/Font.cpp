@@ -17,7 +17,9 @@ constexpr size_t kPadding = 512 * 1024;
 uint16_t u16(const std::string& d, size_t at) {
     return static_cast<uint16_t>((static_cast<uint8_t>(d[at]) << 8) | static_cast<uint8_t>(d[at + 1]));
 }
-int16_t i16(const std::string& d, size_t at) { return static_cast<int16_t>(u16(d, at)); }
+int16_t i16(const std::string& d, size_t at) {
+    return static_cast<int16_t>(u16(d, at));
+}
 uint32_t u32(const std::string& d, size_t at) {
     return (static_cast<uint32_t>(u16(d, at)) << 16) | u16(d, at + 2);
 }
@@ -56,7 +58,7 @@ bool Font::init(std::string& why) {
     const uint64_t n = size_;
     if (n < 12) return why = "too short for a font file", false;
     const uint32_t version = u32(d, 0);
-    if (version == 0x74746366) return why = "font collections are not read", false;  // 'ttcf'
+    if (version == 0x74746366) return why = "font collections are not read", false;              // 'ttcf'
     if (version == 0x4F54544F) return why = "outlines other than TrueType are not read", false;  // 'OTTO'
     if (version != 0x00010000 && version != 0x74727565) return why = "not a TrueType font file", false;
     const uint32_t tables = u16(d, 4);
@@ -79,14 +81,18 @@ bool Font::init(std::string& why) {
         uint32_t least;
     };
     Table t[7];
-    const Need needs[7] = {{"cmap", 4}, {"head", 54}, {"hhea", 36}, {"maxp", 6}, {"hmtx", 4}, {"loca", 2}, {"glyf", 0}};
+    const Need needs[7] = {{"cmap", 4}, {"head", 54}, {"hhea", 36}, {"maxp", 6},
+                           {"hmtx", 4}, {"loca", 2},  {"glyf", 0}};
     for (int i = 0; i < 7; ++i) {
         t[i] = find(needs[i].tag);
         if (!t[i].found) return why = std::string("no \"") + needs[i].tag + "\" table", false;
-        if (uint64_t(t[i].offset) + t[i].length > n) return why = std::string("the \"") + needs[i].tag + "\" table runs past the end", false;
-        if (t[i].length < needs[i].least) return why = std::string("the \"") + needs[i].tag + "\" table is too short", false;
+        if (uint64_t(t[i].offset) + t[i].length > n)
+            return why = std::string("the \"") + needs[i].tag + "\" table runs past the end", false;
+        if (t[i].length < needs[i].least)
+            return why = std::string("the \"") + needs[i].tag + "\" table is too short", false;
     }
-    const Table &cmap = t[0], &head = t[1], &hhea = t[2], &maxp = t[3], &hmtx = t[4], &loca = t[5], &glyf = t[6];
+    const Table &cmap = t[0], &head = t[1], &hhea = t[2], &maxp = t[3], &hmtx = t[4], &loca = t[5],
+                &glyf = t[6];
     const uint32_t maps = u16(d, cmap.offset + 2);
     if (4 + 8ull * maps > cmap.length) return why = "the character map list runs past its table", false;
     // Names outside the checked tables would make the reader look past them: refuse duplicates of
@@ -100,10 +106,12 @@ bool Font::init(std::string& why) {
     glyphCount_ = u16(d, maxp.offset + 4);
     if (glyphCount_ < 1) return why = "the font has no glyphs", false;
     longMetrics_ = u16(d, hhea.offset + 34);
-    if (longMetrics_ < 1 || longMetrics_ > glyphCount_) return why = "horizontal metrics count out of range", false;
+    if (longMetrics_ < 1 || longMetrics_ > glyphCount_)
+        return why = "horizontal metrics count out of range", false;
     if (4ull * longMetrics_ + 2ull * (glyphCount_ - longMetrics_) > hmtx.length)
         return why = "the horizontal metrics run past their table", false;
-    if ((glyphCount_ + 1ull) * (longLoca_ ? 4 : 2) > loca.length) return why = "the glyph locations run past their table", false;
+    if ((glyphCount_ + 1ull) * (longLoca_ ? 4 : 2) > loca.length)
+        return why = "the glyph locations run past their table", false;
     loca_ = loca.offset;
     glyf_ = glyf.offset;
     glyfLength_ = glyf.length;

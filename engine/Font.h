@@ -15,8 +15,8 @@ class Font : public Object {
 public:
     // Metrics of one glyph in font units (y up from the baseline).
     struct Glyph {
-        int index = 0;        // 0 is the font's missing-glyph box
-        float advance = 0;    // horizontal advance
+        int index = 0;                         // 0 is the font's missing-glyph box
+        float advance = 0;                     // horizontal advance
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // outline box; all zero for an empty glyph
     };
 

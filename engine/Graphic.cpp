@@ -53,7 +53,9 @@ Material* Graphic::material() const {
     return defaultMaterial();
 }
 
-bool Graphic::hasCustomMaterial() const { return material_.get() != nullptr; }
+bool Graphic::hasCustomMaterial() const {
+    return material_.get() != nullptr;
+}
 
 void Graphic::setMaterial(Material* m) {
     if (material_.get() == m) return;
@@ -69,7 +71,9 @@ Material* Graphic::defaultMaterial() {
     return g_defaultMaterial.get();
 }
 
-Texture2D* Graphic::mainTexture() const { return whiteTexture(); }
+Texture2D* Graphic::mainTexture() const {
+    return whiteTexture();
+}
 
 Texture2D* Graphic::whiteTexture() {
     if (!g_whiteTexture.get()) {
@@ -113,7 +117,8 @@ void Graphic::rebuild() {
         } catch (const std::exception& e) {
             // A failing override leaves what was built so far, as a failing hook ends only itself.
             EngineLog::exception(e.what(), std::string(typeName()) + ".rebuild on \"" +
-                                               (sceneObject() ? sceneObject()->name() : std::string()) + "\"");
+                                               (sceneObject() ? sceneObject()->name() : std::string()) +
+                                               "\"");
         }
         vh.fillMesh(mesh_);
         ++meshVersion_;
@@ -139,11 +144,15 @@ void Graphic::populateMesh(VertexHelper& vh) {
     addRectQuad(vh, r.x, r.y, r.x + r.width, r.y + r.height, {0, 0, 1, 1});
 }
 
-void Graphic::onEnabled() { setAllDirty(); }
+void Graphic::onEnabled() {
+    setAllDirty();
+}
 
 void Graphic::onDisabled() {}
 
-void Graphic::onRectSizeChanged() { setVerticesDirty(); }
+void Graphic::onRectSizeChanged() {
+    setVerticesDirty();
+}
 
 Camera* Graphic::eventCamera() const {
     Canvas* c = canvas();
@@ -155,7 +164,8 @@ Camera* Graphic::eventCamera() const {
 bool Graphic::screenPointToLocal(const Vector2& screenPoint, Vector2& local) const {
     RectTransform* rt = rectTransform();
     if (!rt) return false;
-    if (Camera* cam = eventCamera()) return rt->rayToLocalPoint(cam->screenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0)), local);
+    if (Camera* cam = eventCamera())
+        return rt->rayToLocalPoint(cam->screenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0)), local);
     return rt->screenPointToLocalPoint(screenPoint, local);
 }
 

@@ -89,7 +89,8 @@ public:
 
 protected:
     // The quad populateMesh adds for a rect, with uv0 spanning uv (x min, y min, x max, y max).
-    void addRectQuad(VertexHelper& vh, float xMin, float yMin, float xMax, float yMax, const Vector4& uv) const;
+    void addRectQuad(VertexHelper& vh, float xMin, float yMin, float xMax, float yMax,
+                     const Vector4& uv) const;
 
 private:
     friend class CanvasUpdate;

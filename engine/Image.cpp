@@ -20,7 +20,8 @@ constexpr float kMaxTiles = 16384.0f;
 // one (scaled down together when the rect is narrower than both), the middle stretches.
 float slicedToPixel(float local, float lo, float hi, float borderLo, float borderHi, float spriteSize) {
     const float size = hi - lo;
-    const float k = borderLo + borderHi > size && borderLo + borderHi > 0 ? size / (borderLo + borderHi) : 1.0f;
+    const float k =
+        borderLo + borderHi > size && borderLo + borderHi > 0 ? size / (borderLo + borderHi) : 1.0f;
     if (local - lo < borderLo * k) return (local - lo) / k;
     if (hi - local < borderHi * k) return spriteSize - (hi - local) / k;
     const float middle = size - (borderLo + borderHi) * k;
@@ -231,7 +232,8 @@ void Image::addFilled(VertexHelper& vh, const Rect& r, const Vector4& uv) const 
     if (fillMethod_ == FillMethod::Horizontal) {
         const float w = r.width * f, du = (uv.z - uv.x) * f;
         if (fromFar)
-            addRectQuad(vh, r.x + r.width - w, r.y, r.x + r.width, r.y + r.height, {uv.z - du, uv.y, uv.z, uv.w});
+            addRectQuad(vh, r.x + r.width - w, r.y, r.x + r.width, r.y + r.height,
+                        {uv.z - du, uv.y, uv.z, uv.w});
         else
             addRectQuad(vh, r.x, r.y, r.x + w, r.y + r.height, {uv.x, uv.y, uv.x + du, uv.w});
         return;
@@ -239,7 +241,8 @@ void Image::addFilled(VertexHelper& vh, const Rect& r, const Vector4& uv) const 
     if (fillMethod_ == FillMethod::Vertical) {
         const float h = r.height * f, dv = (uv.w - uv.y) * f;
         if (fromFar)
-            addRectQuad(vh, r.x, r.y + r.height - h, r.x + r.width, r.y + r.height, {uv.x, uv.w - dv, uv.z, uv.w});
+            addRectQuad(vh, r.x, r.y + r.height - h, r.x + r.width, r.y + r.height,
+                        {uv.x, uv.w - dv, uv.z, uv.w});
         else
             addRectQuad(vh, r.x, r.y, r.x + r.width, r.y + h, {uv.x, uv.y, uv.z, uv.y + dv});
         return;
@@ -336,7 +339,8 @@ bool Image::acceptsRaycast(const Vector2& screenPoint) const {
     Texture2D* t = s ? s->texture() : nullptr;
     if (!t) return true;  // nothing to read: the plain colour counts as opaque
     if (!t->hasPixels()) {
-        EngineLog::error("Image alpha hit test: texture " + t->name() + " has no pixels to read; the hit counts");
+        EngineLog::error("Image alpha hit test: texture " + t->name() +
+                         " has no pixels to read; the hit counts");
         return true;
     }
     Vector2 local, px;

@@ -45,7 +45,9 @@ bool Mask::containsScreenPoint(const Vector2& screenPoint) const {
     return rectHolds(sceneObject(), screenPoint);
 }
 
-void Mask::markMaskedDirty() { markBelow(sceneObject()); }
+void Mask::markMaskedDirty() {
+    markBelow(sceneObject());
+}
 
 bool RectMask::isMasking() const {
     return isActiveAndEnabled() && dynamic_cast<RectTransform*>(transform());
@@ -78,5 +80,6 @@ bool RectMask::overlaps(const RectTransform& other) const {
     return x0 < clip.xMax() && x1 > clip.xMin() && y0 < clip.yMax() && y1 > clip.yMin();
 }
 
-void RectMask::markMaskedDirty() { markBelow(sceneObject()); }
-
+void RectMask::markMaskedDirty() {
+    markBelow(sceneObject());
+}

@@ -51,7 +51,8 @@ bool MaskableGraphic::isClippedAt(const Vector2& screenPoint) const {
     if (!maskable_) return false;
     bool clipped = false;
     forEachAbove(*this, [&](SceneObject* o) {
-        if (Mask* m = o->get<Mask>(); m && m->isMasking() && !m->containsScreenPoint(screenPoint)) clipped = true;
+        if (Mask* m = o->get<Mask>(); m && m->isMasking() && !m->containsScreenPoint(screenPoint))
+            clipped = true;
         if (RectMask* r = o->get<RectMask>(); r && r->isMasking() && !r->containsScreenPoint(screenPoint))
             clipped = true;
         return !clipped;

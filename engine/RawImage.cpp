@@ -17,7 +17,8 @@ void RawImage::setUvRect(const Rect& r) {
         EngineLog::error("RawImage uv rect must be finite; unchanged");
         return;
     }
-    if (r.x == uvRect_.x && r.y == uvRect_.y && r.width == uvRect_.width && r.height == uvRect_.height) return;
+    if (r.x == uvRect_.x && r.y == uvRect_.y && r.width == uvRect_.width && r.height == uvRect_.height)
+        return;
     uvRect_ = r;
     setVerticesDirty();
 }

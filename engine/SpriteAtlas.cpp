@@ -10,7 +10,8 @@
 void Sprite::setBorder(const Vector4& b) {
     for (int i = 0; i < 4; ++i) {
         if (!(b[i] >= 0.0f) || !std::isfinite(b[i])) {
-            EngineLog::error("sprite " + name() + ": a border width must be finite and not negative; unchanged");
+            EngineLog::error("sprite " + name() +
+                             ": a border width must be finite and not negative; unchanged");
             return;
         }
     }

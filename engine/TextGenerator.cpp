@@ -22,7 +22,9 @@ struct Item {
     Color32 color;
 };
 
-bool makesNoQuad(uint32_t cp) { return cp == 0x20 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+bool makesNoQuad(uint32_t cp) {
+    return cp == 0x20 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
 
 // Decodes one UTF-8 sequence at i (advancing it); a malformed one reads as U+FFFD, one byte long.
 uint32_t decode(std::string_view s, size_t& i) {
@@ -67,7 +69,8 @@ std::string_view attribute(std::string_view tag, std::string_view key) {
         const size_t eq = at + key.size();
         if (startsWord && eq < tag.size() && tag[eq] == '=') {
             size_t end = tag.find(' ', eq + 1);
-            std::string_view v = tag.substr(eq + 1, end == std::string_view::npos ? std::string_view::npos : end - eq - 1);
+            std::string_view v =
+                tag.substr(eq + 1, end == std::string_view::npos ? std::string_view::npos : end - eq - 1);
             if (!v.empty() && v.back() == '/') v.remove_suffix(1);
             return trimQuotes(v);
         }
@@ -138,7 +141,8 @@ struct Markup {
             if (rich && text[i] == '<') {
                 const size_t close = text.find('>', i + 1);
                 const size_t nextOpen = text.find('<', i + 1);
-                if (close != std::string_view::npos && (nextOpen == std::string_view::npos || nextOpen > close) &&
+                if (close != std::string_view::npos &&
+                    (nextOpen == std::string_view::npos || nextOpen > close) &&
                     tag(text.substr(i + 1, close - i - 1))) {
                     i = close + 1;
                     continue;
@@ -170,8 +174,8 @@ bool TextGenerator::populate(std::string_view text, const TextGenerationSettings
     vertices_.clear();
     lines_.clear();
     width_ = height_ = 0;
-    if (!st.font || !std::isfinite(st.extents.x) || !std::isfinite(st.extents.y) || !std::isfinite(st.pivot.x) ||
-        !std::isfinite(st.pivot.y) || !std::isfinite(st.lineSpacing))
+    if (!st.font || !std::isfinite(st.extents.x) || !std::isfinite(st.extents.y) ||
+        !std::isfinite(st.pivot.x) || !std::isfinite(st.pivot.y) || !std::isfinite(st.lineSpacing))
         return false;
     if (st.fontSize <= 0) return true;
     const Font& font = *st.font;

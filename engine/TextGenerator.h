@@ -55,8 +55,8 @@ struct TextGenerationSettings {
     bool richText = true;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-    Vector2 extents;             // the rect's size
-    Vector2 pivot{0.5f, 0.5f};   // where the local origin lies in the rect
+    Vector2 extents;            // the rect's size
+    Vector2 pivot{0.5f, 0.5f};  // where the local origin lies in the rect
     Color color = Color::white();
 };
 

@@ -70,7 +70,8 @@ void VertexHelper::addTriangleStream(const std::vector<GraphicVertex>& stream) {
     }
 }
 
-void VertexHelper::addVertexStream(const std::vector<GraphicVertex>& vertices, const std::vector<int>& indices) {
+void VertexHelper::addVertexStream(const std::vector<GraphicVertex>& vertices,
+                                   const std::vector<int>& indices) {
     const int base = currentVertexCount();
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     const int n = static_cast<int>(vertices.size());
