@@ -17,7 +17,9 @@
 
 namespace {
 
-GraphicVertex At(float x, float y) { return GraphicVertex::at({x, y, 0}, Color32(255, 255, 255, 255)); }
+GraphicVertex At(float x, float y) {
+    return GraphicVertex::at({x, y, 0}, Color32(255, 255, 255, 255));
+}
 
 TEST(VertexHelper, QuadsStreamsAndBadIndices) {
     LogCapture log;

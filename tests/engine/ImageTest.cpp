@@ -175,8 +175,8 @@ TEST_F(ImageTest, FilledImagesCoverTheirFraction) {
         {FillMethod::Radial90, 3, true, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) + " amount " +
-                     std::to_string(c.amount));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) +
+                     " amount " + std::to_string(c.amount));
         img->setFillMethod(c.method);
         img->setFillOrigin(c.origin);
         img->setFillClockwise(c.clockwise);
@@ -243,7 +243,8 @@ TEST_F(ImageTest, AlphaHitThresholdReadsTheSpritesPixels) {
     // Sliced: the left border of 4 pixels maps one to one, the rest stretches.
     sprite->setBorder({4, 0, 4, 0});
     img->setType(ImageType::Sliced);
-    EXPECT_EQ(EventSystem::raycastAll({131, 110}).size(), 1u);  // middle 56 wide maps to 24: x 4 + 27/56*24 < 16
+    EXPECT_EQ(EventSystem::raycastAll({131, 110}).size(),
+              1u);  // middle 56 wide maps to 24: x 4 + 27/56*24 < 16
     EXPECT_EQ(EventSystem::raycastAll({162, 110}).size(), 0u);  // right border
     img->setAlphaHitTestMinimumThreshold(1.5f);
     EXPECT_EQ(EventSystem::raycastAll({110, 110}).size(), 0u);
