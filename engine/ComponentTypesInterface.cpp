@@ -81,7 +81,7 @@ std::unique_ptr<Component> makeImage(const PropertyBag& raw, const TemplateConte
                                      {"maskable", Type::Bool},
                                      {"atlas", Type::AssetRef},
                                      {"sprite", Type::String},
-                                     {"type", Type::String},
+                                     {"imageType", Type::String},
                                      {"fillCenter", Type::Bool},
                                      {"fillMethod", Type::String},
                                      {"fillOrigin", Type::Int},
@@ -103,8 +103,8 @@ std::unique_ptr<Component> makeImage(const PropertyBag& raw, const TemplateConte
         else if (!bag.find("atlas"))
             EngineLog::warning("Image sprite \"" + name + "\" names no atlas; none is set");
     }
-    if (bag.find("type")) {
-        const int t = pick("Image", "type", bag.getString("type"), {"Simple", "Sliced", "Tiled", "Filled"});
+    if (bag.find("imageType")) {
+        const int t = pick("Image", "imageType", bag.getString("imageType"), {"Simple", "Sliced", "Tiled", "Filled"});
         if (t >= 0) img->setType(static_cast<ImageType>(t));
     }
     img->setFillCenter(bag.getBool("fillCenter", true));
