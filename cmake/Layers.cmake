@@ -103,6 +103,7 @@ function(gc_add_benchmarks root)
     get_filename_component(name ${b} NAME_WE)
     add_executable(bench_${name} ${b})
     target_link_libraries(bench_${name} PRIVATE system benchmark::benchmark benchmark::benchmark_main)
+    target_compile_definitions(bench_${name} PRIVATE GC_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
     # Benchmarks build their inputs with the tool libraries (file writers).
     file(GLOB libs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tools/lib-*)
     foreach(lib IN LISTS libs)

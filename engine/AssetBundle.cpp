@@ -163,7 +163,8 @@ std::shared_ptr<AssetBundle> AssetBundle::open(std::FILE* file, std::string memo
         if (!r.ok()) return fail("table of contents is cut short");
         const std::string at = "entry \"" + e.name + "\"";
         if (e.name.empty() || e.name != lower(e.name)) return fail(at + " is not a lower-case name");
-        if (static_cast<uint8_t>(e.kind) < 1 || static_cast<uint8_t>(e.kind) > static_cast<uint8_t>(AssetKind::Font))
+        if (static_cast<uint8_t>(e.kind) < 1 ||
+            static_cast<uint8_t>(e.kind) > static_cast<uint8_t>(AssetKind::Font))
             return fail(at + " has an unknown kind");
         if (e.compression > 1) return fail(at + " has an unknown compression");
         if (e.compression == 0 && e.rawSize != e.storedSize) return fail(at + " sizes disagree");

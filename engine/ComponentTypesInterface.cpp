@@ -104,7 +104,8 @@ std::unique_ptr<Component> makeImage(const PropertyBag& raw, const TemplateConte
             EngineLog::warning("Image sprite \"" + name + "\" names no atlas; none is set");
     }
     if (bag.find("imageType")) {
-        const int t = pick("Image", "imageType", bag.getString("imageType"), {"Simple", "Sliced", "Tiled", "Filled"});
+        const int t =
+            pick("Image", "imageType", bag.getString("imageType"), {"Simple", "Sliced", "Tiled", "Filled"});
         if (t >= 0) img->setType(static_cast<ImageType>(t));
     }
     img->setFillCenter(bag.getBool("fillCenter", true));

@@ -20,6 +20,7 @@ struct Item {
     bool placeholder = false;
     float quadWidth = 0;  // placeholders
     Color32 color;
+    const Font::Glyph* glyph = nullptr;  // looked up once, with the advance
 };
 
 bool makesNoQuad(uint32_t cp) {
@@ -155,12 +156,13 @@ struct Markup {
 
 struct Glyphs {
     const Font& font;
-    float advance(const Item& it) const {
+    float advance(Item& it) const {
         if (it.placeholder) return it.quadWidth;
         if (it.cp == '\n' || it.cp == '\r') return 0;
         if (it.cp == '\t') return font.glyph(' ').advance * font.scale(it.size) * kTabSpaces;
         if (it.cp < 0x20 || (it.cp >= 0x7F && it.cp <= 0x9F)) return 0;
-        return font.glyph(it.cp).advance * font.scale(it.size) + (it.bold ? it.size * kBoldWiden : 0);
+        it.glyph = &font.glyph(it.cp);
+        return it.glyph->advance * font.scale(it.size) + (it.bold ? it.size * kBoldWiden : 0);
     }
 };
 
@@ -188,9 +190,9 @@ bool TextGenerator::populate(std::string_view text, const TextGenerationSettings
     m.baseItalic = st.fontStyle == FontStyle::Italic || st.fontStyle == FontStyle::BoldAndItalic;
     m.items.reserve(text.size());
     m.parse(text, st.richText);
+    std::vector<float> adv(m.items.size());
+    for (size_t k = 0; k < m.items.size(); ++k) adv[k] = glyphs.advance(m.items[k]);
     const std::vector<Item>& items = m.items;
-    std::vector<float> adv(items.size());
-    for (size_t k = 0; k < items.size(); ++k) adv[k] = glyphs.advance(items[k]);
 
     // Lines: breaks at line feeds; when wrapping, before the word that would cross the right edge
     // (or before the character, for a word longer than the line).
@@ -282,7 +284,7 @@ bool TextGenerator::populate(std::string_view text, const TextGenerationSettings
             if (it.placeholder) {
                 x0 = pen, x1 = pen + it.quadWidth, y0 = baseline, y1 = baseline + it.size;
             } else {
-                const Font::Glyph& g = font.glyph(it.cp);
+                const Font::Glyph& g = it.glyph ? *it.glyph : font.glyph(it.cp);
                 const float s = font.scale(it.size);
                 x0 = pen + g.x0 * s, x1 = pen + g.x1 * s + (it.bold ? it.size * kBoldWiden : 0);
                 y0 = baseline + g.y0 * s, y1 = baseline + g.y1 * s;

@@ -32,8 +32,11 @@ std::string Png() {
         px[i * 4 + 3] = (i % 16) < 8 ? 255 : 0;
     }
     std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
-                           &out, 16, 8, 4, px, 16 * 4);
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size);
+        },
+        &out, 16, 8, 4, px, 16 * 4);
     return out;
 }
 
@@ -178,7 +181,8 @@ TEST_F(InterfaceGraphicsTemplateTest, BadValuesAreReportedAndLeaveDefaults) {
 }
 
 TEST_F(InterfaceGraphicsTemplateTest, ADamagedFontAssetFailsAloneWithItsReason) {
-    Src("bundles.json", R"({"assetsFolder": "GameResources/", "bundles": [{"name": "fonts", "files": ["GameResources/fonts/"]}]})");
+    Src("bundles.json",
+        R"({"assetsFolder": "GameResources/", "bundles": [{"name": "fonts", "files": ["GameResources/fonts/"]}]})");
     Src("GameResources/fonts/broken.ttf", "not a font");
     Src("GameResources/fonts/good.ttf", FixtureFontBytes());
     BundlePacker::Result r = BundlePacker::Pack(src(), out());
