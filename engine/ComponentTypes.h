@@ -85,7 +85,7 @@ public:
     static void remove(std::string_view typeName);
 
     // The engine's own types, registered before any other: "Camera", "FishEyeFilter", "Canvas",
-    // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
+    // "CanvasGroup" and the interface types below (see docs/formats.md for their properties). "RectTransform" is no component
     // type: the template reader makes it the object's transform.
     static std::vector<std::pair<std::string, Factory>> engineTypes();
     // The interface graphics: "Graphic", "Image", "RawImage", "Text", "Mask", "RectMask" (part of
