@@ -209,15 +209,20 @@ void Image::addTiled(VertexHelper& vh, const Rect& r, const Vector4& uv) const {
         addSimple(vh, r, uv);
         return;
     }
-    const float count = std::ceil(r.width / tw) * std::ceil(r.height / th);
-    if (count > kMaxTiles) {
-        const float k = std::sqrt(count / kMaxTiles);
-        tw *= k, th *= k;
+    // Too many tiles grow them (both ways alike) until they fit. Counted rather than stepped, so a
+    // far-off rect cannot stall the loop on float rounding.
+    double cols = std::ceil(double(r.width) / tw), rowsD = std::ceil(double(r.height) / th);
+    while (cols * rowsD > kMaxTiles) {
+        tw *= 1.5f, th *= 1.5f;
+        cols = std::ceil(double(r.width) / tw), rowsD = std::ceil(double(r.height) / th);
     }
-    for (float y = r.y; y < r.y + r.height; y += th) {
+    const int columns = static_cast<int>(cols), rows = static_cast<int>(rowsD);
+    for (int j = 0; j < rows; ++j) {
+        const float y = r.y + th * static_cast<float>(j);
         const float y1 = std::min(y + th, r.y + r.height);
         const float v1 = uv.y + (uv.w - uv.y) * (y1 - y) / th;
-        for (float x = r.x; x < r.x + r.width; x += tw) {
+        for (int i = 0; i < columns; ++i) {
+            const float x = r.x + tw * static_cast<float>(i);
             const float x1 = std::min(x + tw, r.x + r.width);
             const float u1 = uv.x + (uv.z - uv.x) * (x1 - x) / tw;
             addRectQuad(vh, x, y, x1, y1, {uv.x, uv.y, u1, v1});

@@ -258,7 +258,9 @@ bool TextGenerator::populate(std::string_view text, const TextGenerationSettings
 
     const Vector2 size = st.extents;
     const float left = -st.pivot.x * size.x, bottom = -st.pivot.y * size.y, top = bottom + size.y;
-    const int col = static_cast<int>(st.alignment) % 3, row = static_cast<int>(st.alignment) / 3;
+    // A code outside 0..8 (settings are plain data) reads as upper left.
+    const int code = static_cast<int>(st.alignment) <= 8 ? static_cast<int>(st.alignment) : 0;
+    const int col = code % 3, row = code / 3;
     static const float share[3] = {0.0f, 0.5f, 1.0f};
     float lineTop = top - (size.y - total) * share[row];
 
