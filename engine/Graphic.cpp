@@ -104,7 +104,6 @@ void Graphic::setMaterialDirty() {
 
 void Graphic::rebuild() {
     if (verticesDirty_) {
-        verticesDirty_ = false;
         VertexHelper vh;
         try {
             populateMesh(vh);
@@ -122,6 +121,9 @@ void Graphic::rebuild() {
         }
         vh.fillMesh(mesh_);
         ++meshVersion_;
+        // Cleared after the build: a graphic that marks itself while building (a text swapping in
+        // the text it lays out) is not rebuilt again for it.
+        verticesDirty_ = false;
     }
     // Nothing renders: the material needs no preparation beyond clearing its mark.
     materialDirty_ = false;

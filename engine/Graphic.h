@@ -62,7 +62,8 @@ public:
     bool materialDirty() const { return materialDirty_; }
 
     // Rebuilds what is dirty now: the mesh (populateMesh, then every enabled mesh modifier on the
-    // object in component order) and the material. Clears the flags.
+    // object in component order) and the material. Clears the flags afterwards, so marks the
+    // graphic sets on itself while it builds are dropped.
     void rebuild();
     // The mesh of the last rebuild.
     const GraphicMesh& mesh() const { return mesh_; }

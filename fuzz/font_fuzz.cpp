@@ -49,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.font = font;
     s.extents = {300, 300};
     TextGenerator g;
-    g.populate("The quick <b>brown</b> fox \xE2\x80\x94 <size=40>jumps</size> \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80", s);
+    g.populate(
+        "The quick <b>brown</b> fox \xE2\x80\x94 <size=40>jumps</size> \xE4\xBD\xA0\xE5\xA5\xBD "
+        "\xF0\x9F\x98\x80",
+        s);
     Object::destroyImmediate(font);
     return 0;
 }

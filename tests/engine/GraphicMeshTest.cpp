@@ -108,6 +108,19 @@ public:
     }
 };
 
+// A graphic that changes its own settings while it builds (as a text that swaps in the text it
+// lays out).
+class SelfMarking : public Graphic {
+public:
+    std::string_view typeName() const override { return "SelfMarking"; }
+    int builds = 0;
+    void populateMesh(VertexHelper& vh) override {
+        ++builds;
+        setColor(Color(0, 0, static_cast<float>(builds) / 10, 1));
+        Graphic::populateMesh(vh);
+    }
+};
+
 class GraphicMeshTest : public EngineTest {
 protected:
     SceneObject* canvas = nullptr;
@@ -218,6 +231,15 @@ TEST_F(GraphicMeshTest, ARebuildThatDirtiesAnotherGraphicIsFollowedInTheSameUpda
     EXPECT_FALSE(target->verticesDirty());
     EXPECT_EQ(target->mesh().vertices[0].color, Color32(0, 255, 0, 255));
     EXPECT_EQ(CanvasUpdate::queuedCount(), 0u);
+}
+
+TEST_F(GraphicMeshTest, MarksAGraphicSetsOnItselfWhileBuildingAreDropped) {
+    auto* g = Box("self", 10, 10)->add<SelfMarking>();
+    FrameLoop::step(0.02f);
+    EXPECT_EQ(g->builds, 1);
+    EXPECT_FALSE(g->verticesDirty());
+    FrameLoop::step(0.02f);
+    EXPECT_EQ(g->builds, 1);
 }
 
 TEST_F(GraphicMeshTest, MaterialsAndTheWhiteTexture) {
