@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,10 +86,24 @@ public:
     static void remove(std::string_view typeName);
 
     // The engine's own types, registered before any other: "Camera", "FishEyeFilter", "Canvas",
-    // "CanvasGroup" and the interface types below (see docs/formats.md for their properties). "RectTransform" is no component
+    // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
     // type: the template reader makes it the object's transform.
     static std::vector<std::pair<std::string, Factory>> engineTypes();
-    // The interface graphics: "Graphic", "Image", "RawImage", "Text", "Mask", "RectMask" (part of
-    // engineTypes()).
+    // The animation types ("LegacyAnimation"), part of engineTypes (ComponentTypesAnimation.cpp).
+    static std::vector<std::pair<std::string, Factory>> animationTypes();
+    // The interface graphics ("Graphic", "Image", "RawImage", "Text", "Mask", "RectMask"), part of
+    // engineTypes (ComponentTypesInterface.cpp).
     static std::vector<std::pair<std::string, Factory>> interfaceTypes();
+
+    // Warns about every property of bag that the type does not know or that has the wrong kind
+    // (integers serve for numbers) and answers the bag without them.
+    struct KnownProperty {
+        const char* name;
+        TemplatePropertyType type;
+    };
+    static PropertyBag checkedProperties(const char* type, const PropertyBag& bag,
+                                         std::initializer_list<KnownProperty> known);
+
+private:
+    static std::vector<std::pair<std::string, Factory>> engineCoreTypes();
 };

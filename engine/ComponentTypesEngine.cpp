@@ -11,14 +11,51 @@
 #include "engine/FishEyeFilter.h"
 #include "engine/Light.h"
 #include "engine/PostProcessing.h"
-#include "engine/PropertyChecks.h"
 #include "engine/SceneObject.h"
 
 namespace {
 
 using Type = TemplatePropertyType;
-using PropertyChecks::applyEnabled;
-using PropertyChecks::checked;
+
+using Known = ComponentTypes::KnownProperty;
+
+const char* kindName(Type t) {
+    switch (t) {
+        case Type::Bool:
+            return "a bool";
+        case Type::Int:
+            return "an integer";
+        case Type::Float:
+            return "a number";
+        case Type::String:
+            return "a text";
+        case Type::Vector:
+            return "a vector";
+        case Type::ObjectRef:
+            return "an object reference";
+        case Type::AssetRef:
+            return "an asset reference";
+        case Type::ObjectRefList:
+            return "a list of object references";
+        case Type::StringList:
+            return "a list of texts";
+    }
+    return "a value";
+}
+
+// Whether a stored value serves for the wanted kind (integers serve for numbers).
+bool fits(Type have, Type want) {
+    return have == want || (want == Type::Float && have == Type::Int);
+}
+
+PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
+    return ComponentTypes::checkedProperties(type, bag, known);
+}
+
+template <class T>
+void applyEnabled(T& c, const PropertyBag& bag) {
+    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
+}
 
 std::unique_ptr<Component> makeCamera(const PropertyBag& raw, const TemplateContext&) {
     const PropertyBag bag = checked("Camera", raw,
@@ -163,15 +200,38 @@ std::unique_ptr<Component> makePostProcessVolume(const PropertyBag& raw, const T
 
 }  // namespace
 
+PropertyBag ComponentTypes::checkedProperties(const char* type, const PropertyBag& bag,
+                                              std::initializer_list<KnownProperty> known) {
+    PropertyBag out;
+    for (const TemplateProperty& p : bag.items) {
+        const Known* hit = nullptr;
+        for (const Known& candidate : known)
+            if (p.name == candidate.name) hit = &candidate;
+        if (!hit) {
+            EngineLog::warning(std::string(type) + " has no property \"" + p.name + "\"; ignored");
+        } else if (!fits(p.type, hit->type)) {
+            EngineLog::warning(std::string(type) + " property \"" + p.name + "\" must be " +
+                               kindName(hit->type) + "; the default is kept");
+        } else {
+            out.items.push_back(p);
+        }
+    }
+    return out;
+}
+
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineTypes() {
-    std::vector<std::pair<std::string, ComponentTypes::Factory>> types = {
-        {std::string(Camera::kTypeName), makeCamera},
-        {std::string(FishEyeFilter::kTypeName), makeFishEyeFilter},
-        {std::string(Light::kTypeName), makeLight},
-        {std::string(Canvas::kTypeName), makeCanvas},
-        {std::string(CanvasGroup::kTypeName), makeCanvasGroup},
-        {std::string(PostProcessLayer::kTypeName), makePostProcessLayer},
-        {std::string(PostProcessVolume::kTypeName), makePostProcessVolume}};
+    auto types = engineCoreTypes();
+    for (auto& t : animationTypes()) types.push_back(std::move(t));
     for (auto& t : interfaceTypes()) types.push_back(std::move(t));
     return types;
+}
+
+std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineCoreTypes() {
+    return {{std::string(Camera::kTypeName), makeCamera},
+            {std::string(FishEyeFilter::kTypeName), makeFishEyeFilter},
+            {std::string(Light::kTypeName), makeLight},
+            {std::string(Canvas::kTypeName), makeCanvas},
+            {std::string(CanvasGroup::kTypeName), makeCanvasGroup},
+            {std::string(PostProcessLayer::kTypeName), makePostProcessLayer},
+            {std::string(PostProcessVolume::kTypeName), makePostProcessVolume}};
 }

@@ -1,6 +1,7 @@
 // The interface graphics as templates carry them (properties in docs/formats.md). Asset references
 // name a sprite atlas, texture, font or material in the template's bundle or another open one; one
 // that does not resolve to an asset of the right kind is reported and nothing is set.
+#include <initializer_list>
 #include <string>
 
 #include "engine/ComponentTypes.h"
@@ -10,7 +11,6 @@
 #include "engine/Image.h"
 #include "engine/Mask.h"
 #include "engine/Material.h"
-#include "engine/PropertyChecks.h"
 #include "engine/RawImage.h"
 #include "engine/SpriteAtlas.h"
 #include "engine/Text.h"
@@ -19,8 +19,16 @@
 namespace {
 
 using Type = TemplatePropertyType;
-using PropertyChecks::applyEnabled;
-using PropertyChecks::checked;
+using Known = ComponentTypes::KnownProperty;
+
+PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
+    return ComponentTypes::checkedProperties(type, bag, known);
+}
+
+template <class T>
+void applyEnabled(T& c, const PropertyBag& bag) {
+    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
+}
 
 // The asset a reference names, of kind T; null (and a warning) when it names none or another kind.
 template <class T>
