@@ -89,6 +89,9 @@ public:
     // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
     // type: the template reader makes it the object's transform.
     static std::vector<std::pair<std::string, Factory>> engineTypes();
+    // The collider, physics, navigation and audio types, part of engineTypes
+    // (ComponentTypesPhysics.cpp).
+    static std::vector<std::pair<std::string, Factory>> physicsTypes();
     // The animation types ("LegacyAnimation"), part of engineTypes (ComponentTypesAnimation.cpp).
     static std::vector<std::pair<std::string, Factory>> animationTypes();
     // The interface graphics ("Graphic", "Image", "RawImage", "Text", "Mask", "RectMask"), part of

@@ -221,6 +221,7 @@ PropertyBag ComponentTypes::checkedProperties(const char* type, const PropertyBa
 
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineTypes() {
     auto types = engineCoreTypes();
+    for (auto& t : physicsTypes()) types.push_back(std::move(t));
     for (auto& t : animationTypes()) types.push_back(std::move(t));
     for (auto& t : interfaceTypes()) types.push_back(std::move(t));
     return types;

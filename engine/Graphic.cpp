@@ -165,10 +165,7 @@ Camera* Graphic::eventCamera() const {
 
 bool Graphic::screenPointToLocal(const Vector2& screenPoint, Vector2& local) const {
     RectTransform* rt = rectTransform();
-    if (!rt) return false;
-    if (Camera* cam = eventCamera())
-        return rt->rayToLocalPoint(cam->screenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0)), local);
-    return rt->screenPointToLocalPoint(screenPoint, local);
+    return rt && rt->screenPointToLocalPoint(screenPoint, eventCamera(), local);
 }
 
 Graphic* MeshModifier::graphic() const {

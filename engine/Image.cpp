@@ -336,8 +336,8 @@ bool Image::spritePixelAt(const Vector2& local, Vector2& pixel) const {
     return std::isfinite(pixel.x) && std::isfinite(pixel.y);
 }
 
-bool Image::acceptsRaycast(const Vector2& screenPoint) const {
-    if (!MaskableGraphic::acceptsRaycast(screenPoint)) return false;
+bool Image::acceptsRaycast(const Vector2& screenPoint, const Camera* eventCamera) const {
+    if (!MaskableGraphic::acceptsRaycast(screenPoint, eventCamera)) return false;
     if (alphaHitThreshold_ <= 0) return true;
     if (alphaHitThreshold_ > 1) return false;
     Sprite* s = activeSprite();
@@ -349,7 +349,9 @@ bool Image::acceptsRaycast(const Vector2& screenPoint) const {
         return true;
     }
     Vector2 local, px;
-    if (!screenPointToLocal(screenPoint, local) || !spritePixelAt(local, px)) return false;
+    RectTransform* rt = rectTransform();
+    if (!rt || !rt->screenPointToLocalPoint(screenPoint, eventCamera, local) || !spritePixelAt(local, px))
+        return false;
     const Rect sr = s->rect();
     const int x = std::clamp(MathUtil::floorToInt(sr.x + px.x), MathUtil::floorToInt(sr.x),
                              std::max(MathUtil::floorToInt(sr.x), MathUtil::ceilToInt(sr.x + sr.width) - 1));

@@ -62,7 +62,7 @@ public:
 
     Texture2D* mainTexture() const override;
     void populateMesh(VertexHelper& vh) override;
-    bool acceptsRaycast(const Vector2& screenPoint) const override;
+    bool acceptsRaycast(const Vector2& screenPoint, const Camera* eventCamera) const override;
 
 private:
     void addSimple(VertexHelper& vh, const Rect& r, const Vector4& uv) const;

@@ -22,7 +22,9 @@ public:
     // Whether a screen point falls outside an enabled Mask or RectMask above.
     bool isClippedAt(const Vector2& screenPoint) const;
 
-    bool acceptsRaycast(const Vector2& screenPoint) const override { return !isClippedAt(screenPoint); }
+    bool acceptsRaycast(const Vector2& screenPoint, const Camera*) const override {
+        return !isClippedAt(screenPoint);
+    }
 
 private:
     bool maskable_ = true;

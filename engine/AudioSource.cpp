@@ -1,0 +1,38 @@
+#include "engine/AudioSource.h"
+
+#include <cmath>
+
+#include "engine/EngineLog.h"
+#include "engine/MathUtil.h"
+#include "engine/SceneObject.h"
+
+void AudioSource::setVolume(float v) {
+    if (std::isnan(v)) {
+        EngineLog::error("AudioSource volume NaN is refused");
+        return;
+    }
+    volume_ = MathUtil::clamp01(v);
+}
+
+void AudioSource::setSpatialBlend(float v) {
+    if (std::isnan(v)) return;
+    spatialBlend_ = MathUtil::clamp01(v);
+}
+
+void AudioSource::play() {
+    if (!isActiveAndEnabled()) return;
+    if (!clip()) {
+        EngineLog::warning("AudioSource on \"" + (sceneObject() ? sceneObject()->name() : std::string()) +
+                           "\" has no clip to play");
+        return;
+    }
+    playing_ = true;
+    paused_ = false;
+}
+
+void AudioSource::onEnabled() {
+    // Plays on its first enabling only, as a source wakes once.
+    if (awoken_) return;
+    awoken_ = true;
+    if (playOnAwake_ && clip()) play();
+}
