@@ -13,6 +13,8 @@
 #include "engine/Font.h"
 #include "engine/MainThread.h"
 #include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshCodec.h"
 #include "engine/SceneObject.h"
 #include "engine/Shader.h"
 #include "engine/SpriteAtlas.h"
@@ -262,6 +264,10 @@ Object* AssetBundle::build(const BundleEntry& e, const std::string& payload, std
             std::string type = r.str();
             if (!r.ok()) break;
             return new DataAsset(objName, std::move(type), std::string(r.take(r.remaining())));
+        }
+        case AssetKind::Mesh: {
+            std::unique_ptr<Mesh> m = MeshCodec::decode(objName, payload, &why);
+            return m.release();
         }
         case AssetKind::Shader: {
             std::string name = r.str();

@@ -28,7 +28,8 @@ enum class AssetKind : uint8_t {
     Scene = 8,
     Manifest = 9,
     Data = 10,
-    Font = 11,
+    Mesh = 11,
+    Font = 12,
 };
 
 struct BundleEntry {

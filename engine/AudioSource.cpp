@@ -6,6 +6,16 @@
 #include "engine/MathUtil.h"
 #include "engine/SceneObject.h"
 
+AudioSource::AudioSource(const AudioSource& o)
+    : Behaviour(o),
+      clip_(o.clip_),
+      volume_(o.volume_),
+      pitch_(o.pitch_),
+      loop_(o.loop_),
+      mute_(o.mute_),
+      playOnAwake_(o.playOnAwake_),
+      spatialBlend_(o.spatialBlend_) {}
+
 void AudioSource::setVolume(float v) {
     if (std::isnan(v)) {
         EngineLog::error("AudioSource volume NaN is refused");

@@ -12,6 +12,10 @@ class AudioSource : public Behaviour {
     ENGINE_COMPONENT(AudioSource)
     ENGINE_CLONEABLE(AudioSource)
 public:
+    AudioSource() = default;
+    // A copy takes the settings; it is not playing and wakes on its own.
+    AudioSource(const AudioSource& other);
+
     // Held weakly: a destroyed clip reads null.
     AudioClip* clip() const { return clip_.get(); }
     void setClip(AudioClip* c) { clip_.reset(c); }

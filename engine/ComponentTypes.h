@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -89,11 +90,18 @@ public:
     // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
     // type: the template reader makes it the object's transform.
     static std::vector<std::pair<std::string, Factory>> engineTypes();
-    // The collider, physics, navigation and audio types, part of engineTypes
-    // (ComponentTypesPhysics.cpp).
-    static std::vector<std::pair<std::string, Factory>> physicsTypes();
     // The animation types ("LegacyAnimation"), part of engineTypes (ComponentTypesAnimation.cpp).
     static std::vector<std::pair<std::string, Factory>> animationTypes();
+    // The renderer family, part of engineTypes(): "MeshHolder", "MeshRenderer",
+    // "SkinnedMeshRenderer" (engine/ComponentTypesRender.cpp).
+    static std::vector<std::pair<std::string, Factory>> renderTypes();
+    // The collider, physics, navigation and audio types (ComponentTypesPhysics.cpp), with the
+    // particle system and the particle, trail and line renderers (ComponentTypesParticles.cpp),
+    // part of engineTypes.
+    static std::vector<std::pair<std::string, Factory>> physicsTypes();
+    static std::vector<std::pair<std::string, Factory>> particleTypes();
+    // The interface controls and the event system (ComponentTypesWidgets.cpp).
+    static std::vector<std::pair<std::string, Factory>> widgetTypes();
     // The interface graphics ("Graphic", "Image", "RawImage", "Text", "Mask", "RectMask"), part of
     // engineTypes (ComponentTypesInterface.cpp).
     static std::vector<std::pair<std::string, Factory>> interfaceTypes();
@@ -106,6 +114,7 @@ public:
     };
     static PropertyBag checkedProperties(const char* type, const PropertyBag& bag,
                                          std::initializer_list<KnownProperty> known);
+    static PropertyBag checkedProperties(const char* type, const PropertyBag& bag, std::span<const KnownProperty> known);
 
 private:
     static std::vector<std::pair<std::string, Factory>> engineCoreTypes();

@@ -69,14 +69,14 @@ std::unique_ptr<Component> makeCapsule(const PropertyBag& raw, const TemplateCon
 
 std::unique_ptr<Component> makeMeshCollider(const PropertyBag& raw, const TemplateContext& ctx) {
     const PropertyBag bag = ComponentTypes::checkedProperties(
-        "MeshCollider", raw, {{"enabled", Type::Bool}, {"sharedMesh", Type::AssetRef}});
+        "MeshCollider", raw, {{"enabled", Type::Bool}, {"mesh", Type::AssetRef}});
     auto c = std::make_unique<MeshCollider>();
     applyEnabled(*c, bag);
-    if (bag.find("sharedMesh")) {
-        Object* o = ctx.asset(bag, "sharedMesh");
+    if (bag.find("mesh")) {
+        Object* o = ctx.asset(bag, "mesh");
         auto* mesh = dynamic_cast<Mesh*>(o);
         if (!mesh)
-            EngineLog::warning("MeshCollider mesh \"" + bag.getString("sharedMesh") +
+            EngineLog::warning("MeshCollider mesh \"" + bag.getString("mesh") +
                                (o ? "\" is no mesh" : "\" is not found") + "; none is set");
         c->setSharedMesh(mesh);
     }
@@ -247,15 +247,18 @@ std::unique_ptr<Component> makeAudioListener(const PropertyBag& raw, const Templ
 }  // namespace
 
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::physicsTypes() {
-    return {{std::string(BoxCollider::kTypeName), makeBox},
-            {std::string(SphereCollider::kTypeName), makeSphere},
-            {std::string(CapsuleCollider::kTypeName), makeCapsule},
-            {std::string(MeshCollider::kTypeName), makeMeshCollider},
-            {std::string(PolygonCollider2D::kTypeName), makePolygon},
-            {std::string(Rigidbody::kTypeName), makeRigidbody},
-            {std::string(CharacterController::kTypeName), makeController},
-            {std::string(NavigationAgent::kTypeName), makeAgent},
-            {std::string(NavigationObstacle::kTypeName), makeObstacle},
-            {std::string(AudioSource::kTypeName), makeAudioSource},
-            {std::string(AudioListener::kTypeName), makeAudioListener}};
+    std::vector<std::pair<std::string, Factory>> types = {
+        {std::string(BoxCollider::kTypeName), makeBox},
+        {std::string(SphereCollider::kTypeName), makeSphere},
+        {std::string(CapsuleCollider::kTypeName), makeCapsule},
+        {std::string(MeshCollider::kTypeName), makeMeshCollider},
+        {std::string(PolygonCollider2D::kTypeName), makePolygon},
+        {std::string(Rigidbody::kTypeName), makeRigidbody},
+        {std::string(CharacterController::kTypeName), makeController},
+        {std::string(NavigationAgent::kTypeName), makeAgent},
+        {std::string(NavigationObstacle::kTypeName), makeObstacle},
+        {std::string(AudioSource::kTypeName), makeAudioSource},
+        {std::string(AudioListener::kTypeName), makeAudioListener}};
+    for (auto& t : particleTypes()) types.push_back(std::move(t));
+    return types;
 }

@@ -15,6 +15,7 @@
 #include "engine/Object.h"
 #include "engine/Preferences.h"
 #include "engine/Routine.h"
+#include "engine/ScreenCapture.h"
 #include "engine/Time.h"
 #include "engine/TimeState.h"
 
@@ -118,6 +119,7 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
     ComponentLifecycle::late().forEachHook("late", [](Component* c) { c->onLateFrame(); });
     CanvasUpdate::rebuildDirty();
     Routines::resumeEndOfFrame();
+    ScreenCapture::flush();
     Object::flushDestroys();
     g_inFrame = false;
     if (Application::quitRequested()) {

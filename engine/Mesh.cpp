@@ -1,6 +1,7 @@
 #include "engine/Mesh.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/EngineLog.h"
 
@@ -16,10 +17,15 @@ void reject(const Mesh& m, const std::string& why) {
 
 const std::vector<Vector2> kNoUV;
 const std::vector<int32_t> kNoTriangles;
+uint64_t g_layoutStamp = 0;
 
 }  // namespace
 
-Mesh::Mesh(std::string name) : Object(std::move(name)) {}
+Mesh::Mesh(std::string name) : Object(std::move(name)), layout_(++g_layoutStamp) {}
+
+void Mesh::touchLayout() {
+    layout_ = ++g_layoutStamp;
+}
 
 bool Mesh::attributeFits(size_t n, const char* what) const {
     if (n == 0 || n == vertices_.size()) return true;
@@ -29,11 +35,14 @@ bool Mesh::attributeFits(size_t n, const char* what) const {
 }
 
 bool Mesh::setVertices(std::vector<Vector3> v) {
+    float largest = 0;
     for (size_t i = 0; i < v.size(); ++i) {
         if (!finite(v[i])) {
             reject(*this, "vertex " + std::to_string(i) + " is not a finite position");
             return false;
         }
+        largest =
+            std::fmax(largest, std::fmax(std::fabs(v[i].x), std::fmax(std::fabs(v[i].y), std::fabs(v[i].z))));
     }
     for (const auto& sub : subMeshes_) {
         for (int32_t idx : sub) {
@@ -46,11 +55,13 @@ bool Mesh::setVertices(std::vector<Vector3> v) {
     }
     const size_t n = v.size();
     vertices_ = std::move(v);
+    largest_ = largest;
+    touchLayout();
     if (normals_.size() != n) normals_.clear();
     for (auto& uv : uv_)
         if (uv.size() != n) uv.clear();
     if (colors_.size() != n) colors_.clear();
-    if (boneWeights_.size() != n) boneWeights_.clear();
+    if (boneWeights_.size() != n) dropBoneWeights();
     return true;
 }
 
@@ -71,12 +82,14 @@ bool Mesh::setUV(int channel, std::vector<Vector2> uv) {
     }
     if (!attributeFits(uv.size(), "UV set")) return false;
     uv_[channel] = std::move(uv);
+    touchLayout();
     return true;
 }
 
 bool Mesh::setColors(std::vector<Color> c) {
     if (!attributeFits(c.size(), "colours")) return false;
     colors_ = std::move(c);
+    touchLayout();
     return true;
 }
 
@@ -90,29 +103,48 @@ bool Mesh::setBoneWeights(std::vector<BoneWeight> w) {
             }
         }
     }
-    for (BoneWeight& bw : w) {
+    std::vector<BoneWeight> skin(w.size());
+    int32_t top = -1;
+    for (size_t i = 0; i < w.size(); ++i) {
+        BoneWeight& out = skin[i];
         float sum = 0;
-        for (float& x : bw.weight) {
-            if (!std::isfinite(x) || x < 0) x = 0;
-            sum += x;
+        for (int k = 0; k < 4; ++k) {
+            const float x = w[i].weight[k];
+            out.weight[k] = std::isfinite(x) && x > 0 ? x : 0.0f;
+            out.boneIndex[k] = out.weight[k] > 0 ? w[i].boneIndex[k] + 1 : 0;
+            sum += out.weight[k];
         }
-        if (sum > 0 && sum != 1.0f)
-            for (float& x : bw.weight) x /= sum;
+        if (sum <= 0) {
+            out = BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}};
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            out.weight[k] /= sum;
+            if (out.boneIndex[k] - 1 > top) top = out.boneIndex[k] - 1;
+        }
+        // Falling weight, so fewer-bone skinning takes the strongest influences (insertion sort).
+        for (int a = 1; a < 4; ++a) {
+            for (int b = a; b > 0 && out.weight[b] > out.weight[b - 1]; --b) {
+                std::swap(out.weight[b], out.weight[b - 1]);
+                std::swap(out.boneIndex[b], out.boneIndex[b - 1]);
+            }
+        }
     }
     boneWeights_ = std::move(w);
+    skin_ = std::move(skin);
+    requiredBones_ = top + 1;
     return true;
 }
 
-int Mesh::requiredBoneCount() const {
-    int32_t top = -1;
-    for (const BoneWeight& bw : boneWeights_)
-        for (int k = 0; k < 4; ++k)
-            if (bw.weight[k] > 0 && bw.boneIndex[k] > top) top = bw.boneIndex[k];
-    return top + 1;
+void Mesh::dropBoneWeights() {
+    boneWeights_.clear();
+    skin_.clear();
+    requiredBones_ = 0;
 }
 
 void Mesh::setSubMeshCount(int n) {
     subMeshes_.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    touchLayout();
 }
 
 const std::vector<int32_t>& Mesh::triangles(int subMesh) const {
@@ -147,6 +179,7 @@ bool Mesh::setTriangles(std::vector<int32_t> indices, int subMesh) {
     if (static_cast<size_t>(subMesh) >= subMeshes_.size())
         subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
     subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
+    touchLayout();
     return true;
 }
 
@@ -155,21 +188,29 @@ void Mesh::recalculateBounds() {
         bounds_ = Bounds();
         return;
     }
+    // Plain comparisons: positions are finite (setVertices and the bake refuse others), and
+    // fmin/fmax calls would cost more than the rest of a bake.
     Vector3 mn = vertices_[0], mx = vertices_[0];
     for (const Vector3& v : vertices_) {
-        mn = Vector3::min(mn, v);
-        mx = Vector3::max(mx, v);
+        mn.x = v.x < mn.x ? v.x : mn.x;
+        mn.y = v.y < mn.y ? v.y : mn.y;
+        mn.z = v.z < mn.z ? v.z : mn.z;
+        mx.x = v.x > mx.x ? v.x : mx.x;
+        mx.y = v.y > mx.y ? v.y : mx.y;
+        mx.z = v.z > mx.z ? v.z : mx.z;
     }
     bounds_.setMinMax(mn, mx);
 }
 
 void Mesh::clear() {
     vertices_.clear();
+    largest_ = 0;
     normals_.clear();
     for (auto& uv : uv_) uv.clear();
     colors_.clear();
-    boneWeights_.clear();
+    dropBoneWeights();
     bindPoses_.clear();
     subMeshes_.assign(1, {});
     bounds_ = Bounds();
+    touchLayout();
 }

@@ -35,6 +35,8 @@ public:
     // Rejects non-finite positions, and fewer vertices than the triangles index. Attributes whose
     // length no longer matches the new vertex count are dropped (they described other vertices).
     bool setVertices(std::vector<Vector3> v);
+    // The largest magnitude of any vertex coordinate (0 without vertices).
+    float largestCoordinate() const { return largest_; }
 
     // Attributes: empty, or exactly one entry per vertex (anything else is rejected).
     const std::vector<Vector3>& normals() const { return normals_; }
@@ -45,14 +47,19 @@ public:
     const std::vector<Color>& colors() const { return colors_; }
     bool setColors(std::vector<Color> c);
 
-    // Bone weights are stored as given except for one documented clamp: negative and non-finite
-    // weights become 0, and each vertex's weights are scaled to sum to 1 (a vertex whose weights
-    // are all 0 stays unskinned: the bake keeps its bind-space position). Negative bone indices
-    // are rejected.
+    // Bone weights are stored as given (negative bone indices are rejected). Skinning reads them
+    // through one documented clamp, kept alongside (see skinInfluences): negative and non-finite
+    // weights count as 0, each vertex's weights are scaled to sum to 1, and a vertex whose weights
+    // are all 0 stays unskinned (the bake keeps its mesh-space position).
     const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
     bool setBoneWeights(std::vector<BoneWeight> w);
-    // How many bones the weights reach: the highest index with a non-zero weight, plus one.
-    int requiredBoneCount() const;
+    // How many bones the weights reach: the highest index with a weight above 0, plus one.
+    int requiredBoneCount() const { return requiredBones_; }
+    // The weights as skinning uses them: per vertex, influences sorted by falling weight and
+    // summing to 1, bone indices raised by one; index 0 with weight 0 marks an unused influence,
+    // and an unskinned vertex has index 0 with weight 1 (the skinning matrices put the identity
+    // at index 0). Empty when the mesh has no weights.
+    const std::vector<BoneWeight>& skinInfluences() const { return skin_; }
     const std::vector<Matrix4x4>& bindPoses() const { return bindPoses_; }
     void setBindPoses(std::vector<Matrix4x4> p) { bindPoses_ = std::move(p); }
 
@@ -76,13 +83,22 @@ public:
     void clear();
 
 private:
+    friend class SkinnedMeshRenderer;  // writes a baked pose straight into the arrays
+    void dropBoneWeights();
+    void touchLayout();
     bool attributeFits(size_t n, const char* what) const;
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_[kUVSets];
     std::vector<Color> colors_;
     std::vector<BoneWeight> boneWeights_;
+    std::vector<BoneWeight> skin_;
+    int requiredBones_ = 0;
     std::vector<Matrix4x4> bindPoses_;
     std::vector<std::vector<int32_t>> subMeshes_{1};
     Bounds bounds_;
+    float largest_ = 0;
+    // Stamp of the UVs, colours and triangles, new (unique across meshes) on every change of
+    // them; equal stamps mean equal data, so a bake can skip copying what the target has.
+    uint64_t layout_;
 };

@@ -5,40 +5,29 @@
 
 #include "engine/Transform.h"
 
-void MeshCollider::setSharedMesh(Mesh* m) {
-    mesh_.reset(m);
-    refresh();
-}
-
-void MeshCollider::refresh() const {
-    seen_ = false;
-    if (const Mesh* m = mesh_.get()) localBounds(*m);
-}
-
-const Bounds& MeshCollider::localBounds(const Mesh& m) const {
+Bounds MeshCollider::localBounds(const Mesh& m) {
     const auto& v = m.vertices();
-    if (seen_ && seenVertices_ == v.data() && seenCount_ == v.size()) return local_;
-    if (v.empty()) {
-        local_ = Bounds();
-    } else {
-        Vector3 lo = v[0], hi = v[0];
-        for (const Vector3& p : v) {
-            lo = Vector3::min(lo, p);
-            hi = Vector3::max(hi, p);
-        }
-        local_.setMinMax(lo, hi);
+    if (v.empty()) return Bounds();
+    // Plain comparisons: vertices are finite (the mesh refuses others), so no NaN rule is needed.
+    Vector3 lo = v[0], hi = v[0];
+    for (const Vector3& p : v) {
+        lo.x = p.x < lo.x ? p.x : lo.x;
+        lo.y = p.y < lo.y ? p.y : lo.y;
+        lo.z = p.z < lo.z ? p.z : lo.z;
+        hi.x = p.x > hi.x ? p.x : hi.x;
+        hi.y = p.y > hi.y ? p.y : hi.y;
+        hi.z = p.z > hi.z ? p.z : hi.z;
     }
-    seenVertices_ = v.data();
-    seenCount_ = v.size();
-    seen_ = true;
-    return local_;
+    Bounds b;
+    b.setMinMax(lo, hi);
+    return b;
 }
 
 Bounds MeshCollider::bounds() const {
     const Mesh* m = mesh_.get();
     const Transform* t = transform();
     if (!m) return Bounds(t ? t->position() : Vector3::zero(), Vector3::zero());
-    const Bounds& b = localBounds(*m);
+    const Bounds b = localBounds(*m);
     if (!t) return b;
     const Matrix4x4& w = t->localToWorldMatrix();
     // The box around the eight moved corners.
@@ -61,6 +50,23 @@ bool MeshCollider::intersectRay(const Ray& ray, float maxDistance, RaycastHit& h
         const Matrix4x4& inv = t->worldToLocalMatrix();
         o = inv.multiplyPoint3x4(ray.origin);
         d = inv.multiplyVector(ray.direction);
+    }
+    // The box around the vertices, in local space where it is tight, rules most rays out.
+    {
+        const Bounds box = localBounds(*m);
+        const Vector3 lo = box.min(), hi = box.max();
+        float tEnter = 0.0f, tExit = maxDistance;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-20f) {
+                if (o[i] < lo[i] || o[i] > hi[i]) return false;
+                continue;
+            }
+            float t0 = (lo[i] - o[i]) / d[i], t1 = (hi[i] - o[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            tEnter = std::max(tEnter, t0);
+            tExit = std::min(tExit, t1);
+            if (tEnter > tExit) return false;
+        }
     }
     const auto& v = m->vertices();
     float best = maxDistance;
@@ -104,6 +110,7 @@ bool MeshCollider::intersectRay(const Ray& ray, float maxDistance, RaycastHit& h
 bool MeshCollider::overlapsSphere(const Vector3& center, float radius) const {
     const Mesh* m = mesh_.get();
     if (!m) return false;
+    if (bounds().sqrDistance(center) > radius * radius) return false;
     const Transform* t = transform();
     const auto& v = m->vertices();
     const float r2 = radius * radius;

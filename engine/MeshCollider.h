@@ -1,7 +1,7 @@
 // A collider shaped by a mesh's triangles (every sub-mesh), in the object's local space, hit from
-// both sides. Queries read the mesh's vertices and triangles as they are at the call; the box
-// around the vertices is worked out when the mesh is set and again whenever the mesh's arrays were
-// replaced (call refresh() after editing a mesh in place to be sure).
+// both sides. Queries read the mesh's vertices and triangles as they are at the call (a mesh
+// re-baked in place is seen at once); the box around the vertices, which lets queries skip the
+// triangles, is worked out at each query too.
 #pragma once
 
 #include <cstddef>
@@ -16,19 +16,13 @@ class MeshCollider : public Collider {
 public:
     // Held weakly: a destroyed mesh reads null and the collider is hit by nothing.
     Mesh* sharedMesh() const { return mesh_.get(); }
-    void setSharedMesh(Mesh* m);
-    void refresh() const;
+    void setSharedMesh(Mesh* m) { mesh_.reset(m); }
 
     Bounds bounds() const override;
     bool intersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     bool overlapsSphere(const Vector3& center, float radius) const override;
 
 private:
-    // The local box, worked out again when the mesh's vertex array changed.
-    const Bounds& localBounds(const Mesh& m) const;
+    static Bounds localBounds(const Mesh& m);
     WeakRef<Mesh> mesh_;
-    mutable Bounds local_;
-    mutable const void* seenVertices_ = nullptr;
-    mutable size_t seenCount_ = 0;
-    mutable bool seen_ = false;
 };

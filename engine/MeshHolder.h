@@ -1,7 +1,9 @@
 // Holds the mesh a mesh renderer draws. Like a renderer's materials: sharedMesh() is the mesh as
-// given (an asset, possibly shared), mesh() replaces it once by a copy of this holder's own, which
-// dies with the holder. A copy of the holder shares the mesh, not the copy.
+// given (an asset, possibly shared), mesh() replaces it once by a copy of this holder's own; the
+// copies die with the holder.
 #pragma once
+
+#include <vector>
 
 #include "engine/Component.h"
 
@@ -12,7 +14,9 @@ class MeshHolder : public Component {
     ENGINE_CLONEABLE(MeshHolder)
 public:
     MeshHolder() = default;
-    MeshHolder(const MeshHolder& other) : Component(other), shared_(other.shared_) {}
+    // Shares the mesh; a mesh that is the source's own copy is copied at once (it dies with the
+    // source).
+    MeshHolder(const MeshHolder& other);
     ~MeshHolder() override;
 
     Mesh* sharedMesh() const { return shared_.get(); }
@@ -24,5 +28,5 @@ public:
 
 private:
     WeakRef<Mesh> shared_;
-    WeakRef<Mesh> copy_;
+    std::vector<WeakRef<Mesh>> copies_;  // made by this holder; they die with it
 };

@@ -6,7 +6,6 @@
 
 #include "engine/EngineLog.h"
 #include "engine/MathUtil.h"
-#include "engine/Random.h"
 #include "engine/Time.h"
 
 // ---- Main module checks ----
@@ -49,6 +48,15 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       force_(o.force_),
       color_(o.color_) {}
 
+float ParticleSystem::random() {
+    // xorshift32, seeded from the creation sequence on first use.
+    if (randomState_ == 0) randomState_ = static_cast<uint32_t>(sequence() * 2654435761u) | 1u;
+    randomState_ ^= randomState_ << 13;
+    randomState_ ^= randomState_ >> 17;
+    randomState_ ^= randomState_ << 5;
+    return static_cast<float>(randomState_ >> 8) / 16777216.0f;
+}
+
 int ParticleSystem::particleCount() const {
     int n = 0;
     for (const Cohort& c : cohorts_) n += c.count;
@@ -83,7 +91,7 @@ void ParticleSystem::play() {
     emitting_ = true;
     time_ = 0.0f;
     rateCarry_ = 0.0;
-    delayLeft_ = std::max(0.0f, main_.startDelay.evaluate(0.0f, Random::value()));
+    delayLeft_ = std::max(0.0f, main_.startDelay.evaluate(0.0f, random()));
     if (std::isnan(delayLeft_)) delayLeft_ = 0.0f;
 }
 
@@ -135,7 +143,7 @@ void ParticleSystem::onFrame() {
 void ParticleSystem::emitSpan(float from, float to) {
     if (!emission_.enabled || !(to > from)) return;
     const float duration = main_.duration();
-    const double rate = emission_.rateOverTime.evaluate((from + to) * 0.5f / duration, Random::value());
+    const double rate = emission_.rateOverTime.evaluate((from + to) * 0.5f / duration, random());
     if (rate > 0.0) {
         rateCarry_ += rate * static_cast<double>(to - from);
         const double whole = std::floor(rateCarry_);
@@ -150,7 +158,7 @@ void ParticleSystem::emitSpan(float from, float to) {
         double last = std::ceil((to - b.time) / interval) - 1.0;
         if (b.cycleCount > 0) last = std::min(last, static_cast<double>(b.cycleCount) - 1.0);
         if (last < first) continue;
-        const float each = b.count.evaluate(from / duration, Random::value());
+        const float each = b.count.evaluate(from / duration, random());
         if (!(each >= 0.5f)) continue;
         const double total = (last - first + 1.0) * std::floor(static_cast<double>(each) + 0.5);
         addParticles(static_cast<int>(std::min(total, 1e9)));
@@ -175,13 +183,18 @@ void ParticleSystem::advance(float seconds) {
         // Cycles that end longer than a lifetime before the step's end leave nothing alive.
         const float longest = std::max(main_.startLifetime.maxValue(), 0.0f);
         if (main_.loop && dt > 2.0f * duration + longest) {
-            const float skipped = std::floor((dt - longest) / duration) - 1.0f;
-            dt -= skipped * duration;
+            // Whole cycles are skipped, so the phase within the cycle stays.
+            const double rest = std::fmod(static_cast<double>(dt) - longest, static_cast<double>(duration));
+            dt = static_cast<float>(longest + duration + rest);
         }
+        // Long steps run in pieces (at most about a thousand), so that what was emitted early in
+        // the step has aged by the time the step ends.
+        const float piece = std::max(0.1f, dt / 1000.0f);
         while (dt > 0.0f && emitting_) {
             const float toEnd = duration - time_;
-            const bool reachesEnd = dt >= toEnd;
-            const float step = reachesEnd ? toEnd : dt;
+            const float want = std::min(dt, piece);
+            const bool reachesEnd = want >= toEnd;
+            const float step = reachesEnd ? toEnd : want;
             const size_t before = cohorts_.size();
             emitSpan(time_, time_ + step);
             dt -= step;

@@ -89,6 +89,9 @@ private:
     void emitSpan(float from, float to);
     void addParticles(int count);
     float lifetimeNow() const;
+    // The system's own random numbers in [0, 1), so particles never draw from the engine's
+    // shared sequence that game code may rely on.
+    float random();
 
     ParticleMainModule main_;
     ParticleEmissionModule emission_;
@@ -105,4 +108,5 @@ private:
     float delayLeft_ = 0.0f;
     double rateCarry_ = 0.0;
     std::vector<Cohort> cohorts_;
+    uint32_t randomState_ = 0;
 };

@@ -36,10 +36,7 @@ template <class F>
 void eachHit(const Ray& ray, float maxDistance, int32_t layerMask, F&& f) {
     for (Collider* c : live()) {
         if (!onMask(c, layerMask)) continue;
-        // The box around the shape rules most colliders out cheaply.
-        const Bounds b = c->bounds();
-        float enter;
-        if (!b.intersectRay(ray, enter) || enter > maxDistance) continue;
+        // Each shape rules itself out as cheaply as it can (meshes test their box first).
         RaycastHit h;
         if (!c->intersectRay(ray, maxDistance, h)) continue;
         h.collider = c;
@@ -122,9 +119,7 @@ bool Physics::checkSphere(const Vector3& center, float radius, int32_t layerMask
     if (!(radius >= 0.0f) || !std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z))
         return false;
     for (Collider* c : live()) {
-        if (!onMask(c, layerMask)) continue;
-        if (c->bounds().sqrDistance(center) > radius * radius) continue;
-        if (c->overlapsSphere(center, radius)) return true;
+        if (onMask(c, layerMask) && c->overlapsSphere(center, radius)) return true;
     }
     return false;
 }

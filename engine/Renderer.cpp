@@ -10,7 +10,18 @@ Renderer::Renderer(const Renderer& other)
       shadowCasting_(other.shadowCasting_),
       receiveShadows_(other.receiveShadows_),
       lightmapIndex_(other.lightmapIndex_),
-      lightmapScaleOffset_(other.lightmapScaleOffset_) {}
+      lightmapScaleOffset_(other.lightmapScaleOffset_) {
+    // A slot holding the source's own copy gets its own copy now: the source's dies with the
+    // source, and sharing it would let a tint on one reach the other.
+    for (WeakRef<Material>& slot : slots_) {
+        Material* m = slot.get();
+        if (!other.ownsMaterial(m)) continue;
+        auto* copy = new Material(*m);
+        copy->clearWriteLog();
+        copies_.emplace_back(copy);
+        slot = copy;
+    }
+}
 
 Renderer::~Renderer() {
     for (const WeakRef<Material>& c : copies_) Object::destroyImmediate(c.get());
@@ -78,11 +89,7 @@ void Renderer::setMaterials(const std::vector<Material*>& ms) {
     setSharedMaterials(ms);
 }
 
-Bounds Renderer::bounds() const {
-    const Bounds local = localBounds();
-    const Transform* t = transform();
-    if (!t) return local;
-    const Matrix4x4& m = t->localToWorldMatrix();
+Bounds Renderer::transformBounds(const Bounds& local, const Matrix4x4& m) {
     const Vector3 mn = local.min(), mx = local.max();
     Bounds out(m.multiplyPoint3x4(mn), Vector3::zero());
     for (int i = 1; i < 8; ++i) {
@@ -90,4 +97,9 @@ Bounds Renderer::bounds() const {
         out.encapsulate(m.multiplyPoint3x4(corner));
     }
     return out;
+}
+
+Bounds Renderer::bounds() const {
+    const Transform* t = transform();
+    return t ? transformBounds(localBounds(), t->localToWorldMatrix()) : localBounds();
 }

@@ -6,7 +6,8 @@
 // slot's own material (material(), materials()) replaces a shared material by a copy that belongs
 // to this renderer, once; later asks answer the same copy. Writes to that copy reach neither the
 // shared material nor any other renderer. The copies die with the renderer. A copy of a renderer
-// (template copies) shares the same slots but none of the copies: it makes its own on first ask.
+// (template copies) shares the shared slots and makes its own on first ask; a slot holding the
+// source's own copy is copied at once (the source's copy dies with the source).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "engine/Bounds.h"
 #include "engine/Component.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Vector4.h"
 
 class Material;
@@ -66,6 +68,8 @@ public:
 
 protected:
     Renderer(const Renderer& other);
+    // The box around b's eight corners moved by m.
+    static Bounds transformBounds(const Bounds& b, const Matrix4x4& m);
 
 private:
     Material* ownCopy(size_t slot);

@@ -83,14 +83,22 @@ TEST_F(MeshTest, BoneWeightsAreClampedAndNormalised) {
     w[2] = {{2, 5, 0, 0}, {nan, 0.5f, 0, 0}};  // NaN weight
     w[3] = {{7, 0, 0, 0}, {0, 0, 0, 0}};       // unskinned: all zero
     ASSERT_TRUE(m->setBoneWeights(w));
-    const auto& got = m->boneWeights();
+    // Stored as given...
+    EXPECT_FLOAT_EQ(m->boneWeights()[0].weight[0], 2.0f);
+    EXPECT_FLOAT_EQ(m->boneWeights()[1].weight[1], -1.0f);
+    // ...and read by skinning clamped, normalised, strongest first, indices raised by one.
+    const auto& got = m->skinInfluences();
     EXPECT_FLOAT_EQ(got[0].weight[0], 0.5f);
     EXPECT_FLOAT_EQ(got[0].weight[1], 0.5f);
+    EXPECT_EQ(got[1].boneIndex[0], 1);
     EXPECT_FLOAT_EQ(got[1].weight[0], 1.0f);
     EXPECT_FLOAT_EQ(got[1].weight[1], 0.0f);
-    EXPECT_FLOAT_EQ(got[2].weight[0], 0.0f);
-    EXPECT_FLOAT_EQ(got[2].weight[1], 1.0f);
-    EXPECT_FLOAT_EQ(got[3].weight[0], 0.0f);
+    EXPECT_EQ(got[1].boneIndex[1], 0);
+    EXPECT_EQ(got[2].boneIndex[0], 6);
+    EXPECT_FLOAT_EQ(got[2].weight[0], 1.0f);
+    // All zero: unskinned (index 0, the identity).
+    EXPECT_EQ(got[3].boneIndex[0], 0);
+    EXPECT_FLOAT_EQ(got[3].weight[0], 1.0f);
     // Bone 7 carries no weight, bone 5 does.
     EXPECT_EQ(m->requiredBoneCount(), 6);
     Object::destroyImmediate(m);

@@ -1,5 +1,9 @@
 // Colliders, bodies, navigation and audio components carried by a template through a real bundle,
 // and kept by copies of it.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +21,12 @@
 #include "engine/TemplateCodec.h"
 #include "engine/Transform.h"
 #include "tests/engine/EngineFixture.h"
+#include "tools/lib-bundlepack/BundlePacker.h"
 #include "tools/lib-bundlepack/BundleWriter.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TemplateProperty P(std::string name, bool b) {
     TemplateProperty p;
@@ -73,6 +80,10 @@ TemplateProperty Asset(std::string name, std::string s) {
 
 class PhysicsTemplateTest : public EngineTest {
 protected:
+    void TearDown() override {
+        if (bundle_) bundle_->unload(true);
+        EngineTest::TearDown();
+    }
     // One child per component type under a root, packed as a template into a bundle and loaded.
     SceneObject* LoadFromBundle(std::vector<TemplateNode::Component> components) {
         TemplateNode root;
@@ -200,39 +211,56 @@ TEST_F(PhysicsTemplateTest, EveryTypeKeepsItsValuesThroughABundleAndACopy) {
     EXPECT_EQ(log.count(LogType::Warning), 0u);
 }
 
-TEST_F(PhysicsTemplateTest, MeshCollidersFindTheirMeshByName) {
-    Mesh* mesh = new Mesh("baked");
-    ASSERT_TRUE(mesh->setVertices({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}}));
-    ASSERT_TRUE(mesh->setTriangles({0, 1, 2}));
+TEST_F(PhysicsTemplateTest, MeshCollidersFindTheirMeshInTheBundle) {
+    // Packed from sources: a mesh asset and a template whose collider names it.
+    const fs::path dir = fs::temp_directory_path() / ("physics-template-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto src = [&](const std::string& rel, const std::string& text) {
+        fs::create_directories((dir / "src" / rel).parent_path());
+        std::ofstream(dir / "src" / rel, std::ios::binary) << text;
+    };
+    src("bundles.json", R"({"bundles":[{"name":"units","files":["units/"]}]})");
+    src("units/baked.mesh", R"({"vertices":[[-1,-1,0],[1,-1,0],[0,1,0]],"triangles":[0,1,2]})");
+    src("units/collider.prefab",
+        R"({"position":[0,0,5],"components":[{"type":"MeshCollider","mesh":{"asset":"units/baked.mesh"}}]})");
+    const auto packed = BundlePacker::Pack((dir / "src").string(), (dir / "out").string());
+    ASSERT_TRUE(packed.ok) << packed.error;
+    std::string error;
+    bundle_ = AssetBundle::openFile((dir / "out" / "assetbundle" / "units.assetbundle").string(), &error);
+    fs::remove_all(dir);
+    ASSERT_TRUE(bundle_) << error;
+    auto* tpl = bundle_->loadAsset<SceneObject>("assets/units/collider.prefab");
+    ASSERT_NE(tpl, nullptr);
+    Mesh* mesh = tpl->get<MeshCollider>()->sharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh, bundle_->loadAsset<Mesh>("assets/units/baked.mesh"));
+    EXPECT_EQ(mesh->vertexCount(), 3);
+    SceneObject* copy = SceneObject::copy(tpl);
+    EXPECT_EQ(copy->get<MeshCollider>()->sharedMesh(), mesh);  // meshes are shared, not copied
+    std::vector<RaycastHit> hits = Physics::raycastAll(Ray({0, 0, 0}, Vector3::forward()));
+    ASSERT_EQ(hits.size(), 1u);  // the template rests inactive; only the copy is live
+    EXPECT_EQ(hits[0].collider, copy->get<MeshCollider>());
+    EXPECT_FLOAT_EQ(hits[0].distance, 5.0f);
+    EXPECT_EQ(hits[0].triangleIndex, 0);
+
+    // A name that resolves to nothing, or to something else, is reported and leaves no mesh.
     TemplateNode root;
-    root.name = "collider";
-    root.position[2] = 5;
-    root.components.push_back({"MeshCollider", {Asset("sharedMesh", "assets/baked.mesh")}});
-    TemplateNode missing;
-    missing.name = "missing";
-    missing.components.push_back({"MeshCollider", {Asset("sharedMesh", "assets/none.mesh")}});
-    root.children.push_back(missing);
+    root.name = "missing";
+    root.components.push_back({"MeshCollider", {Asset("mesh", "assets/none.mesh")}});
+    TemplateNode other;
+    other.name = "other";
+    other.components.push_back({"MeshCollider", {Asset("mesh", "assets/units/collider.prefab")}});
+    root.children.push_back(other);
     std::vector<SceneObject*> out;
     std::string why;
     ASSERT_TRUE(TemplateCodec::decode(
         AssetEncode::Template({root}), nullptr,
-        [&](const std::string& name) -> Object* { return name == "assets/baked.mesh" ? mesh : nullptr; }, out,
-        &why))
+        [&](const std::string& name) { return bundle_->loadAsset(name); }, out, &why))
         << why;
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0]->get<MeshCollider>()->sharedMesh(), mesh);
+    EXPECT_EQ(out[0]->get<MeshCollider>()->sharedMesh(), nullptr);
     EXPECT_EQ(out[0]->transform()->child(0)->sceneObject()->get<MeshCollider>()->sharedMesh(), nullptr);
-    EXPECT_TRUE(log.contains(LogType::Warning, "assets/none.mesh"));
-    SceneObject* copy = SceneObject::copy(out[0]);
-    EXPECT_EQ(copy->get<MeshCollider>()->sharedMesh(), mesh);  // meshes are shared, not copied
-    // Decoded at the scene root, the original is live as well: equal distances keep the order in
-    // which the colliders became live.
-    std::vector<RaycastHit> hits = Physics::raycastAll(Ray({0, 0, 0}, Vector3::forward()));
-    ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[0].collider, out[0]->get<MeshCollider>());
-    EXPECT_EQ(hits[1].collider, copy->get<MeshCollider>());
-    EXPECT_FLOAT_EQ(hits[1].distance, 5.0f);
-    Object::destroyImmediate(mesh);
+    EXPECT_TRUE(log.contains(LogType::Warning, "\"assets/none.mesh\" is not found"));
+    EXPECT_TRUE(log.contains(LogType::Warning, "\"assets/units/collider.prefab\" is no mesh"));
 }
 
 TEST_F(PhysicsTemplateTest, BadValuesAreReportedAndDefaultsKept) {

@@ -17,6 +17,11 @@ protected:
         shared = new Material("body", shader);
         shared->setColor("_Color", Color::white());
     }
+    void TearDown() override {
+        Object::destroyImmediate(shared);
+        Object::destroyImmediate(shader);
+        EngineTest::TearDown();
+    }
     Shader* shader = nullptr;
     Material* shared = nullptr;
 };
@@ -81,6 +86,13 @@ TEST_F(RendererTest, TemplateCopiesTintApart) {
     EXPECT_EQ(shared->getColor("_Color"), Color::white());
     EXPECT_NE(ra->material(), rb->material());
     EXPECT_NE(ra->material(), r->material());
+
+    // A copy outlives the template whose own material it started from, untouched.
+    SceneObject* c = SceneObject::copy(tmpl);
+    Object::destroyImmediate(tmpl);
+    auto* rc = c->get<MeshRenderer>();
+    ASSERT_NE(rc->sharedMaterial(), nullptr);
+    EXPECT_EQ(rc->sharedMaterial()->getColor("_Color"), Color::blue());
 }
 
 TEST_F(RendererTest, EnabledAndBoundsFollowTheHeldMeshAndTransform) {
@@ -106,6 +118,13 @@ TEST_F(RendererTest, EnabledAndBoundsFollowTheHeldMeshAndTransform) {
     EXPECT_EQ(holder->mesh(), own);
     own->setBounds(Bounds());
     EXPECT_EQ(mesh->bounds().center, Vector3(0, 1, 0));
+    // A copy of the object gets a copy of the holder's own mesh, which survives the original.
+    SceneObject* twin = SceneObject::copy(o);
+    Mesh* twinMesh = twin->get<MeshHolder>()->sharedMesh();
+    ASSERT_NE(twinMesh, nullptr);
+    EXPECT_NE(twinMesh, own);
+    Object::destroyImmediate(o);
+    EXPECT_EQ(twin->get<MeshHolder>()->sharedMesh(), twinMesh);
     Object::destroyImmediate(mesh);
 }
 

@@ -91,6 +91,10 @@ TEST_F(UnitKindsTest, AudioSourcesPlayOnTheirFirstEnablingAndStopWhenDisabled) {
     EXPECT_FALSE(s->isPlaying());
     s->play();
     EXPECT_TRUE(s->isPlaying());
+    s->setPlayOnAwake(false);
+    SceneObject* copy = SceneObject::copy(o);
+    EXPECT_FALSE(copy->get<AudioSource>()->isPlaying());  // the playing state is not copied
+    EXPECT_EQ(copy->get<AudioSource>()->clip(), clip);
     s->setVolume(3);
     EXPECT_EQ(s->volume(), 1.0f);
     s->setVolume(std::nanf(""));
