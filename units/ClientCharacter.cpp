@@ -21,11 +21,14 @@ ClientCharacter::ClientCharacter() {
     // by OnInit for every use, the parts made here are kept and emptied.
     m_sMoveCtrl = std::make_unique<Saroq::VGamePlayerMoveCtrl>(this);
     m_MoveMgr = std::make_unique<Saroq::MoveManager>();  // client steering
+    m_MoveMgr->SetPartOwner(this);
     m_reportValues = std::make_unique<LuaUnitValues>();
     // ---- statuses and timed actions ----
     statusMgr = std::make_unique<PlayerStatusMgr>(this);
     m_actionQueue = std::make_unique<CActionQueue>();
     m_simulateQueue = std::make_unique<CActionQueue>();
+    m_actionQueue->SetPartOwner(this);
+    m_simulateQueue->SetPartOwner(this);
     // ---- end of statuses and timed actions ----
 }
 

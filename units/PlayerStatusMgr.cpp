@@ -33,6 +33,7 @@ uint32_t ElapsedSince(uint32_t now, uint64_t start) {
 }  // namespace
 
 PlayerStatusMgr::PlayerStatusMgr(ClientCharacter* parent) : m_pParentPlayer(parent) {
+    SetPartOwner(parent);
     if (s_patch.IsPatched(kCtor)) [[unlikely]]
         s_patch.Call(kCtor, this);
 }

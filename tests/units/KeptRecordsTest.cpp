@@ -2,6 +2,8 @@
 // ended, also when the record serves another use, and after the pools freed it.
 #include <gtest/gtest.h>
 
+#include "battle/MoveBindings.h"
+#include "battle/MoveHandlerBindings.h"
 #include "tests/units/ClientCharacterFixture.h"
 #include "units/SPlayerStatusDataOfClient.h"
 #include "units/StatusActionBindings.h"
@@ -13,6 +15,8 @@ protected:
     void SetUp() override {
         ClientCharacterFixture::SetUp();
         StatusActionBindings::Bind(env);
+        MoveBindings::Bind(env);
+        MoveHandlerBindings::Bind(env);
     }
     void TearDown() override {
         SPlayerStatusDataOfClient::ClearAllData();
@@ -61,6 +65,41 @@ TEST_F(KeptRecords, AUnitHandedToAReplacementReadsNilAfterItsRelease) {
     taken.clear();  // freed next, with its pool
     ClassObjPoolBase::Dispose();
     EXPECT_EQ(Eval("keptUnit.ID"), "nil");
+}
+
+TEST_F(KeptRecords, TheUnitsOwnPartsReadNilWithTheUseTheyWereTakenIn) {
+    // Parts a unit owns for its whole life serve the next unit of the same record: a script that
+    // kept them must not reach the next unit's statuses, queues or movement through them.
+    env.DoString(R"lua(
+        parts = {":GetStatusMgr()", ":GetActionQueue()", ":GetSimulateActionQueue()", ":GetMoveMgr()",
+                 ":GetMoveCtrl()", ":GetMoveCtrl():GetSkipMgr()", ":GetMoveCtrl():GetAssaultMgr()"}
+        function keep(unit)
+            kept = {}
+            for i, get in ipairs(parts) do kept[i] = load("local u = ...; return u" .. get)(unit) end
+        end
+        function alive()
+            local n = 0
+            for i = 1, #parts do
+                if kept[i] ~= nil and not tostring(kept[i]):find("destroyed") then n = n + 1 end
+            end
+            return n
+        end
+    )lua");
+    ClientCharacter* u = Take();
+    u->SetID(41);
+    env.GetGlobalFunction("keep").Call(u);
+    EXPECT_EQ(env.DoStringResult<int>("return alive()"), 7);
+    u->Release();
+    ClientCharacter* v = Take();
+    ASSERT_EQ(v, u);  // the same record, and the same parts, now another unit's
+    v->SetID(42);
+    EXPECT_EQ(env.DoStringResult<int>("return alive()"), 0);
+    EXPECT_EQ(Eval("kept[1]"), "PlayerStatusMgr: destroyed");
+    EXPECT_THROW(env.DoString("kept[2]:Clear()"), LuaException);
+    v->Release();
+    taken.clear();  // freed next, with its pool
+    ClassObjPoolBase::Dispose();
+    EXPECT_EQ(env.DoStringResult<int>("return alive()"), 0);
 }
 
 }  // namespace
