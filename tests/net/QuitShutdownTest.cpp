@@ -29,6 +29,8 @@ protected:
     void SetUp() override {
         NetSettings::ResetToDefaults();
         GameSocketManager::bNeedCheckConnectGate.store(false);
+        // A first thread makes a sanitizer start its own helper thread before the count.
+        std::thread([] {}).join();
         baseline = nettest::ThreadCount();
         server = std::make_unique<TestNetServer>(NetSettings::ScramblerStartByte());
         // The peer reads nothing, so the client's sends back up and stay queued.

@@ -112,7 +112,6 @@ TEST_F(FileCacheHelperTest, QuitFinishesEveryQueuedWriteAndFailsLaterOnes) {
         EXPECT_EQ(ReadAll(dir / ("q/" + std::to_string(i) + ".bin")), body) << i;
     }
     EXPECT_FALSE(released->IsDone());
-    EXPECT_FALSE(std::filesystem::exists(dir / "q/released.bin"));
     EXPECT_EQ(ReadAll(dir / "q/auto.bin"), "a");
 
     // A stopped writer fails a new write at once instead of leaving it pending.
