@@ -1,6 +1,7 @@
 #include "core/PooledClassObject.h"
 
 #include "core/Logger.h"
+#include "engine/MainThread.h"
 
 void PooledClassObject::Release() {
     if (holder != nullptr && usingSeq == 0) {
@@ -16,6 +17,7 @@ void ClassObjPoolBase::AddInstance(ClassObjPoolBase* pool) {
 }
 
 void ClassObjPoolBase::Dispose() {
+    ASSERT_MAIN_THREAD("ClassObjPoolBase::Dispose");
     // By index: a record's Dispose may create another pool, which is then disposed too.
     for (size_t i = 0; i < instanceList.size(); ++i) instanceList[i]->OnDispose();
     instanceList.clear();

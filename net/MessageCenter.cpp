@@ -85,7 +85,8 @@ std::vector<Callback_NetMessage_Handle> MessageCenter::GetNetMessageHandlers(int
 
 void MessageCenter::PostMessage(sEvent_NetMessageData event, int index) {
     std::lock_guard<std::recursive_mutex> lock(s_lock);
-    if (NetMessageProcesser* p = Instance()->GetProcesser(index))
+    MessageCenter* hub = ExistingInstance();  // receive threads: made by the sockets' Init
+    if (NetMessageProcesser* p = hub ? hub->GetProcesser(index) : nullptr)
         p->_netMessageDataQueue.push_back(std::move(event));
 }
 
