@@ -32,7 +32,7 @@ struct LuaStack<SpatialVector> {
     static SpatialVector Get(lua_State* L, int idx) { return {LuaStack<Vector3>::Get(L, idx)}; }
     static bool Is(lua_State* L, int idx) {
         if (lua_type(L, idx) != LUA_TTABLE) return false;
-        const bool hasZ = lua_getfield(L, idx, "z") != LUA_TNIL;
+        const bool hasZ = LuaDetail::GetField(L, idx, "z") != LUA_TNIL;
         lua_pop(L, 1);
         return hasZ;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,4 +89,18 @@ public:
     // "CanvasGroup" (see docs/formats.md for their properties). "RectTransform" is no component
     // type: the template reader makes it the object's transform.
     static std::vector<std::pair<std::string, Factory>> engineTypes();
+    // The animation types ("LegacyAnimation"), part of engineTypes (ComponentTypesAnimation.cpp).
+    static std::vector<std::pair<std::string, Factory>> animationTypes();
+
+    // Warns about every property of bag that the type does not know or that has the wrong kind
+    // (integers serve for numbers) and answers the bag without them.
+    struct KnownProperty {
+        const char* name;
+        TemplatePropertyType type;
+    };
+    static PropertyBag checkedProperties(const char* type, const PropertyBag& bag,
+                                         std::initializer_list<KnownProperty> known);
+
+private:
+    static std::vector<std::pair<std::string, Factory>> engineCoreTypes();
 };

@@ -17,10 +17,7 @@ namespace {
 
 using Type = TemplatePropertyType;
 
-struct Known {
-    const char* name;
-    Type type;
-};
+using Known = ComponentTypes::KnownProperty;
 
 const char* kindName(Type t) {
     switch (t) {
@@ -51,24 +48,8 @@ bool fits(Type have, Type want) {
     return have == want || (want == Type::Float && have == Type::Int);
 }
 
-// Warns about every property the type does not know or that has the wrong kind; answers the bag
-// without them, so the getters below see only good values.
 PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
-    PropertyBag out;
-    for (const TemplateProperty& p : bag.items) {
-        const Known* k = nullptr;
-        for (const Known& candidate : known)
-            if (p.name == candidate.name) k = &candidate;
-        if (!k) {
-            EngineLog::warning(std::string(type) + " has no property \"" + p.name + "\"; ignored");
-        } else if (!fits(p.type, k->type)) {
-            EngineLog::warning(std::string(type) + " property \"" + p.name + "\" must be " +
-                               kindName(k->type) + "; the default is kept");
-        } else {
-            out.items.push_back(p);
-        }
-    }
-    return out;
+    return ComponentTypes::checkedProperties(type, bag, known);
 }
 
 template <class T>
@@ -219,7 +200,32 @@ std::unique_ptr<Component> makePostProcessVolume(const PropertyBag& raw, const T
 
 }  // namespace
 
+PropertyBag ComponentTypes::checkedProperties(const char* type, const PropertyBag& bag,
+                                              std::initializer_list<KnownProperty> known) {
+    PropertyBag out;
+    for (const TemplateProperty& p : bag.items) {
+        const Known* hit = nullptr;
+        for (const Known& candidate : known)
+            if (p.name == candidate.name) hit = &candidate;
+        if (!hit) {
+            EngineLog::warning(std::string(type) + " has no property \"" + p.name + "\"; ignored");
+        } else if (!fits(p.type, hit->type)) {
+            EngineLog::warning(std::string(type) + " property \"" + p.name + "\" must be " +
+                               kindName(hit->type) + "; the default is kept");
+        } else {
+            out.items.push_back(p);
+        }
+    }
+    return out;
+}
+
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineTypes() {
+    auto types = engineCoreTypes();
+    for (auto& t : animationTypes()) types.push_back(std::move(t));
+    return types;
+}
+
+std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineCoreTypes() {
     return {{std::string(Camera::kTypeName), makeCamera},
             {std::string(FishEyeFilter::kTypeName), makeFishEyeFilter},
             {std::string(Light::kTypeName), makeLight},

@@ -1,13 +1,15 @@
 #pragma once
 // Engine value types in Lua: plain tables with the component names ({x =, y =, z =} for
 // vectors, {r =, g =, b =, a =} for colours). Reading accepts any table; a missing component
-// keeps the type's default (w = 1 for a quaternion), nil gives the default value.
+// keeps the type's default (w = 1 for a quaternion), nil gives the default value. Components are
+// read with LuaDetail::GetField, so an __index that raises is a script error, never a jump.
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "engine/Vector4.h"
+#include "lua/LuaEnv.h"
 #include "lua/LuaStack.h"
 
 namespace LuaDetail {
@@ -28,7 +30,7 @@ struct FloatFields {
         if (t != LUA_TTABLE) ThrowType(L, idx, "table");
         idx = lua_absindex(L, idx);
         for (size_t i = 0; i < N; ++i) {
-            lua_getfield(L, idx, names[i]);
+            GetField(L, idx, names[i]);
             if (!lua_isnil(L, -1)) {
                 try {
                     v.*members[i] = static_cast<float>(ToNumber(L, -1));
@@ -109,7 +111,7 @@ struct LuaStack<Matrix4x4> {
             for (int c = 0; c < 4; ++c) {
                 name[1] = static_cast<char>('0' + r);
                 name[2] = static_cast<char>('0' + c);
-                lua_getfield(L, idx, name);
+                LuaDetail::GetField(L, idx, name);
                 if (!lua_isnil(L, -1)) {
                     try {
                         m(r, c) = static_cast<float>(LuaDetail::ToNumber(L, -1));

@@ -1,5 +1,8 @@
 #include "lua/LuaEnv.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "lua/LuaFunction.h"
 #include "lua/LuaPatch.h"
 
@@ -35,6 +38,59 @@ int ProtectedGetGlobal(lua_State* L) {
     lua_pushvalue(L, 1);
     lua_gettable(L, -2);
     return 1;
+}
+
+// (value, name as light userdata) -> value[name], metamethods included.
+int ProtectedGetField(lua_State* L) {
+    lua_getfield(L, 1, static_cast<const char*>(lua_touserdata(L, 2)));
+    return 1;
+}
+
+// Lua's warnings, as the standard state has them: off until a script sends "@on", then written to
+// the error stream (pieces of one warning joined).
+void Warn(void* ud, const char* msg, int tocont) {
+    auto* st = static_cast<LuaEnvState*>(ud);
+    if (!st->warnContinues && !tocont && msg[0] == '@') {
+        if (std::string_view(msg) == "@on") st->warnOn = true;
+        if (std::string_view(msg) == "@off") st->warnOn = false;
+        return;
+    }
+    if (st->warnOn) {
+        if (!st->warnContinues) std::fputs("Lua warning: ", stderr);
+        std::fputs(msg, stderr);
+        if (!tocont) std::fputs("\n", stderr);
+    }
+    st->warnContinues = tocont != 0;
+}
+
+// Every state's allocator: counts what the state holds and keeps its limit. A failure is answered
+// to Lua as usual (a memory error the script can catch), except inside a native body, where Lua's
+// jump would skip native destructors: there the program ends with a clear line.
+void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
+    auto* st = static_cast<LuaEnvState*>(ud);
+    const size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        st->memoryInUse -= old;
+        return nullptr;
+    }
+    const bool grows = nsize > old;
+    void* p = nullptr;
+    if (!grows || st->memoryLimit == 0 || st->memoryInUse - old + nsize <= st->memoryLimit)
+        p = std::realloc(ptr, nsize);
+    if (!p) {
+        if (!grows) return ptr;  // Lua counts on shrinking never failing: keep the larger block
+        if (st->inNativeBody) {
+            std::fputs(
+                "LuaBridge: out of memory inside a native call; a Lua error cannot cross "
+                "native frames, so the program ends\n",
+                stderr);
+            std::abort();
+        }
+        return nullptr;
+    }
+    st->memoryInUse = st->memoryInUse - old + nsize;
+    return p;
 }
 
 }  // namespace
@@ -79,6 +135,27 @@ int MessageHandler(lua_State* L) {
     return 1;
 }
 
+int GetField(lua_State* L, int idx, const char* name) {
+    idx = lua_absindex(L, idx);
+    if (lua_type(L, idx) == LUA_TTABLE && !lua_getmetatable(L, idx))
+        return lua_getfield(L, idx, name);              // no metatable: a raw read, no script runs
+    if (lua_type(L, idx) == LUA_TTABLE) lua_pop(L, 1);  // the metatable
+    if (!lua_checkstack(L, 4)) throw LuaException(std::string("stack overflow reading field '") + name + "'");
+    const int handler = lua_gettop(L) + 1;
+    lua_pushcfunction(L, &MessageHandler);
+    lua_pushcfunction(L, &ProtectedGetField);
+    lua_pushvalue(L, idx);
+    lua_pushlightuserdata(L, const_cast<char*>(name));
+    const int status = RunProtected(LuaEnvState::From(L), L, 2, 1, handler);
+    if (status != LUA_OK) {
+        LuaException e = TakeError(L, status);
+        lua_settop(L, handler - 1);
+        throw e;
+    }
+    lua_remove(L, handler);
+    return lua_type(L, -1);
+}
+
 LuaException TakeError(lua_State* L, int status) {
     std::string message;
     if (status == LUA_ERRMEM)
@@ -98,8 +175,14 @@ LuaException TakeError(lua_State* L, int status) {
 }  // namespace LuaDetail
 
 LuaEnv::LuaEnv() : m_state(std::make_shared<LuaEnvState>()) {
-    lua_State* L = luaL_newstate();
+    lua_State* L = lua_newstate(&Allocate, m_state.get());
     if (!L) throw LuaException("cannot create a Lua state");
+    lua_atpanic(L, [](lua_State* L) -> int {
+        const char* msg = lua_tostring(L, -1);
+        std::fprintf(stderr, "LuaBridge: unprotected Lua error: %s\n", msg ? msg : "(not a string)");
+        return 0;  // Lua then aborts
+    });
+    lua_setwarnf(L, &Warn, m_state.get());
     m_state->L = L;
     m_state->env = this;
     *static_cast<LuaEnvState**>(lua_getextraspace(L)) = m_state.get();
@@ -171,7 +254,7 @@ LuaFunction LuaEnv::GetGlobalFunction(const char* name) {
     lua_pushcfunction(L, &LuaDetail::MessageHandler);
     lua_pushcfunction(L, &ProtectedGetGlobal);
     lua_pushstring(L, name);
-    int status = lua_pcall(L, 1, 1, top + 1);
+    int status = LuaDetail::RunProtected(m_state.get(), L, 1, 1, top + 1);
     if (status != LUA_OK) {
         LuaException e = LuaDetail::TakeError(L, status);
         lua_settop(L, top);
@@ -182,13 +265,24 @@ LuaFunction LuaEnv::GetGlobalFunction(const char* name) {
     return f;
 }
 
+// A global guard that raises (strict mode) raises for names that are not defined: not there.
 bool LuaEnv::HasGlobal(const char* name) {
     lua_State* L = this->L();
     if (!L) return false;
+    const int top = lua_gettop(L);
     lua_pushglobaltable(L);
-    bool has = lua_getfield(L, -1, name) != LUA_TNIL;
-    lua_pop(L, 2);
+    bool has = false;
+    try {
+        has = LuaDetail::GetField(L, -1, name) != LUA_TNIL;
+    } catch (const LuaException&) {
+        has = false;
+    }
+    lua_settop(L, top);
     return has;
+}
+
+void LuaEnv::SetMemoryLimit(size_t bytes) {
+    if (m_state) m_state->memoryLimit = bytes;
 }
 
 void LuaEnv::Tick() {

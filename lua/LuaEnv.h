@@ -21,7 +21,14 @@ class LuaFunction;
 struct LuaEnvState {
     lua_State* L = nullptr;
     LuaEnv* env = nullptr;
-    int callDepth = 0;                       // native -> Lua calls in progress
+    int callDepth = 0;  // native -> Lua calls in progress
+    // Inside the body of a bound native function, with no protected call begun since: a Lua error
+    // raised now would jump across native frames, so nothing that can raise may run (see Protect).
+    bool inNativeBody = false;
+    size_t memoryInUse = 0;  // bytes the state holds
+    size_t memoryLimit = 0;  // 0: none
+    bool warnOn = false;     // Lua warnings, off until a script turns them on
+    bool warnContinues = false;
     bool disposeRequested = false;           // Dispose() arrived while a call was in progress
     std::vector<int> releaseQueue;           // registry references dropped by handles, freed by Tick()
     std::shared_ptr<LuaEnvState> keepAlive;  // holds the state through a deferred close
@@ -80,6 +87,12 @@ public:
     void Dispose();
     bool IsDisposed() const { return !m_state || m_state->L == nullptr || m_state->disposeRequested; }
 
+    // Bytes the state may hold; scripts that would pass it get Lua's memory error. 0 (the
+    // default) sets no limit. An allocation that fails inside a native body ends the program
+    // (see docs/lua-bridge.md): a memory error cannot be raised across native frames.
+    void SetMemoryLimit(size_t bytes);
+    size_t MemoryInUse() const { return m_state ? m_state->memoryInUse : 0; }
+
     lua_State* L() const { return m_state ? m_state->L : nullptr; }
     const std::shared_ptr<LuaEnvState>& State() const { return m_state; }
     static LuaEnv* From(lua_State* L) { return LuaEnvState::From(L)->env; }
@@ -94,10 +107,33 @@ namespace LuaDetail {
 int MessageHandler(lua_State* L);
 // Builds the exception of a failed protected call from the stack top (does not pop).
 LuaException TakeError(lua_State* L, int status);
-// Runs f(L) so that a C++ exception never crosses the Lua frame: the body runs in a scope of its
-// own and the Lua error is raised after that scope has ended.
+// Runs a prepared call (message handler at `handler`, then the function and its nargs arguments)
+// as a protected call from native code; answers lua_pcall's status. Errors inside it end at this
+// call, so for its duration the state is not inside a native body.
+inline int RunProtected(LuaEnvState* st, lua_State* L, int nargs, int nresults, int handler) {
+    const bool native = st->inNativeBody;
+    st->inNativeBody = false;
+    ++st->callDepth;
+    const int status = lua_pcall(L, nargs, nresults, handler);
+    --st->callDepth;
+    st->inNativeBody = native;
+    return status;
+}
+// Pushes v[name] for the value at idx and answers its type. A plain table is read directly; a
+// value with a metatable is read in a protected call, so a script error in its __index arrives as
+// a LuaException (stack restored) instead of a jump across the caller's native frames. The one
+// way native code reads fields of tables that scripts hand it.
+int GetField(lua_State* L, int idx, const char* name);
+// Runs f(L) so that neither a C++ exception nor a Lua error crosses a native frame: the body runs
+// in a scope of its own, and the Lua error is raised after that scope has ended. While the body
+// runs, the state is marked as inside a native body: reads that can run script code go through
+// GetField or a call form (protected, they come back as exceptions), and an allocation failure
+// ends the program instead of jumping.
 template <class F>
 inline int Protect(lua_State* L, F&& body) {
+    LuaEnvState* st = LuaEnvState::From(L);
+    const bool outer = st->inNativeBody;
+    st->inNativeBody = true;
     int r = 0;
     {
         try {
@@ -115,6 +151,7 @@ inline int Protect(lua_State* L, F&& body) {
             r = -1;
         }
     }
+    st->inNativeBody = outer;
     if (r < 0) return lua_error(L);
     return r;
 }

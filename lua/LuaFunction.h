@@ -36,10 +36,7 @@ inline lua_State* BeginCall(LuaEnvState* st, int ref, int nargs, const char* nam
     return L;
 }
 inline int RunCall(LuaEnvState* st, lua_State* L, int nargs, int nresults, int base) {
-    ++st->callDepth;
-    int status = lua_pcall(L, nargs, nresults, base);
-    --st->callDepth;
-    return status;
+    return RunProtected(st, L, nargs, nresults, base);
 }
 // Restores the stack to below the handler and performs a close that was deferred until now.
 inline void EndCall(LuaEnvState* st, lua_State* L, int base) {

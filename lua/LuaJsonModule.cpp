@@ -329,7 +329,7 @@ int Encode(lua_State* L) {
     return LuaDetail::Protect(L, [](lua_State* L) -> int {
         bool pretty = false;
         if (lua_type(L, 2) == LUA_TTABLE) {
-            lua_getfield(L, 2, "pretty");
+            LuaDetail::GetField(L, 2, "pretty");
             pretty = lua_toboolean(L, -1);
             lua_pop(L, 1);
         }

@@ -2,11 +2,23 @@
 
 #include <lua.hpp>
 
+#include <string>
+
 #include "lua/LuaEnv.h"
+#include "lua/LuaStack.h"
 #include "net/ByteStreamBuff.h"
 #include "net/StreamBuffType.h"
 
 namespace {
+
+lua_Integer Arg(lua_State* L, int idx) {
+    try {
+        return LuaDetail::ToInteger<lua_Integer>(L, idx);
+    } catch (const LuaConversionError& e) {
+        throw LuaConversionError("bad argument #" + std::to_string(idx) + " to 'GetValues' (" + e.what() +
+                                 ")");
+    }
+}
 
 int GetValues(lua_State* L) {
     return LuaDetail::Protect(L, [](lua_State* L) -> int {
@@ -18,15 +30,16 @@ int GetValues(lua_State* L) {
             lua_concat(L, 2);
             return -1;
         }
-        const auto id = static_cast<uint32_t>(luaL_optinteger(L, 1, 0));
-        const lua_Integer count = luaL_optinteger(L, 2, 0);
+        // Conversions that throw, not luaL_opt*: a Lua error raised here would jump over this frame.
+        const auto id = static_cast<uint32_t>(Arg(L, 1));
+        const lua_Integer count = Arg(L, 2);
         ByteStreamBuff* b = ByteStreamBuff::GetByteStreamBuff(id);
         if (b == nullptr || count <= 0) return 0;
         lua_Integer wanted = std::min<lua_Integer>(count, codes);
         lua_checkstack(L, static_cast<int>(wanted) + 1);
         int pushed = 0;
         for (int i = 0; i < wanted; ++i) {
-            switch (static_cast<StreamBuffType>(luaL_optinteger(L, 3 + i, 0))) {
+            switch (static_cast<StreamBuffType>(Arg(L, 3 + i))) {
                 case StreamBuffType::UInt8:
                     lua_pushinteger(L, b->GetUInt8());
                     break;

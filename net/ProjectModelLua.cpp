@@ -12,9 +12,15 @@ bool LoadProjectModelIntoPb(LuaEnv& env) {
     const int top = lua_gettop(L);
     const std::string& set = ProjectModel::Instance().DescriptorSet();
     // require("pb").load(set), run protected: no error leaves this function as a Lua jump.
-    lua_getglobal(L, "require");
-    lua_pushstring(L, "pb");
-    bool ok = lua_pcall(L, 1, 1, 0) == LUA_OK && lua_istable(L, -1);
+    lua_pushglobaltable(L);
+    bool ok = false;
+    try {
+        LuaDetail::GetField(L, -1, "require");  // a strict global guard may raise
+        lua_pushstring(L, "pb");
+        ok = lua_pcall(L, 1, 1, 0) == LUA_OK && lua_istable(L, -1);
+    } catch (const LuaException& e) {
+        lua_pushstring(L, e.what());
+    }
     if (ok) {
         lua_getfield(L, -1, "load");
         lua_pushlstring(L, set.data(), set.size());
