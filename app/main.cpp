@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,9 +28,11 @@
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 #include "engine/FrameLoop.h"
+#include "engine/InputScript.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "kits/KitComponentTypes.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
@@ -70,6 +73,7 @@ struct Options {
     int gatePort = 0;
     std::string account = "demo";
     std::string password = "demo";
+    std::string input;  // empty: no input script
     bool help = false;
 };
 
@@ -78,7 +82,8 @@ void usage(std::FILE* to) {
         to,
         "usage: game-client [--streaming DIR] [--persistent DIR] [--frames N | --seconds S]\n"
         "                   [--fps F | --fast] [--log FILE] [--set KEY=VALUE]...\n"
-        "                   [--gate HOST:PORT [--account NAME] [--password TEXT]] [--help]\n"
+        "                   [--gate HOST:PORT [--account NAME] [--password TEXT]] [--input FILE]\n"
+        "                   [--help]\n"
         "  --streaming DIR   read-only data folder holding android/ (default: the built demo pack)\n"
         "  --persistent DIR  writable folder kept across runs (default: a fresh folder in the build tree)\n"
         "  --frames N        stop after N frames\n"
@@ -92,6 +97,8 @@ void usage(std::FILE* to) {
         "  --gate HOST:PORT  the demo scripts log in to this gate server and follow its battle grant\n"
         "  --account NAME    account of the own-account login (default demo)\n"
         "  --password TEXT   its password (default demo; held in memory only)\n"
+        "  --input FILE      feed the timed touches, mouse, keys and axes of FILE to the engine,\n"
+        "                    frame by frame (format: docs/input.md)\n"
         "  --help            this text\n");
 }
 
@@ -192,6 +199,10 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = value("--password");
             if (!v) return false;
             o.password = v;
+        } else if (a == "--input") {
+            const char* v = value("--input");
+            if (!v) return false;
+            o.input = v;
         } else if (a == "--streaming") {
             const char* v = value("--streaming");
             if (!v) return false;
@@ -228,6 +239,16 @@ int main(int argc, char** argv) {
     if (opt.help) {
         usage(stdout);
         return 0;
+    }
+
+    std::optional<InputScript> input;
+    if (!opt.input.empty()) {
+        std::string error;
+        input = InputScript::load(opt.input, error);
+        if (!input) {
+            std::fprintf(stderr, "game-client: --input %s: %s\n", opt.input.c_str(), error.c_str());
+            return 2;
+        }
     }
 
     Engine::reset();
@@ -290,6 +311,7 @@ int main(int argc, char** argv) {
     Client::Register();
     LuaGetLanguageTable::Register();
     Saroq::BezierDrawLine::Register();
+    KitComponentTypes::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });
@@ -297,8 +319,13 @@ int main(int argc, char** argv) {
     // The first scene: one object with the launcher.
     SceneObject::create("GameLaunch")->add<GameLaunch>();
 
+    // One frame, after the input script's steps for it.
+    auto frame = [&] {
+        if (input) input->feedNextFrame();
+        return FrameLoop::run(1);
+    };
     // The launcher sets the platform frame rate in the first frame; the options apply after it.
-    int frames = FrameLoop::run(1);
+    int frames = frame();
     if (opt.fast)
         Application::setTargetFrameRate(0);
     else if (opt.fps > 0)
@@ -309,11 +336,11 @@ int main(int argc, char** argv) {
         if (opt.seconds > 0) return Time::realtimeSinceStartupAsDouble() < opt.seconds;
         return true;
     };
-    while (more()) frames += FrameLoop::run(1);
+    while (more()) frames += frame();
     // The last frame is the one that quits (and runs the quit hooks).
     if (!Application::hasQuit()) {
         Application::requestQuit();
-        frames += FrameLoop::run(1);
+        frames += frame();
     }
 
     LuaManager* lua = LuaManager::HasInstance() ? LuaManager::Instance() : nullptr;
@@ -359,6 +386,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("  battles           0\n");
+    if (input)
+        std::printf("  input             %zu of %zu steps fed from %s (%zu refused)\n", input->fed(),
+                    input->steps().size(), opt.input.c_str(), input->refused());
     std::printf("  streaming         %s\n", opt.streaming.c_str());
     std::printf("  persistent        %s\n", opt.persistent.c_str());
     std::printf(

@@ -5,6 +5,7 @@
 #include "core/LuaManager.h"
 #include "engine/Application.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "platform/PlatformManager.h"
 #include "platform/SoundManager.h"
@@ -54,6 +55,10 @@ Routine GameLaunch::GoToNext() {
 void VTQGameLaunch::onStarted() {
     Saroq::AtlasManager::Instance();
     LuaManager::Instance()->InitLuaEnv();
+}
+
+void VTQGameLaunch::onFrame() {
+    if (Input::getKeyUp(KeyCode::A)) OnKeyAReleased();
 }
 
 void VTQGameLaunch::OnKeyAReleased() {

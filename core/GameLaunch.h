@@ -24,12 +24,13 @@ public:
 };
 
 // The developer launcher of a test scene: atlases created (not started) and the Lua environment
-// built. The engine has no keyboard: its tool calls OnKeyAReleased for the key A.
+// built; every frame in which the key A was released runs "GameMain.VTQStart()".
 class VTQGameLaunch : public Behaviour {
     ENGINE_COMPONENT(VTQGameLaunch)
 
 public:
     void onStarted() override;
+    void onFrame() override;
     // Runs "GameMain.VTQStart()" (errors are caught and logged by the host).
     void OnKeyAReleased();
 };

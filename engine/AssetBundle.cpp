@@ -12,6 +12,8 @@
 #include "engine/EngineLog.h"
 #include "engine/MainThread.h"
 #include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshCodec.h"
 #include "engine/SceneObject.h"
 #include "engine/Shader.h"
 #include "engine/SpriteAtlas.h"
@@ -162,7 +164,7 @@ std::shared_ptr<AssetBundle> AssetBundle::open(std::FILE* file, std::string memo
         if (!r.ok()) return fail("table of contents is cut short");
         const std::string at = "entry \"" + e.name + "\"";
         if (e.name.empty() || e.name != lower(e.name)) return fail(at + " is not a lower-case name");
-        if (static_cast<uint8_t>(e.kind) < 1 || static_cast<uint8_t>(e.kind) > 10)
+        if (static_cast<uint8_t>(e.kind) < 1 || static_cast<uint8_t>(e.kind) > 11)
             return fail(at + " has an unknown kind");
         if (e.compression > 1) return fail(at + " has an unknown compression");
         if (e.compression == 0 && e.rawSize != e.storedSize) return fail(at + " sizes disagree");
@@ -260,6 +262,10 @@ Object* AssetBundle::build(const BundleEntry& e, const std::string& payload, std
             std::string type = r.str();
             if (!r.ok()) break;
             return new DataAsset(objName, std::move(type), std::string(r.take(r.remaining())));
+        }
+        case AssetKind::Mesh: {
+            std::unique_ptr<Mesh> m = MeshCodec::decode(objName, payload, &why);
+            return m.release();
         }
         case AssetKind::Shader: {
             std::string name = r.str();

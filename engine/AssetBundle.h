@@ -28,6 +28,7 @@ enum class AssetKind : uint8_t {
     Scene = 8,
     Manifest = 9,
     Data = 10,
+    Mesh = 11,
 };
 
 struct BundleEntry {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/CommandBuffer.h"
 #include "engine/EngineLog.h"
 #include "engine/MathUtil.h"
 #include "engine/Quaternion.h"
@@ -136,4 +137,55 @@ Ray Camera::viewportPointToRay(const Vector3& viewport) const {
 
 Ray Camera::screenPointToRay(const Vector3& screen) const {
     return viewportPointToRay(screenToViewportPoint(screen));
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    const Transform* t = transform();
+    Matrix4x4 flip = Matrix4x4::scale(Vector3(1, 1, -1));
+    if (!t) return flip;
+    return flip * Matrix4x4::trs(t->position(), t->rotation(), Vector3::one()).inverse();
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    Matrix4x4 p = Matrix4x4::zero();
+    const float a = aspect();
+    const float n = near_, f = far_;
+    if (orthographic_) {
+        p(0, 0) = 1.0f / (orthographicSize_ * a);
+        p(1, 1) = 1.0f / orthographicSize_;
+        p(2, 2) = -2.0f / (f - n);
+        p(2, 3) = -(f + n) / (f - n);
+        p(3, 3) = 1.0f;
+    } else {
+        const float cot = 1.0f / std::tan(fieldOfView_ * MathUtil::kDeg2Rad * 0.5f);
+        p(0, 0) = cot / a;
+        p(1, 1) = cot;
+        p(2, 2) = (f + n) / (n - f);
+        p(2, 3) = 2.0f * f * n / (n - f);
+        p(3, 2) = -1.0f;
+    }
+    return p;
+}
+
+void Camera::addCommandBuffer(CameraStage stage, CommandBuffer* buffer) {
+    if (!buffer) return;
+    for (const auto& [s, b] : commandBuffers_)
+        if (s == stage && b.get() == buffer) return;
+    commandBuffers_.emplace_back(stage, WeakRef<CommandBuffer>(buffer));
+}
+
+void Camera::removeCommandBuffer(CameraStage stage, CommandBuffer* buffer) {
+    std::erase_if(commandBuffers_,
+                  [&](const auto& e) { return !e.second || (e.first == stage && e.second.get() == buffer); });
+}
+
+void Camera::removeAllCommandBuffers() {
+    commandBuffers_.clear();
+}
+
+std::vector<CommandBuffer*> Camera::commandBuffers(CameraStage stage) const {
+    std::vector<CommandBuffer*> out;
+    for (const auto& [s, b] : commandBuffers_)
+        if (s == stage && b) out.push_back(b.get());
+    return out;
 }

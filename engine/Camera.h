@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -20,6 +22,21 @@ struct DepthTextureMode {
     static constexpr uint8_t DepthNormals = 2;
     static constexpr uint8_t MotionVectors = 4;
     static constexpr uint8_t All = 7;
+};
+
+class CommandBuffer;
+struct Matrix4x4;
+
+// The points of a camera's drawing at which its command buffers run.
+enum class CameraStage : uint8_t {
+    BeforeOpaque = 0,
+    AfterOpaque = 1,
+    BeforeTransparent = 2,
+    AfterTransparent = 3,
+    AfterHaloAndLensFlares = 4,
+    BeforePostEffects = 5,
+    AfterPostEffects = 6,
+    AfterEverything = 7,
 };
 
 class Camera : public Behaviour {
@@ -69,6 +86,20 @@ public:
     Ray viewportPointToRay(const Vector3& viewport) const;
     Ray screenPointToRay(const Vector3& screen) const;
 
+    // World to camera space: the camera at the origin looking down its negative z axis (x right,
+    // y up); the object's scale plays no part.
+    Matrix4x4 worldToCameraMatrix() const;
+    // Camera space to clip space (depth -1 at the near plane, 1 at the far), perspective or
+    // orthographic. GpuDraws::gpuProjectionMatrix gives the GPU's form.
+    Matrix4x4 projectionMatrix() const;
+
+    // Command buffers run at a stage, in the order added (held weakly; one buffer may be added once
+    // per stage, a second add is ignored).
+    void addCommandBuffer(CameraStage stage, CommandBuffer* buffer);
+    void removeCommandBuffer(CameraStage stage, CommandBuffer* buffer);
+    void removeAllCommandBuffers();
+    std::vector<CommandBuffer*> commandBuffers(CameraStage stage) const;
+
 private:
     // Half the view's width and height at one unit in front (perspective) or in all (orthographic).
     void halfExtents(float& halfWidth, float& halfHeight) const;
@@ -82,4 +113,5 @@ private:
     int32_t cullingMask_ = -1;
     WeakRef<RenderTexture> target_;
     uint8_t depthTextureMode_ = DepthTextureMode::None;
+    std::vector<std::pair<CameraStage, WeakRef<CommandBuffer>>> commandBuffers_;
 };

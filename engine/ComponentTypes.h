@@ -8,12 +8,14 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 class Component;
+class Renderer;
 class Object;
 class SceneObject;
 
@@ -91,6 +93,16 @@ public:
     static std::vector<std::pair<std::string, Factory>> engineTypes();
     // The animation types ("LegacyAnimation"), part of engineTypes (ComponentTypesAnimation.cpp).
     static std::vector<std::pair<std::string, Factory>> animationTypes();
+    // The renderer family, part of engineTypes(): "MeshHolder", "MeshRenderer",
+    // "SkinnedMeshRenderer" (engine/ComponentTypesRender.cpp).
+    static std::vector<std::pair<std::string, Factory>> renderTypes();
+    // The collider, physics, navigation and audio types (ComponentTypesPhysics.cpp), with the
+    // particle system and the particle, trail and line renderers (ComponentTypesParticles.cpp),
+    // part of engineTypes.
+    static std::vector<std::pair<std::string, Factory>> physicsTypes();
+    static std::vector<std::pair<std::string, Factory>> particleTypes();
+    // The interface controls and the event system (ComponentTypesWidgets.cpp).
+    static std::vector<std::pair<std::string, Factory>> widgetTypes();
 
     // Warns about every property of bag that the type does not know or that has the wrong kind
     // (integers serve for numbers) and answers the bag without them.
@@ -100,6 +112,15 @@ public:
     };
     static PropertyBag checkedProperties(const char* type, const PropertyBag& bag,
                                          std::initializer_list<KnownProperty> known);
+    static PropertyBag checkedProperties(const char* type, const PropertyBag& bag,
+                                         std::span<const KnownProperty> known);
+
+    // The properties every renderer type takes (enabled, material, materials, sortingOrder,
+    // sortingLayerName, shadowCastingMode, receiveShadows, lightmapIndex, lightmapScaleOffset)
+    // followed by a type's own, and the one reader of the shared ones (ComponentTypesRender.cpp).
+    static std::vector<KnownProperty> rendererProperties(std::initializer_list<KnownProperty> own = {});
+    static void applyRendererProperties(Renderer& r, const char* type, const PropertyBag& bag,
+                                        const TemplateContext& ctx);
 
 private:
     static std::vector<std::pair<std::string, Factory>> engineCoreTypes();

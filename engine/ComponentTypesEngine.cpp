@@ -202,6 +202,11 @@ std::unique_ptr<Component> makePostProcessVolume(const PropertyBag& raw, const T
 
 PropertyBag ComponentTypes::checkedProperties(const char* type, const PropertyBag& bag,
                                               std::initializer_list<KnownProperty> known) {
+    return checkedProperties(type, bag, std::span<const KnownProperty>(known.begin(), known.size()));
+}
+
+PropertyBag ComponentTypes::checkedProperties(const char* type, const PropertyBag& bag,
+                                              std::span<const KnownProperty> known) {
     PropertyBag out;
     for (const TemplateProperty& p : bag.items) {
         const Known* hit = nullptr;
@@ -222,6 +227,9 @@ PropertyBag ComponentTypes::checkedProperties(const char* type, const PropertyBa
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::engineTypes() {
     auto types = engineCoreTypes();
     for (auto& t : animationTypes()) types.push_back(std::move(t));
+    for (auto& t : renderTypes()) types.push_back(std::move(t));
+    for (auto& t : physicsTypes()) types.push_back(std::move(t));
+    for (auto& t : widgetTypes()) types.push_back(std::move(t));
     return types;
 }
 

@@ -9,10 +9,12 @@
 #include "engine/Component.h"
 #include "engine/ComponentLifecycle.h"
 #include "engine/EngineLog.h"
+#include "engine/Input.h"
 #include "engine/MainThread.h"
 #include "engine/Object.h"
 #include "engine/Preferences.h"
 #include "engine/Routine.h"
+#include "engine/ScreenCapture.h"
 #include "engine/Time.h"
 #include "engine/TimeState.h"
 
@@ -94,6 +96,8 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
     t.delta = unscaledDelta * t.scale;
     t.time += t.delta;
     t.unscaledTime += unscaledDelta;
+    // What was injected since the last frame becomes this frame's input.
+    Input::beginFrame();
 
     // Fixed steps catch up with scaled time; a step's small rounding error never adds a step.
     while (t.fixedTime + t.fixedDelta <= t.time + 1e-7) {
@@ -113,6 +117,7 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
     runAnimationHooks();
     ComponentLifecycle::late().forEachHook("late", [](Component* c) { c->onLateFrame(); });
     Routines::resumeEndOfFrame();
+    ScreenCapture::flush();
     Object::flushDestroys();
     g_inFrame = false;
     if (Application::quitRequested()) {

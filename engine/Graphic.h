@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+class Camera;
 class Canvas;
 class RectTransform;
 
@@ -27,9 +28,11 @@ public:
     // The nearest enabled canvas on the object or above it; null when it is under none.
     Canvas* canvas() const;
 
-    // Whether a ray cast at this screen point, already inside the rect, hits this graphic. The
-    // plain graphic takes its whole rect.
-    virtual bool acceptsRaycast(const Vector2& screenPoint) const { return true; }
+    // Whether a ray cast at this screen point, already inside the rect, hits this graphic.
+    // eventCamera is the camera its canvas is seen through (null for canvases drawn over the
+    // screen). The plain graphic takes its whole rect. Filter components on the object and its
+    // parents are asked besides (engine/RaycastFilter.h).
+    virtual bool acceptsRaycast(const Vector2& screenPoint, const Camera* eventCamera) const { return true; }
 
 private:
     Color color_{1, 1, 1, 1};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/EngineLog.h"
+#include "engine/GpuData.h"
 #include "engine/Shader.h"
 #include "engine/Texture.h"
 
@@ -85,4 +87,49 @@ void Material::disableKeyword(const std::string& k) {
 }
 bool Material::isKeywordEnabled(const std::string& k) const {
     return std::find(keywords_.begin(), keywords_.end(), k) != keywords_.end();
+}
+
+void Material::setMatrix(const std::string& n, const Matrix4x4& m) {
+    matrices_[n] = m;
+    logWrite(n);
+}
+Matrix4x4 Material::getMatrix(const std::string& n) const {
+    auto it = matrices_.find(n);
+    return it == matrices_.end() ? Matrix4x4::identity() : it->second;
+}
+void Material::setTextureArray(const std::string& n, Texture2DArray* t) {
+    textureArrays_[n] = t;
+    logWrite(n);
+}
+Texture2DArray* Material::getTextureArray(const std::string& n) const {
+    auto it = textureArrays_.find(n);
+    return it == textureArrays_.end() ? nullptr : it->second.get();
+}
+void Material::setBuffer(const std::string& n, ComputeBuffer* b) {
+    buffers_[n] = b;
+    logWrite(n);
+}
+ComputeBuffer* Material::getBuffer(const std::string& n) const {
+    auto it = buffers_.find(n);
+    return it == buffers_.end() ? nullptr : it->second.get();
+}
+
+namespace {
+const std::string* idName(const Material& m, int id) {
+    const std::string* n = Shader::propertyName(id);
+    if (!n)
+        EngineLog::error("material " + m.name() + ": property id " + std::to_string(id) +
+                         " is unknown; nothing is set");
+    return n;
+}
+}  // namespace
+
+void Material::setTexture(int id, Texture2D* t) {
+    if (const std::string* n = idName(*this, id)) setTexture(*n, t);
+}
+void Material::setTextureScale(int id, Vector2 s) {
+    if (const std::string* n = idName(*this, id)) setTextureScale(*n, s);
+}
+void Material::setTextureOffset(int id, Vector2 o) {
+    if (const std::string* n = idName(*this, id)) setTextureOffset(*n, o);
 }

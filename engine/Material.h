@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/Shader.h"
 #include "engine/Texture.h"
 #include "engine/Vector2.h"
 #include "engine/Vector4.h"
+
+class ComputeBuffer;
+class Texture2DArray;
 
 class Material : public Object {
 public:
@@ -46,6 +50,23 @@ public:
     Texture2D* getTexture(const std::string& name) const;
     const TextureSlot* textureSlot(const std::string& name) const;
 
+    // Matrices (identity until set).
+    void setMatrix(const std::string& name, const Matrix4x4& m);
+    Matrix4x4 getMatrix(const std::string& name) const;
+    bool hasMatrix(const std::string& name) const { return matrices_.count(name) != 0; }
+    // "_MainTex".
+    Texture2D* mainTexture() const { return getTexture("_MainTex"); }
+    void setMainTexture(Texture2D* t) { setTexture("_MainTex", t); }
+    // Texture arrays and GPU buffers bound by name (held weakly; data holders, see GpuData.h).
+    void setTextureArray(const std::string& name, Texture2DArray* t);
+    Texture2DArray* getTextureArray(const std::string& name) const;
+    void setBuffer(const std::string& name, ComputeBuffer* b);
+    ComputeBuffer* getBuffer(const std::string& name) const;
+    // By property id (Shader::propertyToId); an unknown id writes nothing and logs an error.
+    void setTexture(int nameId, Texture2D* t);
+    void setTextureScale(int nameId, Vector2 s);
+    void setTextureOffset(int nameId, Vector2 o);
+
     void enableKeyword(const std::string& k);
     void disableKeyword(const std::string& k);
     bool isKeywordEnabled(const std::string& k) const;
@@ -67,6 +88,9 @@ private:
     std::map<std::string, Color> colors_;
     std::map<std::string, Vector4> vectors_;
     std::map<std::string, TextureSlot> textures_;
+    std::map<std::string, Matrix4x4> matrices_;
+    std::map<std::string, WeakRef<Texture2DArray>> textureArrays_;
+    std::map<std::string, WeakRef<ComputeBuffer>> buffers_;
     std::vector<std::string> keywords_;
     bool logging_ = false;
     std::vector<std::string> writeLog_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/SceneObject.h"
 
 std::unique_ptr<Component> RectTransform::clone() const {
@@ -96,6 +97,11 @@ void RectTransform::refreshFromAncestors() const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->refresh();
 }
 
+void RectTransform::refreshLayout() const {
+    refreshFromAncestors();
+    const_cast<RectTransform*>(this)->refreshSubtree();
+}
+
 std::array<Vector3, 4> RectTransform::localCorners() const {
     const Rect r = rect();
     return {Vector3{r.xMin(), r.yMin(), 0}, Vector3{r.xMin(), r.yMax(), 0}, Vector3{r.xMax(), r.yMax(), 0},
@@ -145,4 +151,16 @@ bool RectTransform::screenPointToLocalPoint(const Vector2& screenPoint, Vector2&
 bool RectTransform::containsScreenPoint(const Vector2& screenPoint) const {
     Vector2 p;
     return screenPointToLocalPoint(screenPoint, p) && containsLocalPoint(p);
+}
+
+bool RectTransform::screenPointToLocalPoint(const Vector2& screenPoint, const Camera* camera,
+                                            Vector2& local) const {
+    if (!camera) return screenPointToLocalPoint(screenPoint, local);
+    if (!std::isfinite(screenPoint.x) || !std::isfinite(screenPoint.y)) return false;
+    return rayToLocalPoint(camera->screenPointToRay(Vector3{screenPoint.x, screenPoint.y, 0.0f}), local);
+}
+
+bool RectTransform::containsScreenPoint(const Vector2& screenPoint, const Camera* camera) const {
+    Vector2 p;
+    return screenPointToLocalPoint(screenPoint, camera, p) && containsLocalPoint(p);
 }

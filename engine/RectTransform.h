@@ -12,6 +12,8 @@
 #include "engine/Transform.h"
 #include "engine/Vector2.h"
 
+class Camera;
+
 class RectTransform : public Transform {
     ENGINE_COMPONENT(RectTransform)
 public:
@@ -52,10 +54,17 @@ public:
     // overlay interfaces are: the local point under a pixel, and whether it lies in the rect.
     bool screenPointToLocalPoint(const Vector2& screenPoint, Vector2& local) const;
     bool containsScreenPoint(const Vector2& screenPoint) const;
+    // The same seen through a camera: the camera's ray through the pixel must meet the rect's
+    // plane in front of it. A null camera means over the screen, as above.
+    bool screenPointToLocalPoint(const Vector2& screenPoint, const Camera* camera, Vector2& local) const;
+    bool containsScreenPoint(const Vector2& screenPoint, const Camera* camera) const;
 
     // Brings the local positions from this transform's top-most rect ancestor down to this one up
     // to date (a parent may have been resized or this object moved under another parent).
     void refreshFromAncestors() const;
+    // The same, then every rect below this one: one pass before many queries that can then skip
+    // their own refresh (the event system's ray casts do).
+    void refreshLayout() const;
 
     // The rect of the parent when it is a rect transform, else an empty rect at the origin.
     Rect parentRect() const;

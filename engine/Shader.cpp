@@ -1,7 +1,9 @@
 #include "engine/Shader.h"
 
 #include <algorithm>
+#include <deque>
 #include <set>
+#include <unordered_map>
 
 namespace {
 // Live shaders in creation order; the catalogue's look-up walks it.
@@ -64,4 +66,29 @@ void ShaderVariantCollection::warmUp() {
         s->warmVariant(std::move(joined));
     }
     warmedUp_ = true;
+}
+
+namespace {
+struct PropertyIds {
+    std::unordered_map<std::string, int> byName;
+    std::deque<std::string> names;  // id - 1; a deque keeps handed-out names in place
+};
+PropertyIds& propertyIds() {
+    static PropertyIds ids;
+    return ids;
+}
+}  // namespace
+
+int Shader::propertyToId(std::string_view name) {
+    if (name.empty()) return 0;
+    PropertyIds& ids = propertyIds();
+    auto [it, added] = ids.byName.try_emplace(std::string(name), static_cast<int>(ids.names.size()) + 1);
+    if (added) ids.names.emplace_back(name);
+    return it->second;
+}
+
+const std::string* Shader::propertyName(int id) {
+    const PropertyIds& ids = propertyIds();
+    return id >= 1 && static_cast<size_t>(id) <= ids.names.size() ? &ids.names[static_cast<size_t>(id) - 1]
+                                                                  : nullptr;
 }

@@ -31,6 +31,12 @@ public:
     static Shader* find(std::string_view name);
     static size_t catalogueSize();
 
+    // A number for a property name, the same for the same name all run long: 1, 2, ... in order of
+    // first ask; 0 for the empty name.
+    static int propertyToId(std::string_view name);
+    // The name of an id handed out, or null.
+    static const std::string* propertyName(int id);
+
 private:
     int renderQueue_;
     std::vector<Property> properties_;

@@ -9,7 +9,8 @@
 #include "engine/Color.h"
 #include "engine/Object.h"
 
-enum class TextureFormat : uint8_t { RGBA32 = 4, RGB24 = 3, Alpha8 = 1, Encoded = 0 };
+// BC7: block-compressed colour, kept as raw bytes (never decoded).
+enum class TextureFormat : uint8_t { RGBA32 = 4, RGB24 = 3, Alpha8 = 1, Encoded = 0, BC7 = 5 };
 enum class TextureWrapMode : uint8_t { Repeat = 0, Clamp = 1, Mirror = 2 };
 
 class Texture2D : public Object {

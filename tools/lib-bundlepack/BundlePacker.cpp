@@ -15,6 +15,7 @@
 #include "core/Tool.h"
 #include "resources/FileDataInfo.h"
 #include "tools/lib-bundlepack/BundleWriter.h"
+#include "tools/lib-bundlepack/MeshSource.h"
 
 namespace fs = std::filesystem;
 
@@ -259,6 +260,16 @@ void Packer::resolveRefs(const rapidjson::Value& root, TemplateNode& n, const ra
                         if (!x.IsString()) throw PackError(where + ": \"refs\" needs object paths");
                         p.refs.push_back(indexOf(x.GetString()));
                     }
+                } else if (val.IsObject() && val.HasMember("assets") && val["assets"].IsArray()) {
+                    // A list of asset references (a renderer's materials): asset names, each a
+                    // dependency like a single reference.
+                    p.type = TemplatePropertyType::StringList;
+                    for (const auto& x : val["assets"].GetArray()) {
+                        if (!x.IsString()) throw PackError(where + ": \"assets\" needs asset paths");
+                        std::string name = assetName(lower(x.GetString()));
+                        a.refs.push_back(name);
+                        p.strings.push_back(std::move(name));
+                    }
                 } else if (val.IsObject() && val.HasMember("asset")) {
                     p.type = TemplatePropertyType::AssetRef;
                     p.s = assetRef(val, a);
@@ -324,6 +335,11 @@ void Packer::encode(Asset& a) {
         }
         a.kind = ext == ".prefab" ? AssetKind::Template : AssetKind::Scene;
         a.payload = AssetEncode::Template(roots);
+    } else if (ext == ".mesh") {
+        rapidjson::Document d = doc();
+        std::string why;
+        if (!MeshSource::encode(d, stem, a.payload, &why)) throw PackError(a.path + ": " + why);
+        a.kind = AssetKind::Mesh;
     } else if (ext == ".shader") {
         rapidjson::Document d = doc();
         std::vector<std::pair<std::string, uint8_t>> props;

@@ -1,0 +1,1 @@
+{"name": "Kor/particles", "renderQueue": 3000, "properties": [{"name": "_MainTex", "type": "Texture"}, {"name": "_diffusecolor", "type": "Color"}, {"name": "_SrcBlend", "type": "Int"}, {"name": "_DstBlend", "type": "Int"}, {"name": "_ZWrite", "type": "Int"}, {"name": "_ZTest", "type": "Int"}]}

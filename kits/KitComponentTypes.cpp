@@ -1,0 +1,241 @@
+// Each factory checks its properties as the engine's own types do: an unknown name or a value of
+// the wrong kind is reported and the default kept, so a typo in a recipe shows.
+#include "kits/KitComponentTypes.h"
+
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/ComponentTypes.h"
+#include "engine/EngineLog.h"
+#include "engine/Material.h"
+#include "engine/SceneObject.h"
+#include "engine/TextAsset.h"
+#include "kits/secondary/SecondaryMotion.h"
+#include "kits/skeleton/SkeletonComponents.h"
+#include "kits/uitween/Tweeners.h"
+
+namespace {
+
+using Type = TemplatePropertyType;
+
+using Known = ComponentTypes::KnownProperty;
+
+PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
+    return ComponentTypes::checkedProperties(type, bag, known);
+}
+
+// A vector property of exactly n floats, else the default (warned about when present).
+bool vectorOf(const char* type, const PropertyBag& bag, const char* name, size_t n, std::vector<float>& out) {
+    if (!bag.find(name)) return false;
+    out = bag.getVector(name);
+    if (out.size() == n) return true;
+    EngineLog::warning(std::string(type) + " property \"" + name + "\" needs " + std::to_string(n) +
+                       " numbers; the default is kept");
+    return false;
+}
+
+Vector3 vec3(const std::vector<float>& v) {
+    return {v[0], v[1], v[2]};
+}
+
+// "t v in out; t v in out; ..." (the template form's vectors hold at most four numbers, so a curve
+// is a text). Answers false for anything else.
+bool parseCurve(const std::string& text, std::vector<Keyframe>& keys) {
+    keys.clear();
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find(';', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string_view part(text.data() + pos, end - pos);
+        float n[4];
+        int count = 0;
+        const char* p = part.data();
+        const char* stop = part.data() + part.size();
+        while (p < stop) {
+            while (p < stop && *p == ' ') ++p;
+            if (p == stop) break;
+            if (count == 4) return false;
+            auto [next, ec] = std::from_chars(p, stop, n[count]);
+            if (ec != std::errc() || !std::isfinite(n[count])) return false;
+            ++count;
+            p = next;
+        }
+        if (count != 4) return false;
+        keys.push_back({n[0], n[1], n[2], n[3]});
+        pos = end + 1;
+    }
+    return !keys.empty();
+}
+
+constexpr std::initializer_list<Known> kTweenerCommon = {
+    {"enabled", Type::Bool},
+    {"delay", Type::Float},
+    {"duration", Type::Float},
+    {"style", Type::Int},
+    {"ease", Type::Int},
+    {"curve", Type::String},
+    {"ignoreTimeScale", Type::Bool},
+    {"from", Type::Vector},
+    {"to", Type::Vector},
+    {"worldSpace", Type::Bool},
+};
+
+// The settings every tweener shares.
+void applyTweener(const char* type, const PropertyBag& bag, Tweener& t) {
+    if (bag.find("enabled")) t.setEnabled(bag.getBool("enabled", true));
+    t.setDelay(bag.getFloat("delay", t.delay()));
+    t.setDuration(bag.getFloat("duration", t.duration()));
+    const int style = bag.getInt("style", static_cast<int>(t.style()));
+    if (style >= 0 && style <= static_cast<int>(TweenStyle::PingPong))
+        t.setStyle(static_cast<TweenStyle>(style));
+    else
+        EngineLog::warning(std::string(type) + " style " + std::to_string(style) +
+                           " is unknown; Once is kept");
+    if (bag.find("ease")) t.setEase(Eases::fromCode(bag.getInt("ease", 1)));
+    t.setIgnoreTimeScale(bag.getBool("ignoreTimeScale", false));
+    if (bag.find("curve")) {
+        std::vector<Keyframe> keys;
+        if (parseCurve(bag.getString("curve"), keys))
+            t.setCurve(AnimationCurve(keys));
+        else
+            EngineLog::warning(
+                std::string(type) +
+                " curve needs keys of four numbers (time value in out) split by ';'; no curve is set");
+    }
+}
+
+template <class T>
+void addVectorTweener(const char* type) {
+    ComponentTypes::add(type,
+                        [type](const PropertyBag& raw, const TemplateContext&) -> std::unique_ptr<Component> {
+                            PropertyBag bag = checked(type, raw, kTweenerCommon);
+                            auto t = std::make_unique<T>();
+                            applyTweener(type, bag, *t);
+                            std::vector<float> v;
+                            if (vectorOf(type, bag, "from", 3, v)) t->from = vec3(v);
+                            if (vectorOf(type, bag, "to", 3, v)) t->to = vec3(v);
+                            if constexpr (std::is_same_v<T, PositionTweener>)
+                                t->worldSpace = bag.getBool("worldSpace", false);
+                            return t;
+                        });
+}
+
+std::shared_ptr<const SkeletonData> skeletonDataOf(const char* type, const PropertyBag& bag,
+                                                   const TemplateContext& ctx) {
+    if (!bag.find("skeletonData")) return nullptr;
+    const std::string name = bag.getString("skeletonData");
+    auto* text = dynamic_cast<TextAsset*>(ctx.asset(bag, "skeletonData"));
+    if (!text) {
+        EngineLog::error(std::string(type) + ": skeleton data \"" + name +
+                         "\" is no text asset of the bundles");
+        return nullptr;
+    }
+    return SkeletonData::parse(text->text(), name);
+}
+
+std::unique_ptr<Component> makeUISkeleton(const PropertyBag& raw, const TemplateContext& ctx) {
+    PropertyBag bag = checked("UISkeleton", raw,
+                              {{"enabled", Type::Bool},
+                               {"skeletonData", Type::AssetRef},
+                               {"startingAnimation", Type::String},
+                               {"startingLoop", Type::Bool},
+                               {"skin", Type::String},
+                               {"timeScale", Type::Float},
+                               {"material", Type::AssetRef},
+                               {"color", Type::Vector},
+                               {"raycastTarget", Type::Bool}});
+    auto s = std::make_unique<UISkeleton>();
+    if (bag.find("enabled")) s->setEnabled(bag.getBool("enabled", true));
+    s->setSkeletonData(skeletonDataOf("UISkeleton", bag, ctx));
+    s->setStartingAnimation(bag.getString("startingAnimation"));
+    s->setStartingLoop(bag.getBool("startingLoop", true));
+    s->setInitialSkin(bag.getString("skin"));
+    s->setTimeScale(bag.getFloat("timeScale", 1.0f));
+    if (bag.find("material")) {
+        auto* m = dynamic_cast<Material*>(ctx.asset(bag, "material"));
+        if (m)
+            s->setMaterial(m);
+        else
+            EngineLog::error("UISkeleton: material \"" + bag.getString("material") +
+                             "\" is no material of the bundles");
+    }
+    std::vector<float> c;
+    if (vectorOf("UISkeleton", bag, "color", 4, c)) s->setColor(Color(c[0], c[1], c[2], c[3]));
+    s->setRaycastTarget(bag.getBool("raycastTarget", true));
+    return s;
+}
+
+std::unique_ptr<Component> makeWorldSkeleton(const PropertyBag& raw, const TemplateContext& ctx) {
+    PropertyBag bag = checked("WorldSkeleton", raw,
+                              {{"enabled", Type::Bool},
+                               {"skeletonData", Type::AssetRef},
+                               {"animationName", Type::String},
+                               {"loop", Type::Bool},
+                               {"skin", Type::String},
+                               {"timeScale", Type::Float}});
+    auto s = std::make_unique<WorldSkeleton>();
+    if (bag.find("enabled")) s->setEnabled(bag.getBool("enabled", true));
+    s->setSkeletonData(skeletonDataOf("WorldSkeleton", bag, ctx));
+    s->setLoop(bag.getBool("loop", true));
+    s->setAnimationName(bag.getString("animationName"));
+    s->setInitialSkin(bag.getString("skin"));
+    s->setTimeScale(bag.getFloat("timeScale", 1.0f));
+    return s;
+}
+
+std::unique_ptr<Component> makeSecondaryMotion(const PropertyBag& raw, const TemplateContext& ctx) {
+    PropertyBag bag = checked("SecondaryMotion", raw,
+                              {{"enabled", Type::Bool},
+                               {"root", Type::ObjectRef},
+                               {"damping", Type::Float},
+                               {"elasticity", Type::Float},
+                               {"stiffness", Type::Float},
+                               {"inertia", Type::Float}});
+    auto m = std::make_unique<SecondaryMotion>();
+    if (bag.find("enabled")) m->setEnabled(bag.getBool("enabled", true));
+    if (SceneObject* r = ctx.objectRef(bag, "root")) m->setRoot(r->transform());
+    m->setDamping(bag.getFloat("damping", m->damping()));
+    m->setElasticity(bag.getFloat("elasticity", m->elasticity()));
+    m->setStiffness(bag.getFloat("stiffness", m->stiffness()));
+    m->setInertia(bag.getFloat("inertia", m->inertia()));
+    return m;
+}
+
+}  // namespace
+
+void KitComponentTypes::Register() {
+    addVectorTweener<PositionTweener>("PositionTweener");
+    addVectorTweener<ScaleTweener>("ScaleTweener");
+    addVectorTweener<RotationTweener>("RotationTweener");
+    ComponentTypes::add("AlphaTweener",
+                        [](const PropertyBag& raw, const TemplateContext&) -> std::unique_ptr<Component> {
+                            PropertyBag bag = checked("AlphaTweener", raw, kTweenerCommon);
+                            auto t = std::make_unique<AlphaTweener>();
+                            applyTweener("AlphaTweener", bag, *t);
+                            std::vector<float> v;
+                            if (vectorOf("AlphaTweener", bag, "from", 1, v)) t->from = v[0];
+                            if (vectorOf("AlphaTweener", bag, "to", 1, v)) t->to = v[0];
+                            return t;
+                        });
+    ComponentTypes::add("ColorTweener",
+                        [](const PropertyBag& raw, const TemplateContext&) -> std::unique_ptr<Component> {
+                            PropertyBag bag = checked("ColorTweener", raw, kTweenerCommon);
+                            auto t = std::make_unique<ColorTweener>();
+                            applyTweener("ColorTweener", bag, *t);
+                            std::vector<float> v;
+                            if (vectorOf("ColorTweener", bag, "from", 4, v))
+                                t->from = Color(v[0], v[1], v[2], v[3]);
+                            if (vectorOf("ColorTweener", bag, "to", 4, v))
+                                t->to = Color(v[0], v[1], v[2], v[3]);
+                            return t;
+                        });
+    ComponentTypes::add("SecondaryMotion", makeSecondaryMotion);
+    ComponentTypes::add("UISkeleton", makeUISkeleton);
+    ComponentTypes::add("WorldSkeleton", makeWorldSkeleton);
+}
