@@ -103,6 +103,9 @@ public:
     static std::vector<std::pair<std::string, Factory>> particleTypes();
     // The interface controls and the event system (ComponentTypesWidgets.cpp).
     static std::vector<std::pair<std::string, Factory>> widgetTypes();
+    // The interface graphics ("Graphic", "Image", "RawImage", "Text", "Mask", "RectMask"), part of
+    // engineTypes (ComponentTypesInterface.cpp).
+    static std::vector<std::pair<std::string, Factory>> interfaceTypes();
 
     // Warns about every property of bag that the type does not know or that has the wrong kind
     // (integers serve for numbers) and answers the bag without them.
