@@ -1,6 +1,7 @@
 #include "core/PooledRef.h"
 
 #include "core/Logger.h"
+#include "core/PooledClassObject.h"
 
 uint32_t PooledSlots::Acquire(uint64_t key) {
     std::lock_guard<std::mutex> g(lock_);
@@ -40,4 +41,8 @@ void PooledSlots::Release(uint32_t index) {
 uint32_t PooledSlots::LiveCount() {
     std::lock_guard<std::mutex> g(lock_);
     return live_;
+}
+
+uint64_t PooledRefKeyOf(const PooledClassObject* record, uint32_t& slot) {
+    return record->RefKey(slot);
 }

@@ -16,6 +16,10 @@
 
 class PooledClassObject;
 
+// The record's key for a reference and its slot (PooledClassObject::RefKey), callable where the
+// record's class is not complete yet.
+uint64_t PooledRefKeyOf(const PooledClassObject* record, uint32_t& slot);
+
 class PooledSlots {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -59,7 +63,7 @@ public:
         ptr_ = nullptr;
         key_ = 0;
         if (p == nullptr) return;
-        key_ = static_cast<const PooledClassObject*>(p)->RefKey(slot_);
+        key_ = PooledRefKeyOf(static_cast<const PooledClassObject*>(p), slot_);
         if (key_ != 0) ptr_ = p;
     }
     T* get() const { return key_ != 0 && PooledSlots::KeyAt(slot_) == key_ ? ptr_ : nullptr; }
