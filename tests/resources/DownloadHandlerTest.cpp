@@ -115,10 +115,10 @@ TEST_F(DownloadHandlerTest, DisposeInterruptsABlockedReadAndNeverCompletes) {
 TEST_F(DownloadHandlerTest, FullDiskEndsWithDiskFull) {
     std::string mnt = dir / "small";
     std::filesystem::create_directories(mnt);
-    SmallDisk disk(mnt, "64k");
-    if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs here";
     server.Serve("f.bin", body);
     WriteAll(mnt + "/file.bin", "old");
+    ASSERT_GT(body.size(), 64u * 1024);
+    SmallDisk disk(64 * 1024);
     {
         DownloadHandler h(server.base() + "f.bin", mnt + "/file.bin", 0, body.size());
         h.StartDownload();
