@@ -6,8 +6,8 @@
 
 #include "core/Tool.h"
 #include "net/ByteStreamBuff.h"
-#include "net/CommonManager.h"
 #include "net/CharacterManager.h"
+#include "net/CommonManager.h"
 #include "net/GameSocketManager.h"
 #include "net/MessageCenter.h"
 #include "net/NetHooks.h"
@@ -328,9 +328,13 @@ TEST_F(Connection, PingAnswersAreStampedOnTheBattleSocketOnly) {
     ASSERT_TRUE(nettest::WaitFor([&] { return result->load() == 1; }));
     ASSERT_TRUE(server->WaitForConnections(1, 5s));
     CommonManager::receivPingTime.store(0);
+    // A recorded frame after the ping on the same connection: once it is handled, the receive
+    // thread is past the ping.
+    MessageCenter::Instance()->addObsever(100, handler, 0);
     server->Latest()->Send(Frame{0, 1298, 0, {}});
-    ASSERT_TRUE(nettest::PumpUntil([&] { return MessageCenter::Instance()->QueuedCount(0) == 0; }));
-    std::this_thread::sleep_for(50ms);
+    server->Latest()->Send(Frame{0, 100, 0, {}});
+    EXPECT_TRUE(nettest::PumpUntil([&] { return !got.empty(); }));
+    MessageCenter::Instance()->removeObserver(100, handler, 0);
     EXPECT_EQ(CommonManager::receivPingTime.load(), 0u);  // gate: not stamped
 
     ASSERT_EQ(ConnectAndWait("127.0.0.1", server->Port()), 1);  // index 5: a battle-side socket
