@@ -206,6 +206,35 @@ TEST_F(Supervision, StageTwoDropsARecoveryAndAFailedQueryStopsSupervision) {
     EXPECT_FALSE(gsm->isReconnect);
 }
 
+// After game over in a running battle the battle server may close its socket: that is no failure
+// to supervise and no reason to reconnect. Before game over the same close is both.
+TEST_F(Supervision, BattleSocketClosedAfterGameOverIsNoFailure) {
+    int connections = 0;
+    for (bool gameOver : {false, true}) {
+        SCOPED_TRACE(gameOver ? "after game over" : "before game over");
+        Saroq::BattleManager::IsInGame.store(true);
+        Saroq::BattleManager::IsGameOver.store(gameOver);
+        Connect(1);
+        ASSERT_TRUE(server->WaitForConnections(++connections, 5s));
+        scripts.Take();
+        server->CloseClients();
+        // The failure is recorded before the socket reads as closed.
+        ASSERT_TRUE(nettest::WaitFor([&] { return !gsm->GetSocket(1)->IsConnceted(); }));
+        EXPECT_EQ(GameSocketManager::bNeedCheckConnectServer.load(), !gameOver);
+        Run();
+        EXPECT_EQ(scripts.Take(), gameOver ? "" : "disconnect(1)");
+        SocketManager* battle = gsm->GetSocket(1);
+        const uint32_t timerBefore = battle->ReconnectTimerId();
+        battle->ReConnect();
+        const bool timerStarted = battle->ReconnectTimerId() != timerBefore;
+        EXPECT_EQ(timerStarted, !gameOver);
+        EXPECT_EQ(scripts.Take().find("loading(1"), gameOver ? std::string::npos : 0u);
+        if (timerStarted) TimeEventControl::Instance()->RemoveEvent(battle->ReconnectTimerId());
+        WaitClosed(1);
+    }
+    Saroq::BattleManager::IsGameOver.store(false);
+}
+
 TEST_F(Supervision, RoutingAndScriptBuffers) {
     // The battle socket gets a server of its own so each frame shows which socket carried it.
     netserver::TestNetServer battleServer(NetSettings::ScramblerStartByte());
