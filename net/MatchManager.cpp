@@ -10,6 +10,7 @@
 #include "net/ByteStreamBuff.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
+#include "net/LoginRoad.h"
 #include "net/MessageCenter.h"
 #include "net/MsgLoginRecords.h"
 #include "net/NetHooks.h"
@@ -23,7 +24,8 @@ using Id = eGameLUAInteractionType;
 namespace {
 // Connect-completion thread: the frame body lives on the stack; no pool, no Lua.
 void SendLinkRequest() {
-    SocketManager* s = GameSocketManager::Instance()->GetSocket(1);
+    GameSocketManager* sockets = GameSocketManager::ExistingInstance();
+    SocketManager* s = sockets ? sockets->GetSocket(1) : nullptr;
     if (s == nullptr) return;
     uint32_t key = Saroq::BattleManager::uSecretKey.load();
     uint8_t body[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
@@ -36,10 +38,12 @@ void SendLinkRequest() {
 void OnBattleConnectResult(int result) {
     if (result != 1) {
         // Told to the scripts on the main thread, at the hub's next pass.
-        MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::GameServerConnectResult, result);
+        if (MessageCenter* hub = MessageCenter::ExistingInstance())
+            hub->SendGameLogicEvent(eGameLogicEventType::GameServerConnectResult, result);
         return;
     }
     Saroq::BattleManager::bConnectBattleServer.store(true);
+    LoginRoad::Instance().Reach(LoginRoad::Stage::BattleLink);
     SendLinkRequest();
 }
 
@@ -100,6 +104,7 @@ void MatchManager::CallBack_AllowConnectBattleServer(ByteStreamBuff* buffer) {
         Saroq::BattleManager::szServerIPAddr = msg.ServerAddress().value_or("");
         Saroq::BattleManager::uServerPort = msg.uServerPort;
         Saroq::BattleManager::uSecretKey.store(msg.uSecretKey);
+        LoginRoad::Instance().Reach(LoginRoad::Stage::BattleConnect);
         ConnectServer();
     } else if (gsm->bAutoReconnect) {
         GameSocketManager::RecoderSocketConnectFaile(1);
@@ -113,9 +118,11 @@ void MatchManager::CallBack_ConnectBattleServer(ByteStreamBuff* buffer) {
     uint8_t result = buffer->Read_Byte();
     GameSocketManager* gsm = GameSocketManager::Instance();
     if (result == 0) {
+        LoginRoad::Instance().Reach(LoginRoad::Stage::MapChange);
         gsm->bAutoReconnect = true;
         gsm->ReconnectEndCallBack(true, 1);
     } else {
+        LoginRoad::Instance().LinkRefused(result);
         GameSocketManager::RecoderSocketConnectFaile(1);
     }
 }
@@ -137,6 +144,7 @@ void MatchManager::CallBack_ChangeGameMap(ByteStreamBuff* buffer) {
 
     GameSceneManager::Instance()->LoadBattleScene(static_cast<int32_t>(msg.dwMapId));
     Saroq::BattleManager::IsInGame.store(true);
+    LoginRoad::Instance().Reach(LoginRoad::Stage::Done);
     ClientCharacterManager::Instance()->InitMainRole();
     CSharpCallLuaUtil::CallLuaFuncation(Id::eTurnBattleScene, msg.dwMapId);
 }
