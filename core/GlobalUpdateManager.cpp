@@ -37,14 +37,32 @@ void QuitMessageCenter();
 void QuitSockets();
 }  // namespace HubNet
 
+namespace HubNet {
 namespace {
-struct MessageCenterStep {
-    void Update(float d) { HubNet::UpdateMessageCenter(d); }
+// Stands in for the message center, whose header cannot be included here; named after it so the
+// step trace shows it.
+struct MessageCenter {
+    void Update(float d) { UpdateMessageCenter(d); }
 };
+}  // namespace
+}  // namespace HubNet
+
+namespace {
+// The unqualified name of M, taken from the compiler's own spelling of this function.
 template <class M>
-inline void Step(const char* name, M* m, float delta) {
+std::string_view TypeName() {
+    std::string_view f = __PRETTY_FUNCTION__;
+    f.remove_prefix(f.find("M = ") + 4);
+    f = f.substr(0, f.find_first_of(";]"));
+    const size_t colon = f.rfind("::");
+    return colon == std::string_view::npos ? f : f.substr(colon + 2);
+}
+
+// The trace names the type whose update runs, so it shows what was called, not a label.
+template <class M>
+inline void Step(M* m, float delta) {
     if (GlobalUpdateManager::traceStep) [[unlikely]]
-        GlobalUpdateManager::traceStep(name, delta);
+        GlobalUpdateManager::traceStep(TypeName<M>(), delta);
     m->Update(delta);
 }
 }  // namespace
@@ -74,7 +92,7 @@ void GlobalUpdateManager::FrameStep() {
         lua->InputUpdate();
         lua->Update(0);
         ClientCharacterManager::Instance()->UpdateValueChangeToLua();
-        Step("DynamicCullingSystem", DynamicCullingSystem::Instance(), 0.0f);
+        Step(DynamicCullingSystem::Instance(), 0.0f);
         return;
     }
     lua->InputUpdate();
@@ -103,20 +121,20 @@ void GlobalUpdateManager::FrameStep() {
 
 void GlobalUpdateManager::UpdateManagers() {
     const float d = deltatime;
-    Step("TimeManager", TimeManager::Instance(), d);
-    Step("TimeEventControl", TimeEventControl::Instance(), d);
-    Step("XFileAssetManager", XFileAssetManager::Instance(), d);
-    Step("GameVideoManager", GameVideoManager::Instance(), d);
-    MessageCenterStep mc;
-    Step("MessageCenter", &mc, d);
-    Step("CommonManager", CommonManager::Instance(), d);
-    Step("ClientCharacterManager", ClientCharacterManager::Instance(), d);
-    Step("BattleCGameInterfaceManager", BattleCGameInterfaceManager::Instance(), d);
-    Step("LuaManager", LuaManager::Instance(), d);
-    Step("CEffectManager", CEffectManager::Instance(), d);
-    Step("GameSceneManager", GameSceneManager::Instance(), d);
-    Step("SoundManager", SoundManager::Instance(), d);
-    Step("DynamicCullingSystem", DynamicCullingSystem::Instance(), d);
+    Step(TimeManager::Instance(), d);
+    Step(TimeEventControl::Instance(), d);
+    Step(XFileAssetManager::Instance(), d);
+    Step(GameVideoManager::Instance(), d);
+    HubNet::MessageCenter mc;
+    Step(&mc, d);
+    Step(CommonManager::Instance(), d);
+    Step(ClientCharacterManager::Instance(), d);
+    Step(BattleCGameInterfaceManager::Instance(), d);
+    Step(LuaManager::Instance(), d);
+    Step(CEffectManager::Instance(), d);
+    Step(GameSceneManager::Instance(), d);
+    Step(SoundManager::Instance(), d);
+    Step(DynamicCullingSystem::Instance(), d);
 }
 
 void GlobalUpdateManager::LateStep() {

@@ -1,4 +1,5 @@
 #include "resources/DownloadHandler.h"
+#include "resources/DiskWrite.h"
 
 #include <curl/curl.h>
 #include <nettle/md5.h>
@@ -85,7 +86,7 @@ size_t DownloadHandler::OnBody(char* data, size_t size, size_t n, void* user) {
     size_t count = size * n;
     if (self->m_cancel) return CURL_WRITEFUNC_ERROR;
     self->DownloadedBytes += count;
-    if (std::fwrite(data, 1, count, self->m_FileStream) != count) {
+    if (Saroq::DiskWrite::Write(data, count, self->m_FileStream) != count) {
         self->m_writeFailed = true;
         return CURL_WRITEFUNC_ERROR;
     }

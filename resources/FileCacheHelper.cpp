@@ -1,4 +1,5 @@
 #include "resources/FileCacheHelper.h"
+#include "resources/DiskWrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -100,7 +101,7 @@ std::string FileCacheHelper::WriteThroughTemp(const std::string& filepath, const
     fs::remove(temp, ec);
     std::string error;
     if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
-        bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+        bool written = size == 0 || Saroq::DiskWrite::Write(data, size, f) == size;
         int writeErrno = errno;
         bool closed = std::fclose(f) == 0;
         if (!written || !closed) {

@@ -1,4 +1,5 @@
 #include "resources/FileInfoHandle.h"
+#include "resources/DiskWrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -42,7 +43,7 @@ void FileInfoHandle::StartDownload() {
             failure = "no bytes to save to " + file;
         } else if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
             size_t n = bytes->size();
-            bool ok = n == 0 || std::fwrite(bytes->data(), 1, n, f) == n;
+            bool ok = n == 0 || Saroq::DiskWrite::Write(bytes->data(), n, f) == n;
             int e = errno;
             if (std::fclose(f) != 0 && ok) {
                 ok = false;

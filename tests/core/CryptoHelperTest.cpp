@@ -59,6 +59,19 @@ TEST(CryptoHelper, KnownAnswerAndBlockSizes) {
     }
 }
 
+TEST(CryptoHelper, DesCbcKnownAnswer) {
+    // The DES CBC example of FIPS 81: "Now is the time for all " under key 0123456789abcdef.
+    CryptoHelper c(CryptoHelper::CryptoMethod::DES, CryptoHelper::HeaderType::SHORT, "1234567890abcdef",
+                   "0123456789abcdef");
+    const std::string text = "Now is the time for all ";
+    const CryptoHelper::Bytes plain(text.begin(), text.end());
+    auto enc = c.Encrypt(plain, 0, static_cast<int32_t>(plain.size()), false);
+    ASSERT_EQ(enc.size(), 2u + 24u);
+    EXPECT_EQ(CryptoHelper::Bytes(enc.begin() + 2, enc.end()),
+              CryptoHelper::ParseHexString("e5c7cdde872bf27c43e934008c389c0f683788499a7c05f6"));
+    EXPECT_EQ(c.Decrypt(enc, 0, static_cast<int32_t>(enc.size())), plain);
+}
+
 TEST(CryptoHelper, OffsetAndCountPickTheBytes) {
     CryptoHelper c(CryptoHelper::CryptoMethod::DES, CryptoHelper::HeaderType::SHORT, kIv, kKey);
     auto data = Seq(10);
@@ -106,6 +119,26 @@ TEST(AES, TextRoundTripAndForms) {
     // An empty text still gets one full block of filling.
     EXPECT_EQ(AES::Base64Decode(AES::AESEncrypt("")).size(), 16u);
     EXPECT_EQ(AES::AESDecrypt(AES::AESEncrypt("")), "");
+}
+
+TEST(AES, Aes256EcbKnownAnswer) {
+    // FIPS-197 appendix C.3: key 00 01 .. 1f (all ASCII, so a valid setting).
+    const std::string saved = CoreSettings::AesKey();
+    std::string key(32, '\0');
+    for (int i = 0; i < 32; ++i) key[static_cast<size_t>(i)] = static_cast<char>(i);
+    ASSERT_TRUE(CoreSettings::SetAesKey(key));
+    const auto block = CryptoHelper::ParseHexString("00112233445566778899aabbccddeeff");
+    std::vector<uint8_t> twice(block.begin(), block.end());
+    twice.insert(twice.end(), block.begin(), block.end());
+    auto b64 = AES::AESEncrypt(twice);
+    const std::string raw = AES::Base64Decode(std::string(b64.begin(), b64.end()));
+    ASSERT_EQ(raw.size(), 48u);  // two blocks and a whole block of filling
+    const auto expected = CryptoHelper::ParseHexString("8ea2b7ca516745bfeafc49904b496089");
+    EXPECT_EQ(std::vector<uint8_t>(raw.begin(), raw.begin() + 16), expected);
+    // ECB: the same block enciphers the same wherever it stands.
+    EXPECT_EQ(std::vector<uint8_t>(raw.begin() + 16, raw.begin() + 32), expected);
+    EXPECT_EQ(AES::AESDecrypt(b64), twice);
+    ASSERT_TRUE(CoreSettings::SetAesKey(saved));
 }
 
 TEST(AES, BadInputFails) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameVideoManager.h"
+#include "core/CSharpCallLuaUtil.h"
 #include "core/CoreHelperBindings.h"
 #include "core/LoggerHelper.h"
 #include "effects/CEffectManager.h"
@@ -9,6 +10,8 @@
 #include "net/CommonManager.h"
 #include "platform/PlatformManager.h"
 #include "tests/core/LuaHostFixture.h"
+#include "units/ClientCharacterBindings.h"
+#include "units/ClientCharacterManagerBindings.h"
 
 using Saroq::GlobalUpdateManager;
 
@@ -80,6 +83,23 @@ TEST_F(GlobalUpdateManagerTest, ManagersRunInTheFixedOrderWithTheFrameDelta) {
     EXPECT_EQ(Calls(), "F0.02,I,U0.0200/0.0200,L");
 }
 
+TEST_F(GlobalUpdateManagerTest, TheScriptUpdateRunsInTheLuaManagersStep) {
+    // What the scripts had recorded when each manager's step began: the Lua host's update is the
+    // one between the Lua manager's step and the next.
+    std::vector<std::pair<std::string, std::string>> seen;
+    GlobalUpdateManager::traceStep = [&](std::string_view n, float) { seen.emplace_back(n, Calls()); };
+    FrameLoop::step(0.02f);
+    std::string before;
+    for (auto& [n, calls] : seen) {
+        if (n == "LuaManager") before = calls;
+        if (n == "CEffectManager") {
+            EXPECT_EQ(before, "F0.02,I");
+            EXPECT_EQ(calls, "F0.02,I,U0.0200/0.0200");
+        }
+    }
+    EXPECT_EQ(seen.size(), 13u);
+}
+
 struct FrameCase {
     const char* name;
     bool lowUpdate;
@@ -139,6 +159,19 @@ TEST_F(GlobalUpdateManagerTest, PausedFramesFreezeAccumulatorsAndRunOnlyThePause
     EXPECT_EQ(ManagerDeltas("DynamicCullingSystem"), std::vector<float>{0.0f});
     EXPECT_EQ(Calls(), "F0.00,I,U0.0000/0.0000");
 
+    // The unit value report runs on a paused frame too (its replacement records each run).
+    ClientCharacterBindings::Bind(*lua().GetLuaEnv());
+    ClientCharacterManagerBindings::Bind(*lua().GetLuaEnv());
+    lua().GetLuaEnv()->DoString(R"(
+        require('patch').replace('ClientCharacterManager', 'UpdateValueChangeToLua', function()
+            GameMain.calls[#GameMain.calls + 1] = 'Values'
+        end))");
+    Clear();
+    FrameLoop::step(0.02f);
+    EXPECT_EQ(Calls(), "F0.00,I,U0.0000/0.0000,Values");
+    lua().GetLuaEnv()->DoString(
+        "require('patch').restore('ClientCharacterManager', 'UpdateValueChangeToLua')");
+
     hub().SetPause(false);
     Clear();
     FrameLoop::step(0.015f);  // 0.02 + 0.015 gathered
@@ -147,13 +180,36 @@ TEST_F(GlobalUpdateManagerTest, PausedFramesFreezeAccumulatorsAndRunOnlyThePause
 }
 
 TEST_F(GlobalUpdateManagerTest, SupervisionPeriodAndReplayDrive) {
-    for (int i = 0; i < 14; ++i) FrameLoop::step(0.02f);
-    EXPECT_NEAR(hub().check_interval, 0.28f, 1e-5);
-    FrameLoop::step(0.02f);  // 0.3 reached (double compare of the float sum)
-    EXPECT_LT(hub().check_interval, 0.3f);
+    // Each supervision run asks the scripts for the stage once: that call counts the runs.
+    lua().GetLuaEnv()->DoString(
+        "stageQueries = 0 function GameStageManager_GetCurrentStageType() stageQueries = stageQueries + 1 "
+        "return 0 end");
+    CSharpCallLuaUtil::Init(*lua().GetLuaEnv());
+    hub().check_interval = 0;
+    // The period is reached when the float sum of 0.02 s frames compares >= 0.3 as a double.
+    int framesPerRun = 0;
+    for (float sum = 0; static_cast<double>(sum) < 0.3; sum += 0.02f) ++framesPerRun;
+    ASSERT_GE(framesPerRun, 15);
+    // Steps `frames` frames and answers how many of them ended with the period reset.
+    auto steps = [&](int frames) {
+        int resets = 0;
+        for (int i = 0; i < frames; ++i) {
+            FrameLoop::step(0.02f);
+            if (hub().check_interval == 0.0f) ++resets;
+        }
+        return resets;
+    };
+    EXPECT_EQ(steps(framesPerRun - 1), 0);
+    EXPECT_EQ(Eval<int>("stageQueries"), 0);
+    EXPECT_EQ(steps(1), 1);
+    EXPECT_EQ(Eval<int>("stageQueries"), 1);
+    // While a replay drives, the period still resets but supervision is skipped.
     Saroq::GameVideoManager::bDrive = true;
-    for (int i = 0; i < 15; ++i) FrameLoop::step(0.02f);
-    EXPECT_LT(hub().check_interval, 0.3f);  // still reset, CheckNet skipped
+    EXPECT_EQ(steps(framesPerRun), 1);
+    EXPECT_EQ(Eval<int>("stageQueries"), 1);
+    Saroq::GameVideoManager::bDrive = false;
+    EXPECT_EQ(steps(framesPerRun), 1);
+    EXPECT_EQ(Eval<int>("stageQueries"), 2);
 }
 
 TEST_F(GlobalUpdateManagerTest, TimeScaleAppliesOnlyWhileAReplayDrives) {

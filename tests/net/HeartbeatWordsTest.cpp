@@ -93,7 +93,9 @@ TEST_F(MaskedWords, AReplacementThatSpellsTheWordEnds) {
     std::string out;
     // "ba" becomes "abab", which holds b, a one apart again: the search is bounded.
     EXPECT_TRUE(cm->Filter("ba", out, 1, false, false, "ab"));
-    EXPECT_FALSE(out.empty());
+    // Rounds are bounded by the text's length plus one (three here), each masking the first
+    // match: ba -> abab -> aababb -> aaababbb.
+    EXPECT_EQ(out, "aaababbb");
 }
 
 TEST(RoleValues, UserNameKeepsThePasswordWhenGivenTheEmptyText) {

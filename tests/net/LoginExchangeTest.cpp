@@ -71,6 +71,20 @@ protected:
             },
             timeout);
     }
+    // A ping on the socket in use and its answer through the hub: once the answer is handled,
+    // so is every frame the peer sent on that socket before it, and the peer has every frame the
+    // client sent there before the ping.
+    bool Probe() {
+        CommonManager* common = CommonManager::Instance();
+        common->m_uLastPonged = 0;
+        common->m_uLastPinged = common->m_uLastBattlePinged = 0;
+        if (Tool::m_startTimeMills < 1'000'000) Tool::m_startTimeMills = 1'000'000;
+        common->OnUpdate(0.0f);
+        return nettest::PumpUntil([&] {
+            log += scripts.Take() + " ";
+            return common->m_uLastPonged != 0;
+        });
+    }
     std::vector<netserver::Frame> GateFrames(int type) {
         std::vector<netserver::Frame> out;
         for (auto& f : servers->Gate().Frames())
@@ -248,7 +262,7 @@ TEST_F(LoginRoad, LinkAnswerThatNeverComesLeavesTheLinkUnacknowledged) {
     ASSERT_TRUE(PumpFor("login(0"));
     // The link request leaves on a later hub pass: pump while waiting for it.
     ASSERT_TRUE(nettest::PumpUntil([&] { return !servers->Battle().Frames().empty(); }, 20s));
-    nettest::PumpUntil([] { return false; }, 200ms);
+    ASSERT_TRUE(Probe());  // on the battle socket: anything the link produced has been handled
     EXPECT_TRUE(Saroq::BattleManager::bConnectBattleServer.load());  // connected, link request sent
     EXPECT_FALSE(gsm->bAutoReconnect);                               // never acknowledged
     EXPECT_EQ(log.find("battleScene"), std::string::npos);
@@ -271,17 +285,17 @@ TEST_F(LoginRoad, LinkRequestFromTheConnectThreadCarriesTheStoredRoleId) {
 }
 
 TEST_F(LoginRoad, GrantToAPortNobodyListensOnLeavesTheLinkDown) {
-    uint16_t dead;
-    {
-        netserver::TestNetServer probe(0);
-        dead = probe.Port();
-    }
+    nettest::BoundPort dead;  // bound for the whole test, never listening: connects are refused
+    ASSERT_NE(dead.Port(), 0);
     netserver::GateBattleOptions o;
-    o.grantPort = dead;
+    o.grantPort = dead.Port();
     Start(o);
     ASSERT_TRUE(PumpFor("login(0"));
     ASSERT_TRUE(nettest::PumpUntil([&] { return servers->HasEvent("battle granted"); }));
-    nettest::PumpUntil([] { return false; }, 300ms);
+    // The attempt went to the granted port (a refused connect reports nothing), and the gate's
+    // answers after the grant have been handled.
+    ASSERT_TRUE(nettest::PumpUntil([&] { return gsm->GetSocket(1)->CurrentPort() == dead.Port(); }));
+    ASSERT_TRUE(Probe());
     EXPECT_FALSE(Saroq::BattleManager::bConnectBattleServer.load());
     EXPECT_EQ(servers->Battle().ConnectionCount(), 0);
     EXPECT_EQ(log.find("battleScene"), std::string::npos);
@@ -333,8 +347,7 @@ TEST_F(LoginRoad, EnterWorldAfterReconnectOnlyEndsTheRecovery) {
     CharacterManager::SetRoleID(4242);  // a second login of the run keeps the old id until enter world
     Start(o);
     ASSERT_TRUE(nettest::PumpUntil([&] { return servers->HasEvent("entered world"); }));
-    nettest::PumpUntil([] { return false; }, 200ms);
-    log += scripts.Take();
+    ASSERT_TRUE(Probe());  // on the gate: its answers to enter world have been handled
     EXPECT_EQ(log.find("login(0"), std::string::npos) << log;
     EXPECT_EQ(CharacterManager::GetRoleID(), 4242u);
     EXPECT_EQ(GateFrames(MSG_LOGINDATAWRAPPER).at(0).id, 4242u);
@@ -407,8 +420,7 @@ TEST_F(LoginRoad, PreMoveStateIsSentOnlyWhenItChanges) {
     move->SendChangePreMoveStateReq(false);  // off
     move->SendChangePreMoveStateReq(false);  // already off: nothing
     move->SendChangePreMoveStateReq(true);   // on
-    ASSERT_TRUE(nettest::WaitFor([&] { return BattleFrames(MSG_C2S_CHANGE_CLIENTPREMOVE).size() >= 2; }));
-    nettest::PumpUntil([] { return false; }, 100ms);
+    ASSERT_TRUE(Probe());                    // on the battle socket: the server has every request sent before
     auto frames = BattleFrames(MSG_C2S_CHANGE_CLIENTPREMOVE);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].body, (std::vector<uint8_t>{0, 0}));

@@ -123,18 +123,27 @@ TEST_F(HubTest, HubLockIsReentrantForHandlersThatRegister) {
     }
     EXPECT_EQ(hub->GetNetMessageHandlers(0, 9).size(), 2u);
 
-    // Another thread's registration waits for the holder of the lock.
+    // Another thread's registration waits for the holder of the lock: the holder's own later
+    // registration comes first in the list, however the two threads are scheduled.
+    Handler holders{"holder"};
     std::unique_lock<std::recursive_mutex> held(MessageCenter::lockobj());
+    std::atomic<bool> started{false};
     std::atomic<bool> done{false};
     std::thread other([&] {
+        started = true;
         hub->addObsever(9, Callback_NetMessage_Handle(&FreeHandler), 0);
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!started.load()) std::this_thread::yield();
+    for (int i = 0; i < 1000 && !done.load(); ++i) std::this_thread::yield();  // room for a wrong early add
+    hub->addObsever(9, Callback_NetMessage_Handle(&holders, &Handler::On), 0);
     EXPECT_FALSE(done.load());
     held.unlock();
     other.join();
-    EXPECT_EQ(hub->GetNetMessageHandlers(0, 9).size(), 3u);
+    auto handlers = hub->GetNetMessageHandlers(0, 9);
+    ASSERT_EQ(handlers.size(), 4u);
+    EXPECT_TRUE(handlers[2] == Callback_NetMessage_Handle(&holders, &Handler::On));
+    EXPECT_TRUE(handlers[3] == Callback_NetMessage_Handle(&FreeHandler));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #pragma once
 // Shared helpers of the network tests: pumping the hub on this (main) thread, recording the
 // script notices, counting the process's threads.
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -51,6 +55,32 @@ inline bool WaitFor(const std::function<bool()>& done,
     }
     return true;
 }
+
+// A loopback port that is bound and never listens, held for the object's life: a connect to it
+// is refused at once, and no other program can take the port meanwhile.
+class BoundPort {
+public:
+    BoundPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(a);
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~BoundPort() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    BoundPort(const BoundPort&) = delete;
+    BoundPort& operator=(const BoundPort&) = delete;
+    uint16_t Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
 
 // A real script environment that records every notice the connections and the hub raise
 // (tests/fixtures/lua/net_callbacks.lua) and can read buffers through ByteStreamBuff_Extension.

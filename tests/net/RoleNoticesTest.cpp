@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "net/CharacterManager.h"
 #include "net/CommonRoleManager.h"
+#include "net/LoginBindings.h"
 #include "net/ReadSteamBuff.h"
 #include "net/enumProtocalCommand.h"
 #include "tests/units/ClientCharacterFixture.h"
@@ -131,6 +133,42 @@ TEST_F(RoleNotices, AccountValuesAndPointsGoElsewhere) {
     for (uint8_t id : {CharAttr_AttributePoint, CharAttr_ExploitValue, CharAttr_ExploitKillPlayer,
                        CharAttr_Point, CharAttr_Spirit, CharAttr_SpiritMax, CharAttr_Elo, CharAttr_Side})
         EXPECT_EQ(role->GetAttribute(id), 0.0f) << int(id);
+}
+
+// The account values reach the role's hooks with their values, in the notice's order; the kill
+// count of an exploit notice becomes the player level.
+TEST_F(RoleNotices, AccountValuesReachTheRoleHooksInOrder) {
+    LoginBindings::Bind(env);
+    const char* hooks[] = {"OnNotifyPoint", "OnNotifySpirit", "OnNotifySpiritMax", "OnNotifyElo",
+                           "UpdateSkillPoint"};
+    env.DoString(R"(
+        account = {}
+        function RecordAccount(name)
+          require('patch').replace('Saroq.CharacterManager', name, function(self, v)
+            account[#account + 1] = name .. '=' .. tostring(v)
+          end)
+        end
+        function AccountCalls() return table.concat(account, ' ') end
+    )");
+    for (const char* h : hooks) env.DoString(std::string("RecordAccount('") + h + "')");
+    CharacterManager* account = CharacterManager::Instance();
+    account->playerLV = 0;
+    Attributes(500, {{CharAttr_Elo, -20},
+                     {CharAttr_Point, 11},
+                     {CharAttr_AttributePoint, 3},
+                     {CharAttr_SpiritMax, 9},
+                     {CharAttr_Spirit, 5},
+                     {CharAttr_ExploitValue, 70},
+                     {CharAttr_ExploitKillPlayer, 4},
+                     {CharAttr_Point, 12}});
+    EXPECT_EQ(env.DoStringResult<std::string>("return AccountCalls()"),
+              "OnNotifyElo=-20 OnNotifyPoint=11 UpdateSkillPoint=3 OnNotifySpiritMax=9 OnNotifySpirit=5 "
+              "OnNotifyPoint=12");
+    EXPECT_EQ(Calls(), "points(3) exploit(-1,70) exploit(4,-1)");
+    EXPECT_EQ(account->playerLV, 4);  // the kill count; the value notice's -1 left it alone
+    for (const char* h : hooks)
+        env.DoString(std::string("require('patch').restore('Saroq.CharacterManager', '") + h + "')");
+    account->playerLV = 0;
 }
 
 // The unit's attribute setter turns the mask into its decoration flags; the notice then shows or

@@ -176,9 +176,10 @@ TEST_F(Connection, ManyFramesBothWaysArriveOnceAndInOrder) {
                 socket->SendMsgBase(100, body, sizeof body, static_cast<uint32_t>(t), 0);
             }
         });
-    ASSERT_TRUE(nettest::PumpUntil([&] { return got.size() >= kDown; }, 30s));
-    writer.join();
+    const bool allDown = nettest::PumpUntil([&] { return got.size() >= kDown; }, 30s);
+    writer.join();  // joined before any assertion can leave the test
     for (auto& s : senders) s.join();
+    ASSERT_TRUE(allDown);
     ASSERT_EQ(got.size(), static_cast<size_t>(kDown));
     for (int i = 0; i < kDown; ++i) {
         ASSERT_EQ(got[i].id, static_cast<uint32_t>(i));
@@ -206,7 +207,6 @@ TEST_F(Connection, BadFrameLengthsEndTheConnectionAndRecordTheFailure) {
         got.clear();
         GameSocketManager::bNeedCheckConnectGate.store(false);
         TestNetServer srv(NetSettings::ScramblerStartByte());
-        auto gateFailure = std::make_shared<std::atomic<int>>(0);
         ASSERT_EQ(ConnectAndWait("127.0.0.1", srv.Port()), 1) << total;
         ASSERT_TRUE(srv.WaitForConnections(1, 5s));
         srv.Latest()->Send(Frame{1, 100, 0, {1}});
@@ -219,8 +219,25 @@ TEST_F(Connection, BadFrameLengthsEndTheConnectionAndRecordTheFailure) {
         EXPECT_TRUE(socket->NetTypeReconnect());  // the probe sees a dead connection
         CloseAndWait();
         EXPECT_FALSE(socket->NetTypeReconnect());  // closed by request: ignored
-        (void)gateFailure;
     }
+    // On the gate's index the failure is recorded for the supervision, before the socket reads
+    // as closed.
+    GameSocketManager::bNeedCheckConnectGate.store(false);
+    SocketManager gate(0);
+    gate.Init();
+    TestNetServer srv(NetSettings::ScramblerStartByte());
+    auto result = std::make_shared<std::atomic<int>>(0);
+    gate.Connect("127.0.0.1", srv.Port(), [result](int r) { result->store(r); });
+    ASSERT_TRUE(nettest::WaitFor([&] { return result->load() == 1; }));
+    ASSERT_TRUE(srv.WaitForConnections(1, 5s));
+    EXPECT_FALSE(GameSocketManager::bNeedCheckConnectGate.load());
+    std::vector<uint8_t> bad = netserver::EncodeFrame(Frame{2, 101, 0, std::vector<uint8_t>(20)});
+    for (int i = 0; i < 4; ++i) bad[i] = static_cast<uint8_t>(1001u >> (8 * i));
+    srv.Latest()->SendPlain(bad);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !gate.IsConnceted(); }));
+    EXPECT_TRUE(GameSocketManager::bNeedCheckConnectGate.load());
+    GameSocketManager::bNeedCheckConnectGate.store(false);
+    gate.Close(false);
 }
 
 TEST_F(Connection, PeerClosingMidFrameEndsTheConnectionWithoutAFrame) {
@@ -251,9 +268,9 @@ TEST_F(Connection, PeerClosingMidFrameEndsTheConnectionWithoutAFrame) {
 
 TEST_F(Connection, RefusedAndUnresolvableConnectsReportNoResult) {
     // A port nobody listens on: the completion fails, no result, not connected.
-    TestNetServer probe(0);
-    uint16_t port = probe.Port();
-    probe.Stop();
+    nettest::BoundPort dead;  // bound and never listening: the connect is refused at once
+    ASSERT_NE(dead.Port(), 0);
+    const uint16_t port = dead.Port();
     EXPECT_EQ(ConnectAndWait("127.0.0.1", port, 500ms), 0);
     EXPECT_FALSE(socket->IsConnceted());
     EXPECT_FALSE(socket->NetTypeReconnect());
@@ -329,9 +346,13 @@ TEST_F(Connection, PingAnswersAreStampedOnTheBattleSocketOnly) {
     ASSERT_TRUE(nettest::WaitFor([&] { return result->load() == 1; }));
     ASSERT_TRUE(server->WaitForConnections(1, 5s));
     CommonManager::receivPingTime.store(0);
+    // A recorded frame after the ping on the same connection: once it is handled, the receive
+    // thread is past the ping.
+    MessageCenter::Instance()->addObsever(100, handler, 0);
     server->Latest()->Send(Frame{0, 1298, 0, {}});
-    ASSERT_TRUE(nettest::PumpUntil([&] { return MessageCenter::Instance()->QueuedCount(0) == 0; }));
-    std::this_thread::sleep_for(50ms);
+    server->Latest()->Send(Frame{0, 100, 0, {}});
+    EXPECT_TRUE(nettest::PumpUntil([&] { return !got.empty(); }));
+    MessageCenter::Instance()->removeObserver(100, handler, 0);
     EXPECT_EQ(CommonManager::receivPingTime.load(), 0u);  // gate: not stamped
 
     ASSERT_EQ(ConnectAndWait("127.0.0.1", server->Port()), 1);  // index 5: a battle-side socket

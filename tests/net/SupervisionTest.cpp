@@ -208,10 +208,43 @@ TEST_F(Supervision, StageTwoDropsARecoveryAndAFailedQueryStopsSupervision) {
     EXPECT_FALSE(gsm->isReconnect);
 }
 
+// After game over in a running battle the battle server may close its socket: that is no failure
+// to supervise and no reason to reconnect. Before game over the same close is both.
+TEST_F(Supervision, BattleSocketClosedAfterGameOverIsNoFailure) {
+    int connections = 0;
+    for (bool gameOver : {false, true}) {
+        SCOPED_TRACE(gameOver ? "after game over" : "before game over");
+        Saroq::BattleManager::IsInGame.store(true);
+        Saroq::BattleManager::IsGameOver.store(gameOver);
+        Connect(1);
+        ASSERT_TRUE(server->WaitForConnections(++connections, 5s));
+        scripts.Take();
+        server->CloseClients();
+        // The failure is recorded before the socket reads as closed.
+        ASSERT_TRUE(nettest::WaitFor([&] { return !gsm->GetSocket(1)->IsConnceted(); }));
+        EXPECT_EQ(GameSocketManager::bNeedCheckConnectServer.load(), !gameOver);
+        Run();
+        EXPECT_EQ(scripts.Take(), gameOver ? "" : "disconnect(1)");
+        SocketManager* battle = gsm->GetSocket(1);
+        const uint32_t timerBefore = battle->ReconnectTimerId();
+        battle->ReConnect();
+        const bool timerStarted = battle->ReconnectTimerId() != timerBefore;
+        EXPECT_EQ(timerStarted, !gameOver);
+        EXPECT_EQ(scripts.Take().find("loading(1"), gameOver ? std::string::npos : 0u);
+        if (timerStarted) TimeEventControl::Instance()->RemoveEvent(battle->ReconnectTimerId());
+        WaitClosed(1);
+    }
+    Saroq::BattleManager::IsGameOver.store(false);
+}
+
 TEST_F(Supervision, RoutingAndScriptBuffers) {
+    // The battle socket gets a server of its own so each frame shows which socket carried it.
+    netserver::TestNetServer battleServer(NetSettings::ScramblerStartByte());
     Connect(0);
-    Connect(1);
-    ASSERT_TRUE(server->WaitForConnections(2, 5s));
+    gsm->ConnectSocket(1, "127.0.0.1", battleServer.Port(), nullptr);
+    ASSERT_TRUE(nettest::WaitFor([&] { return gsm->GetSocket(1)->IsConnceted(); }));
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
+    ASSERT_TRUE(battleServer.WaitForConnections(1, 5s));
     uint32_t id = GameSocketManager::CreateMsgId();
     GameSocketManager::SetStreamBuffMsgHeaderById(id, 700);
     GameSocketManager::SetStreamBuffByteById(id, 9, 2);  // Bool: written as is
@@ -219,19 +252,28 @@ TEST_F(Supervision, RoutingAndScriptBuffers) {
     GameSocketManager::SetStreamBuffStringById(id, "AB", 0);
     GameSocketManager::SendMsgIdForNet(id);  // link flag clear: the gate
     EXPECT_FALSE(GameSocketManager::IsMsgDirContainsKey(id));
+    ASSERT_TRUE(server->WaitForFrames(1, 5s));
     Saroq::BattleManager::bConnectBattleServer.store(true);
     uint32_t id2 = GameSocketManager::CreateMsgId();
     GameSocketManager::SetStreamBuffMsgHeaderById(id2, 701);
     GameSocketManager::SendMsgIdForNet(id2);    // the battle socket
     GameSocketManager::SendMsgIdForNet(60000);  // not registered: nothing
+    ASSERT_TRUE(battleServer.WaitForFrames(1, 5s));
+    // A probe sent on the gate after the others: once it arrives, a stray frame sent before it
+    // on the gate would be there too.
+    uint32_t probe = GameSocketManager::CreateMsgId();
+    GameSocketManager::SetStreamBuffMsgHeaderById(probe, 702);
+    Saroq::BattleManager::bConnectBattleServer.store(false);
+    GameSocketManager::SendMsgIdForNet(probe);
     ASSERT_TRUE(server->WaitForFrames(2, 5s));
-    auto frames = server->Frames();
-    std::map<int, netserver::Frame> byType;
-    for (auto& f : frames) byType[f.type] = f;
-    EXPECT_EQ(byType[700].body, (std::vector<uint8_t>{0x02, 0x03, 0x00, 0x41, 0x42, 0x00}));
-    // Each socket's frames reach the server on their own connection.
-    auto conns = server->Latest();
-    ASSERT_TRUE(conns);
+    auto gateFrames = server->Frames();
+    ASSERT_EQ(gateFrames.size(), 2u);
+    EXPECT_EQ(gateFrames[0].type, 700);
+    EXPECT_EQ(gateFrames[0].body, (std::vector<uint8_t>{0x02, 0x03, 0x00, 0x41, 0x42, 0x00}));
+    EXPECT_EQ(gateFrames[1].type, 702);
+    auto battleFrames = battleServer.Frames();
+    ASSERT_EQ(battleFrames.size(), 1u);
+    EXPECT_EQ(battleFrames[0].type, 701);
     GameSocketManager::CreateMsgId();
     gsm->CloseAllSocket();
     EXPECT_EQ(ByteStreamBuff::RegisteredCount(), 0u);

@@ -10,6 +10,7 @@
 #include "lua/LuaEnv.h"
 #include "net/HttpRequestManager.h"
 #include "tests/fixtures/TestHttpServer.h"
+#include "tests/net/NetTestUtil.h"
 #include "tools/lib-netserver/TestNetServer.h"
 
 namespace {
@@ -50,10 +51,13 @@ protected:
                   res.set_content("put=" + req.body, "text/plain");
               });
           }) {}
+    // The callbacks capture the fixture: every request finishes and every record made here is
+    // gone before it dies.
     ~WebRequests() override {
         Open();
-        while (mgr->InFlightCount() + mgr->WaitingCount() > 0 && Pump(1ms, [] { return false; })) {
-        }
+        EXPECT_TRUE(Pump(10s, [&] { return mgr->InFlightCount() + mgr->WaitingCount() == 0; }));
+        for (uint32_t id : created)
+            if (mgr->HasRecord(id)) mgr->RecycleHRInfo(id);
     }
     void Open() {
         {
@@ -85,7 +89,11 @@ protected:
         return false;
     }
     uint32_t Request(const std::string& path, const std::string& body, uint32_t tag) {
-        uint32_t id = mgr->CreateHRInfo(server.base() + path, body);
+        return Request(server.base() + path, body, tag, true);
+    }
+    uint32_t Request(const std::string& url, const std::string& body, uint32_t tag, bool) {
+        uint32_t id = mgr->CreateHRInfo(url, body);
+        created.push_back(id);
         mgr->AddCallBack(id, [this, tag](bool ok, const std::string& text) {
             outcomes.push_back({tag, ok, text});
         });
@@ -102,6 +110,7 @@ protected:
     TestHttpServer server;
     HttpRequestManager* mgr = HttpRequestManager::Instance();
     std::vector<Outcome> outcomes;
+    std::vector<uint32_t> created;
 };
 
 TEST_F(WebRequests, AtMostFiveInFlightTheRestInOrder) {
@@ -191,19 +200,19 @@ TEST_F(WebRequests, FailuresAreReportedOnceAndIdsAreFreed) {
     uint32_t notFound = Request("missing", "", 1);
     mgr->SendHttpRequest(notFound);
     mgr->SendHttpRequest(notFound);  // a second send of a queued record is ignored
-    uint16_t dead;
-    {
-        netserver::TestNetServer probe(0);  // closed again: nobody listens on its port
-        dead = probe.Port();
-    }
-    uint32_t refused = mgr->CreateHRInfo("http://127.0.0.1:" + std::to_string(dead) + "/x", "");
-    mgr->AddCallBack(refused, [this](bool ok, const std::string& t) { outcomes.push_back({2, ok, t}); });
+    nettest::BoundPort dead;         // bound and never listening: the connect is refused
+    ASSERT_NE(dead.Port(), 0);
+    uint32_t refused = Request("http://127.0.0.1:" + std::to_string(dead.Port()) + "/x", "", 2, true);
     mgr->SendHttpRequest(refused);
     uint32_t silent = mgr->CreateHRInfo(server.base() + "echo", "x");
     mgr->SendHttpRequest(silent);
-    ASSERT_TRUE(Pump(10s, [&] { return outcomes.size() == 2 && !mgr->HasRecord(silent); }))
+    // Done when nothing is left to run and every record is gone: no outcome can come after that.
+    ASSERT_TRUE(Pump(10s,
+                     [&] {
+                         return mgr->InFlightCount() + mgr->WaitingCount() == 0 && !mgr->HasRecord(silent) &&
+                                !mgr->HasRecord(refused) && !mgr->HasRecord(notFound);
+                     }))
         << outcomes.size() << " " << mgr->HasRecord(silent) << " " << mgr->InFlightCount();
-    Pump(100ms, [] { return false; });
     ASSERT_EQ(outcomes.size(), 2u);
     for (const auto& o : outcomes) {
         EXPECT_FALSE(o.ok);
@@ -232,8 +241,11 @@ TEST_F(WebRequests, RecordsRecycledBeforeTheyStartGoBackToThePool) {
     EXPECT_EQ(mgr->WaitingCount(), 0u);
     EXPECT_EQ(mgr->InFlightCount(), 0u);
     EXPECT_EQ(resting.size(), before + 2);
-    Pump(50ms, [] { return false; });
-    EXPECT_TRUE(outcomes.empty());
+    // A request sent after them runs and reports; the two recycled ones reported nothing first.
+    mgr->SendHttpRequest(Request("echo", "after", 3));
+    ASSERT_TRUE(Pump(10s, [&] { return !outcomes.empty(); }));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].order, 3u);
 }
 
 }  // namespace

@@ -75,20 +75,40 @@ TEST_P(DownloadCacheTest, FailedCacheWritesCountAgainstTheSameLimit) {
     EXPECT_EQ(server.Hits(ServerPath(key)), 5);
     ASSERT_EQ(cacheResults.size(), 5u);
     for (auto& [p, ok] : cacheResults) EXPECT_FALSE(ok);
-    EXPECT_TRUE(Logged("write cache file fail：") || GetParam());
+    // The direct write logs its failure; the writer thread's failure reaches only the results.
+    EXPECT_EQ(Logged("write cache file fail："), !GetParam());
 }
 
 TEST_P(DownloadCacheTest, FullDiskFailsWithoutLosingTheOldCopy) {
     std::string cacheRoot = Saroq::Config::GetCacheFileDataPath();
     std::filesystem::create_directories(cacheRoot);
-    SmallDisk disk(cacheRoot, "32k");
-    if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs";
     server.Serve(ServerPath(key), body);
     WriteAll(Cache(key), "old");
+    SmallDisk disk(32 * 1024);  // the body is 50 kB
     EXPECT_EQ(LoadNow(key), nullptr);
     EXPECT_EQ(server.Hits(ServerPath(key)), 5);
     EXPECT_EQ(ReadAll(Cache(key)), "old");
     EXPECT_FALSE(std::filesystem::exists(Cache(key) + ".part"));
+}
+
+// The waiting list decides what a write outcome means: a late success for a path that is not
+// waiting changes nothing and tells nobody; a download of the wrong size keeps the path waiting.
+TEST_P(DownloadCacheTest, OutcomesOnlyCountForWaitingPaths) {
+    Saroq::CacheFileHelper* cache = Saroq::CacheFileHelper::Instance();
+    ASSERT_EQ(cache->needCacheList.count("assetbundle/late.bytes"), 0u);
+    cache->BackDownLoadFileCallBack("assetbundle/late.bytes", true);
+    EXPECT_TRUE(cacheResults.empty());
+    EXPECT_EQ(fsh().localFileInfo.Find("assetbundle/late.bytes"), nullptr);
+
+    std::string serverPath;
+    ASSERT_TRUE(cache->CheckCacheFile(key, Md5Hex(body), serverPath));
+    EXPECT_FALSE(cache->DownLoadFileCallBack(key, MakeByteArray(body + "x")));
+    EXPECT_EQ(cache->needCacheList.count(key), 1u);
+    EXPECT_TRUE(cacheResults.empty());
+    EXPECT_FALSE(std::filesystem::exists(Cache(key)));
+    // The right bytes later still go in.
+    EXPECT_TRUE(cache->DownLoadFileCallBack(key, MakeByteArray(body)));
+    EXPECT_EQ(ReadAll(Cache(key)), body);
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectAndWriterThread, DownloadCacheTest, ::testing::Values(false, true));
@@ -142,7 +162,12 @@ TEST_F(HostilePathTest, NothingIsWrittenOutsideTheCache) {
             EXPECT_EQ(LoadNow("http://elsewhere.invalid/evil.bytes", true), nullptr);
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the writer finish anything queued
+    // The writer takes its queue in order: once a write queued now is done, every write queued
+    // before it is done too.
+    auto probe = FileCacheHelper::GetInstance()->WriteFileData(
+        Saroq::Config::GetCacheFileDataPath() + "probe.bin", MakeByteArray("p"), false);
+    ASSERT_TRUE(WaitFor([&] { return probe->IsDone(); }));
+    probe->Release();
     for (const auto& f : FilesBelow(root.path())) {
         if (std::find(before.begin(), before.end(), f) != before.end()) continue;
         EXPECT_EQ(f.rfind(cacheRel, 0), 0u) << "written outside the cache: " << f;

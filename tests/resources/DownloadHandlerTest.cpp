@@ -105,7 +105,8 @@ TEST_F(DownloadHandlerTest, DisposeInterruptsABlockedReadAndNeverCompletes) {
     ASSERT_TRUE(WaitFor([&] { return h.DownloadedBytes.load() >= 1000; }));
     auto start = std::chrono::steady_clock::now();
     h.Dispose();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    // Well below the 5 s stall timeout: a dispose that waited for the timeout fails, a slow machine does not.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
     EXPECT_FALSE(h.IsDone.load());
     // Even without a size to compare with, the partial body never replaces the target.
     EXPECT_EQ(ReadAll(Target()), "old");
@@ -115,10 +116,10 @@ TEST_F(DownloadHandlerTest, DisposeInterruptsABlockedReadAndNeverCompletes) {
 TEST_F(DownloadHandlerTest, FullDiskEndsWithDiskFull) {
     std::string mnt = dir / "small";
     std::filesystem::create_directories(mnt);
-    SmallDisk disk(mnt, "64k");
-    if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs here";
     server.Serve("f.bin", body);
     WriteAll(mnt + "/file.bin", "old");
+    ASSERT_GT(body.size(), 64u * 1024);
+    SmallDisk disk(64 * 1024);
     {
         DownloadHandler h(server.base() + "f.bin", mnt + "/file.bin", 0, body.size());
         h.StartDownload();

@@ -1,4 +1,6 @@
 #include <zlib.h>
+#include <algorithm>
+#include <array>
 
 #include "model_format/XFileSettings.h"
 #include "resources/ResourceAsyncOperation.h"
@@ -105,23 +107,29 @@ TEST_F(LoadManagerTest, MergesRequestsForOneUrlAndCallsEachCallbackOnce) {
 
 TEST_F(LoadManagerTest, RunsAtMostTheLimitInPriorityOrder) {
     for (int i = 0; i < 8; ++i) server.Stall("s" + std::to_string(i) + ".bin", "abc", 1);
-    std::vector<std::string> started;
-    for (int i = 0; i < 8; ++i) {
-        Got g;
-        lm().LoadAssets(server.base() + "s" + std::to_string(i) + ".bin", Record(g, i), i, false, false, 0);
-    }
+    // The records outlive every callback: the loads finish before the test ends.
+    std::array<Got, 8> got;
+    for (int i = 0; i < 8; ++i)
+        lm().LoadAssets(server.base() + "s" + std::to_string(i) + ".bin", Record(got[i], i), i, false, false,
+                        0);
     Step();
     EXPECT_EQ(lm().runningCount(), 5u);
     EXPECT_EQ(lm().waitingCount(), 3u);
-    // The three lowest priorities wait.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(WaitFor([&] { return server.Hits("s" + std::to_string(i) + ".bin") > 0; }, 100));
+    // The five highest priorities reach the server; the three lowest wait (none of them was
+    // started, so none can arrive late).
     for (int i = 3; i < 8; ++i)
         EXPECT_TRUE(WaitFor([&] { return server.Hits("s" + std::to_string(i) + ".bin") > 0; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(lm().IsLoading(server.base() + "s" + std::to_string(i) + ".bin"));
+        EXPECT_EQ(server.Hits("s" + std::to_string(i) + ".bin"), 0) << i;
+    }
     lm().SetMaxDownloadCount(2, 0);
     Step();
     EXPECT_EQ(lm().runningCount(), 5u);  // lowering the limit stops nothing
     server.ReleaseStalls();
+    ASSERT_TRUE(StepUntil(
+        [&] { return std::all_of(got.begin(), got.end(), [](const Got& g) { return g.calls > 0; }); }));
+    for (const Got& g : got) EXPECT_EQ(g.calls, 1);
 }
 
 TEST_F(LoadManagerTest, PriorityRiseOfAWaitingLoadReordersTheQueue) {

@@ -51,8 +51,8 @@ TEST_F(PlainDownloadTest, BadBytesOrErrorsAnswerNullAndKeepTheCachedCopy) {
 TEST_F(PlainDownloadTest, ThreadedDownloadOnAFullDiskAnswersFalse) {
     std::string dir = Saroq::Config::GetCacheFileDataPath() + "dl";
     std::filesystem::create_directories(dir);
-    SmallDisk disk(dir, "32k");
-    if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs";
+    ASSERT_GT(body.size(), 32u * 1024);
+    SmallDisk disk(32 * 1024);
     server.Serve(ServerPath(rel), body);
     lm().SetOpenDownloadThread(true);
     lm().SetDownloadSpeed(0);

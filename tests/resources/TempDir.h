@@ -1,7 +1,7 @@
 #pragma once
 // A fresh folder under the system temp folder, removed with the fixture.
-#include <sys/mount.h>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "resources/DiskWrite.h"
 
 class TempDir {
 public:
@@ -60,22 +62,12 @@ inline std::vector<std::string> FilesBelow(const std::filesystem::path& root) {
     return out;
 }
 
-// A small tmpfs over a folder for full-disk cases (needs the right to mount; ok() says whether it
-// is there), taken down again with the scope even when the test stops early.
+// A full disk for the scope: the resource layer's writes take `bytes` in all, then fail as a
+// full disk does.
 class SmallDisk {
 public:
-    SmallDisk(const std::string& dir, const char* size) : dir_(dir) {
-        std::filesystem::create_directories(dir);
-        ok_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (ok_) umount(dir_.c_str());
-    }
+    explicit SmallDisk(int64_t bytes) { Saroq::DiskWrite::spaceLeftForTests.store(bytes); }
+    ~SmallDisk() { Saroq::DiskWrite::spaceLeftForTests.store(-1); }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    std::string dir_;
-    bool ok_ = false;
 };

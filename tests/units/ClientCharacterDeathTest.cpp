@@ -193,12 +193,21 @@ TEST_F(DelayedDestroy, LateTimerLeavesAReusedRecordAlone) {
 TEST_F(DelayedDestroy, LateTimerAfterThePoolWentAwayDoesNothing) {
     ClientCharacter* bullet = Take();
     bullet->fDeadTime = 0.5f;
+    TimeEventControl* timers = TimeEventControl::Instance();
+    const size_t pendingBefore = timers->PendingCount();
     bullet->Destory();
+    ASSERT_EQ(timers->PendingCount(), pendingBefore + 1);
     bullet->DestoryR(0);
     ClassObjPoolBase::Dispose();  // the battle ended: resting records are deleted
     taken.clear();
+    // The timer comes due and is gone, touching nothing of the deleted record (the sanitizer
+    // build sees any touch); a record taken afterwards is a working one.
     Seconds(1);
-    SUCCEED();
+    EXPECT_EQ(timers->PendingCount(), pendingBefore);
+    ClientCharacter* fresh = Take();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->usingSeq, 0u);
+    ASSERT_NE(fresh->GetGameObject(), nullptr);
 }
 
 }  // namespace

@@ -140,10 +140,12 @@ TEST_F(Carried, NoCarryingIntoTheBorder) {
     target->SetPosition(140, 100, false);  // the way to x 170 hits the wall at z 100, near the border
     bullet->SetPosition(170, 100, false);
     EXPECT_FLOAT_EQ(target->GetPosition().x, 140);
-    // Unknown and placeholder ids are skipped.
-    bullet->AddCollideCollectTarID(8);
+    // Unknown ids and the bullet's own are skipped, and the units listed after them still go along.
+    bullet->UpdateCollideCollectTarID(ClientCharacter::eCollectTarID_Set, {8, 50, 7});
     bullet->SetPosition(141, 100, false);
-    SUCCEED();
+    EXPECT_FLOAT_EQ(target->GetPosition().x, 141);
+    EXPECT_FLOAT_EQ(bullet->GetPosition().x, 141);
+    EXPECT_EQ(ClientCharacterManager::Instance()->GetClientCharacter(8), nullptr);
 }
 
 }  // namespace

@@ -212,18 +212,24 @@ TEST_F(PlayerStatusMgrTest, TimelessRefreshOfANonHoldingStatusKeepsTheOldTiming)
 TEST_F(PlayerStatusMgrTest, ExpiryFollowsTheUnsignedClockDifference) {
     struct Case {
         uint64_t duration;
+        uint32_t start;
         uint32_t now;
         bool expired;
     } cases[] = {
-        {0, 5000 + 100000, false},  // no duration: never
-        {1000, 6000, false},        // exactly the duration has passed
-        {1000, 6001, true},         // the first frame after it
+        {0, 5000, 5000 + 100000, false},  // no duration: never
+        {1000, 5000, 6000, false},        // exactly the duration has passed
+        {1000, 5000, 6001, true},         // the first frame after it
+        // A clock behind the start is a huge unsigned difference: expired at once.
+        {1000, 5000, 4999, true},
+        // The 32-bit clock wrapped since the start: 512 ms have passed.
+        {1000, 0xFFFFFF00u, 0x100u, false},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(mgr->AddStatus(Make(101, 1, 7, c.duration, 5000)));
+        SetClock(c.start);
+        ASSERT_TRUE(mgr->AddStatus(Make(101, 1, 7, c.duration, c.start)));
         SetClock(c.now);
         mgr->OnUpdate();
-        EXPECT_EQ(mgr->HaveStatus(101), !c.expired) << c.duration << " at " << c.now;
+        EXPECT_EQ(mgr->HaveStatus(101), !c.expired) << c.duration << " from " << c.start << " at " << c.now;
         mgr->Clear();
         SetClock(1000);
     }
