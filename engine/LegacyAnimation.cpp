@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AnimatedSet.h"
 #include "engine/CloneMap.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
@@ -13,20 +14,6 @@
 #include "engine/Transform.h"
 
 namespace {
-// Live components in creation order; one animation hook runs them all.
-std::vector<WeakRef<LegacyAnimation>> g_live;
-int g_hookId = 0;
-bool g_resetHookAdded = false;
-
-void runAnimationPhase() {
-    const float delta = Time::deltaTime();
-    const std::vector<WeakRef<LegacyAnimation>> live = g_live;
-    for (const WeakRef<LegacyAnimation>& ref : live) {
-        LegacyAnimation* a = ref.get();
-        if (a && a->isActiveAndEnabled()) a->invokeHook("animation", [a, delta] { a->advance(delta); });
-    }
-}
-
 constexpr std::string_view kQueuedSuffix = " - Queued Clone";
 }  // namespace
 
@@ -40,7 +27,7 @@ LegacyAnimation::LegacyAnimation(const LegacyAnimation& o)
 }
 
 LegacyAnimation::~LegacyAnimation() {
-    std::erase_if(g_live, [this](const WeakRef<LegacyAnimation>& r) { return r.get() == this || !r; });
+    AnimatedSet<LegacyAnimation>::leave(this);
 }
 
 std::unique_ptr<Component> LegacyAnimation::clone() const {
@@ -55,32 +42,11 @@ void LegacyAnimation::remapReferences(const CloneMap& map) {
 }
 
 void LegacyAnimation::onEnabled() {
-    const WeakRef<LegacyAnimation> self(this);
-    if (std::find(g_live.begin(), g_live.end(), self) == g_live.end()) {
-        auto at = std::upper_bound(g_live.begin(), g_live.end(), sequence(),
-                                   [](uint64_t seq, const WeakRef<LegacyAnimation>& r) {
-                                       const LegacyAnimation* a = r.get();
-                                       return a && seq < a->sequence();
-                                   });
-        g_live.insert(at, self);
-    }
-    if (g_hookId == 0) g_hookId = FrameLoop::addAnimationHook(runAnimationPhase);
-    if (!g_resetHookAdded) {
-        g_resetHookAdded = true;
-        // The engine reset drops every frame hook; the next enable installs ours again.
-        Engine::addResetHook([] {
-            g_hookId = 0;
-            g_live.clear();
-        });
-    }
+    AnimatedSet<LegacyAnimation>::join(this);
 }
 
 void LegacyAnimation::onDisabled() {
-    std::erase_if(g_live, [this](const WeakRef<LegacyAnimation>& r) { return r.get() == this || !r; });
-    if (g_live.empty() && g_hookId != 0) {
-        FrameLoop::removeAnimationHook(g_hookId);
-        g_hookId = 0;
-    }
+    AnimatedSet<LegacyAnimation>::leave(this);
 }
 
 void LegacyAnimation::onDestroyed() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AnimatedSet.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 #include "engine/FrameLoop.h"
@@ -11,20 +12,6 @@
 #include "engine/Time.h"
 
 namespace {
-// Live players in creation order; one animation hook runs them all.
-std::vector<WeakRef<GpuSkinningPlayer>> g_live;
-int g_hookId = 0;
-bool g_resetHookAdded = false;
-
-void runAnimationPhase() {
-    const float delta = Time::deltaTime();
-    const std::vector<WeakRef<GpuSkinningPlayer>> live = g_live;
-    for (const WeakRef<GpuSkinningPlayer>& ref : live) {
-        GpuSkinningPlayer* p = ref.get();
-        if (p && p->isActiveAndEnabled()) p->invokeHook("animation", [p, delta] { p->advance(delta); });
-    }
-}
-
 const std::vector<GpuSkinningClip>& noClips() {
     static const std::vector<GpuSkinningClip> none;
     return none;
@@ -37,7 +24,7 @@ std::string owner(const GpuSkinningPlayer& p) {
 }  // namespace
 
 GpuSkinningPlayer::~GpuSkinningPlayer() {
-    std::erase_if(g_live, [this](const WeakRef<GpuSkinningPlayer>& r) { return r.get() == this || !r; });
+    AnimatedSet<GpuSkinningPlayer>::leave(this);
 }
 
 std::unique_ptr<Component> GpuSkinningPlayer::clone() const {
@@ -45,32 +32,11 @@ std::unique_ptr<Component> GpuSkinningPlayer::clone() const {
 }
 
 void GpuSkinningPlayer::onEnabled() {
-    const WeakRef<GpuSkinningPlayer> self(this);
-    if (std::find(g_live.begin(), g_live.end(), self) == g_live.end()) {
-        auto at = std::upper_bound(g_live.begin(), g_live.end(), sequence(),
-                                   [](uint64_t seq, const WeakRef<GpuSkinningPlayer>& r) {
-                                       const GpuSkinningPlayer* p = r.get();
-                                       return p && seq < p->sequence();
-                                   });
-        g_live.insert(at, self);
-    }
-    if (g_hookId == 0) g_hookId = FrameLoop::addAnimationHook(runAnimationPhase);
-    if (!g_resetHookAdded) {
-        g_resetHookAdded = true;
-        // The engine reset drops every frame hook; the next enable installs ours again.
-        Engine::addResetHook([] {
-            g_hookId = 0;
-            g_live.clear();
-        });
-    }
+    AnimatedSet<GpuSkinningPlayer>::join(this);
 }
 
 void GpuSkinningPlayer::onDisabled() {
-    std::erase_if(g_live, [this](const WeakRef<GpuSkinningPlayer>& r) { return r.get() == this || !r; });
-    if (g_live.empty() && g_hookId != 0) {
-        FrameLoop::removeAnimationHook(g_hookId);
-        g_hookId = 0;
-    }
+    AnimatedSet<GpuSkinningPlayer>::leave(this);
 }
 
 void GpuSkinningPlayer::setAnimation(GpuSkinningAnimation* table) {
