@@ -12,52 +12,12 @@
 #include "engine/TemplateCodec.h"
 #include "engine/Transform.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/TemplateProps.h"
 #include "tools/lib-bundlepack/BundleWriter.h"
 
 namespace {
 
-TemplateProperty Vec(std::string name, std::vector<float> v) {
-    TemplateProperty p;
-    p.name = std::move(name);
-    p.type = TemplatePropertyType::Vector;
-    p.v = std::move(v);
-    return p;
-}
-TemplateProperty Num(std::string name, float f) {
-    TemplateProperty p;
-    p.name = std::move(name);
-    p.type = TemplatePropertyType::Float;
-    p.f = f;
-    return p;
-}
-TemplateProperty Int(std::string name, int32_t i) {
-    TemplateProperty p;
-    p.name = std::move(name);
-    p.type = TemplatePropertyType::Int;
-    p.i = i;
-    return p;
-}
-TemplateProperty Flag(std::string name, bool b) {
-    TemplateProperty p;
-    p.name = std::move(name);
-    p.type = TemplatePropertyType::Bool;
-    p.b = b;
-    return p;
-}
-TemplateProperty Text(std::string name, std::string s) {
-    TemplateProperty p;
-    p.name = std::move(name);
-    p.type = TemplatePropertyType::String;
-    p.s = std::move(s);
-    return p;
-}
-TemplateProperty Ref(std::string name, int32_t index) {
-    TemplateProperty p;
-    p.name = std::move(name);
-    p.type = TemplatePropertyType::ObjectRef;
-    p.i = index;
-    return p;
-}
+using namespace TemplateProps;
 
 class InterfaceTemplateTest : public EngineTest {
 protected:
@@ -76,7 +36,7 @@ protected:
               Vec("anchoredPosition", {640, 360}), Vec("sizeDelta", {1280, 720})}});
         canvas.components.push_back(
             {"Canvas",
-             {Text("renderMode", "ScreenSpaceCamera"), Ref("camera", 3), Int("sortingOrder", 4),
+             {Str("renderMode", "ScreenSpaceCamera"), Ref("camera", 3), Int("sortingOrder", 4),
               Flag("overrideSorting", true), Num("scaleFactor", 2)}});
         TemplateNode panel;
         panel.name = "Panel";
@@ -188,10 +148,10 @@ TEST_F(InterfaceTemplateTest, BadValuesAreReportedAndLeaveDefaults) {
     root.components.push_back(
         {"RectTransform", {Vec("pivot", {1, 0, 0}), Num("sizeDelta", 3), Vec("size", {1, 1})}});
     root.components.push_back(
-        {"Canvas", {Text("renderMode", "Sideways"), Ref("camera", 0), Flag("sortingOrder", true)}});
+        {"Canvas", {Str("renderMode", "Sideways"), Ref("camera", 0), Flag("sortingOrder", true)}});
     root.components.push_back(
-        {"Camera", {Text("fieldOfView", "wide"), Int("depthTextureMode", 9), Num("zoom", 2)}});
-    root.components.push_back({"FishEyeFilter", {Text("distortion", "0.7")}});
+        {"Camera", {Str("fieldOfView", "wide"), Int("depthTextureMode", 9), Num("zoom", 2)}});
+    root.components.push_back({"FishEyeFilter", {Str("distortion", "0.7")}});
     SceneObject* o = Decode({root});
     ASSERT_NE(o, nullptr);
     auto* rt = dynamic_cast<RectTransform*>(o->transform());

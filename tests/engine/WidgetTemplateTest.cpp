@@ -17,46 +17,12 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/TemplateProps.h"
 #include "tools/lib-bundlepack/BundleWriter.h"
 
 namespace {
 
-TemplateProperty P(std::string name, TemplatePropertyType type) {
-    TemplateProperty p;
-    p.name = std::move(name);
-    p.type = type;
-    return p;
-}
-TemplateProperty Vec(std::string name, std::vector<float> v) {
-    TemplateProperty p = P(std::move(name), TemplatePropertyType::Vector);
-    p.v = std::move(v);
-    return p;
-}
-TemplateProperty Num(std::string name, float f) {
-    TemplateProperty p = P(std::move(name), TemplatePropertyType::Float);
-    p.f = f;
-    return p;
-}
-TemplateProperty Int(std::string name, int32_t i) {
-    TemplateProperty p = P(std::move(name), TemplatePropertyType::Int);
-    p.i = i;
-    return p;
-}
-TemplateProperty Flag(std::string name, bool b) {
-    TemplateProperty p = P(std::move(name), TemplatePropertyType::Bool);
-    p.b = b;
-    return p;
-}
-TemplateProperty Str(std::string name, std::string s) {
-    TemplateProperty p = P(std::move(name), TemplatePropertyType::String);
-    p.s = std::move(s);
-    return p;
-}
-TemplateProperty Ref(std::string name, int32_t index) {
-    TemplateProperty p = P(std::move(name), TemplatePropertyType::ObjectRef);
-    p.i = index;
-    return p;
-}
+using namespace TemplateProps;
 
 using TemplateComponent = TemplateNode::Component;
 
@@ -85,8 +51,6 @@ protected:
 // Objects by index in pre-order: 0 Panel, 1 Slider, 2 Fill, 3 Handle, 4 Toggle, 5 Mark, 6 Group,
 // 7 Scroll, 8 Content, 9 Bar, 10 Name, 11 Label, 12 Grid.
 std::vector<TemplateNode> Panel() {
-    using T = TemplatePropertyType;
-    (void)T{};
     TemplateNode slider =
         Node("Slider",
              {Rect(),

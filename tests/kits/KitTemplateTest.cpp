@@ -15,47 +15,12 @@
 #include "kits/secondary/SecondaryMotion.h"
 #include "kits/skeleton/SkeletonComponents.h"
 #include "kits/uitween/Tweeners.h"
+#include "tests/engine/TemplateProps.h"
 #include "tools/lib-bundlepack/BundleWriter.h"
 
 namespace {
 
-TemplateProperty Prop(std::string name, TemplatePropertyType type) {
-    TemplateProperty p;
-    p.name = std::move(name);
-    p.type = type;
-    return p;
-}
-TemplateProperty Vec(std::string name, std::vector<float> v) {
-    TemplateProperty p = Prop(std::move(name), TemplatePropertyType::Vector);
-    p.v = std::move(v);
-    return p;
-}
-TemplateProperty Num(std::string name, float f) {
-    TemplateProperty p = Prop(std::move(name), TemplatePropertyType::Float);
-    p.f = f;
-    return p;
-}
-TemplateProperty Int(std::string name, int32_t i) {
-    TemplateProperty p = Prop(std::move(name), TemplatePropertyType::Int);
-    p.i = i;
-    return p;
-}
-TemplateProperty Text(std::string name, std::string s,
-                      TemplatePropertyType type = TemplatePropertyType::String) {
-    TemplateProperty p = Prop(std::move(name), type);
-    p.s = std::move(s);
-    return p;
-}
-TemplateProperty Flag(std::string name, bool b) {
-    TemplateProperty p = Prop(std::move(name), TemplatePropertyType::Bool);
-    p.b = b;
-    return p;
-}
-TemplateProperty Ref(std::string name, int32_t index) {
-    TemplateProperty p = Prop(std::move(name), TemplatePropertyType::ObjectRef);
-    p.i = index;
-    return p;
-}
+using namespace TemplateProps;
 
 class KitTemplateTest : public KitsTest {
 protected:
@@ -95,12 +60,12 @@ TEST_F(KitTemplateTest, ComponentsReadFromATemplateAndCopied) {
     badge.name = "Badge";
     badge.components.push_back({"PositionTweener",
                                 {Num("delay", 0.25f), Num("duration", 0.5f), Int("style", 2), Int("ease", 1),
-                                 Vec("from", {0, 0, 0}), Vec("to", {4, 0, 0}), Text("curve", "0 0 1")}});
-    badge.components.push_back({"ScaleTweener", {Text("curve", "0 0 0 0; 1 2 0 0"), Flag("enabled", false)}});
+                                 Vec("from", {0, 0, 0}), Vec("to", {4, 0, 0}), Str("curve", "0 0 1")}});
+    badge.components.push_back({"ScaleTweener", {Str("curve", "0 0 0 0; 1 2 0 0"), Flag("enabled", false)}});
     badge.components.push_back(
         {"UISkeleton",
-         {Text("skeletonData", "hero_skeleton", TemplatePropertyType::AssetRef),
-          Text("startingAnimation", "attack"), Text("skin", "gold"), Num("timeScale", 2), Num("speed", 1)}});
+         {Str("skeletonData", "hero_skeleton", TemplatePropertyType::AssetRef),
+          Str("startingAnimation", "attack"), Str("skin", "gold"), Num("timeScale", 2), Num("speed", 1)}});
     model.children.push_back(hair);
     model.children.push_back(badge);
 
@@ -143,11 +108,11 @@ TEST_F(KitTemplateTest, BadSkeletonReferencesAreReported) {
     TemplateNode n;
     n.name = "W";
     n.components.push_back({"WorldSkeleton",
-                            {Text("skeletonData", "broken_skeleton", TemplatePropertyType::AssetRef),
-                             Text("animationName", "idle")}});
+                            {Str("skeletonData", "broken_skeleton", TemplatePropertyType::AssetRef),
+                             Str("animationName", "idle")}});
     TemplateNode m;
     m.name = "U";
-    m.components.push_back({"UISkeleton", {Text("skeletonData", "nowhere", TemplatePropertyType::AssetRef)}});
+    m.components.push_back({"UISkeleton", {Str("skeletonData", "nowhere", TemplatePropertyType::AssetRef)}});
     SceneObject* w = Decode({n});
     SceneObject* u = Decode({m});
     ASSERT_TRUE(w && u);
