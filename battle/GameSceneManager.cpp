@@ -30,7 +30,12 @@ void GameSceneManager::OnUpdate(float deltatime) {
     if (s_patch.IsPatched(kOnUpdate)) [[unlikely]]
         return s_patch.Call(kOnUpdate, this, deltatime);
     Singleton<GameSceneManager>::OnUpdate(deltatime);
-    // The vision worker sees the frame through what is handed to it here.
+}
+
+void GameSceneManager::Update(float deltatime) {
+    OnUpdate(deltatime);
+    // The vision worker sees the frame only through what is handed to it here, outside the
+    // replaceable per-frame update, so a script's replacement of that cannot stop the vision.
     if (updateThread.joinable()) HandFrameToWorker();
 }
 
