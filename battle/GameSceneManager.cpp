@@ -206,7 +206,10 @@ void GameSceneManager::ClearMapMaskBullet() {
 
 const std::vector<uint8_t>* GameSceneManager::GetCollisionPixels() {
     if (s_patch.IsPatched(kGetCollisionPixels)) [[unlikely]] {
-        m_patchedPixels = s_patch.Invoke<std::vector<uint8_t>>(kGetCollisionPixels, this);
+        std::optional<std::vector<uint8_t>> pixels =
+            s_patch.Invoke<std::optional<std::vector<uint8_t>>>(kGetCollisionPixels, this);
+        if (!pixels) return nullptr;
+        m_patchedPixels = std::move(*pixels);
         return &m_patchedPixels;
     }
     return m_pMask ? &*m_pMask : nullptr;
