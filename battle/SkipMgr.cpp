@@ -149,6 +149,7 @@ void SkipMgr::setCurJumpHeight(float h) {
 }
 
 void SkipMgr::PushSkipNode(std::shared_ptr<SkipNode> node) {
+    SKIP_PATCH(kPushSkipNode, node.get());
     m_skipList.push_back(std::move(node));
 }
 
@@ -158,14 +159,17 @@ void SkipMgr::PopSkipFrontNode() {
 }
 
 SkipNode* SkipMgr::GetSkipFrontNode() {
+    SKIP_PATCH_R(SkipNode*, kGetSkipFrontNode);
     return m_skipList.empty() ? nullptr : m_skipList.front().get();
 }
 
 SkipNode* SkipMgr::GetSkipBackNode() {
+    SKIP_PATCH_R(SkipNode*, kGetSkipBackNode);
     return GetSkipFrontNode();
 }
 
 void SkipMgr::PushHoverNode(std::shared_ptr<SkipNode> node) {
+    SKIP_PATCH(kPushHoverNode, node.get());
     m_hoverList.push_back(std::move(node));
 }
 
@@ -175,10 +179,12 @@ void SkipMgr::PopHoverFrontNode() {
 }
 
 SkipNode* SkipMgr::GetHoverFrontNode() {
+    SKIP_PATCH_R(SkipNode*, kGetHoverFrontNode);
     return m_hoverList.empty() ? nullptr : m_hoverList.front().get();
 }
 
 SkipNode* SkipMgr::GetHoverBackNode() {
+    SKIP_PATCH_R(SkipNode*, kGetHoverBackNode);
     return GetHoverFrontNode();
 }
 

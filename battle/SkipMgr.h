@@ -63,6 +63,8 @@ public:
     float getCurJumpHeight();
     void setCurJumpHeight(float h);
 
+    // Queue primitives. A replacement of a push gets the node for the length of the call only (the
+    // queue, not the script, owns nodes); a replacement of a getter answers a queued node or none.
     void PushSkipNode(std::shared_ptr<SkipNode> node);
     void PopSkipFrontNode();
     SkipNode* GetSkipFrontNode();
@@ -98,6 +100,12 @@ public:
         kImmediateHoverFinish,
         kSetPlayer,
         kStart,
+        kPushSkipNode,
+        kGetSkipFrontNode,
+        kGetSkipBackNode,
+        kPushHoverNode,
+        kGetHoverFrontNode,
+        kGetHoverBackNode,
     };
     static inline LuaPatchTableOf s_patch{"Saroq.SkipMgr",
                                           ".ctor",
@@ -115,7 +123,13 @@ public:
                                           "ImmediateSkipFinish",
                                           "ImmediateHoverFinish",
                                           "SetPlayer",
-                                          "Start"};
+                                          "Start",
+                                          "PushSkipNode",
+                                          "GetSkipFrontNode",
+                                          "GetSkipBackNode",
+                                          "PushHoverNode",
+                                          "GetHoverFrontNode",
+                                          "GetHoverBackNode"};
 
     std::deque<std::shared_ptr<SkipNode>> m_skipList;
     std::deque<std::shared_ptr<SkipNode>> m_hoverList;
