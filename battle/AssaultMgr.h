@@ -6,6 +6,7 @@
 // itself is a flag of the path follower. Times here are seconds.
 #include <cstdint>
 
+#include "core/PooledPart.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "lua/LuaPatch.h"
@@ -14,7 +15,7 @@ class ClientCharacter;
 
 namespace Saroq {
 
-class AssaultMgr {
+class AssaultMgr : public PooledPart {
 public:
     explicit AssaultMgr(ClientCharacter* player);
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/PooledPart.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "lua/LuaPatch.h"
@@ -26,7 +27,7 @@ enum enumMoveStateType : int32_t {
     eMoveType_Rectify = 3,
 };
 
-class MoveManager {
+class MoveManager : public PooledPart {
 public:
     MoveManager();
     MoveManager(const MoveManager&) = delete;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 
+#include "core/PooledPart.h"
 #include "engine/Vector3.h"
 #include "lua/LuaPatch.h"
 
@@ -48,7 +49,7 @@ public:
     uint32_t type = eJump;
 };
 
-class SkipMgr {
+class SkipMgr : public PooledPart {
 public:
     enum UPDATE_ORDER { eOrder = 0, eReverseOrder = 1 };
 

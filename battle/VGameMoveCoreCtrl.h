@@ -4,6 +4,7 @@
 // unit is behind. Points are ground (x, y) values standing for world (x, z).
 #include <cstdint>
 
+#include "core/PooledPart.h"
 #include "battle/SStep.h"
 #include "engine/Vector2.h"
 #include "lua/LuaPatch.h"
@@ -12,7 +13,7 @@ class ClientCharacter;
 
 namespace Saroq {
 
-class VGameMoveCoreCtrl {
+class VGameMoveCoreCtrl : public PooledPart {
 public:
     explicit VGameMoveCoreCtrl(ClientCharacter* player);
 

@@ -34,6 +34,11 @@ constexpr float kPi = 3.14159265358979f;
 
 VGameMoveCtrl::VGameMoveCtrl(ClientCharacter* player)
     : m_client(player), m_evaluate(player), m_sAssaultMgr(player), m_skipMgr(player), m_player(player) {
+    // The control and its parts serve every use of the unit (core/PooledPart.h).
+    for (PooledPart* part : {static_cast<PooledPart*>(this), static_cast<PooledPart*>(&m_client),
+                             static_cast<PooledPart*>(&m_evaluate), static_cast<PooledPart*>(&m_sAssaultMgr),
+                             static_cast<PooledPart*>(&m_skipMgr)})
+        part->SetPartOwner(player);
     if (s_patch.IsPatched(kCtor)) [[unlikely]]
         s_patch.Call(kCtor, this, player);
 }

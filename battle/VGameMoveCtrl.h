@@ -6,6 +6,7 @@
 // world (x, z); times are milliseconds unless a field says otherwise.
 #include <cstdint>
 
+#include "core/PooledPart.h"
 #include "battle/AssaultMgr.h"
 #include "battle/SStep.h"
 #include "battle/SkipMgr.h"
@@ -23,7 +24,7 @@ struct SPlayerVerify {
     float yDir = 0;
 };
 
-class VGameMoveCtrl {
+class VGameMoveCtrl : public PooledPart {
 public:
     explicit VGameMoveCtrl(ClientCharacter* player);
     virtual ~VGameMoveCtrl() = default;

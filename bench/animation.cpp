@@ -182,8 +182,9 @@ void BM_CrossFade200Models(benchmark::State& state) {
 BENCHMARK(BM_CrossFade200Models)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Key storage of a hero-sized clip set as the model importer makes it: 60 bones, ten curves each,
-// 40 actions of 30 to 60 frames (tangents 0, keys every 0.03333 s). Read bytes_per_key against 16
-// (a plain key of four floats); bytes_per_key_all adds every curve's and track's own header.
+// 40 actions of 30 to 60 frames (tangents 0, keys every 0.03333 s), each sampled once so its keys
+// sit in the sampling layout. Read bytes_per_key against 16 (a plain key of four floats);
+// bytes_per_key_all adds every curve's and track's own header.
 void BM_KeyStorage_HeroClipSet(benchmark::State& state) {
     Engine::reset();
     std::vector<std::string> paths;
@@ -204,6 +205,8 @@ void BM_KeyStorage_HeroClipSet(benchmark::State& state) {
                     for (int f = 0; f < frames; ++f) k[f] = {f * kFrame, Random::range(-1.0f, 1.0f), 0, 0};
                     clip->setCurve(paths[b], kProps[c], AnimationCurve(k));
                 }
+            ClipPose pose;
+            clip->sample(0.0f, pose);
             keys += static_cast<double>(clip->keyCount());
             bytes += clip->keyStorageBytes();
             headers += static_cast<double>(clip->curves().capacity() * sizeof(AnimationCurve) +

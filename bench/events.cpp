@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
+#include "engine/Image.h"
 #include "engine/Random.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"

@@ -28,12 +28,19 @@ public:
             obj = p.pool.front();
             p.pool.pop_front();
         }
-        // 0 marks a resting record, so the sequence skips it when it wraps.
-        if (++p.reqSeq == 0) ++p.reqSeq;
-        obj->usingSeq = p.reqSeq;
+        ++p.reqSeq;
+        obj->SetUse(PooledClassObject::NextUseNumber());
         obj->holder = &p;
         ++p.m_outstanding;
-        obj->OnInit();
+        // A raising OnInit (a script replacement) gives the record straight back: the caller gets
+        // the error and no record, and the pool loses nothing.
+        try {
+            obj->OnInit();
+        } catch (...) {
+            Logger::LogError("ClassObjPool: OnInit raised; the record stays in its pool");
+            p.Release(obj);
+            throw;
+        }
         return obj;
     }
 
@@ -44,7 +51,7 @@ public:
             Logger::LogError("ClassObjPool: record released twice, second release ignored");
             return;
         }
-        rec->usingSeq = 0;
+        rec->SetUse(0);
         pool.push_back(rec);
         --m_outstanding;
         if (m_forgotten && m_outstanding == 0) delete this;
@@ -71,7 +78,7 @@ public:
     // The pool of T, made on the first Get after start or after ClassObjPoolBase::Dispose.
     static inline ClassObjPool<T>* instance = nullptr;
 
-    uint32_t reqSeq = 0;         // Get calls on this pool
+    uint32_t reqSeq = 0;         // Get calls on this pool (use numbers are process-wide)
     uint32_t m_CreateCount = 0;  // records this pool had to create
     std::deque<T*> pool;         // resting records, longest resting first
 

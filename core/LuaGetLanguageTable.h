@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/Graphic.h"
+#include "engine/Text.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 

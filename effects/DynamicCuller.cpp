@@ -11,18 +11,19 @@ void DynamicCuller::ResetData() {
     isActive = false;
     item = nullptr;
     ID = 0;
-    m_itemRecord = nullptr;
-    m_itemSeq = 0;
+    m_itemRecord.reset();
+    m_itemPooled = false;
 }
 
 void DynamicCuller::SetItem(IDynamicCulling* obj) {
     item = obj;
-    m_itemRecord = dynamic_cast<const PooledClassObject*>(obj);
-    m_itemSeq = m_itemRecord != nullptr ? m_itemRecord->usingSeq : 0;
+    const PooledClassObject* record = dynamic_cast<const PooledClassObject*>(obj);
+    m_itemRecord.reset(record);
+    m_itemPooled = record != nullptr;
 }
 
 IDynamicCulling* DynamicCuller::LiveItem() const {
     if (item == nullptr) return nullptr;
-    if (m_itemRecord != nullptr && m_itemRecord->usingSeq != m_itemSeq) return nullptr;
+    if (m_itemPooled && m_itemRecord.get() == nullptr) return nullptr;
     return item;
 }

@@ -30,8 +30,9 @@ public:
     int zindex = 0;
 
 private:
-    const PooledClassObject* m_itemRecord = nullptr;
-    uint32_t m_itemSeq = 0;
+    // Set when the object is a pooled record: names the use it was bound in.
+    PooledRef<const PooledClassObject> m_itemRecord;
+    bool m_itemPooled = false;
 };
 
 class DynamicCullerGroup {

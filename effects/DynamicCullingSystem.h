@@ -98,7 +98,7 @@ private:
     };
     struct WalkEntry {
         DynamicCuller* culler;
-        uint32_t seq;
+        uint64_t seq;
     };
 
     void GetCell(float x, float z, int& cellx, int& cellz);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 
 #include "engine/EngineLog.h"
 #include "engine/SceneObject.h"
@@ -125,10 +127,13 @@ const AnimationCurve* AnimationClip::curve(std::string_view path, TransformPrope
 void AnimationClip::clearCurves() {
     curves_.clear();
     tracks_.clear();
-    length_ = 0.0f;
+    recomputeLength();
 }
 
 void AnimationClip::recomputeLength() {
+    // Every curve change passes here: the sampling layout is rebuilt on the next sample.
+    packed_ = false;
+    groups_.clear();
     float len = 0.0f;
     for (const AnimationCurve& c : curves_) len = std::max(len, c.endTime());
     length_ = len;
@@ -140,38 +145,100 @@ void AnimationClip::addEvent(AnimationEvent e) {
     events_.insert(at, std::move(e));
 }
 
+namespace {
+// Byte offset of property p's float inside a TrackPose.
+size_t componentOffset(uint32_t p) {
+    if (p < 3) return offsetof(TrackPose, position) + p * sizeof(float);
+    if (p < 7) return offsetof(TrackPose, rotation) + (p - 3) * sizeof(float);
+    return offsetof(TrackPose, scale) + (p - 7) * sizeof(float);
+}
+static_assert(std::is_standard_layout_v<TrackPose> && sizeof(Vector3) == 3 * sizeof(float) &&
+              sizeof(Quaternion) == 4 * sizeof(float));
+}  // namespace
+
+void AnimationClip::pack() const {
+    groups_.clear();
+    for (size_t ti = 0; ti < tracks_.size(); ++ti) {
+        for (uint32_t p = 0; p < kTransformPropertyCount; ++p) {
+            const int32_t ci = tracks_[ti].curve[p];
+            if (ci < 0) continue;
+            const AnimationCurve& c = curves_[ci];
+            const AnimationCurve::TimeArray* times = c.times().get();
+            const bool tangents = c.hasTangents();
+            SampleGroup* g = nullptr;
+            // Clips have one or two time arrays as a rule; search from the latest group.
+            for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
+                if (it->times == times && it->tangents == tangents) {
+                    g = &*it;
+                    break;
+                }
+            if (!g) {
+                groups_.push_back({times, tangents, {}, {}, nullptr});
+                g = &groups_.back();
+            }
+            g->slots.push_back(static_cast<uint32_t>(ti * sizeof(TrackPose) + componentOffset(p)));
+            g->curves.push_back(ci);
+        }
+    }
+    for (SampleGroup& g : groups_) {
+        const size_t keys = g.times->size(), members = g.curves.size(), stride = g.tangents ? 3 : 1;
+        auto block = std::make_shared<AnimationCurve::KeyBlock>(keys * members * stride, 0.0f);
+        for (size_t m = 0; m < members; ++m) {
+            const AnimationCurve& c = curves_[g.curves[m]];
+            for (size_t k = 0; k < keys; ++k) {
+                const Keyframe key = c.key(k);
+                float* e = &(*block)[(k * members + m) * stride];
+                e[0] = key.value;
+                if (stride == 3) {
+                    e[1] = key.inTangent;
+                    e[2] = key.outTangent;
+                }
+            }
+        }
+        // The curves read their keys from the block from now on; their own arrays go.
+        for (size_t m = 0; m < members; ++m)
+            curves_[g.curves[m]].adoptBlock(block, m * stride, static_cast<uint32_t>(members * stride));
+        g.rows = block->data();
+        g.slots.shrink_to_fit();
+        g.curves.shrink_to_fit();
+    }
+    packed_ = true;
+}
+
 void AnimationClip::sample(float time, ClipPose& pose) const {
     if (!(time > 0.0f)) time = 0.0f;  // NaN too
     if (time > length_) time = length_;
     pose.tracks.resize(tracks_.size());
-    // Curves sharing a time array share one located segment.
-    const AnimationCurve::TimeArray* lastTimes = nullptr;
-    AnimationCurve::Segment seg;
-    auto value = [&](int32_t ci) {
-        const AnimationCurve& c = curves_[ci];
-        const AnimationCurve::TimeArray* times = c.times().get();
-        if (times != lastTimes) {
-            lastTimes = times;
-            // Curves shorter than the clip clamp at their own ends.
-            seg = AnimationCurve::locate(*times, time);
+    for (size_t i = 0; i < tracks_.size(); ++i) pose.tracks[i].mask = tracks_[i].mask;
+    if (!packed_) pack();
+    // Members write through their byte offsets into the pose's tracks.
+    char* out = reinterpret_cast<char*>(pose.tracks.data());
+    // The same arithmetic as AnimationCurve::evaluateAt, a group at a time.
+    for (const SampleGroup& g : groups_) {
+        // Curves shorter than the clip clamp at their own ends.
+        const AnimationCurve::Segment s = AnimationCurve::locate(*g.times, time);
+        const size_t members = g.slots.size(), stride = g.tangents ? 3 : 1;
+        const float* row0 = g.rows + s.index * members * stride;
+        const uint32_t* slot = g.slots.data();
+        if (s.dt == 0.0f || s.index + 1 >= g.times->size()) {
+            for (size_t m = 0; m < members; ++m) *reinterpret_cast<float*>(out + slot[m]) = row0[m * stride];
+        } else if (!g.tangents) {
+            const float* row1 = row0 + members;
+            for (size_t m = 0; m < members; ++m) {
+                const float v0 = row0[m];
+                *reinterpret_cast<float*>(out + slot[m]) = v0 + (row1[m] - v0) * s.h01;
+            }
+        } else {
+            const float* row1 = row0 + members * 3;
+            for (size_t m = 0; m < members; ++m) {
+                const float v0 = row0[m * 3], v1 = row1[m * 3];
+                const float m0 = row0[m * 3 + 2], m1 = row1[m * 3 + 1];  // out of key i, in of key i + 1
+                const float lerp = v0 + (v1 - v0) * s.h01;
+                // A tangent that is not finite makes the segment a step.
+                *reinterpret_cast<float*>(out + slot[m]) =
+                    !std::isfinite(m0) || !std::isfinite(m1) ? v0 : lerp + s.h10dt * m0 + s.h11dt * m1;
+            }
         }
-        return c.evaluateAt(seg);
-    };
-    for (size_t i = 0; i < tracks_.size(); ++i) {
-        const ClipTrack& tr = tracks_[i];
-        TrackPose& out = pose.tracks[i];
-        out.mask = tr.mask;
-        const int32_t* ci = tr.curve.data();
-        if (ci[0] >= 0) out.position.x = value(ci[0]);
-        if (ci[1] >= 0) out.position.y = value(ci[1]);
-        if (ci[2] >= 0) out.position.z = value(ci[2]);
-        if (ci[3] >= 0) out.rotation.x = value(ci[3]);
-        if (ci[4] >= 0) out.rotation.y = value(ci[4]);
-        if (ci[5] >= 0) out.rotation.z = value(ci[5]);
-        if (ci[6] >= 0) out.rotation.w = value(ci[6]);
-        if (ci[7] >= 0) out.scale.x = value(ci[7]);
-        if (ci[8] >= 0) out.scale.y = value(ci[8]);
-        if (ci[9] >= 0) out.scale.z = value(ci[9]);
     }
 }
 
@@ -191,6 +258,10 @@ size_t AnimationClip::keyCount() const {
 double AnimationClip::keyStorageBytes() const {
     double b = 0;
     for (const AnimationCurve& c : curves_) b += c.storageBytes();
+    // The sampling index: an offset and a curve index per curve.
+    for (const SampleGroup& g : groups_)
+        b += static_cast<double>(g.slots.capacity() * sizeof(uint32_t) +
+                                 g.curves.capacity() * sizeof(int32_t));
     return b;
 }
 

@@ -114,20 +114,39 @@ public:
     void clearEvents() { events_.clear(); }
 
     // Samples every track at time, clamped to [0, length] (wrapping is the caller's: a clip state
-    // maps its own time first). pose is resized to the track count.
+    // maps its own time first). pose is resized to the track count. The first sample after a curve
+    // change builds the sampling layout (below), so sampling is main-thread work like the rest.
     void sample(float time, ClipPose& pose) const;
     // Poses object once at time: tracks whose path does not exist below it are skipped.
     void sampleOnto(SceneObject* object, float time) const;
 
     size_t keyCount() const;
     // Bytes held for keys (see AnimationCurve::storageBytes): a clip set's sum counts shared time
-    // arrays once.
+    // arrays once. The sampling copy (see below) is counted too, once it has been built.
     double keyStorageBytes() const;
 
 private:
     void recomputeLength();
+    void pack() const;
 
-    std::vector<AnimationCurve> curves_;
+    // The sampling layout. Curves on one time array (and of one tangent kind) form a group whose
+    // keys live in one block, interleaved across its curves: per key a row of every member's
+    // value (and in and out tangents). Sampling a group locates its segment once and reads two
+    // adjacent rows, where separate curves would read two scattered arrays each. Built on the
+    // first sample after a curve change: the member curves then read their keys from the block
+    // (AnimationCurve::adoptBlock), so the keys are held once.
+    struct SampleGroup {
+        const AnimationCurve::TimeArray* times = nullptr;  // kept alive by the member curves
+        bool tangents = false;                             // rows hold value, in, out per member
+        std::vector<uint32_t> slots;  // per member: byte offset of its float in the pose's tracks
+        std::vector<int32_t> curves;  // per member: its curve
+        const float* rows = nullptr;  // the block, kept alive by the member curves
+    };
+    mutable std::vector<SampleGroup> groups_;
+    mutable bool packed_ = false;
+
+    // Mutable: the first sample moves the curves' keys into the sampling blocks (same values).
+    mutable std::vector<AnimationCurve> curves_;
     std::vector<ClipTrack> tracks_;
     std::vector<AnimationEvent> events_;
     float length_ = 0.0f;

@@ -77,15 +77,20 @@ void AnimationCurve::setKeys(std::span<const Keyframe> input) {
     }
     tangentLayout_ = allZero ? Tangents::Zero : (allSame ? Tangents::Same : Tangents::Separate);
     const size_t tangents = allZero ? 0 : (allSame ? n : 2 * n);
-    data_.clear();
-    data_.shrink_to_fit();
-    data_.reserve(n + tangents);
-    for (const Keyframe& k : unique) data_.push_back(k.value);
+    auto data = std::make_shared<KeyBlock>();
+    data->reserve(n + tangents);
+    for (const Keyframe& k : unique) data->push_back(k.value);
     for (const Keyframe& k : unique) {
         if (tangentLayout_ == Tangents::Zero) break;
-        data_.push_back(k.inTangent);
-        if (tangentLayout_ == Tangents::Separate) data_.push_back(k.outTangent);
+        data->push_back(k.inTangent);
+        if (tangentLayout_ == Tangents::Separate) data->push_back(k.outTangent);
     }
+    values_ = data->data();
+    tangentFirst_ = static_cast<uint32_t>(n);
+    valueStride_ = 1;
+    tangentStride_ = tangentLayout_ == Tangents::Separate ? 2 : 1;
+    outOffset_ = tangentLayout_ == Tangents::Separate ? 1 : 0;
+    block_ = std::move(data);
     count_ = static_cast<uint32_t>(n);
     times_ = unique.empty() ? emptyTimes() : std::shared_ptr<const TimeArray>(std::move(times));
 }
@@ -103,8 +108,8 @@ AnimationCurve AnimationCurve::constant(float t0, float t1, float value) {
 
 Keyframe AnimationCurve::key(size_t i) const {
     if (i >= count_) return {};
-    if (tangentLayout_ == Tangents::Zero) return {(*times_)[i], data_[i], 0.0f, 0.0f};
-    return {(*times_)[i], data_[i], inTangent(i), outTangent(i)};
+    if (tangentLayout_ == Tangents::Zero) return {(*times_)[i], value(i), 0.0f, 0.0f};
+    return {(*times_)[i], value(i), inTangent(i), outTangent(i)};
 }
 
 std::vector<Keyframe> AnimationCurve::keys() const {
@@ -145,7 +150,7 @@ AnimationCurve::Segment AnimationCurve::locate(const TimeArray& times, float t) 
 
 float AnimationCurve::evaluate(float t) const {
     if (count_ == 0) return 0.0f;
-    if (count_ == 1) return data_[0];
+    if (count_ == 1) return value(0);
     return evaluateAt(locate(*times_, mapTime(t)));
 }
 
@@ -159,8 +164,18 @@ bool AnimationCurve::shareTimesWith(const AnimationCurve& other) {
     return true;
 }
 
+void AnimationCurve::adoptBlock(const std::shared_ptr<const KeyBlock>& block, size_t first, uint32_t stride) {
+    values_ = block->data() + first;
+    tangentFirst_ = 1;
+    valueStride_ = tangentStride_ = stride;
+    outOffset_ = 1;
+    block_ = block;
+}
+
 double AnimationCurve::storageBytes() const {
-    double bytes = static_cast<double>(data_.capacity() * sizeof(float));
+    double bytes = block_ ? static_cast<double>(block_->capacity() * sizeof(float)) /
+                                static_cast<double>(block_.use_count())
+                          : 0.0;
     if (times_ && !times_->empty())
         bytes +=
             static_cast<double>(times_->capacity() * sizeof(float)) / static_cast<double>(times_.use_count());

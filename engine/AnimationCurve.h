@@ -4,7 +4,8 @@
 // of keys: the key times live in a shared, immutable array (curves of one clip sampled on the same
 // frames share one), values are one float per key, and tangents are stored only as far as they
 // carry information (none when every tangent is 0, one float per key when in == out, two otherwise).
-// Every value reads back exactly as it was given.
+// A clip moves the keys of its curves into shared blocks, interleaved across the curves of one time
+// array, once it samples them (see adoptBlock). Every value reads back exactly as it was given.
 #pragma once
 
 #include <cmath>
@@ -88,10 +89,10 @@ public:
     static Segment locate(const TimeArray& times, float t);
     float evaluateAt(const Segment& s) const {
         const size_t i = s.index;
-        if (i >= count_) return count_ == 0 ? 0.0f : data_[count_ - 1];
-        const float v0 = data_[i];
+        if (i >= count_) return count_ == 0 ? 0.0f : value(count_ - 1);
+        const float v0 = value(i);
         if (s.dt == 0.0f || i + 1 >= count_) return v0;
-        const float lerp = v0 + (data_[i + 1] - v0) * s.h01;  // h00 = 1 - h01
+        const float lerp = v0 + (value(i + 1) - v0) * s.h01;  // h00 = 1 - h01
         if (tangentLayout_ == Tangents::Zero) return lerp;
         const float m0 = outTangent(i), m1 = inTangent(i + 1);
         // A tangent that is not finite makes the segment a step.
@@ -99,28 +100,42 @@ public:
         return lerp + s.h10dt * m0 + s.h11dt * m1;
     }
 
+    // Whether any tangent is stored (false when every one is +0: the segments are straight lerps).
+    bool hasTangents() const { return tangentLayout_ != Tangents::Zero; }
+
     const std::shared_ptr<const TimeArray>& times() const { return times_; }
     // Adopts other's time array when the two hold the same times (bit for bit); answers whether.
     bool shareTimesWith(const AnimationCurve& other);
 
     // Bytes held for the keys: values and tangents, plus the time array divided by the number of
-    // curves sharing it (so a sum over curves counts each shared array once).
+    // curves sharing it (so a sum over curves counts each shared array once). Keys moved into a
+    // shared block (see adoptBlock) count the block divided by the curves sharing it.
     double storageBytes() const;
+
+    // A block of key data several curves read from: a clip interleaves the keys of its curves on
+    // one time array so that sampling them reads adjacent memory.
+    using KeyBlock = std::vector<float>;
+    // Moves this curve's keys into block, where key i's value is at first + i * stride and, when
+    // the curve has tangents, its in and out tangents follow it. The block must hold the same
+    // keys (the caller copied them there); evaluation and read-back are unchanged.
+    void adoptBlock(const std::shared_ptr<const KeyBlock>& block, size_t first, uint32_t stride);
 
 private:
     enum class Tangents : uint8_t { Zero, Same, Separate };
-    float inTangent(size_t i) const {
-        return tangentLayout_ == Tangents::Same ? data_[count_ + i] : data_[count_ + i * 2];
-    }
-    float outTangent(size_t i) const {
-        return tangentLayout_ == Tangents::Same ? data_[count_ + i] : data_[count_ + i * 2 + 1];
-    }
+    float value(size_t i) const { return values_[i * valueStride_]; }
+    float inTangent(size_t i) const { return values_[tangentFirst_ + i * tangentStride_]; }
+    float outTangent(size_t i) const { return values_[tangentFirst_ + i * tangentStride_ + outOffset_]; }
     float mapTime(float t) const;
 
     std::shared_ptr<const TimeArray> times_;
-    // The values, then the tangents: none (Zero), one per key (Same), or in and out per key.
-    std::vector<float> data_;
+    // The key data, own or shared. Own: the values, then the tangents: none (Zero), one per key
+    // (Same), or in and out per key. Key i's value is values_[i * valueStride_], its in tangent
+    // values_[tangentFirst_ + i * tangentStride_] and its out tangent outOffset_ floats after that.
+    std::shared_ptr<const KeyBlock> block_;
+    const float* values_ = nullptr;
+    uint32_t valueStride_ = 1, tangentFirst_ = 0, tangentStride_ = 1;
     uint32_t count_ = 0;
+    uint8_t outOffset_ = 0;
     Tangents tangentLayout_ = Tangents::Zero;
     CurveWrap pre_ = CurveWrap::Clamp;
     CurveWrap post_ = CurveWrap::Clamp;

@@ -10,6 +10,7 @@
 #include "engine/BinaryStream.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/Font.h"
 #include "engine/MainThread.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
@@ -164,7 +165,8 @@ std::shared_ptr<AssetBundle> AssetBundle::open(std::FILE* file, std::string memo
         if (!r.ok()) return fail("table of contents is cut short");
         const std::string at = "entry \"" + e.name + "\"";
         if (e.name.empty() || e.name != lower(e.name)) return fail(at + " is not a lower-case name");
-        if (static_cast<uint8_t>(e.kind) < 1 || static_cast<uint8_t>(e.kind) > 11)
+        if (static_cast<uint8_t>(e.kind) < 1 ||
+            static_cast<uint8_t>(e.kind) > static_cast<uint8_t>(AssetKind::Font))
             return fail(at + " has an unknown kind");
         if (e.compression > 1) return fail(at + " has an unknown compression");
         if (e.compression == 0 && e.rawSize != e.storedSize) return fail(at + " sizes disagree");
@@ -410,6 +412,11 @@ Object* AssetBundle::build(const BundleEntry& e, const std::string& payload, std
             }
             roots[0]->setName(objName);
             return roots[0];
+        }
+        case AssetKind::Font: {
+            Font* f = Font::fromBytes(objName, payload, &why);
+            if (!f) return nullptr;
+            return f;
         }
         case AssetKind::Scene:
             why = "scenes load through the scene loader";

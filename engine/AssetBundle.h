@@ -29,6 +29,7 @@ enum class AssetKind : uint8_t {
     Manifest = 9,
     Data = 10,
     Mesh = 11,
+    Font = 12,
 };
 
 struct BundleEntry {

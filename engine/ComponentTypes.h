@@ -15,6 +15,7 @@
 #include <vector>
 
 class Component;
+class Renderer;
 class Object;
 class SceneObject;
 
@@ -102,6 +103,9 @@ public:
     static std::vector<std::pair<std::string, Factory>> particleTypes();
     // The interface controls and the event system (ComponentTypesWidgets.cpp).
     static std::vector<std::pair<std::string, Factory>> widgetTypes();
+    // The interface graphics ("Graphic", "Image", "RawImage", "Text", "Mask", "RectMask"), part of
+    // engineTypes (ComponentTypesInterface.cpp).
+    static std::vector<std::pair<std::string, Factory>> interfaceTypes();
 
     // Warns about every property of bag that the type does not know or that has the wrong kind
     // (integers serve for numbers) and answers the bag without them.
@@ -111,7 +115,15 @@ public:
     };
     static PropertyBag checkedProperties(const char* type, const PropertyBag& bag,
                                          std::initializer_list<KnownProperty> known);
-    static PropertyBag checkedProperties(const char* type, const PropertyBag& bag, std::span<const KnownProperty> known);
+    static PropertyBag checkedProperties(const char* type, const PropertyBag& bag,
+                                         std::span<const KnownProperty> known);
+
+    // The properties every renderer type takes (enabled, material, materials, sortingOrder,
+    // sortingLayerName, shadowCastingMode, receiveShadows, lightmapIndex, lightmapScaleOffset)
+    // followed by a type's own, and the one reader of the shared ones (ComponentTypesRender.cpp).
+    static std::vector<KnownProperty> rendererProperties(std::initializer_list<KnownProperty> own = {});
+    static void applyRendererProperties(Renderer& r, const char* type, const PropertyBag& bag,
+                                        const TemplateContext& ctx);
 
 private:
     static std::vector<std::pair<std::string, Factory>> engineCoreTypes();

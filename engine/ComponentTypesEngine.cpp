@@ -230,6 +230,7 @@ std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::eng
     for (auto& t : renderTypes()) types.push_back(std::move(t));
     for (auto& t : physicsTypes()) types.push_back(std::move(t));
     for (auto& t : widgetTypes()) types.push_back(std::move(t));
+    for (auto& t : interfaceTypes()) types.push_back(std::move(t));
     return types;
 }
 

@@ -131,39 +131,6 @@ bool readColor(const char* type, const PropertyBag& bag, const char* name, Color
     return true;
 }
 
-// The renderer base values every renderer type takes from a template, as the mesh renderers take
-// them (engine/ComponentTypesRender.cpp): enabled, material or materials, sortingOrder,
-// shadowCastingMode, receiveShadows, lightmapIndex, lightmapScaleOffset.
-void applyRendererBase(const char* type, Renderer& r, const PropertyBag& bag, const TemplateContext& ctx) {
-    if (bag.find("enabled")) r.setEnabled(bag.getBool("enabled", true));
-    if (const TemplateProperty* list = bag.find("materials")) {
-        std::vector<Material*> ms;
-        for (const std::string& name : list->strings) {
-            auto* m = dynamic_cast<Material*>(ctx.resolveAsset ? ctx.resolveAsset(name) : nullptr);
-            if (!m)
-                EngineLog::warning(std::string(type) + " material \"" + name +
-                                   "\" is not loaded; the slot is empty");
-            ms.push_back(m);
-        }
-        r.setSharedMaterials(ms);
-    }
-    if (Material* m = assetOf<Material>(type, ctx, bag, "material", "material")) r.setSharedMaterial(m);
-    if (bag.find("sortingOrder")) r.setSortingOrder(bag.getInt("sortingOrder"));
-    ShadowCastingMode shadows = r.shadowCastingMode();
-    if (readEnum(type, bag, "shadowCastingMode", {"Off", "On", "TwoSided", "ShadowsOnly"}, shadows))
-        r.setShadowCastingMode(shadows);
-    r.setReceiveShadows(bag.getBool("receiveShadows", r.receiveShadows()));
-    r.setLightmapIndex(bag.getInt("lightmapIndex", r.lightmapIndex()));
-    if (bag.find("lightmapScaleOffset")) {
-        const std::vector<float> v = bag.getVector("lightmapScaleOffset");
-        if (v.size() == 4)
-            r.setLightmapScaleOffset(Vector4(v[0], v[1], v[2], v[3]));
-        else
-            EngineLog::warning(std::string(type) +
-                               " lightmapScaleOffset needs 4 numbers; (1, 1, 0, 0) is kept");
-    }
-}
-
 std::unique_ptr<Component> makeParticleSystem(const PropertyBag& raw, const TemplateContext&) {
     // Varying values take several kinds, so they are checked apart from the rest.
     PropertyBag curves, rest;
@@ -315,26 +282,19 @@ std::unique_ptr<Component> makeParticleSystem(const PropertyBag& raw, const Temp
 
 std::unique_ptr<Component> makeParticleRenderer(const PropertyBag& raw, const TemplateContext& ctx) {
     const char* T = "ParticleSystemRenderer";
-    const PropertyBag bag = ComponentTypes::checkedProperties(T, raw,
-                                                              {{"enabled", Type::Bool},
-                                                               {"material", Type::AssetRef},
-                                                               {"materials", Type::StringList},
-                                                               {"sortingOrder", Type::Int},
-                                                               {"shadowCastingMode", Type::String},
-                                                               {"receiveShadows", Type::Bool},
-                                                               {"lightmapIndex", Type::Int},
-                                                               {"lightmapScaleOffset", Type::Vector},
-                                                               {"renderMode", Type::String},
-                                                               {"alignment", Type::String},
-                                                               {"lengthScale", Type::Float},
-                                                               {"velocityScale", Type::Float},
-                                                               {"pivot", Type::Vector},
-                                                               {"flip", Type::Vector},
-                                                               {"maxParticleSize", Type::Float},
-                                                               {"minParticleSize", Type::Float},
-                                                               {"mesh", Type::AssetRef}});
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        T, raw,
+        ComponentTypes::rendererProperties({{"renderMode", Type::String},
+                                            {"alignment", Type::String},
+                                            {"lengthScale", Type::Float},
+                                            {"velocityScale", Type::Float},
+                                            {"pivot", Type::Vector},
+                                            {"flip", Type::Vector},
+                                            {"maxParticleSize", Type::Float},
+                                            {"minParticleSize", Type::Float},
+                                            {"mesh", Type::AssetRef}}));
     auto r = std::make_unique<ParticleSystemRenderer>();
-    applyRendererBase(T, *r, bag, ctx);
+    ComponentTypes::applyRendererProperties(*r, T, bag, ctx);
     readEnum(T, bag, "renderMode",
              {"Billboard", "Stretch", "HorizontalBillboard", "VerticalBillboard", "Mesh"}, r->renderMode);
     readEnum(T, bag, "alignment", {"View", "World", "Local", "Facing", "Velocity"}, r->alignment);
@@ -350,26 +310,19 @@ std::unique_ptr<Component> makeParticleRenderer(const PropertyBag& raw, const Te
 
 std::unique_ptr<Component> makeTrail(const PropertyBag& raw, const TemplateContext& ctx) {
     const char* T = "TrailRenderer";
-    const PropertyBag bag = ComponentTypes::checkedProperties(T, raw,
-                                                              {{"enabled", Type::Bool},
-                                                               {"material", Type::AssetRef},
-                                                               {"materials", Type::StringList},
-                                                               {"sortingOrder", Type::Int},
-                                                               {"shadowCastingMode", Type::String},
-                                                               {"receiveShadows", Type::Bool},
-                                                               {"lightmapIndex", Type::Int},
-                                                               {"lightmapScaleOffset", Type::Vector},
-                                                               {"time", Type::Float},
-                                                               {"emitting", Type::Bool},
-                                                               {"minVertexDistance", Type::Float},
-                                                               {"startWidth", Type::Float},
-                                                               {"endWidth", Type::Float},
-                                                               {"widthMultiplier", Type::Float},
-                                                               {"startColor", Type::Vector},
-                                                               {"endColor", Type::Vector},
-                                                               {"autodestruct", Type::Bool}});
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        T, raw,
+        ComponentTypes::rendererProperties({{"time", Type::Float},
+                                            {"emitting", Type::Bool},
+                                            {"minVertexDistance", Type::Float},
+                                            {"startWidth", Type::Float},
+                                            {"endWidth", Type::Float},
+                                            {"widthMultiplier", Type::Float},
+                                            {"startColor", Type::Vector},
+                                            {"endColor", Type::Vector},
+                                            {"autodestruct", Type::Bool}}));
     auto t = std::make_unique<TrailRenderer>();
-    applyRendererBase(T, *t, bag, ctx);
+    ComponentTypes::applyRendererProperties(*t, T, bag, ctx);
     if (bag.find("time")) t->setTime(bag.getFloat("time"));
     t->setEmitting(bag.getBool("emitting", t->emitting()));
     t->minVertexDistance = bag.getFloat("minVertexDistance", t->minVertexDistance);
@@ -384,25 +337,18 @@ std::unique_ptr<Component> makeTrail(const PropertyBag& raw, const TemplateConte
 
 std::unique_ptr<Component> makeLine(const PropertyBag& raw, const TemplateContext& ctx) {
     const char* T = "LineRenderer";
-    const PropertyBag bag = ComponentTypes::checkedProperties(T, raw,
-                                                              {{"enabled", Type::Bool},
-                                                               {"material", Type::AssetRef},
-                                                               {"materials", Type::StringList},
-                                                               {"sortingOrder", Type::Int},
-                                                               {"shadowCastingMode", Type::String},
-                                                               {"receiveShadows", Type::Bool},
-                                                               {"lightmapIndex", Type::Int},
-                                                               {"lightmapScaleOffset", Type::Vector},
-                                                               {"positions", Type::StringList},
-                                                               {"useWorldSpace", Type::Bool},
-                                                               {"loop", Type::Bool},
-                                                               {"startWidth", Type::Float},
-                                                               {"endWidth", Type::Float},
-                                                               {"widthMultiplier", Type::Float},
-                                                               {"startColor", Type::Vector},
-                                                               {"endColor", Type::Vector}});
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        T, raw,
+        ComponentTypes::rendererProperties({{"positions", Type::StringList},
+                                            {"useWorldSpace", Type::Bool},
+                                            {"loop", Type::Bool},
+                                            {"startWidth", Type::Float},
+                                            {"endWidth", Type::Float},
+                                            {"widthMultiplier", Type::Float},
+                                            {"startColor", Type::Vector},
+                                            {"endColor", Type::Vector}}));
     auto l = std::make_unique<LineRenderer>();
-    applyRendererBase(T, *l, bag, ctx);
+    ComponentTypes::applyRendererProperties(*l, T, bag, ctx);
     std::vector<Vector3> points;
     if (TemplateValues::points3(T, bag, "positions", points)) l->setPositions(std::move(points));
     l->useWorldSpace = bag.getBool("useWorldSpace", l->useWorldSpace);

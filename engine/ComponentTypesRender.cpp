@@ -27,7 +27,10 @@ T* typedAsset(const PropertyBag& bag, const TemplateContext& ctx, const char* ty
     return t;
 }
 
-void applyRenderer(Renderer& r, const char* type, const PropertyBag& bag, const TemplateContext& ctx) {
+}  // namespace
+
+void ComponentTypes::applyRendererProperties(Renderer& r, const char* type, const PropertyBag& bag,
+                                             const TemplateContext& ctx) {
     if (bag.find("enabled")) r.setEnabled(bag.getBool("enabled", true));
     if (const TemplateProperty* list = bag.find("materials")) {
         std::vector<Material*> ms;
@@ -43,6 +46,7 @@ void applyRenderer(Renderer& r, const char* type, const PropertyBag& bag, const 
     }
     if (bag.find("material")) r.setSharedMaterial(typedAsset<Material>(bag, ctx, type, "material"));
     r.setSortingOrder(bag.getInt("sortingOrder", 0));
+    if (bag.find("sortingLayerName")) r.setSortingLayerName(bag.getString("sortingLayerName"));
     if (bag.find("shadowCastingMode")) {
         const std::string mode = bag.getString("shadowCastingMode");
         if (mode == "Off")
@@ -69,6 +73,23 @@ void applyRenderer(Renderer& r, const char* type, const PropertyBag& bag, const 
     }
 }
 
+std::vector<ComponentTypes::KnownProperty> ComponentTypes::rendererProperties(
+    std::initializer_list<KnownProperty> own) {
+    std::vector<KnownProperty> all = {{"enabled", Type::Bool},
+                                      {"material", Type::AssetRef},
+                                      {"materials", Type::StringList},
+                                      {"sortingOrder", Type::Int},
+                                      {"sortingLayerName", Type::String},
+                                      {"shadowCastingMode", Type::String},
+                                      {"receiveShadows", Type::Bool},
+                                      {"lightmapIndex", Type::Int},
+                                      {"lightmapScaleOffset", Type::Vector}};
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
+namespace {
+
 std::unique_ptr<Component> makeMeshHolder(const PropertyBag& raw, const TemplateContext& ctx) {
     const PropertyBag bag = ComponentTypes::checkedProperties("MeshHolder", raw, {{"mesh", Type::AssetRef}});
     auto h = std::make_unique<MeshHolder>();
@@ -77,40 +98,26 @@ std::unique_ptr<Component> makeMeshHolder(const PropertyBag& raw, const Template
 }
 
 std::unique_ptr<Component> makeMeshRenderer(const PropertyBag& raw, const TemplateContext& ctx) {
-    const PropertyBag bag = ComponentTypes::checkedProperties("MeshRenderer", raw,
-                                                              {{"enabled", Type::Bool},
-                                                               {"material", Type::AssetRef},
-                                                               {"materials", Type::StringList},
-                                                               {"sortingOrder", Type::Int},
-                                                               {"shadowCastingMode", Type::String},
-                                                               {"receiveShadows", Type::Bool},
-                                                               {"lightmapIndex", Type::Int},
-                                                               {"lightmapScaleOffset", Type::Vector}});
+    const PropertyBag bag =
+        ComponentTypes::checkedProperties("MeshRenderer", raw, ComponentTypes::rendererProperties());
     auto r = std::make_unique<MeshRenderer>();
-    applyRenderer(*r, "MeshRenderer", bag, ctx);
+    ComponentTypes::applyRendererProperties(*r, "MeshRenderer", bag, ctx);
     return r;
 }
 
 std::unique_ptr<Component> makeSkinnedMeshRenderer(const PropertyBag& raw, const TemplateContext& ctx) {
     const char* type = "SkinnedMeshRenderer";
-    const PropertyBag bag = ComponentTypes::checkedProperties(type, raw,
-                                                              {{"enabled", Type::Bool},
-                                                               {"material", Type::AssetRef},
-                                                               {"materials", Type::StringList},
-                                                               {"sortingOrder", Type::Int},
-                                                               {"shadowCastingMode", Type::String},
-                                                               {"receiveShadows", Type::Bool},
-                                                               {"lightmapIndex", Type::Int},
-                                                               {"lightmapScaleOffset", Type::Vector},
-                                                               {"mesh", Type::AssetRef},
-                                                               {"bones", Type::ObjectRefList},
-                                                               {"rootBone", Type::ObjectRef},
-                                                               {"quality", Type::Int},
-                                                               {"updateWhenOffscreen", Type::Bool},
-                                                               {"localBoundsCenter", Type::Vector},
-                                                               {"localBoundsSize", Type::Vector}});
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        type, raw,
+        ComponentTypes::rendererProperties({{"mesh", Type::AssetRef},
+                                            {"bones", Type::ObjectRefList},
+                                            {"rootBone", Type::ObjectRef},
+                                            {"quality", Type::Int},
+                                            {"updateWhenOffscreen", Type::Bool},
+                                            {"localBoundsCenter", Type::Vector},
+                                            {"localBoundsSize", Type::Vector}}));
     auto r = std::make_unique<SkinnedMeshRenderer>();
-    applyRenderer(*r, type, bag, ctx);
+    ComponentTypes::applyRendererProperties(*r, type, bag, ctx);
     r->setSharedMesh(typedAsset<Mesh>(bag, ctx, type, "mesh"));
     if (bag.find("bones")) {
         std::vector<Transform*> bones;

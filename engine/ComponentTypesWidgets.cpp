@@ -21,6 +21,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Selectable.h"
 #include "engine/Slider.h"
+#include "engine/Text.h"
 #include "engine/Toggle.h"
 
 namespace {

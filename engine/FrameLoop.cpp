@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/CanvasUpdate.h"
 #include "engine/Component.h"
 #include "engine/ComponentLifecycle.h"
 #include "engine/EngineLog.h"
@@ -116,6 +117,7 @@ void FrameLoop::runFrame(float unscaledDelta, double realNow) {
     Routines::resumeFrame();
     runAnimationHooks();
     ComponentLifecycle::late().forEachHook("late", [](Component* c) { c->onLateFrame(); });
+    CanvasUpdate::rebuildDirty();
     Routines::resumeEndOfFrame();
     ScreenCapture::flush();
     Object::flushDestroys();

@@ -1,8 +1,8 @@
 // The frame driver. One frame runs, in order:
 //   the frame's input (Input::beginFrame) -> fixed steps (0..n, from accumulated scaled time) ->
-//   starts of newly enabled components -> per-frame hooks -> main-thread posted work -> routines -> animation
-//   hooks -> late hooks -> end-of-frame routines -> deferred destroys -> (quit hooks, when quit was
-//   requested).
+//   starts of newly enabled components -> per-frame hooks -> main-thread posted work -> routines ->
+//   animation hooks -> late hooks -> interface update (dirty graphics rebuild) -> end-of-frame
+//   routines -> deferred destroys -> (quit hooks, when quit was requested).
 // Tests step frames with chosen deltas; the program runs on the real clock.
 #pragma once
 

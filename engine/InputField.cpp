@@ -6,6 +6,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
 #include "engine/Input.h"
+#include "engine/Text.h"
 #include "engine/SceneObject.h"
 
 namespace {

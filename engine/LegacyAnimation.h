@@ -134,6 +134,7 @@ private:
     std::vector<std::vector<float>> shares_;
     std::vector<BoneShare> boneShares_;
     std::vector<Accum> acc_;
+    std::vector<Transform*> live_;  // bones_ resolved for one evaluation
     std::vector<ClipPose> poses_;
     struct Pending {
         std::string function, argument;

@@ -13,6 +13,7 @@ namespace {
 // Occurrences per event and frame are capped, so a huge delta on a tiny looping clip cannot
 // flood the frame.
 constexpr int kMaxCyclesPerFrame = 64;
+constexpr uint16_t kAllComponents = (1u << kTransformPropertyCount) - 1;
 
 bool admits(const ClipState& s, const Transform* bone) {
     const auto& mixing = s.mixingTransforms();
@@ -119,6 +120,9 @@ void LegacyAnimation::evaluate() {
     computeShares(share);
     if (order_.empty()) return;
     acc_.assign(bones_.size(), {});
+    // Each bone's reference is checked once per evaluation: nothing below destroys objects.
+    live_.resize(bones_.size());
+    for (size_t b = 0; b < bones_.size(); ++b) live_[b] = bones_[b].get();
     if (poses_.size() < states_.size()) poses_.resize(states_.size());
     for (uint32_t si : order_) {
         const ClipState& s = *states_[si];
@@ -130,10 +134,18 @@ void LegacyAnimation::evaluate() {
             const float w = e[n];
             if (!(w > 0.0f)) continue;
             Accum& a = acc_[links[n].bone];
-            Transform* bone = bones_[links[n].bone].get();
+            Transform* bone = live_[links[n].bone];
             if (!bone) continue;
-            TrackPose p = pose.tracks[links[n].track];
-            p.fillMissingFrom(*bone);
+            // Read in place when the clip animates every component (the usual case): a copy per
+            // link costs more than the blend itself.
+            const TrackPose* src = &pose.tracks[links[n].track];
+            TrackPose filled;
+            if ((src->mask & kAllComponents) != kAllComponents) {
+                filled = *src;
+                filled.fillMissingFrom(*bone);
+                src = &filled;
+            }
+            const TrackPose& p = *src;
             if (p.mask & ClipTrack::kPositionBits) {
                 a.position += p.position * w;
                 a.positionWeight += w;
@@ -156,11 +168,10 @@ void LegacyAnimation::evaluate() {
     constexpr size_t kAhead = 4;  // transforms are scattered heap objects: fetch a few ahead
     for (size_t b = 0; b < bones_.size(); ++b) {
         if (b + kAhead < bones_.size())
-            if (const Transform* next = bones_[b + kAhead].get())
-                __builtin_prefetch(&next->localPosition(), 1);
+            if (const Transform* next = live_[b + kAhead]) __builtin_prefetch(&next->localPosition(), 1);
         const Accum& a = acc_[b];
         if (a.positionWeight <= 0.0f && a.rotationWeight <= 0.0f && a.scaleWeight <= 0.0f) continue;
-        Transform* bone = bones_[b].get();
+        Transform* bone = live_[b];
         if (!bone) continue;
         // Dividing by the summed weight normalises bones whose shares sum below 1.
         if (a.positionWeight > 0.0f) bone->setLocalPosition(a.position / a.positionWeight);

@@ -7,6 +7,7 @@ Renderer::Renderer(const Renderer& other)
     : Component(other),
       slots_(other.slots_),
       sortingOrder_(other.sortingOrder_),
+      sortingLayerName_(other.sortingLayerName_),
       shadowCasting_(other.shadowCasting_),
       receiveShadows_(other.receiveShadows_),
       lightmapIndex_(other.lightmapIndex_),

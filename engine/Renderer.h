@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Bounds.h"
@@ -50,6 +51,9 @@ public:
 
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int o) { sortingOrder_ = o; }
+    // The sorting layer by name ("Default" until set); kept, nothing sorts headless.
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    void setSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
     ShadowCastingMode shadowCastingMode() const { return shadowCasting_; }
     void setShadowCastingMode(ShadowCastingMode m) { shadowCasting_ = m; }
     bool receiveShadows() const { return receiveShadows_; }
@@ -76,6 +80,7 @@ private:
     std::vector<WeakRef<Material>> slots_;
     std::vector<WeakRef<Material>> copies_;  // made by this renderer
     int sortingOrder_ = 0;
+    std::string sortingLayerName_ = "Default";
     ShadowCastingMode shadowCasting_ = ShadowCastingMode::On;
     bool receiveShadows_ = true;
     int lightmapIndex_ = -1;

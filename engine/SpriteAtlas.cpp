@@ -1,9 +1,37 @@
 #include "engine/SpriteAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/Engine.h"
+#include "engine/EngineLog.h"
+
+void Sprite::setBorder(const Vector4& b) {
+    for (int i = 0; i < 4; ++i) {
+        if (!(b[i] >= 0.0f) || !std::isfinite(b[i])) {
+            EngineLog::error("sprite " + name() +
+                             ": a border width must be finite and not negative; unchanged");
+            return;
+        }
+    }
+    border_ = b;
+}
+
+Vector4 Sprite::outerUV() const {
+    Texture2D* t = texture();
+    if (!t || t->width() <= 0 || t->height() <= 0) return {0, 0, 1, 1};
+    const float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
+    return {rect_.x / w, rect_.y / h, (rect_.x + rect_.width) / w, (rect_.y + rect_.height) / h};
+}
+
+Vector4 Sprite::innerUV() const {
+    Texture2D* t = texture();
+    if (!t || t->width() <= 0 || t->height() <= 0) return {0, 0, 1, 1};
+    const float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
+    return {(rect_.x + border_.x) / w, (rect_.y + border_.y) / h, (rect_.x + rect_.width - border_.z) / w,
+            (rect_.y + rect_.height - border_.w) / h};
+}
 
 SpriteAtlas::~SpriteAtlas() {
     for (Sprite* s : sprites_) Object::destroyImmediate(s);

@@ -12,6 +12,7 @@
 #include "engine/Rect.h"
 #include "engine/Texture.h"
 #include "engine/Vector2.h"
+#include "engine/Vector4.h"
 
 class Texture2D;
 class SpriteAtlas;
@@ -23,11 +24,21 @@ public:
     Texture2D* texture() const { return texture_.get(); }
     const Rect& rect() const { return rect_; }
     Vector2 pivot() const { return pivot_; }
+    // Border widths in texture pixels (left, bottom, right, top) that sliced images keep unscaled.
+    // Negative or non-finite widths are refused with an error.
+    const Vector4& border() const { return border_; }
+    void setBorder(const Vector4& b);
+    bool hasBorder() const { return border_.x > 0 || border_.y > 0 || border_.z > 0 || border_.w > 0; }
+    // The sprite's rect in its texture as fractions (x min, y min, x max, y max); the inner one
+    // inside the border. Without a texture: (0, 0, 1, 1) for both.
+    Vector4 outerUV() const;
+    Vector4 innerUV() const;
 
 private:
     WeakRef<Texture2D> texture_;
     Rect rect_;
     Vector2 pivot_;
+    Vector4 border_;
 };
 
 class SpriteAtlas : public Object {

@@ -57,14 +57,15 @@ public:
         return Function(name, std::move(f));
     }
 
-    template <class M>
-    LuaClass& Field(const char* name, M T::*member) {
+    // The member may be declared in T or in a plain base of T (a group of fields kept as one value).
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> LuaClass& Field(const char* name, M C::*member) {
         Getter(name, [member](T& self) -> M { return self.*member; });
         Setter(name, [member](T& self, const M& v) { self.*member = v; });
         return *this;
     }
-    template <class M>
-    LuaClass& ReadOnlyField(const char* name, M T::*member) {
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> LuaClass& ReadOnlyField(const char* name, M C::*member) {
         Getter(name, [member](T& self) -> M { return self.*member; });
         return *this;
     }

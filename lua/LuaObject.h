@@ -9,6 +9,8 @@
 //   pointer to an object already owned by a std::shared_ptr (through enable_shared_from_this) is
 //   boxed the same way, so its box never outlives it;
 // - engine objects (derived from Object) are held by their WeakRef;
+// - objects whose class names its own checked reference (LuaWeakRef below: records that are reused
+//   rather than destroyed) are held by that reference;
 // - objects handed over as std::unique_ptr are owned by the box (freed with it);
 // - anything else is held by a plain pointer: for objects that live as long as the program
 //   (singletons, static managers) or that the caller otherwise keeps alive.
@@ -63,9 +65,26 @@ struct LuaWeakTraits {
     static T* Get(const Holder& h) { return h; }
 };
 
+// A class whose objects outlive their meaning (records a pool hands out again, freed when the pool
+// goes) names its own checked reference, inherited by derived classes:
+//     template <class U> using LuaWeakRef = SomeRef<U>;
+// SomeRef<U> is made from a U* and its get() answers the object, or null once the object is gone
+// or serves another use. The box holds it, so such an object reads as nil like a destroyed one.
+template <class T>
+inline constexpr bool LuaHasOwnWeakRef = requires {
+    typename T::template LuaWeakRef<T>;
+};
+
+template <class T>
+struct LuaWeakTraits<T, std::enable_if_t<LuaHasOwnWeakRef<T>>> {
+    using Holder = typename T::template LuaWeakRef<T>;
+    static Holder Make(T* p) { return Holder(p); }
+    static T* Get(const Holder& h) { return h.get(); }
+};
+
 // Engine objects: the box holds a WeakRef, so a destroyed object reads as null.
 template <class T>
-struct LuaWeakTraits<T, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+struct LuaWeakTraits<T, std::enable_if_t<std::is_base_of_v<Object, T> && !LuaHasOwnWeakRef<T>>> {
     using Holder = WeakRef<T>;
     static Holder Make(T* p) { return Holder(p); }
     static T* Get(const Holder& h) { return h.get(); }

@@ -11,20 +11,23 @@ namespace {
 // the pool has handed the record to another use since.
 class DispatchBuffer {
 public:
-    explicit DispatchBuffer(ReadSteamBuff* b) : b_(b), seq_(b->usingSeq) {}
+    explicit DispatchBuffer(ReadSteamBuff* b) : b_(b), ref_(b) {}
     ~DispatchBuffer() {
-        if (Ours()) b_->Close();
+        if (ReadSteamBuff* b = ref_.get()) b->Close();
     }
     DispatchBuffer(const DispatchBuffer&) = delete;
     DispatchBuffer& operator=(const DispatchBuffer&) = delete;
     ReadSteamBuff* get() const { return b_; }
     // The buffer id as it stands now: 0 once a handler closed the buffer.
-    uint32_t Id() const { return Ours() ? b_->globalID : 0; }
+    uint32_t Id() const {
+        ReadSteamBuff* b = ref_.get();
+        return b ? b->globalID : 0;
+    }
 
 private:
-    bool Ours() const { return b_->usingSeq == seq_ && !b_->IsInPool(); }
     ReadSteamBuff* b_;
-    uint32_t seq_;
+    // This use of the buffer: null once a handler closed it, also when a battle exit then freed it.
+    PooledRef<ReadSteamBuff> ref_;
 };
 
 uint32_t HeaderId(const sEvent_NetMessageData& m) {

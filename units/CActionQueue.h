@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PooledPart.h"
 #include "lua/LuaPatch.h"
 #include "units/SAction.h"
 
-class CActionQueue {
+class CActionQueue : public PooledPart {
 public:
     enum Op {
         kGetGameFrameTime,

@@ -25,8 +25,7 @@ ClientBullet* ClientBullet::Get() {
 void ClientBullet::OnInit() {
     KIND_PATCH_CALL(ClientBullet, OnInit);
     ClientCharacter::OnInit();
-    pbBulletData = nullptr;
-    bInit = false;
+    static_cast<ClientBulletUseState&>(*this) = ClientBulletUseState{};
 }
 
 void ClientBullet::OnRelease() {

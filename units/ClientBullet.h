@@ -17,7 +17,15 @@ struct BulletData;
     X(GetModelScale) X(OnVisibleInCameraRender)
 // clang-format on
 
-class ClientBullet : public ClientCharacter {
+// Per-use fields of the kind, reset as one value when the record is taken again.
+struct ClientBulletUseState {
+    bool operator==(const ClientBulletUseState&) const = default;
+
+    const BulletData* pbBulletData = nullptr;
+    bool bInit = false;
+};
+
+class ClientBullet : public ClientCharacter, public ClientBulletUseState {
 public:
     enum Op { CLIENT_BULLET_OPS(KIND_OP_ENUM) kOpCount };
     static inline LuaPatchTable s_patch{"ClientBullet", {CLIENT_BULLET_OPS(KIND_OP_NAME)}};
@@ -42,7 +50,4 @@ public:
     void ChangeBulletData(uint32_t bulletID);
     // The row's scale for this bullet's master skin; 1 without a row or entries.
     float GetModelScale(const BulletData* bullet_data);
-
-    const BulletData* pbBulletData = nullptr;
-    bool bInit = false;
 };

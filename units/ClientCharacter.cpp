@@ -7,6 +7,7 @@
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/GamePoolManager.h"
+#include "core/LuaUnitPayload.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "net/CharacterManager.h"
@@ -16,34 +17,23 @@
 #include "units/PlayerStatusMgr.h"
 
 ClientCharacter::ClientCharacter() {
-    // Pooled: built once, reset in place by OnInit/OnRelease for every use.
-    m_bIsInView = true;
-    _modelscale = 1;
-    m_ucLevel = 1;
-    m_uAttComAnimRule = AttComAnimRule::AttComAnimRule_Random1;
-    _dirspeed = 720;
-    _viewblock = true;
-    m_fPlayerAlpha = 1;
-    sendValueToLua = true;
-    m_scale = 1;
-    isDestroyed = false;
+    // Pooled: built once; the per-use fields start at their defaults and are reset as one value
+    // by OnInit for every use, the parts made here are kept and emptied.
     m_sMoveCtrl = std::make_unique<Saroq::VGamePlayerMoveCtrl>(this);
     m_MoveMgr = std::make_unique<Saroq::MoveManager>();  // client steering
+    m_MoveMgr->SetPartOwner(this);
+    m_reportValues = std::make_unique<LuaUnitValues>();
     // ---- statuses and timed actions ----
     statusMgr = std::make_unique<PlayerStatusMgr>(this);
     m_actionQueue = std::make_unique<CActionQueue>();
     m_simulateQueue = std::make_unique<CActionQueue>();
+    m_actionQueue->SetPartOwner(this);
+    m_simulateQueue->SetPartOwner(this);
     // ---- end of statuses and timed actions ----
-    s_alive.insert(this);
 }
 
 ClientCharacter::~ClientCharacter() {
     ForgetSelection();
-    s_alive.erase(this);
-}
-
-bool ClientCharacter::IsAlive(const ClientCharacter* unit, uint32_t seq) {
-    return seq != 0 && s_alive.count(unit) != 0 && unit->usingSeq == seq;
 }
 
 SceneObject* ClientCharacter::GetGameObject() const {
@@ -61,86 +51,14 @@ void ClientCharacter::ForgetSelection() {
 
 void ClientCharacter::OnInit() {
     UNIT_PATCH_CALL(OnInit);
+    // What the last use left in the record's own parts goes first, while the fields still name it
+    // (the kind record is a pooled record of its own).
     StopSplashColor();
-    lastRimState = false;
-    m_uFollowID = 0;
-    m_fAssaultDist = 0;
-    centerPos = {};
-    m_ForceInView = false;
-    m_HasDissolveEffect = false;
-
-    _basemovespeed = _agility = _finalmovespeed = _moverate = 0;
-    _bindposition = {};
-    _dir = {};
-    _dirt = _dirc = 0;
-    _emojiEffectID = 0;
-    _id = 0;
-    _init = false;
-    m_nVornManagerID = 0;
-    _position = {};
-    _positionchanged = _positionupdated = false;
-    m_bMoving = false;
-    _servermovestate = 0;
-    _side = 0;
-    _viewlength = 0;
-    stAddDis = addDis = startAddTime = timeCount = 0;
-    bHaveDieAni = false;
-    fDeadTime = 0;
-    m_uDeadTime = 0;
-    hp = maxhp = 0;
-    m_dwFlags = m_dwFlags_Before_Update = 0;
-    m_fAttackRange = 0;
-    m_fBaseAttackSpeed = 0;
-    m_Assault_SkillID = 0;
-    m_fDeadZOffset = 0;
-    m_fDir = 0;
-    m_fLastMove = {};
-    m_fLastUpdateTime = 0;
-    m_fTargetDir = 0;
-    m_iHeroOperation = 0;
-    m_iVirtualVisibleLen = 0;
-    m_loadAssetID = 0;
-    m_stCharType = 0;
-    m_fTransparent = 0;
-    m_uAppearance = 0;
-    m_uProfession = 0;
-    m_uBoneDyeColor = 0;
-    m_uCommonAttackSkillID = 0;
-    m_uAttackSpeed = 0;
-    m_uIdleStartTime = 0;
-    m_uMasterID = 0;
-    m_uRunOverTime = 0;
-    m_uNormalActCutTime = m_uUseSkillID = m_uUseSkillLevel = m_uSkillActAfterShankingTime = 0;
-    modelHight = modelWight = 0;
-    uAttackedTime = 0;
-
-    SetDead(false);
-    _viewblock = true;
-    m_bIsInView = true;
-    m_fPlayerAlpha = 1;
-    m_ucLevel = 1;
-    m_strIdleAction = "idle";
-    m_strRunAction = "run";
-    m_fRunActionSpeed = m_fIdleActionSpeed = 1;
-    m_fRunStep = 1;
-    m_uSpecialIdleInterval = -1;
-    m_uAttComAnimRule = AttComAnimRule::AttComAnimRule_Random1;
-    SetMonsterType(eMonsterType_Tower);
-    _name.clear();
-    curModelPath.clear();
-    m_strModelPath.clear();
-    lastActionName.clear();
-    m_sUseSkillAction.clear();
-    strLastAction.clear();
-    isDestroyed = false;
-    IsInitModel = false;
-    m_bNeedChangeModel = m_bSwitchIdle = m_bNextSkillActionPlay = m_bOverTime = false;
-    m_bIsStickControl = m_bDoSkillAfterShankingAction = false;
-    _PlayerProperty = 0;
-
-    ResetOwnedState();
     DisactivateTypedProperty();
     ClearStatusesAndActions();
+    ResetOwnedState();
+    // Then every per-use field at once, exactly as a fresh record has it.
+    static_cast<ClientCharacterUseState&>(*this) = ClientCharacterUseState{};
     InitModelRoot();
 }
 

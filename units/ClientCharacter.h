@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/DeferredError.h"
 #include "core/PooledClassObject.h"
 #include "effects/IDynamicCulling.h"
 #include "engine/Color.h"
@@ -28,6 +29,8 @@
 #include "lua/LuaObject.h"
 #include "lua/LuaPatch.h"
 #include "units/ClientCharacterTypes.h"
+#include "units/ClientCharacterUseState.h"
+#include "units/UnitRef.h"
 
 class BaseProperty;
 class SceneObject;
@@ -91,7 +94,7 @@ class CActionQueue;
     if (Patched(ClientCharacter::k##op)) [[unlikely]] \
     return s_patch.Invoke<R>(ClientCharacter::k##op, this __VA_OPT__(, ) __VA_ARGS__)
 
-class ClientCharacter : public PooledClassObject, public IDynamicCulling {
+class ClientCharacter : public PooledClassObject, public IDynamicCulling, public ClientCharacterUseState {
 public:
 #define CLIENT_CHARACTER_OP_ENUM(n) k##n,
     enum Op {
@@ -116,8 +119,6 @@ public:
     // ---- pooled life ----
     // A base unit from its pool; each kind has its own Get.
     static ClientCharacter* Get();
-    // `unit` is still the record of the use numbered `seq` (and not deleted with its pool).
-    static bool IsAlive(const ClientCharacter* unit, uint32_t seq);
     void OnRelease() override;
     void OnInit() override;
 
@@ -535,6 +536,25 @@ public:
     void DestoryPets();
     void DestorySouls();
     void DestoryExtraPets();
+    // Destroys `unit` through `destroy` (its own operations, which scripts may replace). When that
+    // raises, the error is noted in `error` and a unit still in use goes straight back to its pool,
+    // so a list being destroyed never loses a record (the unit's root object is left as it was).
+    template <class F>
+    static void DestroyAccountedFor(DeferredError& error, ClientCharacter* unit, F&& destroy) {
+        if (unit == nullptr) return;
+        UnitRef ref(unit);
+        bool raised = false;
+        error.Run([&] {
+            try {
+                destroy(*unit);
+            } catch (...) {
+                raised = true;
+                throw;
+            }
+        });
+        if (!raised) return;
+        if (ClientCharacter* left = ref.get()) error.Run([&] { left->Release(); });
+    }
 
     // ---- scale and size ----
     void SetScale(float value);
@@ -647,134 +667,6 @@ public:
     std::unique_ptr<Saroq::MoveManager> m_MoveMgr;
     // ---- end of client steering ----
 
-    // ---- fields ----
-    uint32_t _id = 0;
-    bool m_bIsInView = true;
-    bool m_ForceInView = false;
-    bool m_HasDissolveEffect = false;
-    // Pets are units of the pet kind; held as units so the base can fade and destroy them.
-    std::vector<ClientCharacter*> pets;
-    std::vector<ClientCharacter*> souls;
-    std::vector<ClientCharacter*> extraPets;
-    bool isDestroyed = false;
-    WeakRef<SceneObject> gameobject;
-    float _modelscale = 1;
-    std::string curModelPath;
-    WeakRef<SceneObject> _model;
-    WeakRef<SceneObject> _information;
-    uint32_t _emojiEffectID = 0;
-    WeakRef<CVornManager> _vornmanager;
-    int32_t m_ucLevel = 1;
-    bool m_bIsStickControl = false;
-    bool m_bMoving = false;
-    float m_fTargetDir = 0;
-    float m_fDir = 0;
-    float m_fRotationSpeed = 0;
-    bool m_bNeedLimitedRotation = false;
-    Vector2 m_fLastMove;
-    bool m_bOverTime = false;
-    int64_t m_uRunOverTime = 0;
-    int32_t m_iHeroOperation = 0;
-    std::function<void()> m_moveEndCallBack;
-    uint32_t m_uFollowID = 0;
-    bool m_replaceModel = false;
-    double m_fLastUpdateTime = 0;
-    int64_t m_nowUpdateFrameTime = 0;
-    float m_fDeadZOffset = 0;
-    uint32_t m_loadAssetID = 0;
-    std::string m_strModelPath;
-    AttComAnimRule m_uAttComAnimRule = AttComAnimRule::AttComAnimRule_Random1;
-    bool IsInitModel = false;
-    bool m_bNeedChangeModel = false;
-    std::string _name;
-    Vector3 _position;
-    Vector3 _lastSetPostion;
-    std::vector<Vector3> _targetposition;
-    Vector3 _dir;
-    float _dirc = 0;
-    float _dirt = 0;
-    float _lastDirx = 0, _lastDirz = 0;
-    bool isMoveDirControlModelDir = false;
-    float _startDirX = 0, _startDirZ = 0;
-    float _dirspeed = 720;
-    float _basemovespeed = 0;
-    float _moverate = 0;
-    float _agility = 0;
-    float _finalmovespeed = 0;
-    uint8_t _servermovestate = 0;
-    uint16_t _side = 0;
-    float _viewlength = 0;
-    bool _viewblock = true;
-    bool __dead = false;
-    bool bHaveDieAni = false;
-    std::string lastActionName;
-    int32_t lastSpeed = 0;
-    bool _init = false;
-    static inline Vector2 _vector2;
-    static inline Vector3 _vector3;
-    bool _positionchanged = false;
-    bool _positionupdated = false;
-    Vector3 _bindposition;
-    uint16_t m_stCharType = 0;
-    BaseProperty* m_pTypedProperty = nullptr;
-    uint32_t m_uAppearance = 0;
-    uint32_t m_uProfession = 0;
-    uint32_t _PlayerProperty = 0;
-    uint32_t hp = 0, maxhp = 0;
-    std::map<int32_t, float> _playerAttribute;
-    int32_t m_iVirtualVisibleLen = 0;
-    MonsterType _monsterType = eMonsterType_Tower;
-    std::function<void()> m_reliveCallBack;
-    bool isReconnect = false;
-    float fDeadTime = 0;
-    std::string m_strIdleAction = "idle", m_strRunAction = "run";
-    float m_fRunActionSpeed = 1, m_fIdleActionSpeed = 1;
-    float m_uSpecialIdleInterval = -1;
-    float m_fRunStep = 1;
-    bool m_bUpdateRunSpeed = false;
-    std::string m_sUseSkillAction;
-    bool m_bDoSkillAfterShankingAction = false;
-    bool m_bSwitchIdle = false;
-    uint32_t m_uIdleStartTime = 0;
-    bool m_bNextSkillActionPlay = false;
-    uint32_t uIdleSwitchInterval = 120;
-    uint32_t m_uMasterID = 0;
-    uint32_t m_dwFlags = 0, m_dwFlags_Before_Update = 0;
-    float modelHight = 0, modelWight = 0;
-    float stAddDis = 0, addDis = 0, startAddTime = 0, timeCount = 0;
-    uint32_t m_nVornManagerID = 0;
-    std::string strLastAction;
-    uint32_t m_uNormalActCutTime = 0, m_uUseSkillID = 0, m_uUseSkillLevel = 0,
-             m_uSkillActAfterShankingTime = 0;
-    uint32_t m_uCommonAttackSkillID = 0;
-    uint32_t m_uAttackSpeed = 0;
-    float m_fBaseAttackSpeed = 0;
-    uint32_t m_Assault_SkillID = 0;
-    uint32_t uAttackedTime = 0;
-    static inline const Color HitRedColor{0.6f, 0, 0, 0};
-    int32_t nHitType = 0;
-    float m_fAttackRange = 0;
-    std::vector<int32_t> m_vRunStepHitPoint;
-    bool m_DecorationShow[16] = {};
-    float m_fTransparent = 0;
-    float m_fPlayerAlpha = 1;
-    static inline Color InGrassRimColor{0, 0.83137256f, 1, 1};
-    bool lastRimState = false;
-    uint32_t m_uDeadTime = 0;
-    uint32_t m_uBoneDyeColor = 0;
-    uint32_t m_nDCID = 0;
-    bool sendValueToLua = true;
-    // Codes and attribute ids changed this frame, each listed once.
-    std::vector<int32_t> changePlayerType;
-    std::vector<int32_t> changeAttributeType;
-    float m_scale = 1;
-    int32_t m_pScaleStatusRecoder_nStatusID = 0;
-    int16_t m_pScaleStatusRecoder_sLevel = 0;
-    std::vector<uint32_t> m_vCollideCollectTarID;
-    bool m_bIsIgnoreBlock = false;
-    Vector3 centerPos;
-    float m_fAssaultDist = 0;
-    static inline uint32_t SECONDSKININDEX = 32;
     // ---- statuses and timed actions: made with the unit object and kept across its pool cycles;
     // emptied when the unit is taken and returned. The action queue takes the server's skill
     // actions and hits, the simulation queue the locally predicted ones.
@@ -782,6 +674,14 @@ public:
     std::unique_ptr<CActionQueue> m_actionQueue;
     std::unique_ptr<CActionQueue> m_simulateQueue;
     // ---- end of statuses and timed actions ----
+
+private:
+    // Buffers of the frame report, kept with the record so that a report allocates nothing once
+    // they have grown: the values pushed, and the marks being sent (swapped with the unit's marks,
+    // so both keep their room). Their contents mean nothing between two reports.
+    std::unique_ptr<LuaUnitValues> m_reportValues;
+    std::vector<int32_t> m_reportCodes;
+    std::vector<int32_t> m_reportAttributes;
 
 protected:
     // Sets the root object's world position to the logical one (the frame step, forced moves).
@@ -793,8 +693,6 @@ protected:
     static void SetLayerAll(SceneObject* obj, int layer);
 
 private:
-    // Records alive in memory (pooled or in use), so a late timer never touches a deleted one.
-    static inline std::unordered_set<const ClientCharacter*> s_alive;
     static inline ClientCharacter* _hovercharacter = nullptr;
     static inline ClientCharacter* _selectcharacter = nullptr;
     // Clears the statics that point to this unit.

@@ -14,6 +14,7 @@
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
 #include "units/PlayerStatusMgr.h"
+#include "units/UnitRef.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ void ClientCharacter::DoRelive() {
         ChangeModelRenderLayer(false);
         if (SceneObject* info = _information.get()) info->setActive(true);
         // Taken out first: a callback that sets a new one keeps it for the next relive.
-        std::function<void()> cb = std::move(m_reliveCallBack);
+        UseCallback cb = std::move(m_reliveCallBack);
         m_reliveCallBack = nullptr;
         if (cb) cb();
     }
@@ -162,11 +163,11 @@ void ClientCharacter::Destory() {
     UNIT_PATCH_CALL(Destory);
     if (fDeadTime > 0) {
         // The timer names this use of the record: a unit removed meanwhile (and maybe taken again
-        // for another unit) is left alone when it fires.
-        uint32_t seq = usingSeq;
-        uint32_t id = TimeEventControl::Instance()->AddTimeEvent(fDeadTime, [this, seq](uint32_t timer) {
-            if (IsAlive(this, seq)) DestoryR(timer);
-        });
+        // for another unit, or freed with its pool) is left alone when it fires.
+        uint32_t id =
+            TimeEventControl::Instance()->AddTimeEvent(fDeadTime, [ref = UnitRef(this)](uint32_t timer) {
+                if (ClientCharacter* unit = ref.get()) unit->DestoryR(timer);
+            });
         if (id != 0) return;
         // No timer free: removed at once rather than never.
     }
@@ -205,11 +206,14 @@ void ClientCharacter::OnDestory() {
 namespace {
 
 void DestroyAll(std::vector<ClientCharacter*>& list) {
-    // Taken out first, so a pet that reaches back into its owner finds an empty list.
+    // Taken out first, so a pet that reaches back into its owner finds an empty list. Every unit is
+    // destroyed even when one raises; the first error then ends the owner's destruction.
     std::vector<ClientCharacter*> units;
     units.swap(list);
+    DeferredError error("ClientCharacter.DestoryPets");
     for (ClientCharacter* u : units)
-        if (u) u->Destory();
+        ClientCharacter::DestroyAccountedFor(error, u, [](ClientCharacter& c) { c.Destory(); });
+    error.Rethrow();
 }
 
 }  // namespace

@@ -51,18 +51,7 @@ const bool kLayerCacheReset = (Engine::addResetHook(&ClientCharacterManager::For
 
 // ---- UnitRef ----
 
-UnitRef::UnitRef(ClientCharacter* u) : unit(u), seq(u ? u->usingSeq : 0) {}
-
-ClientCharacter* UnitRef::get() const {
-    if (unit == nullptr) return nullptr;
-    if (seq != 0) return ClientCharacter::IsAlive(unit, seq) ? unit : nullptr;
-    // Not from a pool: valid while the registry still holds it as its main role or placeholder.
-    if (!ClientCharacterManager::HasInstance()) return nullptr;
-    ClientCharacterManager* m = ClientCharacterManager::Instance();
-    if (unit == static_cast<ClientCharacter*>(m->PeekMainRole())) return unit;
-    if (unit == static_cast<ClientCharacter*>(m->PeekErrorPlayer())) return unit;
-    return nullptr;
-}
+UnitRef::UnitRef(ClientCharacter* u) : ref(u) {}
 
 // ---- construction ----
 
@@ -336,10 +325,13 @@ void ClientCharacterManager::ClearLists() {
 }
 
 void ClientCharacterManager::DestroyAll(const std::vector<UnitRef>& units) {
-    // A unit's destruction may take others with it (pets): each is checked before its turn.
-    for (const UnitRef& r : units) {
-        if (ClientCharacter* unit = r.get()) unit->DestoryR(0);
-    }
+    // A unit's destruction may take others with it (pets): each is checked before its turn. The
+    // units are off the map already, so every one is destroyed even when one raises (a script
+    // replacement); the first error is passed on afterwards.
+    DeferredError error("ClientCharacterManager.DestroyAll");
+    for (const UnitRef& r : units)
+        ClientCharacter::DestroyAccountedFor(error, r.get(), [](ClientCharacter& u) { u.DestoryR(0); });
+    error.Rethrow();
 }
 
 void ClientCharacterManager::DeleteSomeClientCharacter() {
@@ -354,16 +346,21 @@ void ClientCharacterManager::DeleteSomeClientCharacter() {
         gone.emplace_back(unit);
         ids.push_back(id);
     }
+    // Every unit leaves, even when a script raises for one of them; the first error comes after.
+    DeferredError error("ClientCharacterManager.DeleteSomeClientCharacter");
     for (size_t i = 0; i < gone.size(); ++i) {
-        CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::ePlayerExitMySight, ids[i]);
+        error.Run([&] {
+            CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::ePlayerExitMySight, ids[i]);
+        });
         EraseFromMap(ids[i]);
-        if (ClientCharacter* unit = gone[i].get()) unit->DestoryR(0);
+        ClientCharacter::DestroyAccountedFor(error, gone[i].get(), [](ClientCharacter& u) { u.DestoryR(0); });
     }
     if (MainRole) {
         MainRole->ResetState();
-        if (PlayerStatusMgr* status = MainRole->GetStatusMgr()) status->Clear();
+        if (PlayerStatusMgr* status = MainRole->GetStatusMgr()) error.Run([&] { status->Clear(); });
     }
     SPlayerStatusDataOfClient::ClearAllData();
+    error.Rethrow();
 }
 
 void ClientCharacterManager::ClearCharacter() {

@@ -58,7 +58,7 @@ void ClientCharacter::UpdateMoving() {
             setMoving(false);
             _positionupdated = false;
             // Taken out first: the callback may set the next one.
-            std::function<void()> done = std::move(m_moveEndCallBack);
+            UseCallback done = std::move(m_moveEndCallBack);
             m_moveEndCallBack = nullptr;
             if (done) done();
         }

@@ -58,12 +58,28 @@ void ClientCharacter::UpdateValueChangeToLua() {
         changeAttributeType.clear();
         return;
     }
-    LuaUnitValues v;
+    // The values are pushed before the script runs, so a report the script causes meanwhile (even
+    // of this unit) may refill the buffer. The marks being sent move to the send buffers, and the
+    // unit collects marks made meanwhile in the emptied ones; the payload clears the send buffers
+    // after the call, also when the script raises.
+    LuaUnitValues& v = *m_reportValues;
     FillLuaValues(v, false);
-    // The payload clears both sets after the call, also when the script raises.
     std::vector<int32_t> codes, attributes;
+    codes.swap(m_reportCodes);
+    attributes.swap(m_reportAttributes);
     codes.swap(changePlayerType);
     attributes.swap(changeAttributeType);
+    struct GiveBack {
+        ClientCharacter& unit;
+        std::vector<int32_t>& codes;
+        std::vector<int32_t>& attributes;
+        ~GiveBack() {
+            codes.clear();
+            attributes.clear();
+            unit.m_reportCodes.swap(codes);
+            unit.m_reportAttributes.swap(attributes);
+        }
+    } giveBack{*this, codes, attributes};
     LuaUnitPayload::PushValueChange(f, v, codes, attributes);
 }
 

@@ -11,7 +11,7 @@ void ClientFighter::OnRelease() {
 void ClientFighter::OnInit() {
     KIND_PATCH_CALL(ClientFighter, OnInit);
     ClientCharacter::OnInit();
-    _hp = _hpmax = _mp = _mpmax = 0;
+    static_cast<ClientFighterUseState&>(*this) = ClientFighterUseState{};
 }
 
 void ClientFighter::SetHpHpMax(uint32_t hp, uint32_t hpmax) {

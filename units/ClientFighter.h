@@ -13,7 +13,18 @@
     X(ApplyModelBox)
 // clang-format on
 
-class ClientFighter : public ClientCharacter {
+// Per-use fields of the kind, reset as one value when the record is taken again.
+struct ClientFighterUseState {
+    bool operator==(const ClientFighterUseState&) const = default;
+
+    uint32_t _hp = 0;
+    uint32_t _hpmax = 0;
+    uint32_t _mp = 0;
+    uint32_t _mpmax = 0;
+    bool _relive = false;
+};
+
+class ClientFighter : public ClientCharacter, public ClientFighterUseState {
 public:
     enum Op { CLIENT_FIGHTER_OPS(KIND_OP_ENUM) kOpCount };
     static inline LuaPatchTable s_patch{"ClientFighter", {CLIENT_FIGHTER_OPS(KIND_OP_NAME)}};
@@ -32,10 +43,4 @@ public:
     // The size rule shared by monsters, heroes and pets once the model's box is known: `fromData`
     // for a model built from a model file, whose box is stored lying on its side.
     void ApplyModelBox(const Vector3& boxCenter, const Vector3& boxSize, bool fromData);
-
-    uint32_t _hp = 0;
-    uint32_t _hpmax = 0;
-    uint32_t _mp = 0;
-    uint32_t _mpmax = 0;
-    bool _relive = false;
 };

@@ -14,11 +14,7 @@ ClientMonster* ClientMonster::Get() {
 void ClientMonster::OnInit() {
     KIND_PATCH_CALL(ClientMonster, OnInit);
     ClientFighter::OnInit();
-    _type = 0;
-    _playerrule = false;
-    _starttime = 0;
-    _curlifetimes = _maxlifetimes = 0;
-    pbmonsterData = nullptr;
+    static_cast<ClientMonsterUseState&>(*this) = ClientMonsterUseState{};
 }
 
 void ClientMonster::OnDead(bool _playanimate) {

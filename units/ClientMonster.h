@@ -15,7 +15,19 @@ class SceneObject;
     X(IsDynamicCull) X(InitRunStep) X(IsTurnStart) X(InitTimes) X(OnDead)
 // clang-format on
 
-class ClientMonster : public ClientFighter {
+// Per-use fields of the kind, reset as one value when the record is taken again.
+struct ClientMonsterUseState {
+    bool operator==(const ClientMonsterUseState&) const = default;
+
+    uint8_t _type = 0;
+    bool _playerrule = false;
+    const MonsterCfgData* pbmonsterData = nullptr;
+    int64_t _starttime = 0;
+    uint32_t _curlifetimes = 0;
+    uint32_t _maxlifetimes = 0;
+};
+
+class ClientMonster : public ClientFighter, public ClientMonsterUseState {
 public:
     enum Op { CLIENT_MONSTER_OPS(KIND_OP_ENUM) kOpCount };
     static inline LuaPatchTable s_patch{"ClientMonster", {CLIENT_MONSTER_OPS(KIND_OP_NAME)}};
@@ -39,11 +51,4 @@ public:
 
     // The monster kind named by a row's type text; unknown texts are soldiers.
     static MonsterType MonsterTypeOf(std::string_view strMonsterType);
-
-    uint8_t _type = 0;
-    bool _playerrule = false;
-    const MonsterCfgData* pbmonsterData = nullptr;
-    int64_t _starttime = 0;
-    uint32_t _curlifetimes = 0;
-    uint32_t _maxlifetimes = 0;
 };

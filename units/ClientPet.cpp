@@ -23,11 +23,7 @@ ClientPet* ClientPet::Get() {
 
 void ClientPet::OnInit() {
     KIND_PATCH_CALL(ClientPet, OnInit);
-    bIsSoul = false;
-    nTemplateID = 0;
-    pbHeroData = nullptr;
-    parentCharacter = UnitRef();
-    sourcepath.clear();
+    static_cast<ClientPetUseState&>(*this) = ClientPetUseState{};
     tempMoveList = std::make_unique<MsgNotifyPlayerMoveList>();
     ClientCharacter::OnInit();
 }

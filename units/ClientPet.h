@@ -19,7 +19,18 @@ class MsgNotifyPlayerMoveList;
     X(SetPetPath)
 // clang-format on
 
-class ClientPet : public ClientCharacter {
+// Per-use fields of the kind, reset as one value when the record is taken again.
+struct ClientPetUseState {
+    bool operator==(const ClientPetUseState&) const = default;
+
+    bool bIsSoul = false;
+    const HeroData* pbHeroData = nullptr;
+    UnitRef parentCharacter;
+    int32_t nTemplateID = 0;
+    std::string sourcepath;
+};
+
+class ClientPet : public ClientCharacter, public ClientPetUseState {
 public:
     enum Op { CLIENT_PET_OPS(KIND_OP_ENUM) kOpCount };
     static inline LuaPatchTable s_patch{"ClientPet", {CLIENT_PET_OPS(KIND_OP_NAME)}};
@@ -39,10 +50,6 @@ public:
     // A new path swaps the model; the root and its children go on the unit render layer.
     void SetPetPath(const std::string& modelpath);
 
-    bool bIsSoul = false;
-    const HeroData* pbHeroData = nullptr;
-    UnitRef parentCharacter;
+    // Made with the pet and made anew for every use.
     std::unique_ptr<MsgNotifyPlayerMoveList> tempMoveList;
-    int32_t nTemplateID = 0;
-    std::string sourcepath;
 };

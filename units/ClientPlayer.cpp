@@ -30,7 +30,7 @@ ClientPlayer* ClientPlayer::Get() {
 void ClientPlayer::OnInit() {
     KIND_PATCH_CALL(ClientPlayer, OnInit);
     ClientFighter::OnInit();
-    pbHeroData = nullptr;
+    static_cast<ClientPlayerUseState&>(*this) = ClientPlayerUseState{};
 }
 
 void ClientPlayer::OnRelease() {

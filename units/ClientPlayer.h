@@ -14,7 +14,14 @@ struct HeroSkinInfoData;
     X(InitRunStep) X(SetStatusRunStep) X(CheckStatusRunStep) X(Transform) X(GetModelScale) X(CreatePets)
 // clang-format on
 
-class ClientPlayer : public ClientFighter {
+// Per-use fields of the kind, reset as one value when the record is taken again.
+struct ClientPlayerUseState {
+    bool operator==(const ClientPlayerUseState&) const = default;
+
+    const HeroData* pbHeroData = nullptr;
+};
+
+class ClientPlayer : public ClientFighter, public ClientPlayerUseState {
 public:
     enum Op { CLIENT_PLAYER_OPS(KIND_OP_ENUM) kOpCount };
     static inline LuaPatchTable s_patch{"ClientPlayer", {CLIENT_PLAYER_OPS(KIND_OP_NAME)}};
@@ -41,6 +48,4 @@ public:
     static float GetModelScale(const HeroData* hero_Hero, int32_t skinId);
     // A hook for the hot-patch script.
     void CreatePets(const std::string& path);
-
-    const HeroData* pbHeroData = nullptr;
 };

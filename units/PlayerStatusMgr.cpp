@@ -33,6 +33,7 @@ uint32_t ElapsedSince(uint32_t now, uint64_t start) {
 }  // namespace
 
 PlayerStatusMgr::PlayerStatusMgr(ClientCharacter* parent) : m_pParentPlayer(parent) {
+    SetPartOwner(parent);
     if (s_patch.IsPatched(kCtor)) [[unlikely]]
         s_patch.Call(kCtor, this);
 }
@@ -241,11 +242,19 @@ void PlayerStatusMgr::Clear() {
         SPlayerStatusDataOfClient* data = Take(m_vecPlayerStatus.size() - 1);
         data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
         data->isExist = false;
-        CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eRemoveStatus, data->uiTagetPlayerID,
-                                            data->ID, data->nStatusID, data->sLevel, data->uiSourcePlayerID,
-                                            data->_effect, data->pBindSoundEvent);
-        LuaRemoveStatus(m_pParentPlayer ? m_pParentPlayer->ID() : 0, data->nStatusID, data->sLevel, 0,
-                        data->pBindSoundEvent);
+        // A raising script ends the clear, but the record already out of the list is destroyed
+        // first (the others stay listed).
+        try {
+            CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eRemoveStatus, data->uiTagetPlayerID,
+                                                data->ID, data->nStatusID, data->sLevel,
+                                                data->uiSourcePlayerID, data->_effect, data->pBindSoundEvent);
+            LuaRemoveStatus(m_pParentPlayer ? m_pParentPlayer->ID() : 0, data->nStatusID, data->sLevel, 0,
+                            data->pBindSoundEvent);
+        } catch (...) {
+            data->_effect = 0;
+            SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
+            throw;
+        }
         data->_effect = 0;
         SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
     }

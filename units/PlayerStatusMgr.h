@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PooledPart.h"
 #include "lua/LuaPatch.h"
 #include "units/SPlayerStatusDataOfClient.h"
 
@@ -60,7 +61,7 @@ struct UIStatusData {
     uint64_t nDurationTime = 0;
 };
 
-class PlayerStatusMgr {
+class PlayerStatusMgr : public PooledPart {
 public:
     enum eResistanceType : uint32_t {
         eResistance_None = 0,

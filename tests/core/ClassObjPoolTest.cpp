@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -14,11 +15,21 @@ struct Counters {
 };
 Counters g;
 
+// Stands for a script replacement of OnInit or OnRelease that raises.
+bool g_initRaises = false;
+bool g_releaseRaises = false;
+
 class Rec : public PooledClassObject {
 public:
     ~Rec() override { ++g.destroyed; }
-    void OnInit() override { ++g.inits; }
-    void OnRelease() override { ++g.releases; }
+    void OnInit() override {
+        ++g.inits;
+        if (g_initRaises) throw std::runtime_error("init raised");
+    }
+    void OnRelease() override {
+        ++g.releases;
+        if (g_releaseRaises) throw std::runtime_error("release raised");
+    }
     void Dispose() override { ++g.disposes; }
     int value = 0;
 };
@@ -34,8 +45,12 @@ protected:
     void SetUp() override {
         ClassObjPoolBase::Dispose();
         g = {};
+        g_initRaises = g_releaseRaises = false;
     }
-    void TearDown() override { ClassObjPoolBase::Dispose(); }
+    void TearDown() override {
+        g_initRaises = g_releaseRaises = false;
+        ClassObjPoolBase::Dispose();
+    }
 };
 
 TEST_F(PoolTest, ReusesTheSameRecordWithANewUseSequence) {
@@ -43,13 +58,15 @@ TEST_F(PoolTest, ReusesTheSameRecordWithANewUseSequence) {
     ClassObjPool<Rec>* pool = ClassObjPool<Rec>::instance;
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->m_CreateCount, 1u);
-    EXPECT_EQ(a->usingSeq, 1u);
+    const uint64_t first = a->usingSeq;
+    EXPECT_GT(first, 0u);
     EXPECT_EQ(a->holder, pool);
     a->Release();
     EXPECT_EQ(a->usingSeq, 0u);
     Rec* b = ClassObjPool<Rec>::Get();
     EXPECT_EQ(b, a);
-    EXPECT_EQ(b->usingSeq, 2u);
+    EXPECT_GT(b->usingSeq, first);
+    EXPECT_EQ(pool->reqSeq, 2u);
     EXPECT_EQ(pool->m_CreateCount, 1u);
     EXPECT_EQ(g.inits, 2);
     EXPECT_EQ(g.releases, 1);
@@ -105,6 +122,7 @@ TEST_F(PoolTest, RecordWithoutPoolOnlyRunsOnRelease) {
 
 TEST_F(PoolTest, DisposeEmptiesEveryPoolAndStartsAfresh) {
     Rec* a = ClassObjPool<Rec>::Get();
+    const uint64_t before = a->usingSeq;
     Rec* b = ClassObjPool<Rec>::Get();
     Other* o = ClassObjPool<Other>::Get();
     a->Release();
@@ -119,7 +137,9 @@ TEST_F(PoolTest, DisposeEmptiesEveryPoolAndStartsAfresh) {
     EXPECT_EQ(ClassObjPool<Rec>::instance, nullptr);
 
     Rec* fresh = ClassObjPool<Rec>::Get();
-    EXPECT_EQ(fresh->usingSeq, 1u);
+    // The pool starts afresh, its use numbers do not: one process-wide sequence.
+    EXPECT_GT(fresh->usingSeq, before);
+    EXPECT_EQ(ClassObjPool<Rec>::instance->reqSeq, 1u);
     EXPECT_EQ(ClassObjPool<Rec>::instance->m_CreateCount, 1u);
     fresh->Release();
 }
@@ -139,6 +159,39 @@ TEST_F(PoolTest, RecordInUseDuringDisposeGoesToTheForgottenPool) {
     EXPECT_EQ(ClassObjPool<Rec>::instance->m_CreateCount, 2u);  // made anew, not the old record
     fresh->Release();
     again->Release();
+}
+
+TEST_F(PoolTest, ARaisingOnInitLeavesTheRecordInItsPool) {
+    Rec* a = ClassObjPool<Rec>::Get();
+    a->Release();
+    g_initRaises = true;
+    EXPECT_THROW(ClassObjPool<Rec>::Get(), std::runtime_error);
+    // Nothing handed out: the record rests in its pool again, ready for the next take.
+    EXPECT_EQ(a->usingSeq, 0u);
+    EXPECT_EQ(ClassObjPool<Rec>::instance->pool.size(), 1u);
+    EXPECT_THROW(ClassObjPool<Rec>::Get(), std::runtime_error);  // a fresh record the same way
+    EXPECT_EQ(ClassObjPool<Rec>::instance->pool.size(), 1u);
+    g_initRaises = false;
+    EXPECT_EQ(ClassObjPool<Rec>::Get(), a);
+    EXPECT_EQ(ClassObjPool<Rec>::instance->m_CreateCount, 1u);
+    a->Release();
+}
+
+TEST_F(PoolTest, ARaisingOnReleaseStillGivesTheRecordBack) {
+    Rec* a = ClassObjPool<Rec>::Get();
+    g_releaseRaises = true;
+    EXPECT_THROW(a->Release(), std::runtime_error);  // the error reaches the caller
+    EXPECT_EQ(a->usingSeq, 0u);
+    EXPECT_EQ(ClassObjPool<Rec>::instance->pool.size(), 1u);
+
+    // A record out during a dispose: its raising release still lets the old pool free itself.
+    g_releaseRaises = false;
+    Rec* out = ClassObjPool<Rec>::Get();
+    ClassObjPoolBase::Dispose();
+    g.destroyed = 0;
+    g_releaseRaises = true;
+    EXPECT_THROW(out->Release(), std::runtime_error);
+    EXPECT_EQ(g.destroyed, 1);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
-#include "engine/Graphic.h"
+#include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "lua/LuaClass.h"

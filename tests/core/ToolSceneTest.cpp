@@ -15,7 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
-#include "engine/Graphic.h"
+#include "engine/Image.h"
 #include "engine/Layers.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"

@@ -13,6 +13,7 @@
 #include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/Graphic.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
 #include "engine/PointerEventData.h"

@@ -12,6 +12,7 @@
 #include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/Graphic.h"
+#include "engine/Image.h"
 #include "engine/Quaternion.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"

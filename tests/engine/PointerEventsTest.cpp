@@ -17,6 +17,7 @@
 #include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/Graphic.h"
+#include "engine/Image.h"
 #include "engine/GraphicRaycaster.h"
 #include "engine/Input.h"
 #include "engine/PhysicsRaycaster.h"

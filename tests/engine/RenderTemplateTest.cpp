@@ -46,7 +46,7 @@ const char* kHero = R"({
         "bones": {"refs": ["bone0", "bone0/bone1"]}, "rootBone": {"ref": "bone0"},
         "quality": 2, "updateWhenOffscreen": true,
         "localBoundsCenter": [0, 1, 0], "localBoundsSize": [4, 4, 4],
-        "sortingOrder": 3, "shadowCastingMode": "Off", "receiveShadows": false,
+        "sortingOrder": 3, "sortingLayerName": "Effects", "shadowCastingMode": "Off", "receiveShadows": false,
         "lightmapIndex": 1, "lightmapScaleOffset": [0.5, 0.5, 0.25, 0]}]},
     {"name": "weapon", "components": [
         {"type": "MeshHolder", "mesh": {"asset": "GameResources/hero/arm.mesh"}},
@@ -156,6 +156,7 @@ TEST_F(RenderTemplateTest, RenderersRoundTripAndCopiesRemapBones) {
     EXPECT_EQ(skinned->localBounds().center, Vector3(0, 1, 0));
     EXPECT_EQ(skinned->localBounds().size(), Vector3(4, 4, 4));
     EXPECT_EQ(skinned->sortingOrder(), 3);
+    EXPECT_EQ(skinned->sortingLayerName(), "Effects");
     EXPECT_EQ(skinned->shadowCastingMode(), ShadowCastingMode::Off);
     EXPECT_FALSE(skinned->receiveShadows());
     EXPECT_EQ(skinned->lightmapIndex(), 1);

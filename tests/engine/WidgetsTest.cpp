@@ -12,6 +12,8 @@
 #include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/Graphic.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
 #include "engine/GridLayout.h"
 #include "engine/Input.h"
 #include "engine/InputField.h"

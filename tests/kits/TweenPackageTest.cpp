@@ -6,6 +6,8 @@
 #include "KitsFixture.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Graphic.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"

@@ -6,6 +6,7 @@
 #include "KitsFixture.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Graphic.h"
+#include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

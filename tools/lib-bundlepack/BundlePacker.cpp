@@ -435,6 +435,10 @@ void Packer::encode(Asset& a) {
         }
         a.kind = AssetKind::SpriteAtlas;
         a.payload = AssetEncode::SpriteAtlas(str(d, "tag", stem), texture, sprites);
+    } else if (ext == ".ttf") {
+        // The font file as it is; the engine checks it when the font loads.
+        a.kind = AssetKind::Font;
+        a.payload = bytes;
     } else if (ext == ".asset") {
         rapidjson::Document d = doc();
         if (!d.IsObject() || str(d, "type").empty())

@@ -1,0 +1,125 @@
+// Allocations in steady state, counted by the replaced global operator new below:
+//   BM_UnitValueReport200Units: 200 units each change a value and an attribute per frame and send
+//   their batched report to a real script callback; "allocs_per_frame".
+//   BM_HubDispatch10000Pings: 10,000 ping answers posted to the hub and dispatched to a native
+//   handler that reads them; "allocs_per_message" (posting included, the bodies made beforehand).
+// Target: 0 for both. Lua's own heap (the C allocator) is not counted: only native allocations.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/CSharpCallLuaUtil.h"
+#include "core/ClassObjPool.h"
+#include "engine/Engine.h"
+#include "lua/LuaEnv.h"
+#include "net/ByteStreamBuff.h"
+#include "net/MessageCenter.h"
+#include "net/enumProtocalCommand.h"
+#include "units/ClientMonster.h"
+
+namespace {
+std::atomic<int64_t> g_allocs{0};
+}  // namespace
+
+void* operator new(size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kUnits = 200;
+
+void BM_UnitValueReport200Units(benchmark::State& state) {
+    Engine::reset();
+    ClassObjPoolBase::Dispose();
+    {
+        LuaEnv env;
+        env.DoString("reports = 0 function EventManager_PlayerValueChange(...) reports = reports + 1 end");
+        CSharpCallLuaUtil::Init(env);
+        std::vector<ClientCharacter*> units;
+        for (int i = 0; i < kUnits; ++i) {
+            ClientCharacter* u = ClientMonster::Get();
+            u->SetID(1000 + i);
+            u->SetName("monster");
+            u->SetAttribute(CharAttr_HP, 100);
+            units.push_back(u);
+        }
+        int frameNo = 0;
+        auto frame = [&] {
+            ++frameNo;
+            for (ClientCharacter* u : units) {
+                u->SetPlayerSide(static_cast<uint16_t>(1 + frameNo % 2));
+                u->SetAttribute(CharAttr_HP, static_cast<float>(frameNo % 100));
+                u->UpdateValueChangeToLua();
+            }
+            env.Tick();
+        };
+        for (int i = 0; i < 50; ++i) frame();
+        const int64_t before = g_allocs.load();
+        for (auto _ : state) frame();
+        state.counters["allocs_per_frame"] = benchmark::Counter(
+            static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations()));
+        state.counters["reports_per_frame"] = kUnits;
+        CSharpCallLuaUtil::ClearFuncation();
+        for (ClientCharacter* u : units) u->Release();
+    }
+    ClassObjPoolBase::Dispose();
+    Engine::reset();
+}
+BENCHMARK(BM_UnitValueReport200Units);
+
+constexpr int kPings = 10'000;
+
+void BM_HubDispatch10000Pings(benchmark::State& state) {
+    MessageCenter* hub = MessageCenter::Instance();
+    hub->RegNetMessageProcesser(7);
+    uint64_t sum = 0;
+    auto handler =
+        Callback_NetMessage_Handle::FromOwner(&sum, [&sum](ByteStreamBuff* b) { sum += b->GetUInt32(); });
+    hub->addObsever(MSG_SMC_ACK_PING, handler, 7);
+    // One answer body (12 bytes), shared by every message as the receive thread would hand it on.
+    BytesPtr body = std::make_shared<const Bytes>(Bytes{1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});
+    auto pass = [&] {
+        for (int i = 0; i < kPings; ++i) {
+            sEvent_NetMessageData ev;
+            ev._eventType = MSG_SMC_ACK_PING;
+            ev._eventData = body;
+            MessageCenter::PostMessage(std::move(ev), 7);
+        }
+        hub->OnUpdate(0);
+    };
+    for (int i = 0; i < 3; ++i) pass();  // queues and pools at their steady sizes
+    const int64_t before = g_allocs.load();
+    for (auto _ : state) pass();
+    state.counters["allocs_per_message"] = benchmark::Counter(
+        static_cast<double>(g_allocs.load() - before) / (static_cast<double>(state.iterations()) * kPings));
+    hub->removeObserver(MSG_SMC_ACK_PING, handler, 7);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kPings);
+}
+BENCHMARK(BM_HubDispatch10000Pings)->Unit(benchmark::kMillisecond);
+
+}  // namespace
