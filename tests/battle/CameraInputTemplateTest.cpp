@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/BattleComponentTypes.h"
+#include "battle/CameraRoadBezierDrawLine.h"
 #include "battle/MouseInput.h"
 #include "engine/AssetBundle.h"
 #include "engine/Camera.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A battle camera at 30 degrees keeping the 1920 x 1080 framing and rendering depth; a child
-// camera designed for 4:3; a helper object without a camera.
+// camera designed for 4:3; one with a broken design size; a (resting) camera road.
 const char* kBattleCamera = R"({
   "name": "BattleCamera",
   "components": [
@@ -38,7 +39,10 @@ const char* kBattleCamera = R"({
         {"type": "CameraScale", "ManualWidth": 1024, "ManualHeight": 768}]},
     {"name": "Broken", "components": [
         {"type": "Camera", "fieldOfView": 30},
-        {"type": "CameraScale", "ManualHeight": 0, "fieldOfView": 50}]}]
+        {"type": "CameraScale", "ManualHeight": 0, "fieldOfView": 50}]},
+    {"name": "Road", "active": false, "components": [
+        {"type": "BezierDrawLine", "points": {"ref": "Road"}, "targetTransform": {"ref": "Tablet"},
+         "shakePointNum": 2, "timeRestart": 1.5}]}]
 })";
 
 class CameraInputTemplateTest : public ::testing::Test {
@@ -99,6 +103,15 @@ TEST_F(CameraInputTemplateTest, ATabletScreenWidensTheCopiedCameraAndItRendersDe
     SceneObject* broken = copy->transform()->childByName("Broken")->sceneObject();
     EXPECT_EQ(broken->get<Saroq::CameraScale>()->ManualHeight, 1080);
     EXPECT_NEAR(broken->get<Camera>()->fieldOfView(), 40, 1e-4f);
+
+    // The road builder comes along, its references inside the copy.
+    SceneObject* road = copy->transform()->childByName("Road")->sceneObject();
+    auto* line = road->get<Saroq::BezierDrawLine>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->points.get(), road->transform());
+    EXPECT_EQ(line->targetTransform.get(), tablet->transform());
+    EXPECT_EQ(line->shakePointNum, 2);
+    EXPECT_FLOAT_EQ(line->timeRestart, 1.5f);
 
     ASSERT_TRUE(copy->get<Saroq::CameraTextureRenderMode>());
     FrameLoop::step(0.02f);
