@@ -39,6 +39,7 @@
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
 #include "net/LoginManager.h"
+#include "net/LoginRoad.h"
 #include "net/MatchManager.h"
 #include "net/NetBindings.h"
 #include "net/NetSettings.h"
@@ -89,7 +90,11 @@ void usage(std::FILE* to) {
         "  --frames N        stop after N frames\n"
         "  --seconds S       stop after S seconds of real time\n"
         "  --fps F           frames per second on the real clock (default 30)\n"
-        "  --fast            frames as fast as possible\n"
+        "  --fast            no frame rate limit: frames run back to back, and each frame's game time\n"
+        "                    is only the real time just before it, not the frame's own work, so game\n"
+        "                    time falls far behind the real clock: --frames 300 --fast covers a few\n"
+        "                    hundredths of a second at most and ends before the start-up reaches\n"
+        "                    GameMain.Start(). For a quick full run use --fps 1000 --frames 2000\n"
         "  --log FILE        write the engine log to FILE instead of standard error\n"
         "  --set KEY=VALUE   a setting: scrambler_start_byte (0..255), max_frame_length (bytes),\n"
         "                    script_scramble_key (32 characters), aes_key (32 ASCII characters),\n"
@@ -99,7 +104,11 @@ void usage(std::FILE* to) {
         "  --password TEXT   its password (default demo; held in memory only)\n"
         "  --input FILE      feed the timed touches, mouse, keys and axes of FILE to the engine,\n"
         "                    frame by frame (format: docs/input.md)\n"
-        "  --help            this text\n");
+        "  --help            this text\n"
+        "exit status: 0 GameMain.Start() ran without an error; 1 it failed, or did not run within the\n"
+        "frames or seconds given (the summary says which), or the program could not start; 2 bad\n"
+        "arguments. The connection line of the summary says how far a login got; it does not change\n"
+        "the status.\n");
 }
 
 bool ApplySetting(std::string_view key, std::string_view value) {
@@ -349,7 +358,24 @@ int main(int argc, char** argv) {
     std::printf("  simulated time    %.3f s (real %.3f s)\n", static_cast<double>(Time::time()),
                 Time::realtimeSinceStartupAsDouble());
     std::printf("  fixed steps       %llu\n", static_cast<unsigned long long>(FrameLoop::fixedStepsRun()));
-    std::printf("  GameMain.Start()  %s\n", lua && lua->HasGameStart ? "ran" : "did not run");
+    const LuaManager::StartResult started = lua ? lua->GameStartResult : LuaManager::StartResult::NotRun;
+    if (started == LuaManager::StartResult::Ran) {
+        std::printf("  GameMain.Start()  ran\n");
+    } else if (started == LuaManager::StartResult::Failed) {
+        std::printf("  GameMain.Start()  failed: %s\n", lua->GameStartError.c_str());
+        if (!lua->GameMainLoadError.empty())
+            std::printf("                    (require('GameMain') had failed: %s)\n",
+                        lua->GameMainLoadError.c_str());
+    } else {
+        // Where the start-up was when the run ended: the frame hub starts once the file system
+        // has read the packaged file lists, the Lua environment once the start-up bundles loaded.
+        const char* where = "the start-up had not reached it";
+        if (!Saroq::GlobalUpdateManager::IsCreated())
+            where = "the file system was not ready: the packaged file lists were not read";
+        else if (!lua || !lua->GetLuaEnv())
+            where = "the start-up bundles were still loading";
+        std::printf("  GameMain.Start()  did not run (%s)\n", where);
+    }
     std::printf(
         "  managers started  frame hub %s, Lua environment %s, sound %s\n",
         Saroq::GlobalUpdateManager::IsCreated() ? "yes" : "no", lua && lua->GetLuaEnv() ? "yes" : "no",
@@ -357,16 +383,8 @@ int main(int argc, char** argv) {
     if (opt.gateHost.empty()) {
         std::printf("  connections       none (no gate configured)\n");
     } else {
-        const char* reached = "gate not reached";
-        if (Saroq::BattleManager::IsInGame.load())
-            reached = "logged in, linked to the battle server, map changed";
-        else if (Saroq::BattleManager::bConnectBattleServer.load())
-            reached = "logged in, battle socket connected";
-        else if (CharacterManager::GetRoleID() != 0)
-            reached = "logged in (entered the world)";
-        else if (LoginManager::HasInstance() && LoginManager::Instance()->m_accountid != 0)
-            reached = "role list received";
-        std::printf("  connections       gate %s:%d: %s\n", opt.gateHost.c_str(), opt.gatePort, reached);
+        std::printf("  connections       gate %s:%d: %s\n", opt.gateHost.c_str(), opt.gatePort,
+                    LoginRoad::Describe(LoginRoad::Instance().Get()).c_str());
         std::printf("  role              id %u, name \"%s\"\n", CharacterManager::GetRoleID(),
                     CharacterManager::GetRoleName().c_str());
         if (GameSceneManager::HasInstance() && GameSceneManager::Instance()->CurMapID != 0) {
@@ -396,5 +414,5 @@ int main(int argc, char** argv) {
         EngineLog::count(LogType::Error), EngineLog::count(LogType::Warning),
         EngineLog::count(LogType::Exception), ScriptErrorCount());
     Engine::reset();
-    return 0;
+    return started == LuaManager::StartResult::Ran ? 0 : 1;
 }

@@ -24,13 +24,18 @@ void LogScriptError(const std::exception& e) {
     }
 }
 
-bool RunChunk(LuaEnv* env, std::string_view text) {
+// On an error, *firstLine (when given) gets the first line of its message.
+bool RunChunk(LuaEnv* env, std::string_view text, std::string* firstLine = nullptr) {
     if (!env) return true;
     try {
         env->DoString(text, "chunk");
         return true;
     } catch (const std::exception& e) {
         LogScriptError(e);
+        if (firstLine) {
+            std::string_view m = e.what();
+            *firstLine = std::string(m.substr(0, m.find('\n')));
+        }
         return false;
     }
 }
@@ -60,9 +65,13 @@ void LuaManager::InitLuaEnv() {
     if (luaEnv) m_retired.push_back(std::move(luaEnv));
     luaEnv = std::make_unique<LuaEnv>();
     HasGameStart = false;
+    GameStartResult = StartResult::NotRun;
+    GameStartError.clear();
+    GameMainLoadError.clear();
     luaEnv->AddLoader(&LuaManager::CustomLoader);
     LuaRegisterBuiltinModules(*luaEnv);
-    SafeDoMainString("require('GameMain')");
+    if (!RunChunk(luaEnv.get(), "require('GameMain')", &GameMainLoadError))
+        Saroq::FileSystemHelper::Instance()->ReMakeLocalInfo();
     if (!luaUpdater) luaUpdater = std::make_unique<LuaUpdater>();
     luaUpdater->OnInit(*luaEnv);
     CSharpCallLuaUtil::Init(*luaEnv);
@@ -118,7 +127,13 @@ void LuaManager::ReloadScript(const std::string& name) {
 }
 
 void LuaManager::StartGame() {
-    SafeDoMainString("GameMain.Start()");
+    if (luaEnv && !RunChunk(luaEnv.get(), "GameMain.Start()", &GameStartError)) {
+        GameStartResult = StartResult::Failed;
+        Saroq::FileSystemHelper::Instance()->ReMakeLocalInfo();
+    } else {
+        GameStartResult = luaEnv ? StartResult::Ran : StartResult::NotRun;
+        GameStartError.clear();
+    }
     HasGameStart = true;
 }
 

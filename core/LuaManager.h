@@ -59,7 +59,14 @@ public:
 
     std::unique_ptr<LuaEnv> luaEnv;
     std::unique_ptr<LuaUpdater> luaUpdater;
+    // Set by StartGame (HasGameStart only says it was called): whether "GameMain.Start()" ran
+    // without an error, and the first line of its error when it failed; the first line of the
+    // error of InitLuaEnv's "require('GameMain')", when it failed. Reset by InitLuaEnv.
+    enum class StartResult { NotRun, Ran, Failed };
     bool HasGameStart = false;
+    StartResult GameStartResult = StartResult::NotRun;
+    std::string GameStartError;
+    std::string GameMainLoadError;
     bool bAutoGC = true;
     InputProgress inputProgress;
     std::string AssetbundleName;

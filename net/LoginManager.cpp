@@ -24,6 +24,7 @@
 #include "net/CommonRoleManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LobbyManager.h"
+#include "net/LoginRoad.h"
 #include "net/MessageCenter.h"
 #include "net/MsgLoginRecords.h"
 #include "net/RecordWire.h"
@@ -60,6 +61,7 @@ void LoginManager::ConnectGateServer(const std::string& ip, int32_t port, int32_
     m_ip = ip;
     m_port = port;
     m_gameGUID = static_cast<uint32_t>(gameGUID);
+    LoginRoad::Instance().Begin();
     gsm->ConnectSocket(eSocketType::eGateServer, ip, port, &LoginManager::_onConnectResultFunction);
 }
 
@@ -75,6 +77,7 @@ void LoginManager::NeedCreateRoleInfo(const std::string& name) {
     msg.create.m_uiWorldGUID = static_cast<uint16_t>(GetGameGUID() & 0xFFFFu);
     WriteSteamBuff* b = ByteStreamBuff::CreateByteStreamBuff(MSG_CREATECHAR);
     msg.WriteToByteStreamBuff(*b);
+    LoginRoad::Instance().Reach(LoginRoad::Stage::RoleCreation);
     GameSocketManager::Instance()->SendMsgDataForNet(b);
     // An ordinary request: told as a log line, not as an engine error (which would become a
     // crash report).
@@ -168,6 +171,10 @@ void LoginManager::addObsever() {
 
 void LoginManager::_onConnectResultFunction(int32_t result) {
     if (result == 1)
+        LoginRoad::Instance().Reach(LoginRoad::Stage::KeyChallenge);
+    else if (result == -1)
+        LoginRoad::Instance().ConnectFailed(0, "the attempt could not be set up");
+    if (result == 1)
         ServerConnectResult("Sucess");
     else if (result == -2)
         ServerConnectResult("TimeOut");
@@ -223,12 +230,16 @@ void LoginManager::CallBack_LoginDataWarp(ByteStreamBuff* buffer) {
         std::string device = PlatformManager::GetDeviceId();
         uint64_t mac = GetMacAddress();
         auto key = Tool::ProtoBuf_Deserialize<LoginMessage::Sg2cSecretKey>(&record);
+        LoginRoad::Instance().Reach(LoginRoad::Stage::LoginAnswer);
         if (channel == 0)
             VornLogin(key->nkey(), mac, device);
         else
             ThirdLogin(channel, mac, device);
+    } else if (sub == LoginMessage::eg2cAckClientLogin) {
+        LoginRoad::Instance().Reach(LoginRoad::Stage::RoleList);
     } else if (sub == LoginMessage::eg2cErrorInfo) {
         auto err = Tool::ProtoBuf_Deserialize<LoginMessage::Sg2cErrorInfo>(&record);
+        LoginRoad::Instance().LoginRejected(err->nerrorid(), err->sinfo());
         CSharpCallLuaUtil::CallLuaFuncation(Id::eLoginResult, 1, err->nerrorid(), err->sinfo());
     }
 }
@@ -307,9 +318,11 @@ void LoginManager::CallBack_ResponseGetAllRoles(ByteStreamBuff* buffer) {
                               ? Tool::GetStringR(*role._createinfo._name, ToolEncoding::GB2312)
                               : std::string();
         m_iRoleSlot = static_cast<uint8_t>(i);
+        LoginRoad::Instance().Reach(LoginRoad::Stage::EnterWorld);
         SendEnterWorld(m_iRoleSlot, m_characterid, m_accountid);
         return;
     }
+    LoginRoad::Instance().Reach(LoginRoad::Stage::NoRole);
     CSharpCallLuaUtil::CallLuaFuncation(Id::eLoginResult, 2);
 }
 
@@ -331,9 +344,11 @@ void LoginManager::CallBack_CreateChar(ByteStreamBuff* buffer) {
     MsgAckCreateChar ack;
     ack.ReadFromByteStreamBuff(*buffer);
     if (ack.m_usResult != 0) {
+        LoginRoad::Instance().RoleRefused(ack.m_usResult);
         CSharpCallLuaUtil::CallLuaFuncation(Id::eLoginResult, 2);
         return;
     }
+    LoginRoad::Instance().Reach(LoginRoad::Stage::EnterWorld);
     SendEnterWorld(ack.m_stRoleInfo.m_btWhichSlot, ack.m_stRoleInfo.m_uiRoleID, ack.m_uiAccountID);
 }
 
@@ -343,6 +358,7 @@ void LoginManager::CallBack_EnterWorldLobby(ByteStreamBuff* buffer) {
     if (buffer == nullptr) return;
     MsgAckEnterWorld ack;
     ack.ReadFromByteStreamBuff(*buffer);
+    LoginRoad::Instance().Reach(LoginRoad::Stage::BattleGrant);
     GameSocketManager::Instance()->ReconnectEndCallBack(true, 0);
     LobbyManager* lobby = LobbyManager::Instance();
     if (lobby->GetLobbyState()) return;

@@ -10,6 +10,7 @@
 #include "net/ByteStreamBuff.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
+#include "net/LoginRoad.h"
 #include "net/MessageCenter.h"
 #include "net/MsgLoginRecords.h"
 #include "net/NetHooks.h"
@@ -40,6 +41,7 @@ void OnBattleConnectResult(int result) {
         return;
     }
     Saroq::BattleManager::bConnectBattleServer.store(true);
+    LoginRoad::Instance().Reach(LoginRoad::Stage::BattleLink);
     SendLinkRequest();
 }
 
@@ -100,6 +102,7 @@ void MatchManager::CallBack_AllowConnectBattleServer(ByteStreamBuff* buffer) {
         Saroq::BattleManager::szServerIPAddr = msg.ServerAddress().value_or("");
         Saroq::BattleManager::uServerPort = msg.uServerPort;
         Saroq::BattleManager::uSecretKey.store(msg.uSecretKey);
+        LoginRoad::Instance().Reach(LoginRoad::Stage::BattleConnect);
         ConnectServer();
     } else if (gsm->bAutoReconnect) {
         GameSocketManager::RecoderSocketConnectFaile(1);
@@ -113,9 +116,11 @@ void MatchManager::CallBack_ConnectBattleServer(ByteStreamBuff* buffer) {
     uint8_t result = buffer->Read_Byte();
     GameSocketManager* gsm = GameSocketManager::Instance();
     if (result == 0) {
+        LoginRoad::Instance().Reach(LoginRoad::Stage::MapChange);
         gsm->bAutoReconnect = true;
         gsm->ReconnectEndCallBack(true, 1);
     } else {
+        LoginRoad::Instance().LinkRefused(result);
         GameSocketManager::RecoderSocketConnectFaile(1);
     }
 }
@@ -137,6 +142,7 @@ void MatchManager::CallBack_ChangeGameMap(ByteStreamBuff* buffer) {
 
     GameSceneManager::Instance()->LoadBattleScene(static_cast<int32_t>(msg.dwMapId));
     Saroq::BattleManager::IsInGame.store(true);
+    LoginRoad::Instance().Reach(LoginRoad::Stage::Done);
     ClientCharacterManager::Instance()->InitMainRole();
     CSharpCallLuaUtil::CallLuaFuncation(Id::eTurnBattleScene, msg.dwMapId);
 }

@@ -6,6 +6,7 @@
 #include <asio.hpp>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "battle/BattleManager.h"
 #include "core/Logger.h"
@@ -15,6 +16,7 @@
 #include "net/CommonManager.h"
 #include "net/DataBuffer.h"
 #include "net/GameSocketManager.h"
+#include "net/LoginRoad.h"
 #include "net/MessageCenter.h"
 #include "net/MsgSkillRecords.h"
 #include "net/NetHooks.h"
@@ -154,6 +156,7 @@ void SocketManager::StartAttempt() {
             }
             if (address.empty()) {
                 Logger::LogError("Can't get IP address");
+                LoginRoad::Instance().ConnectFailed(_processerindex, "no address for " + _currIP);
                 return;
             }
         }
@@ -184,17 +187,19 @@ void SocketManager::StartAttempt() {
         std::lock_guard<std::mutex> s(link->sockLock);
         link->socket.async_connect(endpoint, [guard = guard_, link](const asio::error_code& ec) {
             std::lock_guard<std::mutex> g(guard->m);
-            if (guard->self) guard->self->OnConnected(link, !ec);
+            if (guard->self) guard->self->OnConnected(link, !ec, ec ? ec.message() : std::string());
         });
     } catch (const std::exception& e) {
+        LoginRoad::Instance().ConnectFailed(_processerindex, e.what());
         TakeResultAndCall(-1);
         _close();
     }
 }
 
-void SocketManager::OnConnected(const std::shared_ptr<Link>& link, bool ok) {
+void SocketManager::OnConnected(const std::shared_ptr<Link>& link, bool ok, const std::string& why) {
     if (CurrentLink() != link) return;  // superseded by a newer attempt
     if (!ok) {
+        LoginRoad::Instance().ConnectFailed(_processerindex, why);
         _close();
         return;
     }
@@ -248,6 +253,7 @@ void SocketManager::ReceiveLoop(std::shared_ptr<Link> link) {
     const int fd = link->fd;
     sSocketData record;
     bool failed = false;
+    std::string why;
     // A processing error (a decoder or a hook that throws, memory) ends the connection like a
     // receive error; nothing may escape the thread.
     try {
@@ -256,16 +262,19 @@ void SocketManager::ReceiveLoop(std::shared_ptr<Link> link) {
             int r = ::poll(&p, 1, -1);
             if (r < 0) {
                 if (errno == EINTR) continue;
+                why = std::error_code(errno, std::system_category()).message();
                 failed = true;
                 break;
             }
             ssize_t n = ::recv(fd, link->tmpReceiveBuff.data(), link->tmpReceiveBuff.size(), 0);
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+                why = std::error_code(errno, std::system_category()).message();
                 failed = true;
                 break;
             }
             if (n == 0) {  // orderly close by the peer (or our own shutdown)
+                why = "closed by the peer";
                 failed = true;
                 break;
             }
@@ -289,20 +298,23 @@ void SocketManager::ReceiveLoop(std::shared_ptr<Link> link) {
                     NetHooks::RecodeGameStateMassage(record);
             }
             if (link->databuffer.IsBroken()) {
+                why = "a frame of a bad length";
                 failed = true;
                 break;
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        why = std::string("a processing error: ") + e.what();
         failed = true;
     }
-    if (failed) EndFromReceiveThread(link);
+    if (failed) EndFromReceiveThread(link, why);
 }
 
-void SocketManager::EndFromReceiveThread(const std::shared_ptr<Link>& link) {
+void SocketManager::EndFromReceiveThread(const std::shared_ptr<Link>& link, const std::string& why) {
     std::lock_guard<std::recursive_mutex> g(closeLock_);
     // Told to stop (a close request cleared the work flag): no failure to report.
     if (!link->work.load() || CurrentLink() != link) return;
+    LoginRoad::Instance().Closed(_processerindex, why);
     if (!(_processerindex >= 1 && Saroq::BattleManager::IsGameOver.load() &&
           Saroq::BattleManager::IsInGame.load()))
         GameSocketManager::RecoderSocketConnectFaile(_processerindex);

@@ -73,9 +73,9 @@ private:
     };
 
     void StartAttempt();
-    void OnConnected(const std::shared_ptr<Link>& link, bool ok);
+    void OnConnected(const std::shared_ptr<Link>& link, bool ok, const std::string& why);
     void ReceiveLoop(std::shared_ptr<Link> link);
-    void EndFromReceiveThread(const std::shared_ptr<Link>& link);
+    void EndFromReceiveThread(const std::shared_ptr<Link>& link, const std::string& why);
     void _close();
     void CarryOutClose();
     void _ReConnectR();

@@ -123,7 +123,14 @@ void FileSystemHelper::InitAppVersion() {
 
 void FileSystemHelper::OnAppVersion(const std::string&, const LoadObject& result) {
     const std::string* text = TextOf(result);
-    if (!text) return;  // the start-up stays at this step
+    if (!text) {
+        // The start-up stays at this step: say what was looked for and where.
+        Logger::LogError(
+            "the packaged version file cannot be read: " + Config::GetRunningTimeStreamingAssetsPath() +
+            Config::LocalVersion + " (the streaming folder needs the platform folder \"" +
+            Config::platformName() + "/\" the pack is built into)");
+        return;
+    }
     GameVersion v;
     std::string error;
     if (!FileListJson::ParseVersion(*text, v, &error)) {

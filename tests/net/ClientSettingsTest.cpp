@@ -16,7 +16,8 @@ int RunClient(const std::string& args) {
 }
 
 TEST(ClientSettings, SetAcceptsKnownKeysWithValidValuesOnly) {
-    EXPECT_EQ(RunClient("--set scrambler_start_byte=17 --set max_frame_length=0x100000"), 0);
+    // Taken: one frame runs and ends before the entry script (status 1); refused: status 2 at once.
+    EXPECT_EQ(RunClient("--set scrambler_start_byte=17 --set max_frame_length=0x100000"), 1);
     EXPECT_EQ(RunClient("--set scrambler_start_byte=256"), 2);
     EXPECT_EQ(RunClient("--set scrambler_start_byte="), 2);
     EXPECT_EQ(RunClient("--set max_frame_length=10"), 2);
