@@ -4,17 +4,20 @@
 // Ownership: the pool owns its resting records and deletes them when it is disposed. A record in
 // use is held by its user but still names its pool as holder; a pool disposed while records are
 // out stays alive (forgotten, never handing out again) until the last of them comes back, and
-// then deletes itself with everything it holds.
+// then deletes itself with everything it holds. Main thread only (checked in debug builds); a
+// record made directly, without a pool, may live on any thread.
 #include <deque>
 #include <typeinfo>
 
 #include "core/Logger.h"
 #include "core/PooledClassObject.h"
+#include "engine/MainThread.h"
 
 template <class T>
 class ClassObjPool : public ClassObjPoolBase {
 public:
     static T* Get() {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         if (instance == nullptr) {
             instance = new ClassObjPool<T>();
             AddInstance(instance);
@@ -45,6 +48,7 @@ public:
     }
 
     void Release(PooledClassObject* obj) override {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         T* rec = dynamic_cast<T*>(obj);
         if (rec == nullptr) throw std::bad_cast();
         if (rec->usingSeq == 0) {

@@ -5,6 +5,7 @@
 #include "core/ComponentSearch.h"
 #include "core/TypeName.h"
 #include "engine/Component.h"
+#include "engine/MainThread.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 
@@ -12,6 +13,7 @@ template <class T>
 class MonoSingleton : public Behaviour {
 public:
     static T* Instance() {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         if (T* inst = mInstance.get()) return inst;
         if (T* found = FindComponentInScenes<T>()) {
             mInstance = found;

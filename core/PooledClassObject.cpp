@@ -2,6 +2,7 @@
 
 #include "core/DeferredError.h"
 #include "core/Logger.h"
+#include "engine/MainThread.h"
 
 PooledClassObject::~PooledClassObject() {
     if (m_refSlot != 0) PooledSlots::Release(m_refSlot - 1);
@@ -45,6 +46,7 @@ void ClassObjPoolBase::AddInstance(ClassObjPoolBase* pool) {
 }
 
 void ClassObjPoolBase::Dispose() {
+    ASSERT_MAIN_THREAD("ClassObjPoolBase::Dispose");
     // By index: a record's Dispose may create another pool, which is then disposed too. A raising
     // Dispose of one pool leaves the others to be disposed all the same.
     DeferredError error("ClassObjPoolBase.Dispose");

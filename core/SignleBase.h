@@ -8,9 +8,11 @@
 // socket (replays re-post gate and battle messages on the battle socket).
 //
 // Lifetime as in Singleton<T>: a destroyed instance is deleted at the next Destroy of its class;
-// instances alive at exit are not destroyed.
+// instances alive at exit are not destroyed. Main thread only (checked in debug builds); another
+// thread reaches a manager only through ExistingInstance, for members safe off the main thread.
 #include <type_traits>
 
+#include "engine/MainThread.h"
 #include "net/MsgOperator.h"
 
 template <class T>
@@ -19,6 +21,7 @@ public:
     virtual ~SignleBase() = default;
 
     static T* Instance() {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         if (_instance == nullptr) {
             _instance = new T();
             _instance->Init();
@@ -27,6 +30,8 @@ public:
     }
     // Whether an instance exists, without creating one.
     static bool HasInstance() { return _instance != nullptr; }
+    // For another thread: the instance the main thread made, or null; never makes one.
+    static T* ExistingInstance() { return _instance; }
 
     void StartUp() {
         if (IsInitStartUp) return;
@@ -37,6 +42,7 @@ public:
 
     virtual void Init() {}
     virtual void Destroy() {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         removeObserver();
         if (_instance == this) {
             delete _retired;

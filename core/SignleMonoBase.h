@@ -4,6 +4,7 @@
 // first use (then Init), and again when its object has been destroyed.
 #include "core/TypeName.h"
 #include "engine/Component.h"
+#include "engine/MainThread.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 
@@ -11,6 +12,7 @@ template <class T>
 class SignleMonoBase : public Behaviour {
 public:
     static T* Instance() {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         if (T* inst = _instance.get()) return inst;
         SceneObject* obj = SceneObject::create("_" + TypeFullName<T>());
         obj->setKeepAcrossLoads(true);

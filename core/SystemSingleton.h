@@ -9,6 +9,7 @@
 #include "core/SystemBase.h"
 #include "core/TypeName.h"
 #include "engine/EngineLog.h"
+#include "engine/MainThread.h"
 
 class NullReferenceError : public std::logic_error {
 public:
@@ -19,6 +20,7 @@ template <class T>
 class SystemSingleton : public SystemBase {
 public:
     static T* Instance() {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         T* inst = _instance.get();
         if (inst == nullptr) {
             throw NullReferenceError("Use " + TypeShortName<T>() +
@@ -36,6 +38,7 @@ public:
     // A non-zero id does nothing. Failures are logged as "<type> create instance error : ...",
     // never thrown.
     static void CreateInstance(Transform* parent, bool dontDestroyOnLoad, bool createSceneObject, int id) {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         if (id != 0) return;
         try {
             if (_instance.get() != nullptr) return;

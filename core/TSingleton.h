@@ -1,5 +1,8 @@
 #pragma once
-// A bare lazy singleton: created with its default constructor on first use, no Init.
+// A bare lazy singleton: created with its default constructor on first use, no Init. Main thread
+// only (checked in debug builds).
+#include "engine/MainThread.h"
+
 template <class T>
 class TSingleton {
 public:
@@ -7,6 +10,7 @@ public:
     virtual void Dispose() {}
 
     static T* GetInstance() {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         if (s_pInstance == nullptr) s_pInstance = new T();
         return s_pInstance;
     }
@@ -14,6 +18,7 @@ public:
     static T* GetInstanceAddress() { return GetInstance(); }
     // Forgets and deletes the instance; the next access makes a new one.
     static void ReleaseInstance() {
+        ASSERT_MAIN_THREAD(__PRETTY_FUNCTION__);
         T* old = s_pInstance;
         s_pInstance = nullptr;
         delete old;

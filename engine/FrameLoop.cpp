@@ -30,6 +30,11 @@ bool g_inFrame = false;
 uint64_t g_fixedSteps = 0;
 uint64_t g_frames = 0;
 int g_defaultFrameRate = 30;
+// The real-clock loop's pacing, kept across calls so that running one frame at a time (the
+// program feeds input between frames) measures each frame's whole time, its own work included.
+bool g_paced = false;
+std::chrono::steady_clock::time_point g_lastFrame;
+std::chrono::steady_clock::time_point g_nextFrame;
 
 void runStarts() {
     HookList& list = ComponentLifecycle::toStart();
@@ -150,8 +155,12 @@ int FrameLoop::run(int maxFrames) {
         clock.realMode.store(true);
     }
     int frames = 0;
-    Clock::time_point last = Clock::now();
-    Clock::time_point next = last;
+    if (!g_paced) {
+        g_paced = true;
+        g_lastFrame = g_nextFrame = Clock::now();
+    }
+    Clock::time_point& last = g_lastFrame;
+    Clock::time_point& next = g_nextFrame;
     while (!Application::hasQuit() && (maxFrames <= 0 || frames < maxFrames)) {
         int fps = Application::targetFrameRate();
         if (fps < 0) fps = g_defaultFrameRate;
@@ -176,6 +185,7 @@ int FrameLoop::run(int maxFrames) {
 
 void FrameLoop::reset() {
     g_animationHooks.clear();
+    g_paced = false;
     g_inFrame = false;
     g_fixedSteps = 0;
     g_frames = 0;

@@ -15,7 +15,9 @@ public:
     // (by delta when negative). Answers false, running nothing, once the loop has quit.
     static bool step(float delta, float realDelta = -1.0f);
     // Real-clock mode: runs frames until quit, or maxFrames when above 0, pacing to the target
-    // frame rate (the platform default when it is -1; unpaced when 0). Answers frames run.
+    // frame rate (the platform default when it is -1; unpaced when 0). Answers frames run. A
+    // frame's delta is the real time since the previous real-clock frame, also across calls, so
+    // run(1) called in a loop keeps game time with the real clock.
     static int run(int maxFrames = 0);
     // Frame rate used when the target is -1.
     static void setDefaultFrameRate(int fps);

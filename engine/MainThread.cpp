@@ -1,5 +1,7 @@
 #include "engine/MainThread.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,6 +20,13 @@ void MainThread::bindToCurrentThread() {
 
 bool MainThread::isCurrent() {
     return std::this_thread::get_id() == g_mainId;
+}
+
+void MainThread::assertCurrent(const char* what) {
+    if (isCurrent()) return;
+    std::fprintf(stderr, "main-thread only: %s called from another thread\n", what ? what : "?");
+    std::fflush(stderr);
+    std::abort();
 }
 
 void MainThread::post(std::function<void()> work) {

@@ -13,4 +13,15 @@ public:
     // Runs what was queued before this call; work queued meanwhile waits for the next call.
     static void runPosted();
     static void clearPosted();
+    // Stops the process with a message naming `what` when called off the main thread. Reached
+    // through ASSERT_MAIN_THREAD, which debug builds keep and release builds drop.
+    static void assertCurrent(const char* what);
 };
+
+// Guards code that must run on the main thread (singletons, pools, script calls): a cheap
+// thread-id compare in debug builds, nothing in release builds.
+#ifdef NDEBUG
+#define ASSERT_MAIN_THREAD(what) ((void)0)
+#else
+#define ASSERT_MAIN_THREAD(what) (MainThread::isCurrent() ? (void)0 : MainThread::assertCurrent(what))
+#endif

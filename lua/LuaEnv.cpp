@@ -232,6 +232,7 @@ void LuaEnv::AddBuildin(const char* name, lua_CFunction open) {
 }
 
 void LuaEnv::DoString(std::string_view chunk, const char* chunkName) {
+    ASSERT_MAIN_THREAD("LuaEnv::DoString");
     lua_State* L = this->L();
     if (!L) throw LuaException("DoString on a disposed environment");
     int top = lua_gettop(L);
@@ -246,6 +247,7 @@ void LuaEnv::DoString(std::string_view chunk, const char* chunkName) {
 }
 
 LuaFunction LuaEnv::GetGlobalFunction(const char* name) {
+    ASSERT_MAIN_THREAD("LuaEnv::GetGlobalFunction");
     lua_State* L = this->L();
     if (!L) return {};
     int top = lua_gettop(L);
@@ -292,6 +294,7 @@ void LuaEnv::FullGc() {
 }
 
 void LuaEnv::Dispose() {
+    ASSERT_MAIN_THREAD("LuaEnv::Dispose");
     if (!m_state || !m_state->L) return;
     if (m_state->callDepth > 0) {
         // Closing a state from inside one of its own calls would pull the stack from under the

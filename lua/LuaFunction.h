@@ -4,12 +4,14 @@
 //   Invoke<R>(args...)       one result converted to R (a missing result reads as R's default)
 //   Query(std::tie(outs...), args...)  the first k results into k out-values; fewer than k is an error
 //   PushParam(v)... Excute() the incremental form: typed pushes of single arguments, then one call
-// Every form restores the stack, then raises the script's error as a LuaException.
+// Every form restores the stack, then raises the script's error as a LuaException. Main thread
+// only (checked in debug builds).
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <utility>
 
+#include "engine/MainThread.h"
 #include "lua/LuaRef.h"
 #include "lua/LuaStack.h"
 
@@ -18,6 +20,7 @@ namespace LuaDetail {
 // Validates the handle, reserves stack room and pushes the message handler and the function.
 // Returns the state; `base` receives the handler's index.
 inline lua_State* BeginCall(LuaEnvState* st, int ref, int nargs, const char* name) {
+    ASSERT_MAIN_THREAD("a script call");
     if (!st || !st->L || st->disposeRequested || ref <= 0) [[unlikely]]
         FailBegin(st, ref, name);
     lua_State* L = st->L;
@@ -198,6 +201,7 @@ struct LuaStack<LuaFunction> {
 
 template <class R>
 R LuaEnv::DoStringResult(std::string_view chunk, const char* chunkName) {
+    ASSERT_MAIN_THREAD("LuaEnv::DoStringResult");
     lua_State* L = this->L();
     if (!L) throw LuaException("DoString on a disposed environment");
     int top = lua_gettop(L);

@@ -1,11 +1,14 @@
 #include "net/GameSocketManager.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "battle/BattleManager.h"
 #include "battle/GameVideoManager.h"
 #include "core/Tool.h"
 #include "net/ByteStreamBuff.h"
+#include "net/NetIo.h"
 #include "net/NetScriptCalls.h"
 #include "net/StreamBuffType.h"
 #include "net/WriteSteamBuff.h"
@@ -22,6 +25,20 @@ void GameSocketManager::Init() {
 void GameSocketManager::OnApplicationQuit() {
     SignleBase<GameSocketManager>::OnApplicationQuit();
     CloseAllSocket();
+    // A close deferred behind a send in flight gets a moment to finish it, so the peer does not
+    // see a frame cut short; then the close is forced.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    auto pending = [this] {
+        for (auto& [index, s] : m_dic)
+            if (s->IsConnceted() && s->ClosePending()) return true;
+        return false;
+    };
+    while (pending() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // In order: every connection ended and its receive threads joined, then the I/O thread
+    // stopped and joined, so no completion or receive thread outlives the quit.
+    for (auto& [index, s] : m_dic) s->Shutdown();
+    NetIo::Shutdown();
 }
 
 void GameSocketManager::AddSocket(eSocketType type) {

@@ -183,7 +183,9 @@ void LoginManager::_onConnectResultFunction(int32_t result) {
 }
 
 void LoginManager::ServerConnectResult(const std::string& result) {
-    MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::LobbyServerConnectResult, result);
+    // The I/O thread: the hub was made on the main thread before any connect.
+    if (MessageCenter* hub = MessageCenter::ExistingInstance())
+        hub->SendGameLogicEvent(eGameLogicEventType::LobbyServerConnectResult, result);
 }
 
 void LoginManager::CallBack_LobbyServerConnectResult(const std::any& payload) {

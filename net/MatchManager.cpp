@@ -24,7 +24,8 @@ using Id = eGameLUAInteractionType;
 namespace {
 // Connect-completion thread: the frame body lives on the stack; no pool, no Lua.
 void SendLinkRequest() {
-    SocketManager* s = GameSocketManager::Instance()->GetSocket(1);
+    GameSocketManager* sockets = GameSocketManager::ExistingInstance();
+    SocketManager* s = sockets ? sockets->GetSocket(1) : nullptr;
     if (s == nullptr) return;
     uint32_t key = Saroq::BattleManager::uSecretKey.load();
     uint8_t body[4] = {static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 8),
@@ -37,7 +38,8 @@ void SendLinkRequest() {
 void OnBattleConnectResult(int result) {
     if (result != 1) {
         // Told to the scripts on the main thread, at the hub's next pass.
-        MessageCenter::Instance()->SendGameLogicEvent(eGameLogicEventType::GameServerConnectResult, result);
+        if (MessageCenter* hub = MessageCenter::ExistingInstance())
+            hub->SendGameLogicEvent(eGameLogicEventType::GameServerConnectResult, result);
         return;
     }
     Saroq::BattleManager::bConnectBattleServer.store(true);

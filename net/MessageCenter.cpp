@@ -88,7 +88,8 @@ std::vector<Callback_NetMessage_Handle> MessageCenter::GetNetMessageHandlers(int
 
 void MessageCenter::PostMessage(sEvent_NetMessageData event, int index) {
     std::lock_guard<std::recursive_mutex> lock(s_lock);
-    if (NetMessageProcesser* p = Instance()->GetProcesser(index))
+    MessageCenter* hub = ExistingInstance();  // receive threads: made by the sockets' Init
+    if (NetMessageProcesser* p = hub ? hub->GetProcesser(index) : nullptr)
         p->_netMessageDataQueue.push_back(std::move(event));
 }
 
@@ -118,7 +119,8 @@ void MessageCenter::removeListener(eGameLogicEventType type, const Callback_Game
 }
 
 void MessageCenter::SendGameLogicEvent(eGameLogicEventType type, std::any data) {
-    std::lock_guard<std::recursive_mutex> lock(s_lock);
+    // Not the hub lock: the I/O thread hands its notices over while the main thread's pass runs.
+    std::lock_guard<std::mutex> lock(s_eventLock);
     _gameLogicDataQueue.push_back(sEvent_GameLogicData{type, std::move(data)});
 }
 
@@ -132,9 +134,14 @@ void MessageCenter::PostEvent(eGameLogicEventType type, const std::any& data) {
 
 void MessageCenter::OnUpdate(float /*deltaTime*/) {
     std::lock_guard<std::recursive_mutex> lock(s_lock);
-    while (!_gameLogicDataQueue.empty()) {
-        sEvent_GameLogicData ev = std::move(_gameLogicDataQueue.front());
-        _gameLogicDataQueue.pop_front();
+    for (;;) {
+        sEvent_GameLogicData ev;
+        {
+            std::lock_guard<std::mutex> events(s_eventLock);
+            if (_gameLogicDataQueue.empty()) break;
+            ev = std::move(_gameLogicDataQueue.front());
+            _gameLogicDataQueue.pop_front();
+        }
         auto it = _gameLogic_EventList.find(ev._eventType);
         if (it == _gameLogic_EventList.end()) continue;
         auto listeners = it->second;

@@ -97,4 +97,5 @@ private:
     std::deque<sEvent_GameLogicData> _gameLogicDataQueue;
 
     static inline std::recursive_mutex s_lock;
+    static inline std::mutex s_eventLock;  // _gameLogicDataQueue only
 };

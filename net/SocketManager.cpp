@@ -5,6 +5,7 @@
 
 #include <asio.hpp>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -65,24 +66,43 @@ SocketManager::~SocketManager() {
         guard_->self = nullptr;
     }
     if (timeid != 0 && TimeEventControl::HasInstance()) TimeEventControl::Instance()->RemoveEvent(timeid);
+    Shutdown();
+}
+
+void SocketManager::Shutdown() {
     {
         std::lock_guard<std::recursive_mutex> g(closeLock_);
         {
             std::lock_guard<std::mutex> q(queueLock_);
             m_WriteQueue.clear();
+            m_Closing = false;
         }
-        if (_isConnected.load()) CarryOutClose();
-        if (auto link = CurrentLink()) {
+        m_IsConnectSuccessed.store(false);
+        mReceiveWork.store(false);
+        _isConnected.store(false);
+        std::shared_ptr<Link> link;
+        {
+            std::lock_guard<std::mutex> l(linkLock_);
+            link = std::move(link_);
+            if (receiveThread.joinable()) finishedThreads_.push_back(std::move(receiveThread));
+        }
+        if (link) {
             link->work.store(false);
             std::lock_guard<std::mutex> s(link->sockLock);
             asio::error_code ec;
-            link->socket.close(ec);
+            link->shut = true;
+            // Wakes the receive thread and ends the pending connect and sends (they find the
+            // link gone); the descriptor is released with the last holder of the link.
+            link->socket.shutdown(asio::socket_base::shutdown_both, ec);
+            link->socket.cancel(ec);
         }
     }
-    std::lock_guard<std::mutex> g(linkLock_);
-    if (receiveThread.joinable()) finishedThreads_.push_back(std::move(receiveThread));
-    for (auto& t : finishedThreads_)
-        if (t.joinable()) t.join();
+    // Joined here, outside every lock of this socket: a stopped receive thread waits on nothing
+    // (it gives up the hub lock it may be waiting for once its work flag is down).
+    JoinFinishedThreads();
+    // A reap running on the I/O thread may have taken some of them: it joins under the guard.
+    { std::lock_guard<std::mutex> g(guard_->m); }
+    JoinFinishedThreads();
 }
 
 void SocketManager::Init() {
@@ -210,23 +230,29 @@ void SocketManager::OnConnected(const std::shared_ptr<Link>& link, bool ok, cons
     }
     JoinFinishedThreads();
     {
-        // A new connection starts with an empty queue and no pending close.
-        std::lock_guard<std::mutex> q(queueLock_);
-        m_WriteQueue.clear();
-        m_Closing = false;
-    }
-    {
-        std::lock_guard<std::mutex> s(link->sockLock);
-        if (link->shut) return;
-        link->fd = link->socket.native_handle();
-    }
-    link->work.store(true);
-    mReceiveWork.store(true);
-    // Connected before the thread runs, so no frame it posts can meet a socket that reads as closed.
-    _isConnected.store(true);
-    {
-        std::lock_guard<std::mutex> g(linkLock_);
-        receiveThread = std::thread([this, link] { ReceiveLoop(link); });
+        // Under the close lock (taken after the join: an ended thread may still wait for it), so a
+        // close or Shutdown either finds the new receive thread or makes this attempt stop here.
+        std::lock_guard<std::recursive_mutex> c(closeLock_);
+        if (CurrentLink() != link) return;
+        {
+            // A new connection starts with an empty queue and no pending close.
+            std::lock_guard<std::mutex> q(queueLock_);
+            m_WriteQueue.clear();
+            m_Closing = false;
+        }
+        {
+            std::lock_guard<std::mutex> s(link->sockLock);
+            if (link->shut) return;
+            link->fd = link->socket.native_handle();
+        }
+        link->work.store(true);
+        mReceiveWork.store(true);
+        // Connected before the thread runs, so no frame it posts can meet a socket that reads as closed.
+        _isConnected.store(true);
+        {
+            std::lock_guard<std::mutex> g(linkLock_);
+            receiveThread = std::thread([this, link] { ReceiveLoop(link); });
+        }
     }
     TakeResultAndCall(1);
 }
@@ -288,9 +314,16 @@ void SocketManager::ReceiveLoop(std::shared_ptr<Link> link) {
                 if (record._line != nSocketLineID.load()) nSocketLineID.store(record._line);
                 if (_processerindex >= 1) PreProcessProto(event);
                 {
-                    // Checked under the hub lock: a frame cut after a close request never joins the queue.
-                    std::lock_guard<std::recursive_mutex> hub(MessageCenter::lockobj());
-                    if (!link->work.load()) continue;
+                    // Checked under the hub lock: a frame cut after a close request never joins the
+                    // queue. The lock is held for the main thread's whole pass, and a close or the
+                    // quit may come from inside it: a stopped thread gives up waiting at once, so
+                    // whoever joins it never waits on the pass.
+                    std::unique_lock<std::recursive_mutex> hub(MessageCenter::lockobj(), std::try_to_lock);
+                    while (!hub.owns_lock() && link->work.load()) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                        hub.try_lock();
+                    }
+                    if (!hub.owns_lock() || !link->work.load()) continue;
                     MessageCenter::PostMessage(std::move(event), _processerindex);
                 }
                 if (_processerindex >= 1 && NetHooks::CheckMsgIDIsValid && NetHooks::RecodeGameStateMassage &&
@@ -337,7 +370,9 @@ void SocketManager::EndFromReceiveThread(const std::shared_ptr<Link>& link, cons
 }
 
 void SocketManager::ScheduleReap() {
-    asio::post(NetIo::Context(), [guard = guard_] {
+    // Without a running I/O thread (after the quit) the ended threads wait for the next connect,
+    // Shutdown or the destructor.
+    NetIo::PostIfRunning([guard = guard_] {
         std::lock_guard<std::mutex> g(guard->m);
         if (guard->self) guard->self->JoinFinishedThreads();
     });

@@ -46,6 +46,10 @@ public:
     void SendMsg(int type, ByteStreamBuff* buffer);
     void SendMsgBase(int type, const uint8_t* body, size_t length, uint32_t id, int line);
     void Close(bool reconnect);
+    // The quit path's close: ends the connection at once (queued frames and a send in flight are
+    // dropped, no deferred close), then joins every receive thread of this socket on the calling
+    // thread. The socket may connect again afterwards.
+    void Shutdown();
     // Closes and schedules a new connect attempt 0.5 s later.
     void ReConnect();
     // Dead-connection probe: true when it found the connection dead and recorded the failure.

@@ -55,9 +55,27 @@ void FileCacheHelper::WriteFileData(CacheFileInfoPtr cacheFileInfo) {
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        waitCacheFile.push_back(std::move(cacheFileInfo));
+        if (!bClose.load()) {
+            waitCacheFile.push_back(std::move(cacheFileInfo));
+            m_wake.notify_one();
+            return;
+        }
     }
-    m_wake.notify_one();
+    // The writer has stopped: the write fails at once instead of waiting for ever.
+    Complete(*cacheFileInfo, false);
+}
+
+void FileCacheHelper::Complete(CacheFileInfo& info, bool ok) {
+    bool autoRelease = false;
+    {
+        std::lock_guard<std::mutex> guard(info.m_guard);
+        if (info.m_released) return;  // released during the write: it stays released
+        autoRelease = info.autoRelase;
+        if (!autoRelease)
+            info.result.store(ok ? WriteResult::eSuccessful : WriteResult::eDuskFull,
+                              std::memory_order_release);
+    }
+    if (autoRelease) info.Release();  // nobody polls such handles
 }
 
 void FileCacheHelper::Dispose() {
@@ -108,7 +126,8 @@ void FileCacheHelper::Run() {
             std::unique_lock<std::mutex> lock(m_mutex);
             // Sleeps while there is nothing to write; a queued write wakes it at once.
             m_wake.wait(lock, [this] { return bClose.load() || !waitCacheFile.empty(); });
-            if (bClose.load()) return;
+            // Stopping finishes what was queued first, so every handle gets its result.
+            if (waitCacheFile.empty()) return;
             info = std::move(waitCacheFile.front());
             waitCacheFile.pop_front();
         }
@@ -122,16 +141,6 @@ void FileCacheHelper::Run() {
             filepath = info->filepath;
             bytes = info->data;
         }
-        bool ok = bytes && WriteThroughTemp(filepath, bytes->data(), bytes->size()).empty();
-        bool autoRelease = false;
-        {
-            std::lock_guard<std::mutex> guard(info->m_guard);
-            if (info->m_released) continue;  // released during the write: it stays released
-            autoRelease = info->autoRelase;
-            if (!autoRelease)
-                info->result.store(ok ? WriteResult::eSuccessful : WriteResult::eDuskFull,
-                                   std::memory_order_release);
-        }
-        if (autoRelease) info->Release();  // nobody polls such handles
+        Complete(*info, bytes && WriteThroughTemp(filepath, bytes->data(), bytes->size()).empty());
     }
 }

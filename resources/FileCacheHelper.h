@@ -54,7 +54,8 @@ public:
     CacheFileInfoPtr WriteFileData(std::string path, std::shared_ptr<const std::vector<uint8_t>> data,
                                    bool autoRelase);
     void WriteFileData(CacheFileInfoPtr cacheFileInfo);
-    // Stops the writer after the write in progress; entries not yet taken are dropped.
+    // Stops the writer once every queued write is finished (each handle gets its result) and
+    // joins it. A write queued afterwards fails at once.
     void Dispose();
     ~FileCacheHelper();
 
@@ -65,6 +66,9 @@ public:
 private:
     FileCacheHelper();
     void Run();
+    // Sets the result of a finished write, or releases an auto-release handle; a handle released
+    // meanwhile stays released.
+    static void Complete(CacheFileInfo& info, bool ok);
 
     static inline std::unique_ptr<FileCacheHelper> m_Instance;
     std::thread writeThread;

@@ -7,8 +7,7 @@
 // Setters only mark what changed (two small sets); the unit sends one batched script call per
 // frame at the end of its frame step, or a full snapshot when it enters sight.
 //
-// Every operation begins with its replacement-slot test. Main thread only; the vision worker reads
-// the position, sight radius, sight block and dead flag as plain values.
+// Every operation begins with its replacement-slot test. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -166,20 +166,11 @@ const std::vector<ClientCharacter*>& ClientCharacterManager::GetCharactersBySide
     return _tempcharacters;
 }
 
-void ClientCharacterManager::CopyCharactersBySide(uint16_t side, std::vector<ClientCharacter*>& out) {
-    std::lock_guard<std::mutex> lock(m_membership);
-    out.clear();
-    for (auto& [key, unit] : _clientcharacters)
-        if (unit->GetSide() == side) out.push_back(unit);
-}
-
 void ClientCharacterManager::AddToMap(uint32_t id, ClientCharacter* unit) {
-    std::lock_guard<std::mutex> lock(m_membership);
     _clientcharacters[id] = unit;
 }
 
 bool ClientCharacterManager::EraseFromMap(uint32_t id) {
-    std::lock_guard<std::mutex> lock(m_membership);
     return _clientcharacters.erase(id) != 0;
 }
 
@@ -372,10 +363,7 @@ void ClientCharacterManager::ClearCharacter() {
     std::vector<UnitRef> all;
     all.reserve(_clientcharacters.size());
     for (auto& [id, unit] : _clientcharacters) all.emplace_back(unit);
-    {
-        std::lock_guard<std::mutex> lock(m_membership);
-        _clientcharacters.clear();
-    }
+    _clientcharacters.clear();
     DestroyAll(all);
 }
 

@@ -9,12 +9,11 @@
 // the middle of a frame goes back to its pool at once, and its pooled record may be handed to a
 // new unit before the next pass; such an entry reads as gone instead of as the new unit.
 //
-// Main thread only. The vision worker of the battle map takes its own-side units through
-// CopyCharactersBySide, which holds the registry's membership lock.
+// Main thread only. The vision worker of the battle map never reads the registry: the main thread
+// hands it copies of the viewers' values each frame (GameSceneManager::CollectMistViewers).
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,8 +69,6 @@ public:
     // Fills and returns the shared scratch list with every registered unit of that side; valid
     // until the next call. Main thread.
     const std::vector<ClientCharacter*>& GetCharactersBySide(uint16_t side);
-    // The same for another thread: copies into `out` under the membership lock.
-    void CopyCharactersBySide(uint16_t side, std::vector<ClientCharacter*>& out);
     // The live lists and map themselves.
     const std::vector<UnitRef>& GetInMyViewCharacters() const {
         return lstInMyView;
@@ -90,7 +87,7 @@ public:
     }
     // Never none while the registry exists: made on first use with the placeholder.
     ClientRole* GetMainRole();
-    // The main role if it was made, without making it (the vision worker and unit code).
+    // The main role if it was made, without making it (the vision's viewer hand-over, unit code).
     ClientRole* PeekMainRole() const {
         return MainRole.get();
     }
@@ -206,6 +203,4 @@ private:
     std::unique_ptr<ClientRole> MainRole;
     // The timer that ends the towers' birth state; 0 none.
     uint32_t m_towerTimer = 0;
-    // Held while the map changes and while another thread copies from it.
-    std::mutex m_membership;
 };

@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                             (p / "android" / "version.json").string();
                  }},
         // Unthrottled frames on the real clock: three of them end long before the start-up does.
-        PackCase{"TooFewFastFrames", nullptr, "--fast --frames 3", 1, "did not run", nullptr}),
+        PackCase{"TooFewFastFrames", nullptr, "--fast --frames 3", 1, "did not run", nullptr},
+        // Given time, unthrottled frames keep game time with the real clock and reach the entry.
+        PackCase{"FastForTwoSeconds", nullptr, "--fast --seconds 2", 0, "ran", nullptr}),
     [](const ::testing::TestParamInfo<PackCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

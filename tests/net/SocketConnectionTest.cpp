@@ -3,11 +3,12 @@
 
 #include <atomic>
 #include <random>
+#include <thread>
 
 #include "core/Tool.h"
 #include "net/ByteStreamBuff.h"
-#include "net/CommonManager.h"
 #include "net/CharacterManager.h"
+#include "net/CommonManager.h"
 #include "net/GameSocketManager.h"
 #include "net/MessageCenter.h"
 #include "net/NetHooks.h"
@@ -354,6 +355,41 @@ TEST_F(Connection, AThrowingDecoderEndsTheConnectionNotTheProcess) {
     EXPECT_TRUE(nettest::WaitFor([&] { return !socket->IsConnceted(); }));
     EXPECT_TRUE(socket->NetTypeReconnect());
     NetHooks::DecodeBattleProto = saved;
+}
+
+// The owner may install a hook while frames arrive: the receive thread reads each hook whole
+// (ThreadSanitizer reports the plain function objects this replaced).
+TEST_F(Connection, HooksMayBeSwappedWhileTheReceiveThreadReadsThem) {
+    auto saved = NetHooks::DecodeBattleProto;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto decoder = [calls](int, ReadSteamBuff&) -> std::shared_ptr<google::protobuf::MessageLite> {
+        calls->fetch_add(1);
+        return nullptr;
+    };
+    ASSERT_EQ(ConnectAndWait("127.0.0.1", server->Port()), 1);
+    ASSERT_TRUE(server->WaitForConnections(1, 5s));
+    auto conn = server->Latest();
+    std::atomic<bool> stop{false};
+    std::thread feed([&] {
+        while (!stop.load() && conn->IsOpen()) conn->Send(Frame{0, 11005, 0, {1, 2}});
+    });
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 2)
+            NetHooks::DecodeBattleProto = decoder;
+        else
+            NetHooks::DecodeBattleProto = nullptr;
+        NetHooks::CheckMsgIDIsValid = [](int) { return false; };
+        NetHooks::RecodeGameStateMassage = [](const sSocketData&) {};
+        if (i % 64 == 0) MessageCenter::Instance()->OnUpdate(0.0f);
+    }
+    NetHooks::DecodeBattleProto = decoder;
+    EXPECT_TRUE(nettest::WaitFor([&] { return calls->load() > 0; }));
+    stop.store(true);
+    feed.join();
+    EXPECT_TRUE(socket->IsConnceted());
+    NetHooks::DecodeBattleProto = saved;
+    NetHooks::CheckMsgIDIsValid = nullptr;
+    NetHooks::RecodeGameStateMassage = nullptr;
 }
 
 TEST_F(Connection, StartByteSettingMustMatchThePeer) {

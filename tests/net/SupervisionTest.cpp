@@ -137,11 +137,12 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
     Saroq::BattleManager::bConnectBattleServer.store(true);
     Saroq::BattleManager::IsInGame.store(true);
     gsm->bAutoReconnect = true;
-    // The battle link request the reconnect callback sends, as the battle link manager would.
+    // The battle link request the reconnect callback sends, as the battle link manager does: on
+    // the connect-completion thread, so built on the stack and queued on the socket (no pool).
     NetHooks::ReqLinkBattleServer = [this] {
-        WriteSteamBuff* w = ByteStreamBuff::CreateByteStreamBuff(1606);
-        w->AddUInt32(0xC0FFEE);
-        gsm->SendMsgDataToBattle(w);
+        const uint8_t body[4] = {0xEE, 0xFF, 0xC0, 0x00};
+        SocketManager* s = gsm->GetSocket(1);
+        s->SendMsgBase(1606, body, sizeof body, 0, s->LineId());
     };
     uint16_t port = server->Port();
     ASSERT_TRUE(server->WaitForConnections(1, 5s));
@@ -163,6 +164,7 @@ TEST_F(Supervision, BattleServerKilledMidBattleAndRestartedComesBack) {
     RunTimers();
     ASSERT_TRUE(server->WaitForFrames(1, 5s));
     EXPECT_EQ(server->Frames()[0].type, 1606);
+    EXPECT_EQ(server->Frames()[0].body, (std::vector<uint8_t>{0xEE, 0xFF, 0xC0, 0x00}));
     EXPECT_TRUE(Saroq::BattleManager::bConnectBattleServer.load());
     EXPECT_TRUE(gsm->GetSocket(1)->IsConnceted());
     gsm->ReconnectEndCallBack(true, 1);

@@ -94,11 +94,32 @@ TEST_F(FileCacheHelperTest, IdleWriterUsesNoProcessorTime) {
     EXPECT_TRUE(WaitFor([&] { return late->IsDone(); }, 1000));
 }
 
-TEST_F(FileCacheHelperTest, DisposeStopsTheWriterAndDropsTheRest) {
-    writer().Dispose();
-    auto h = writer().WriteFileData(dir / "never.bin", MakeByteArray("x"), false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(h->IsDone());
+TEST_F(FileCacheHelperTest, QuitFinishesEveryQueuedWriteAndFailsLaterOnes) {
+    // Many writes queued at once: the quit comes while most of them still wait their turn.
+    std::vector<FileCacheHelper::CacheFileInfoPtr> handles;
+    const std::string body(64 * 1024, 'q');
+    for (int i = 0; i < 200; ++i)
+        handles.push_back(
+            writer().WriteFileData(dir / ("q/" + std::to_string(i) + ".bin"), MakeByteArray(body), false));
+    auto released = writer().WriteFileData(dir / "q/released.bin", MakeByteArray("r"), false);
+    released->Release();
+    auto autoRelease = writer().WriteFileData(dir / "q/auto.bin", MakeByteArray("a"), true);
+    FileCacheHelper::OnApplicationQuit();
+    // Every handle has its result when the quit returns, and every file is there in full.
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(handles[i]->IsDone()) << i;
+        EXPECT_TRUE(handles[i]->IsSuccessful()) << i;
+        EXPECT_EQ(ReadAll(dir / ("q/" + std::to_string(i) + ".bin")), body) << i;
+    }
+    EXPECT_FALSE(released->IsDone());
+    EXPECT_EQ(ReadAll(dir / "q/auto.bin"), "a");
+
+    // A stopped writer fails a new write at once instead of leaving it pending.
+    FileCacheHelper& stopped = writer();
+    stopped.Dispose();
+    auto late = stopped.WriteFileData(dir / "never.bin", MakeByteArray("x"), false);
+    EXPECT_TRUE(late->IsDone());
+    EXPECT_FALSE(late->IsSuccessful());
     EXPECT_FALSE(std::filesystem::exists(dir / "never.bin"));
     FileCacheHelper::OnApplicationQuit();
     auto fresh = FileCacheHelper::GetInstance()->WriteFileData(dir / "fresh.bin", MakeByteArray("y"), false);

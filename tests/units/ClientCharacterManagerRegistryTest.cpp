@@ -92,9 +92,6 @@ TEST_F(Registry, MainRolePlaceholderAndLookups) {
     EXPECT_EQ(m->GetClientByProfession(106), nullptr);
     EXPECT_EQ(m->GetCharactersBySide(1), (std::vector<ClientCharacter*>{a, c}));
     EXPECT_EQ(m->GetCharactersBySide(2), (std::vector<ClientCharacter*>{b}));
-    std::vector<ClientCharacter*> copy;
-    m->CopyCharactersBySide(1, copy);
-    EXPECT_EQ(copy, (std::vector<ClientCharacter*>{a, c}));
     EXPECT_EQ(m->GetClientCharacter(4), nullptr);
 }
 
