@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "battle/BattleManager.h"
-#include "battle/CameraRoadBezierDrawLine.h"
+#include "battle/BattleComponentTypes.h"
 #include "battle/GameSceneManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
     }
     Client::Register();
     LuaGetLanguageTable::Register();
-    Saroq::BezierDrawLine::Register();
+    BattleComponentTypes::Register();
     KitComponentTypes::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;

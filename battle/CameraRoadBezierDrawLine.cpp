@@ -4,6 +4,7 @@
 
 #include "battle/BattleCGameInterfaceManager.h"
 #include "engine/Camera.h"
+#include "engine/CloneMap.h"
 #include "engine/Color.h"
 #include "engine/ComponentTypes.h"
 #include "engine/DebugLines.h"
@@ -16,6 +17,21 @@ namespace Saroq {
 
 BezierDrawLine::BezierDrawLine() = default;
 BezierDrawLine::~BezierDrawLine() = default;
+
+std::unique_ptr<Component> BezierDrawLine::clone() const {
+    std::unique_ptr<BezierDrawLine> c(new BezierDrawLine(*this));
+    // A pending configuration load of the original must not reach the copy.
+    c->alive_ = std::make_shared<int>(0);
+    return c;
+}
+
+void BezierDrawLine::remapReferences(const CloneMap& map) {
+    points = map.remap(points);
+    targetTransform = map.remap(targetTransform);
+    player = map.remap(player);
+    map.remapAll(wayPoint);
+    map.remapAll(shakePoint);
+}
 
 Vector3 BezierDrawLine::Bezier(const Vector3& p0, const Vector3& p1, float t) {
     return p0 * (1 - t) + p1 * t;

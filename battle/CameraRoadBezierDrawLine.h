@@ -20,6 +20,10 @@ public:
 
     BezierDrawLine();
     ~BezierDrawLine() override;
+    // A template copy: every setting and reference (references into the copied tree are remapped),
+    // with its own liveness token.
+    std::unique_ptr<Component> clone() const override;
+    void remapReferences(const CloneMap& map) override;
 
     // Parent whose children are the waypoints followed by the shake points.
     WeakRef<Transform> points;
@@ -63,6 +67,7 @@ public:
     void onFrame() override;
 
 private:
+    BezierDrawLine(const BezierDrawLine&) = default;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -30,7 +30,12 @@ void GameSceneManager::OnUpdate(float deltatime) {
     if (s_patch.IsPatched(kOnUpdate)) [[unlikely]]
         return s_patch.Call(kOnUpdate, this, deltatime);
     Singleton<GameSceneManager>::OnUpdate(deltatime);
-    // The vision worker sees the frame through what is handed to it here.
+}
+
+void GameSceneManager::Update(float deltatime) {
+    OnUpdate(deltatime);
+    // The vision worker sees the frame only through what is handed to it here, outside the
+    // replaceable per-frame update, so a script's replacement of that cannot stop the vision.
     if (updateThread.joinable()) HandFrameToWorker();
 }
 
@@ -201,7 +206,10 @@ void GameSceneManager::ClearMapMaskBullet() {
 
 const std::vector<uint8_t>* GameSceneManager::GetCollisionPixels() {
     if (s_patch.IsPatched(kGetCollisionPixels)) [[unlikely]] {
-        m_patchedPixels = s_patch.Invoke<std::vector<uint8_t>>(kGetCollisionPixels, this);
+        std::optional<std::vector<uint8_t>> pixels =
+            s_patch.Invoke<std::optional<std::vector<uint8_t>>>(kGetCollisionPixels, this);
+        if (!pixels) return nullptr;
+        m_patchedPixels = std::move(*pixels);
         return &m_patchedPixels;
     }
     return m_pMask ? &*m_pMask : nullptr;

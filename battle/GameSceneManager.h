@@ -73,6 +73,9 @@ public:
     // Drops the walk, static and grass grids (the edge grid stays until replaced), the early
     // dynamic cells and the light.
     void ExitMap();
+    // The frame loop's step: the per-frame update (replaceable), then the frame's hand-over to a
+    // running vision worker (not replaceable).
+    void Update(float deltatime) override;
     void OnUpdate(float deltatime) override;
 
     // Tests. A missing grid or a cell outside it answers false (HasBlock true).

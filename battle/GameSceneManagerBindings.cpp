@@ -1,6 +1,7 @@
 #include "battle/GameSceneManagerBindings.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "battle/GameSceneManager.h"
@@ -71,8 +72,9 @@ void Bind(LuaEnv& env) {
         .Method("ClearMapMaskBullet", [](G& g) { g.ClearMapMaskBullet(); })
         .Method("GetCollisionPixels",
                 [](G& g) {
+                    // No walk grid: none, not an empty grid.
                     const std::vector<uint8_t>* p = g.GetCollisionPixels();
-                    return p ? *p : std::vector<uint8_t>{};
+                    return p ? std::optional<std::vector<uint8_t>>(*p) : std::nullopt;
                 })
         .Method("LoadMaskData", [](G& g, const std::string& p) { g.LoadMaskData(p); })
         .Method("Begin", [](G& g) { g.Begin(); })

@@ -43,11 +43,11 @@ bool KeyboardCheck::IsFocusOnInputText() {
 
 void CameraScale::onCreated() {
     Camera* cam = sceneObject()->get<Camera>();
+    _camera = cam;  // a copy's reference would still name the template's camera
     if (cam == nullptr) {
         EngineLog::error("CameraScale on \"" + sceneObject()->name() + "\" needs a camera on its object");
         return;
     }
-    _camera = cam;
     fieldOfView = cam->fieldOfView();
     MakeScale();
 }

@@ -38,6 +38,7 @@ public:
 class CameraScale : public Behaviour {
 public:
     ENGINE_COMPONENT(CameraScale)
+    ENGINE_CLONEABLE(CameraScale)
 
     int32_t ManualWidth = 1920;
     int32_t ManualHeight = 1080;
@@ -56,6 +57,7 @@ public:
 class CameraTextureRenderMode : public Behaviour {
 public:
     ENGINE_COMPONENT(CameraTextureRenderMode)
+    ENGINE_CLONEABLE(CameraTextureRenderMode)
 
 public:
     void onStarted() override;

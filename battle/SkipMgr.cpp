@@ -1,5 +1,7 @@
 #include "battle/SkipMgr.h"
 
+#include <limits>
+
 #include "core/CSharpCallLuaUtil.h"
 #include "core/TimeManager.h"
 #include "lua/LuaEngineTypes.h"
@@ -63,8 +65,13 @@ bool SkipMgr::AddSkipNode(Vector3 from, Vector3 to, float time, float fHeight, f
     node->fStartTime = 0;
     node->fElapse = 0;
     const int frames = static_cast<int>(time / kNodeStep);
-    // Shorter than one step (or no time at all): the first update completes the node.
-    node->fPreFrameTime = frames > 0 ? time / static_cast<float>(frames) : (time > 0.0f ? time : 0.0f);
+    // Shorter than one step: the step is the time over zero frames, an unbounded step, so the first
+    // update completes the node with its curve at the end whatever its speed. No time at all: a
+    // zero step, and the node ends on its first update as well.
+    if (frames > 0)
+        node->fPreFrameTime = time / static_cast<float>(frames);
+    else
+        node->fPreFrameTime = time > 0.0f ? std::numeric_limits<float>::infinity() : 0.0f;
     PushSkipNode(std::move(node));
     return true;
 }
@@ -142,6 +149,7 @@ void SkipMgr::setCurJumpHeight(float h) {
 }
 
 void SkipMgr::PushSkipNode(std::shared_ptr<SkipNode> node) {
+    SKIP_PATCH(kPushSkipNode, node.get());
     m_skipList.push_back(std::move(node));
 }
 
@@ -151,14 +159,17 @@ void SkipMgr::PopSkipFrontNode() {
 }
 
 SkipNode* SkipMgr::GetSkipFrontNode() {
+    SKIP_PATCH_R(SkipNode*, kGetSkipFrontNode);
     return m_skipList.empty() ? nullptr : m_skipList.front().get();
 }
 
 SkipNode* SkipMgr::GetSkipBackNode() {
+    SKIP_PATCH_R(SkipNode*, kGetSkipBackNode);
     return GetSkipFrontNode();
 }
 
 void SkipMgr::PushHoverNode(std::shared_ptr<SkipNode> node) {
+    SKIP_PATCH(kPushHoverNode, node.get());
     m_hoverList.push_back(std::move(node));
 }
 
@@ -168,10 +179,12 @@ void SkipMgr::PopHoverFrontNode() {
 }
 
 SkipNode* SkipMgr::GetHoverFrontNode() {
+    SKIP_PATCH_R(SkipNode*, kGetHoverFrontNode);
     return m_hoverList.empty() ? nullptr : m_hoverList.front().get();
 }
 
 SkipNode* SkipMgr::GetHoverBackNode() {
+    SKIP_PATCH_R(SkipNode*, kGetHoverBackNode);
     return GetHoverFrontNode();
 }
 
@@ -183,9 +196,11 @@ bool SkipMgr::UpdateJumpNode(float timeDelta) {
     node->Update(timeDelta);
     const Vector3 p = node->GetPosition();
     if (node->fElapse >= node->fConsumeTime) {
+        // The scripts hear of the end first, so a leap they queue now is the next one and starts
+        // where this one ended.
+        CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eAC_JumpEnd, m_pPlayer->ID());
         if (!m_skipList.empty() && m_skipList.front() == node) m_skipList.pop_front();
         if (!m_skipList.empty()) m_skipList.front()->startPoint = p;
-        CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eAC_JumpEnd, m_pPlayer->ID());
     }
     fCurJumpHeight = p.y;
     m_pPlayer->SetPosition(p.x, p.y, p.z);
@@ -206,12 +221,12 @@ bool SkipMgr::UpdateHover(float timeDelta, UPDATE_ORDER o) {
                                             static_cast<int32_t>(node->endPoint.z * 100.0f));
     }
     if (node->fElapse >= node->fConsumeTime) {
-        if (!m_hoverList.empty() && m_hoverList.front() == node) m_hoverList.pop_front();
-        if (!m_hoverList.empty()) m_hoverList.front()->startPoint = p;
         if (kind == SkipNode::eTakedown)
             CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eAC_TakedownEnd, id);
         else if (kind == SkipNode::eTakeup)
             CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eAC_TakeupEnd, id);
+        if (!m_hoverList.empty() && m_hoverList.front() == node) m_hoverList.pop_front();
+        if (!m_hoverList.empty()) m_hoverList.front()->startPoint = p;
     }
     fCurJumpHeight = p.y;
     if (kind == SkipNode::eTakedown) m_pPlayer->SetPosition(p.x, p.y, p.z);

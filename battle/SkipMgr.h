@@ -64,6 +64,8 @@ public:
     float getCurJumpHeight();
     void setCurJumpHeight(float h);
 
+    // Queue primitives. A replacement of a push gets the node for the length of the call only (the
+    // queue, not the script, owns nodes); a replacement of a getter answers a queued node or none.
     void PushSkipNode(std::shared_ptr<SkipNode> node);
     void PopSkipFrontNode();
     SkipNode* GetSkipFrontNode();
@@ -99,6 +101,12 @@ public:
         kImmediateHoverFinish,
         kSetPlayer,
         kStart,
+        kPushSkipNode,
+        kGetSkipFrontNode,
+        kGetSkipBackNode,
+        kPushHoverNode,
+        kGetHoverFrontNode,
+        kGetHoverBackNode,
     };
     static inline LuaPatchTableOf s_patch{"Saroq.SkipMgr",
                                           ".ctor",
@@ -116,7 +124,13 @@ public:
                                           "ImmediateSkipFinish",
                                           "ImmediateHoverFinish",
                                           "SetPlayer",
-                                          "Start"};
+                                          "Start",
+                                          "PushSkipNode",
+                                          "GetSkipFrontNode",
+                                          "GetSkipBackNode",
+                                          "PushHoverNode",
+                                          "GetHoverFrontNode",
+                                          "GetHoverBackNode"};
 
     std::deque<std::shared_ptr<SkipNode>> m_skipList;
     std::deque<std::shared_ptr<SkipNode>> m_hoverList;

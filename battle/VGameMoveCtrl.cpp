@@ -196,6 +196,16 @@ bool VGameMoveCtrl::IsAssaultMoving() {
     return m_bIsAssaultMoving;
 }
 
+AssaultMgr* VGameMoveCtrl::GetAssaultMgr() {
+    MOVE_PATCH_R(AssaultMgr*, kGetAssaultMgr);
+    return &m_sAssaultMgr;
+}
+
+SkipMgr* VGameMoveCtrl::GetSkipMgr() {
+    MOVE_PATCH_R(SkipMgr*, kGetSkipMgr);
+    return &m_skipMgr;
+}
+
 void VGameMoveCtrl::SetIsAssaultMoving(bool b) {
     MOVE_PATCH(kSetIsAssaultMoving, b);
     if (m_bIsAssaultMoving == b) return;

@@ -49,8 +49,9 @@ public:
     bool IsMoving();
     bool IsAssaultMoving();
     void SetIsAssaultMoving(bool b);
-    AssaultMgr* GetAssaultMgr() { return &m_sAssaultMgr; }
-    SkipMgr* GetSkipMgr() { return &m_skipMgr; }
+    // A replacement may answer none; the callers then skip the manager's work.
+    AssaultMgr* GetAssaultMgr();
+    SkipMgr* GetSkipMgr();
 
     // Path input.
     void OnGetMoveServerSyncPos(ClientCharacter* unit, float x, float y);

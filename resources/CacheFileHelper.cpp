@@ -98,7 +98,9 @@ bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const ByteAr
             s_patch.Call(kDownLoadFileCallBack, this, path, std::string(datas->begin(), datas->end()));
         return needCacheList.find(path) == needCacheList.end();
     }
-    if (!datas || datas->empty()) return false;
+    // An empty download is a file like any other (the writer thread caches it too); fetching it
+    // again would only give the same empty file until the queue gave up.
+    if (!datas) return false;
     if (needCacheList.find(path) == needCacheList.end()) return false;
     if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(path, static_cast<int64_t>(datas->size())))
         return false;  // stays waiting; the queue decides whether to fetch it again

@@ -1,20 +1,77 @@
 #include "resources/FileInfoHandle.h"
-#include "resources/DiskWrite.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
+
+#include "resources/DiskWrite.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// One save: target folder, temporary file, move over the target. Answers the failure text, empty
+// on success.
+std::string Save(const ByteArray& bytes, const std::string& file, const std::string& temp) {
+    std::string failure;
+    std::error_code ec;
+    auto slash = file.rfind('/');
+    if (slash != std::string::npos && slash > 0) fs::create_directories(file.substr(0, slash), ec);
+    fs::remove(temp, ec);
+    if (!bytes) {
+        // No bytes is a failed save, never an empty file over the target.
+        failure = "no bytes to save to " + file;
+    } else if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
+        size_t n = bytes->size();
+        bool ok = n == 0 || Saroq::DiskWrite::Write(bytes->data(), n, f) == n;
+        int e = errno;
+        if (std::fclose(f) != 0 && ok) {
+            ok = false;
+            e = errno;
+        }
+        if (!ok)
+            failure = "cannot write " + temp + ": " + std::error_code(e, std::generic_category()).message();
+    } else {
+        failure = "cannot create " + temp + ": " + std::error_code(errno, std::generic_category()).message();
+    }
+    if (failure.empty()) {
+        if (fs::exists(temp, ec)) {
+            fs::rename(temp, file, ec);
+            if (ec) failure = "cannot move " + temp + ": " + ec.message();
+        } else {
+            failure = "File Not Exists";
+        }
+    }
+    fs::remove(temp, ec);
+    return failure;
+}
+
+}  // namespace
+
+// Saves run in the order they were started (each waits for its turn on its own worker, so two
+// saves never share the temporary file); only the latest one started reports to the handle, and
+// only while the handle exists.
+struct FileInfoHandle::Saves {
+    std::mutex m;
+    std::condition_variable turnChanged;
+    FileInfoHandle* owner = nullptr;
+    uint64_t started = 0;
+    uint64_t turn = 0;
+};
+
 FileInfoHandle::FileInfoHandle(std::string file, ByteArray bytes, bool isWww)
-    : m_File(std::move(file)), datas(std::move(bytes)), bWww(isWww) {
+    : m_File(std::move(file)), datas(std::move(bytes)), bWww(isWww), m_saves(std::make_shared<Saves>()) {
     TEMP_FILE_SUFFIX = ".part" + std::to_string(GetIndex(m_File));
+    m_saves->owner = this;
 }
 
 FileInfoHandle::~FileInfoHandle() {
-    if (m_worker.joinable()) m_worker.join();
+    std::lock_guard lock(m_saves->m);
+    m_saves->owner = nullptr;
 }
 
 uint32_t FileInfoHandle::GetIndex(const std::string& name) {
@@ -26,46 +83,35 @@ void FileInfoHandle::Dispose() {
     IsDone = false;
 }
 
+void FileInfoHandle::SetError(std::string e) {
+    std::lock_guard lock(m_saves->m);
+    error = std::move(e);
+}
+
 void FileInfoHandle::StartDownload() {
-    if (m_worker.joinable()) m_worker.join();
-    IsDone = false;
-    error.clear();
+    uint64_t ticket = 0;
+    {
+        std::lock_guard lock(m_saves->m);
+        ticket = m_saves->started++;
+        IsDone = false;
+        error.clear();
+    }
     _tempFilePath = m_File + TEMP_FILE_SUFFIX;
     // The worker keeps its own reference to the bytes, so Dispose cannot pull them away mid-write.
-    m_worker = std::thread([this, bytes = datas, file = m_File, temp = _tempFilePath] {
-        std::string failure;
-        std::error_code ec;
-        auto slash = file.rfind('/');
-        if (slash != std::string::npos && slash > 0) fs::create_directories(file.substr(0, slash), ec);
-        fs::remove(temp, ec);
-        if (!bytes) {
-            // No bytes is a failed save, never an empty file over the target.
-            failure = "no bytes to save to " + file;
-        } else if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
-            size_t n = bytes->size();
-            bool ok = n == 0 || Saroq::DiskWrite::Write(bytes->data(), n, f) == n;
-            int e = errno;
-            if (std::fclose(f) != 0 && ok) {
-                ok = false;
-                e = errno;
-            }
-            if (!ok)
-                failure =
-                    "cannot write " + temp + ": " + std::error_code(e, std::generic_category()).message();
-        } else {
-            failure =
-                "cannot create " + temp + ": " + std::error_code(errno, std::generic_category()).message();
+    std::thread([saves = m_saves, ticket, bytes = datas, file = m_File, temp = _tempFilePath] {
+        {
+            std::unique_lock lock(saves->m);
+            saves->turnChanged.wait(lock, [&] { return saves->turn == ticket; });
         }
-        if (failure.empty()) {
-            if (fs::exists(temp, ec)) {
-                fs::rename(temp, file, ec);
-                if (ec) failure = "cannot move " + temp + ": " + ec.message();
-            } else {
-                failure = "File Not Exists";
+        std::string failure = Save(bytes, file, temp);
+        {
+            std::lock_guard lock(saves->m);
+            if (saves->owner && ticket + 1 == saves->started) {
+                saves->owner->error = std::move(failure);
+                saves->owner->IsDone.store(true, std::memory_order_release);
             }
+            ++saves->turn;
         }
-        fs::remove(temp, ec);
-        error = failure;
-        IsDone.store(true, std::memory_order_release);
-    });
+        saves->turnChanged.notify_all();
+    }).detach();
 }

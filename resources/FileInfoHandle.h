@@ -1,11 +1,13 @@
 #pragma once
 // Saves one byte array to a file on a worker, through its own numbered temporary file
-// (".part" + a per-name counter), for the scripts.
+// (".part" + a per-name counter), for the scripts. Nothing here makes the calling thread wait for
+// a save: a new save of the same handle runs after the running one on its own worker, and a
+// handle dropped while saving lets the save finish without it.
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "resources/LoadTypes.h"
 
@@ -21,16 +23,19 @@ public:
     static uint32_t GetIndex(const std::string& name);
 
     const std::string& tempSuffix() const { return TEMP_FILE_SUFFIX; }
-    // Readable once IsDone is true.
+    // The outcome of the latest save: readable once IsDone is true. SetError is the writer's
+    // form for the scripts, safe while a save runs.
     std::string error;
     std::atomic<bool> IsDone{false};
+    void SetError(std::string e);
 
 private:
+    struct Saves;  // the handle's saves, shared with their workers
     static inline std::map<std::string, uint32_t> dicCache;
     std::string TEMP_FILE_SUFFIX;
     std::string m_File;
     std::string _tempFilePath;
     ByteArray datas;
     bool bWww;
-    std::thread m_worker;
+    std::shared_ptr<Saves> m_saves;
 };

@@ -399,8 +399,10 @@ LoadObject LoadManager::DecodeWWW(DownloadInfo& d, bool ok, bool& notFinished) {
         if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(rel, static_cast<int64_t>(size)))
             return nullptr;
         if (!target) {
+            // An address outside the server's base would be saved outside the cache: the save is
+            // refused, and the callbacks get its false result.
             Logger::LogError("write cache file fail：" + d.url + "，errorinfo：" + why);
-            return nullptr;
+            return LoadValue::Flag(false);
         }
         std::string check = CacheFileHelper::Instance()->VerifyDownload(rel, bytes);
         if (!check.empty()) {

@@ -178,7 +178,7 @@ void BindCache(LuaEnv& env) {
             [](FileInfoHandle& h, bool v) { h.IsDone = v; })
         .Property(
             "error", [](FileInfoHandle& h) { return h.IsDone.load() ? h.error : std::string(); },
-            [](FileInfoHandle& h, const std::string& e) { h.error = e; });
+            [](FileInfoHandle& h, const std::string& e) { h.SetError(e); });
 
     // The outcome record, handed out as a copy like the value it is.
     using Result = DownloadHandler::Result;

@@ -105,7 +105,7 @@ void ClientCharacter::DoDead() {
     UNIT_PATCH_CALL(DoDead);
     MarksOff off(sendValueToLua);
     if (m_sMoveCtrl->IsAssaultMoving()) {
-        m_sMoveCtrl->GetAssaultMgr()->cut();
+        if (Saroq::AssaultMgr* assault = m_sMoveCtrl->GetAssaultMgr()) assault->cut();
         m_sMoveCtrl->SetIsAssaultMoving(false);
     }
     SetPlayerDead(true);

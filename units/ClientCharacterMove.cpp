@@ -43,10 +43,12 @@ void ClientCharacter::UpdateMoving() {
     }
 
     Saroq::VGamePlayerMoveCtrl* ctrl = m_sMoveCtrl.get();
-    ctrl->GetSkipMgr()->Update();
+    // A script's replacement of the managers' getters may answer none.
+    if (Saroq::SkipMgr* skip = ctrl->GetSkipMgr()) skip->Update();
     ctrl->UpdateHeight(this);
     if (ctrl->IsAssaultMoving()) {
-        if (ctrl->GetAssaultMgr()->updateAssault())
+        Saroq::AssaultMgr* assault = ctrl->GetAssaultMgr();
+        if (assault && assault->updateAssault())
             ctrl->SetIsAssaultMoving(false);
         else
             setMoving(false);
@@ -182,7 +184,7 @@ bool ClientCharacter::IsTurnStart() {
 
 void ClientCharacter::SetAssaultDelayTime(float time) {
     UNIT_PATCH_CALL(SetAssaultDelayTime, time);
-    m_sMoveCtrl->GetAssaultMgr()->SetAssaultDelayTime(time);
+    if (Saroq::AssaultMgr* assault = m_sMoveCtrl->GetAssaultMgr()) assault->SetAssaultDelayTime(time);
 }
 
 void ClientCharacter::SetAssaultDist(float value) {

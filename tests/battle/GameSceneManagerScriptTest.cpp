@@ -120,4 +120,16 @@ TEST_F(GameSceneManagerScriptTest, ReplacedOperationsAnswerForTheBuiltInOnes) {
     EXPECT_EQ(env.DoStringResult<int>("return made"), 1);
 }
 
+TEST_F(GameSceneManagerScriptTest, CollisionPixelsAreNoneWithoutAWalkGrid) {
+    EXPECT_TRUE(Eval("return #map:GetCollisionPixels() == 512 * 512"));
+    map->ExitMap();
+    EXPECT_TRUE(Eval("return map:GetCollisionPixels() == nil"));
+    // A replacement answers for the grid, none included.
+    env.DoString("patch.replace('GameSceneManager', 'GetCollisionPixels', function(self) return grid end)");
+    EXPECT_EQ(map->GetCollisionPixels(), nullptr);
+    env.DoString("grid = {1, 0, 1}");
+    ASSERT_NE(map->GetCollisionPixels(), nullptr);
+    EXPECT_EQ(*map->GetCollisionPixels(), (std::vector<uint8_t>{1, 0, 1}));
+}
+
 }  // namespace

@@ -159,4 +159,69 @@ TEST_F(LeapTest, ACallbackThatEndsEveryNodeIsSafe) {
     CSharpCallLuaUtil::ClearFuncation();
 }
 
+TEST_F(LeapTest, ShortLeapAtAnySpeedEndsAtItsEndPoint) {
+    // Shorter than one step, the node is played whole in its first update, slow curve or not.
+    for (float speed : {0.5f, 0.01f, 3.0f}) {
+        SCOPED_TRACE(speed);
+        ctrl.JumpTo(Vector3(0, 0, 0), Vector3(2, 0, 1), 20, 3, speed);
+        skip().Update();
+        EXPECT_AT(unit.GetPosition(), 2.0f, 0.0f, 1.0f);
+        EXPECT_FLOAT_EQ(skip().getCurJumpHeight(), 0.0f);
+        EXPECT_EQ(cb.Calls(), "71(77)");
+    }
+    // A speed of 0 keeps the curve at its start.
+    ctrl.JumpTo(Vector3(1, 0, 1), Vector3(2, 0, 1), 20, 3, 0);
+    skip().Update();
+    EXPECT_AT(unit.GetPosition(), 1.0f, 0.0f, 1.0f);
+}
+
+TEST_F(LeapTest, EndCallbacksRunBeforeTheNodeLeavesSoANodeTheyQueueStartsAtTheEnd) {
+    // Each end callback notes whether the ended node is still queued, then queues a follow-up
+    // from far away; the follow-up is re-anchored where the ended node left the unit.
+    LuaEnv env;
+    MoveBindings::Bind(env);
+    LuaClass<ClientCharacter>(env, "ClientCharacter");
+    const std::string onJump = CSharpCallLuaUtil::ScriptFunctionName(Id::eAC_JumpEnd);
+    const std::string onDown = CSharpCallLuaUtil::ScriptFunctionName(Id::eAC_TakedownEnd);
+    const std::string onUp = CSharpCallLuaUtil::ScriptFunctionName(Id::eAC_TakeupEnd);
+    env.DoString(
+        "seen = '' function " + onJump +
+        "(id) local s = ctrl:GetSkipMgr() seen = seen .. 'j' .. tostring(s:GetSkipFrontNode() ~= nil) "
+        "if not again then again = true ctrl:JumpTo({x = 100, y = 0, z = 100}, {x = 3, y = 0, z = 4}, 60, "
+        "0, 1) end end "
+        "function " +
+        onDown +
+        "(id) local s = ctrl:GetSkipMgr() seen = seen .. 'd' .. tostring(s:GetHoverFrontNode() ~= nil) "
+        "if not down then down = true ctrl:HoverTo({x = 100, y = 5, z = 100}, {x = 7, y = 0, z = 0}, 60, "
+        "2, 1) end end "
+        "function " +
+        onUp + "(id) seen = seen .. 'u' .. tostring(ctrl:GetSkipMgr():GetHoverFrontNode() ~= nil) end");
+    CSharpCallLuaUtil::Init(env);
+    LuaPush(env.L(), static_cast<VGameMoveCtrl*>(&ctrl));
+    lua_setglobal(env.L(), "ctrl");
+
+    ctrl.JumpTo(Vector3(0, 0, 0), Vector3(3, 0, 0), 60, 0, 1);
+    skip().Update();
+    skip().Update();
+    EXPECT_EQ(env.DoStringResult<std::string>("return seen"), "jtrue");
+    ASSERT_NE(skip().GetSkipFrontNode(), nullptr);
+    EXPECT_AT(skip().GetSkipFrontNode()->startPoint, 3.0f, 0.0f, 0.0f);
+    skip().Update();
+    EXPECT_AT(unit.GetPosition(), 3.0f, 0.0f, 2.0f);
+    skip().Update();
+
+    ctrl.HoverTo(Vector3(3, 2, 4), Vector3(5, 0, 0), 60, SkipNode::eTakedown, 1.0f);
+    skip().Update();
+    skip().Update();
+    ASSERT_NE(skip().GetHoverFrontNode(), nullptr);
+    EXPECT_AT(skip().GetHoverFrontNode()->startPoint, 5.0f, 0.0f, 0.0f);
+    skip().Update();
+    EXPECT_AT(unit.GetPosition(), 6.0f, 0.0f, 0.0f);
+    skip().Update();
+    ctrl.HoverTo(Vector3(0, 0, 0), Vector3(0, 2, 0), 30, SkipNode::eTakeup, 0.1f);
+    skip().Update();
+    EXPECT_EQ(env.DoStringResult<std::string>("return seen"), "jtruejtruedtruedtrueutrue");
+    CSharpCallLuaUtil::ClearFuncation();
+}
+
 }  // namespace

@@ -158,7 +158,10 @@ TEST_F(HostilePathTest, NothingIsWrittenOutsideTheCache) {
                 LoadObject r = LoadNow(base + k + (k.find('.') == std::string::npos ? ".bytes" : ""), true);
                 EXPECT_TRUE(r == nullptr || !r->flag);
             }
-            EXPECT_EQ(LoadNow(base + base + "evil.bytes", true), nullptr);  // the base twice
+            // The base twice: refused; a false save, or none from the threaded downloader.
+            LoadObject twice = LoadNow(base + base + "evil.bytes", true);
+            EXPECT_TRUE(thread ? twice == nullptr
+                               : twice && twice->kind == LoadValue::Kind::Flag && !twice->flag);
             EXPECT_EQ(LoadNow("http://elsewhere.invalid/evil.bytes", true), nullptr);
         }
     }

@@ -1,0 +1,43 @@
+// The scripts' file save runs beside the frame: starting a save while one runs, and dropping the
+// handle while it saves, return at once; the saves still complete, one after the other.
+#include "resources/FileInfoHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "tests/resources/TempDir.h"
+
+namespace {
+
+// Large enough that its write takes far longer than the calls under test.
+constexpr size_t kBig = size_t{64} << 20;
+
+TEST(FileInfoHandleSave, StartingAgainOrDroppingTheHandleNeverWaitsForARunningSave) {
+    TempDir dir;
+    const std::string file = dir / "big/save.bin";
+    ByteArray bytes = std::make_shared<std::vector<uint8_t>>(kBig, uint8_t{7});
+    auto handle = std::make_unique<FileInfoHandle>(file, bytes, false);
+    handle->StartDownload();
+    // A second save of the same handle queues behind the first instead of waiting for it here.
+    handle->StartDownload();
+    EXPECT_FALSE(handle->IsDone.load());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(WaitFor([&] { return handle->IsDone.load(); }, 60000));
+    EXPECT_EQ(handle->error, "");
+    EXPECT_EQ(std::filesystem::file_size(file), kBig);
+
+    // Dropped while saving: the drop returns at once and the save completes on its own.
+    const std::string other = dir / "big/other.bin";
+    auto dropped = std::make_unique<FileInfoHandle>(other, bytes, false);
+    const std::string temp = other + dropped->tempSuffix();
+    dropped->StartDownload();
+    dropped.reset();
+    EXPECT_FALSE(std::filesystem::exists(other));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::filesystem::exists(other) && !std::filesystem::exists(temp); }, 60000));
+    EXPECT_EQ(std::filesystem::file_size(other), kBig);
+}
+
+}  // namespace
