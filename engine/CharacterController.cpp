@@ -20,30 +20,6 @@ void CharacterController::worldSegment(Vector3& a, Vector3& b, float& radius) co
     b = c + up * reach;
 }
 
-Bounds CharacterController::bounds() const {
-    Vector3 a, b;
-    float r;
-    worldSegment(a, b, r);
-    Bounds out(a, Vector3(2 * r, 2 * r, 2 * r));
-    out.encapsulate(Bounds(b, Vector3(2 * r, 2 * r, 2 * r)));
-    return out;
-}
-
-bool CharacterController::intersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const {
-    Vector3 a, b;
-    float r;
-    worldSegment(a, b, r);
-    return ShapeQuery::rayCapsule(ray, a, b, r, maxDistance, hit);
-}
-
-bool CharacterController::overlapsSphere(const Vector3& c, float radius) const {
-    Vector3 a, b;
-    float r;
-    worldSegment(a, b, r);
-    const float reach = r + radius;
-    return (ShapeQuery::closestOnSegment(c, a, b) - c).sqrMagnitude() <= reach * reach;
-}
-
 uint8_t CharacterController::move(const Vector3& motion) {
     if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
         EngineLog::error("CharacterController move needs a finite motion; nothing moved");

@@ -17,7 +17,7 @@ struct CollisionFlags {
     static constexpr uint8_t Below = 4;
 };
 
-class CharacterController : public Collider {
+class CharacterController : public SegmentCollider {
     ENGINE_COMPONENT(CharacterController)
     ENGINE_CLONEABLE(CharacterController)
 public:
@@ -43,10 +43,7 @@ public:
     // The last motion moved (world units).
     const Vector3& lastMotion() const { return lastMotion_; }
 
-    void worldSegment(Vector3& a, Vector3& b, float& radius) const;
-    Bounds bounds() const override;
-    bool intersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
-    bool overlapsSphere(const Vector3& center, float radius) const override;
+    void worldSegment(Vector3& a, Vector3& b, float& radius) const override;
 
 private:
     Vector3 center_;

@@ -138,7 +138,7 @@ void CapsuleCollider::worldSegment(Vector3& a, Vector3& b, float& radius) const 
     b = c + worldAxis * reach;
 }
 
-Bounds CapsuleCollider::bounds() const {
+Bounds SegmentCollider::bounds() const {
     Vector3 a, b;
     float r;
     worldSegment(a, b, r);
@@ -147,14 +147,14 @@ Bounds CapsuleCollider::bounds() const {
     return out;
 }
 
-bool CapsuleCollider::intersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const {
+bool SegmentCollider::intersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const {
     Vector3 a, b;
     float r;
     worldSegment(a, b, r);
     return ShapeQuery::rayCapsule(ray, a, b, r, maxDistance, hit);
 }
 
-bool CapsuleCollider::overlapsSphere(const Vector3& c, float radius) const {
+bool SegmentCollider::overlapsSphere(const Vector3& c, float radius) const {
     Vector3 a, b;
     float r;
     worldSegment(a, b, r);

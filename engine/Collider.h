@@ -111,9 +111,24 @@ private:
     float radius_ = 0.5f;
 };
 
+// A collider whose shape is a world segment swept by a radius (capsules, character
+// controllers): bounds, ray casts and sphere tests all follow from worldSegment.
+class SegmentCollider : public Collider {
+public:
+    // The world segment between the two cap centres and the world radius.
+    virtual void worldSegment(Vector3& a, Vector3& b, float& radius) const = 0;
+    Bounds bounds() const override;
+    bool intersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+    bool overlapsSphere(const Vector3& center, float radius) const override;
+
+protected:
+    SegmentCollider() = default;
+    SegmentCollider(const SegmentCollider& other) : Collider(other) {}
+};
+
 // A capsule: a segment along one local axis swept by a radius. Its world height scales with that
 // axis, its radius with the larger of the other two; the height is never below two radii.
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public SegmentCollider {
     ENGINE_COMPONENT(CapsuleCollider)
     ENGINE_CLONEABLE(CapsuleCollider)
 public:
@@ -126,11 +141,7 @@ public:
     CapsuleDirection direction() const { return direction_; }
     void setDirection(CapsuleDirection d) { direction_ = d; }
 
-    // The world segment between the two cap centres and the world radius.
-    void worldSegment(Vector3& a, Vector3& b, float& radius) const;
-    Bounds bounds() const override;
-    bool intersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
-    bool overlapsSphere(const Vector3& center, float radius) const override;
+    void worldSegment(Vector3& a, Vector3& b, float& radius) const override;
 
 private:
     Vector3 center_;
