@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -17,8 +16,8 @@
 #include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/Graphic.h"
-#include "engine/Image.h"
 #include "engine/GraphicRaycaster.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/PhysicsRaycaster.h"
 #include "engine/PointerEventData.h"
@@ -27,6 +26,7 @@
 #include "engine/RaycastFilter.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
+#include "tests/engine/InterfaceFixture.h"
 
 namespace {
 
@@ -96,44 +96,16 @@ public:
     bool noThreshold = false;
 };
 
-class PointerEventsTest : public EngineTest {
+class PointerEventsTest : public InterfaceTest {
 protected:
-    EventSystem* system = nullptr;
-    SceneObject* canvas = nullptr;
-
     void SetUp() override {
-        EngineTest::SetUp();
         g_events.clear();
-        SceneObject* es = SceneObject::create("EventSystem");
-        system = es->add<EventSystem>();
-        es->add<PointerInputModule>();
-        canvas = RectTransform::createObject("Canvas");
-        canvas->add<Canvas>();
-        Frame();
-    }
-    static void Frame(float dt = 0.02f) { FrameLoop::step(dt); }
-    static RectTransform* Rt(SceneObject* o) { return static_cast<RectTransform*>(o->transform()); }
-    // An image at the given rect, anchored at its parent's bottom left.
-    static SceneObject* Box(const char* name, SceneObject* parent, float x, float y, float w, float h) {
-        SceneObject* o = RectTransform::createObject(name, parent->transform());
-        RectTransform* rt = Rt(o);
-        rt->setAnchors(Vector2{0, 0}, Vector2{0, 0});
-        rt->setPivot(Vector2{0, 0});
-        rt->setAnchoredPosition(Vector2{x, y});
-        rt->setSizeDelta(Vector2{w, h});
-        o->add<Image>();
-        return o;
+        InterfaceTest::SetUp();
     }
     static std::vector<std::string> Take() {
         std::vector<std::string> e = g_events;
         g_events.clear();
         return e;
-    }
-    static void Tap(int finger, Vector2 at) {
-        Input::beginTouch(finger, at);
-        Frame();
-        Input::endTouch(finger);
-        Frame();
     }
     static void Click(Vector2 at, int button = 0) {
         Input::setMousePosition(at);

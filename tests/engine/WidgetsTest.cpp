@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/Graphic.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
 #include "engine/GridLayout.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/PointerInputModule.h"
@@ -23,47 +21,20 @@
 #include "engine/ScrollView.h"
 #include "engine/Selectable.h"
 #include "engine/Slider.h"
+#include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "tests/engine/InterfaceFixture.h"
 
 namespace {
 
 using V = std::vector<std::string>;
 
-class WidgetsTest : public EngineTest {
+class WidgetsTest : public InterfaceTest {
 protected:
-    EventSystem* system = nullptr;
-    SceneObject* canvas = nullptr;
     V events;
 
-    void SetUp() override {
-        EngineTest::SetUp();
-        SceneObject* es = SceneObject::create("EventSystem");
-        system = es->add<EventSystem>();
-        es->add<PointerInputModule>();
-        canvas = RectTransform::createObject("Canvas");
-        canvas->add<Canvas>();
-        Frame();
-    }
-    static void Frame(float dt = 0.02f) { FrameLoop::step(dt); }
-    static RectTransform* Rt(SceneObject* o) { return static_cast<RectTransform*>(o->transform()); }
-    // An object at the given rect, anchored at its parent's bottom left, with an image that takes
-    // the pointer.
-    static SceneObject* Box(const char* name, SceneObject* parent, float x, float y, float w, float h) {
-        SceneObject* o = RectTransform::createObject(name, parent->transform());
-        RectTransform* rt = Rt(o);
-        rt->setAnchors(Vector2{0, 0}, Vector2{0, 0});
-        rt->setPivot(Vector2{0, 0});
-        rt->setAnchoredPosition(Vector2{x, y});
-        rt->setSizeDelta(Vector2{w, h});
-        o->add<Image>();
-        return o;
-    }
-    static void Tap(Vector2 at, int finger = 0) {
-        Input::beginTouch(finger, at);
-        Frame();
-        Input::endTouch(finger);
-        Frame();
-    }
+    using InterfaceTest::Tap;
+    static void Tap(Vector2 at, int finger = 0) { InterfaceTest::Tap(finger, at); }
     // A press at from, moves through the points (one frame each), release at the last.
     static void Drag(Vector2 from, std::initializer_list<Vector2> path, int finger = 1) {
         Input::beginTouch(finger, from);
