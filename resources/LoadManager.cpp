@@ -219,6 +219,12 @@ void LoadManager::ClearAllDownloadTask() {
     }
 }
 
+void LoadManager::StopDownloads() {
+    for (DownloadInfo* d : m_curDownloadTask) {
+        if (d->downloadHandler) d->downloadHandler->Dispose();
+    }
+}
+
 float LoadManager::GetLoadingProgress(const std::string& assetPath) const {
     auto it = m_IsLoadingRequre.find(assetPath);
     if (it == m_IsLoadingRequre.end()) return 0;
