@@ -484,6 +484,8 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
         ++d.cacheErrorCount;
         return;
     }
+    // As on the writer thread: a failed write counts like any other cache error, so a full disk
+    // cannot make the fetch repeat for ever.
     if (!CacheFileHelper::Instance()->DownLoadFileCallBack(d.url, bytes)) ++d.cacheErrorCount;
 }
 
