@@ -4,6 +4,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextAsset.h"
 #include "lua/LuaEnv.h"
+#include "model_format/XFileAssetManager.h"
 #include "resources/AssetsManagerBindings.h"
 #include "resources/LoadSceneInfo.h"
 #include "resources/ResourceBindings.h"
@@ -111,15 +112,13 @@ TEST_F(ScriptAssetsManagerTest, InstantiationCopiesTheTemplateAndTheModelRoadDel
     ASSERT_NE(copy, nullptr);
 
     // The model-file road: the loader registers the request and answers later through its id.
-    uint32_t registered = 0;
-    AssetsManager::IsOpenReadXFile = true;
-    AssetsManager::LoadXFileAsset = [&](const std::string&, Saroq::InstanceAction cb) {
-        return registered = am().RegisterLoadCallBack(std::move(cb), true);
-    };
+    Saroq::XFileAssetManager* xfiles = Saroq::XFileAssetManager::Instance();
+    xfiles->IsOpenReadXFile = true;
     Run("model = nil modelId = am:InstantiateGameobject(hero, function(o) model = o end, true, 0)");
-    AssetsManager::IsOpenReadXFile = false;
-    AssetsManager::LoadXFileAsset = nullptr;
-    EXPECT_EQ(Get<uint32_t>("modelId"), registered);
+    xfiles->IsOpenReadXFile = false;
+    ASSERT_EQ(xfiles->dic_waitLoadFile["xmodel/heroes/a.x2"].size(), 1u);
+    EXPECT_EQ(Get<uint32_t>("modelId"), xfiles->dic_waitLoadFile["xmodel/heroes/a.x2"][0]);
+    xfiles->ClearXFileAsset();
     Run("am:InistanceXFileCallBack(copies[1], modelId)");
     EXPECT_EQ(Get<std::string>("model.name"), "a(Clone)(Clone)");
     Run("model = 'untouched' am:InistanceXFileCallBack(copies[1], modelId)");  // answered once
