@@ -83,7 +83,8 @@ struct BuildingSetting {
     // Meshes, materials and clips this import made (see CVornPrefabManagerEngine::NewAsset). A
     // finished build hands them to the template cache, a failed one destroys them.
     std::vector<WeakRef<Object>> _assets;
-    // Bumped at every take from the pool: a texture answer for an earlier use is ignored.
+    // Bumped at every take from the pool and every release: a texture answer for an earlier use
+    // is ignored.
     uint32_t _useId = 0;
 
     // The texture node of id `id`, or null (out of range, or a record without a name).

@@ -181,6 +181,7 @@ void CVornPrefabManagerEngine::LoadFunction() {
     }
     Logger::LogError(error + "," + task->pSetting->pakName);
     BuildingSetting* s = task->pSetting;
+    s->MainObj = task->MainObj;  // the empty root goes with the failed import
     {
         std::lock_guard lock(_loadtasksLock);
         std::erase_if(_loadtasks, [s](const LoadTask& t) { return t.pSetting == s; });

@@ -172,8 +172,8 @@ void CVornPrefabManagerEngine::XVornCreateAnimationPrefab(CVornMdx* pVSrcMdx, Bu
         const size_t fk = static_cast<size_t>(k);
         for (size_t i : order) {
             const Reader::XBONEDATA& b = bones[i].m_data;
-            scratch[i]->setPosition(ConvertPosition(TransKey(b, fk)));
-            scratch[i]->setRotation(ConvertRotation(QuatKey(b, fk)));
+            scratch[i]->setPositionAndRotation(ConvertPosition(TransKey(b, fk)),
+                                               ConvertRotation(QuatKey(b, fk)));
             if (hasScales) {
                 scratch[i]->setLocalScale(Vector3::one());
                 const Vector3 L = scratch[i]->lossyScale();

@@ -164,4 +164,10 @@ void XFileAssetManager::KeepImportAssets(std::vector<WeakRef<Object>> assets) {
         if (a) m_keptAssets.push_back(a);
 }
 
+void XFileAssetManager::DestroyKeptAssets() {
+    for (auto& a : m_keptAssets)
+        if (Object* o = a.get()) Object::destroyImmediate(o);
+    m_keptAssets.clear();
+}
+
 }  // namespace Saroq

@@ -62,6 +62,8 @@ public:
     // rest of the run: copies handed out share them and may outlive their template.
     void KeepImportAssets(std::vector<WeakRef<Object>> assets);
     size_t KeptAssetCount() const { return m_keptAssets.size(); }
+    // Destroys the kept assets: only once no template and no copy uses them (a full reload).
+    void DestroyKeptAssets();
 
 private:
     friend class Singleton<XFileAssetManager>;

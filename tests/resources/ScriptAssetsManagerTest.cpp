@@ -112,10 +112,13 @@ TEST_F(ScriptAssetsManagerTest, InstantiationCopiesTheTemplateAndTheModelRoadDel
     ASSERT_NE(copy, nullptr);
 
     // The model-file road: the loader registers the request and answers later through its id.
+    // The scripts own the switch; the redirect reads the loader's.
     Saroq::XFileAssetManager* xfiles = Saroq::XFileAssetManager::Instance();
-    xfiles->IsOpenReadXFile = true;
+    Run("xf = Saroq.XFileAssetManager.Instance() xf.IsOpenReadXFile = true");
+    EXPECT_TRUE(xfiles->IsOpenReadXFile);
+    EXPECT_EQ(Get<std::string>("xf.XFileRoot.sceneObject.name"), "XFileAssetManager");
     Run("model = nil modelId = am:InstantiateGameobject(hero, function(o) model = o end, true, 0)");
-    xfiles->IsOpenReadXFile = false;
+    Run("xf.IsOpenReadXFile = false");
     ASSERT_EQ(xfiles->dic_waitLoadFile["xmodel/heroes/a.x2"].size(), 1u);
     EXPECT_EQ(Get<uint32_t>("modelId"), xfiles->dic_waitLoadFile["xmodel/heroes/a.x2"][0]);
     xfiles->ClearXFileAsset();
