@@ -53,7 +53,8 @@ int32_t ElementCap(const Reader::CZivuRRibbonEmitter& e) {
     const uint8_t perGroup = e.extradata.uMaxEdgeNumPerGroup;
     // Grouped edges count one element per group plus one; a group size of 0 counts edges singly.
     if (e.extradata.uElementType != kGroupedElements || perGroup == 0) return count;
-    return static_cast<int32_t>(std::ceil(static_cast<double>(count) / perGroup)) + 1;
+    const double groups = std::ceil(static_cast<double>(count) / perGroup) + 1.0;
+    return groups >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(groups);
 }
 
 }  // namespace
