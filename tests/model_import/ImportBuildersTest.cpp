@@ -280,17 +280,13 @@ TEST_F(ImportBuilders, SpecialConfigLookUpsAndRendererSettings) {
     EXPECT_FALSE(quality("body#5")->updateWhenOffscreen());
 
     // The asset road: a data asset of another type gives the empty config.
-    auto* other = new DataAsset("cfg", "SomethingElse", "{}");
-    am().m_dicResInfos[Importer::strspecialConfigPath] =
-        Saroq::AssetsManager::ResInfo::Get(Importer::strspecialConfigPath, other, "data");
+    Hold(Importer::strspecialConfigPath, new DataAsset("cfg", "SomethingElse", "{}"));
     Importer::LoadXFileSpecialConfig(true);
     ASSERT_NE(Importer::GetSpecialConfig(), nullptr);
     EXPECT_TRUE(Importer::GetSpecialConfig()->datas.empty());
     EXPECT_TRUE(Importer::GetUpdateWhenOffScreen("heroes/h1", "body#5"));
 
-    auto* good = new DataAsset("cfg", "XFileSpecialConfig", cfg.ToJson());
-    am().m_dicResInfos[Importer::strspecialConfigPath] =
-        Saroq::AssetsManager::ResInfo::Get(Importer::strspecialConfigPath, good, "data");
+    Hold(Importer::strspecialConfigPath, new DataAsset("cfg", "XFileSpecialConfig", cfg.ToJson()));
     xf().IsOpenReadXFile = true;
     xf().StartUp();
     EXPECT_FALSE(Importer::GetUpdateWhenOffScreen("heroes/h1", "body#5"));

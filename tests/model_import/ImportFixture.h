@@ -37,12 +37,15 @@ protected:
         WriteAll(Streaming(path), std::string(b.begin(), b.end()));
     }
     void PutBytes(const std::string& path, const std::string& bytes) { WriteAll(Streaming(path), bytes); }
-    // A texture the asset manager holds under `path`.
-    Texture2D* HoldTexture(const std::string& path) {
-        auto* t = new Texture2D(path, 2, 2);
-        am().m_dicResInfos[path] = Saroq::AssetsManager::ResInfo::Get(path, t, "textures");
-        return t;
+    // An asset the asset manager holds under `path` (replacing what it held there).
+    template <class T>
+    T* Hold(const std::string& path, T* asset) {
+        auto& slot = am().m_dicResInfos[path];
+        if (slot) slot->Release();
+        slot = Saroq::AssetsManager::ResInfo::Get(path, asset, "held");
+        return asset;
     }
+    Texture2D* HoldTexture(const std::string& path) { return Hold(path, new Texture2D(path, 2, 2)); }
 
     // One frame: the download queue, then the loader's update with the road on.
     void Frame() {
