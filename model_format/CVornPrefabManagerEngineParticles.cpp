@@ -274,8 +274,9 @@ void CVornPrefabManagerEngine::XVornCreateParticlePrefab(CVornMdx* pVSrcMdx, Bui
 
         auto* ps = obj->add<ParticleSystem>();
         ps->stop();
-        ps->main().setMaxParticles(
-            std::max(0, TruncToInt32(double(st.fLifeSpan) * double(st.fEmissionRate))));
+        // The product is a float, as the count's rule reads it (0.7 x 10 makes 7, not 6).
+        const float count = st.fLifeSpan * st.fEmissionRate;
+        ps->main().setMaxParticles(std::max(0, TruncToInt32(count)));
 
         auto* owner = obj->add<CVornEffectManagerParticle>();
         XVornEffectManager::CVornEffectParticleActivite& track = owner->_activite.emplace();

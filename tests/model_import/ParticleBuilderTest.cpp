@@ -117,6 +117,7 @@ TEST_F(ParticleBuilderTest, EmissionFollowsTheRate) {
         {"thirty", 30, 1, false, 0, 1, 0, 1 / 30.0f, true, 30},
         {"squirt", 10, 2, true, 0, 20, 1, 0.01f, false, 20},
         {"still", 0, 1, false, 0, 1, 0, std::numeric_limits<float>::infinity(), true, 0},
+        {"seventy", 10, 0.7f, false, 0, 1, 0, 0.1f, true, 7},
     };
     std::vector<X2Writer::Particle> ps;
     for (const Case& c : cases) {
