@@ -11,7 +11,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Shader.h"
 #include "model_format/CVornPrefabManagerEngine.h"
-#include "model_format/ImportMaterialSupport.h"
+#include "model_format/CVornPrefabManagerEngineMaterialSupport.h"
 #include "model_runtime/CVornEffectMeshBBRDRefresh.h"
 #include "model_runtime/DisplayPart.h"
 

@@ -3,7 +3,7 @@
 #include "engine/Material.h"
 #include "engine/Texture.h"
 #include "model_format/CVornPrefabManagerEngine.h"
-#include "model_format/ImportMaterialSupport.h"
+#include "model_format/CVornPrefabManagerEngineMaterialSupport.h"
 
 namespace XFILE {
 

@@ -11,7 +11,7 @@
 #include "engine/ParticleSystemRenderer.h"
 #include "engine/SceneObject.h"
 #include "model_format/CVornPrefabManagerEngine.h"
-#include "model_format/ImportMaterialSupport.h"
+#include "model_format/CVornPrefabManagerEngineMaterialSupport.h"
 #include "model_format/SafeNumeric.h"
 #include "model_runtime/CVornEffectManagerParticle.h"
 #include "model_runtime/DisplayPart.h"

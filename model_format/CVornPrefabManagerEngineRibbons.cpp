@@ -11,7 +11,7 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "model_format/CVornPrefabManagerEngine.h"
-#include "model_format/ImportMaterialSupport.h"
+#include "model_format/CVornPrefabManagerEngineMaterialSupport.h"
 #include "model_runtime/CVornEffectManagerRibbon.h"
 #include "model_runtime/DisplayPart.h"
 #include "model_runtime/RibbonTrail.h"

@@ -1,4 +1,4 @@
-#include "model_format/ImportMaterialSupport.h"
+#include "model_format/CVornPrefabManagerEngineMaterialSupport.h"
 
 #include "core/Logger.h"
 #include "engine/Material.h"
