@@ -214,22 +214,34 @@ TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
 }
 
 // Without the battle link the gate is pinged once a second of frame stamps, however often the
-// frame runs.
+// frame runs. Each ping carries the stamp it was sent at.
 TEST_F(LoginRoad, GatePingsOncePerSecondOfFrameStamps) {
     Start();
     ASSERT_TRUE(nettest::PumpUntil([&] { return gsm->GetSocket(0)->IsConnceted(); }));
     CommonManager* common = CommonManager::Instance();
     if (Tool::m_startTimeMills < 1'000'000) Tool::m_startTimeMills = 1'000'000;
+    const uint32_t base = static_cast<uint32_t>(Tool::m_startTimeMills);
     common->m_uLastPinged = Tool::m_startTimeMills;
-    const int steps[] = {400, 599, 1, 500, 499, 1, 1000};  // pings after steps 3, 6 and 7
+    const int steps[] = {400, 599, 1, 500, 499, 1, 1000, 1000};  // pings after steps 3, 6, 7 and 8
     for (int ms : steps) {
         Tool::m_startTimeMills += ms;
         common->OnUpdate(0.0f);
     }
-    ASSERT_TRUE(nettest::PumpUntil([&] { return GateFrames(MSG_CMS_REQ_PING).size() >= 3; }));
-    Probe();  // everything sent before it has arrived
-    // Three from the steps and one from the probe itself.
-    EXPECT_EQ(GateFrames(MSG_CMS_REQ_PING).size(), 4u);
+    auto stamps = [&] {
+        std::vector<uint32_t> out;
+        for (const auto& f : GateFrames(MSG_CMS_REQ_PING)) {
+            ReadSteamBuff in(MakeBytes(Bytes(f.body.begin(), f.body.end())));
+            in.Read_uInt();  // the last measured ping
+            out.push_back(in.Read_uInt() - base);
+        }
+        return out;
+    };
+    // One connection keeps its order: once the last ping is in, any other would be too.
+    ASSERT_TRUE(nettest::PumpUntil([&] {
+        auto got = stamps();
+        return !got.empty() && got.back() == 4000;
+    }));
+    EXPECT_EQ(stamps(), (std::vector<uint32_t>{1000, 2000, 3000, 4000}));
     EXPECT_TRUE(BattleFrames(MSG_CMS_REQ_PING).empty());
 }
 
