@@ -1,0 +1,11 @@
+#pragma once
+// Holder of the map's mask test manager in test scenes; it has no operations.
+#include "battle/MaskTestManager.h"
+#include "engine/Component.h"
+
+class GrassMaskTest : public Behaviour {
+    ENGINE_COMPONENT(GrassMaskTest)
+
+public:
+    WeakRef<MaskTestManager> manager;  // set on the scene
+};
