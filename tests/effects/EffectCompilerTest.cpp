@@ -499,3 +499,38 @@ TEST_F(EffectCompiler, CloneSharesInstancesAndSubRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo pack's effect list names real files, and every one of them compiles.
+TEST(DemoEffectFiles, EveryListedFileCompiles) {
+    const std::string dir = std::string(GC_FIXTURES_DIR) + "/../../demo/GameResources/data/effectconfig/";
+    std::ifstream list(dir + "effectconfig.txt", std::ios::binary);
+    ASSERT_TRUE(list.good());
+    std::stringstream s;
+    s << list.rdbuf();
+    std::vector<std::string> names;
+    std::string text = s.str(), piece;
+    for (char c : text + "\n") {
+        if (c == '\r' || c == '\n') {
+            if (!piece.empty()) names.push_back(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    ASSERT_EQ(names.size(), 4u);
+    for (const std::string& n : names) {
+        std::ifstream in(dir + n, std::ios::binary);
+        ASSERT_TRUE(in.good()) << n;
+        std::stringstream b;
+        b << in.rdbuf();
+        const std::string bytes = b.str();
+        std::string reason;
+        Cache c = CEffectManager::CompileCache(n, &bytes, &reason);
+        ASSERT_TRUE(c.ec) << n << ": " << reason;
+        EXPECT_TRUE(c.ec->Instance(0)->bActiveInstance) << n;
+    }
+}
+
+}  // namespace
