@@ -8,6 +8,7 @@
 
 #include "core/SignleBase.h"
 #include "effects/EffectCompiled.h"
+#include "lua/LuaPatch.h"
 
 class CCfgFileLoader;
 
@@ -41,6 +42,23 @@ public:
     // leaves no half-filled record behind. A missing, empty or failing file is one error log line
     // naming the file and the reason, which `reason` receives too (empty on success).
     static Cache CompileCache(std::string_view name, const std::string* bytes, std::string* reason = nullptr);
+
+    // Replacement slots of the patchable operations (the compiler's so far).
+    enum PatchOp {
+        kCompile,
+        kCompileEffect,
+        kCompileInstance,
+        kHasSpecialBindType,
+        kSetDefaultEffectCompiled,
+        kSetDefaultEffectInstanceCompiled,
+    };
+    static inline LuaPatchTableOf s_patch{"CEffectManager",
+                                          "Compile",
+                                          "CompileEffect",
+                                          "CompileInstance",
+                                          "HasSpecialBindType",
+                                          "SetDefaultEffectCompiled",
+                                          "SetDefaultEffectInstanceCompiled"};
 
 private:
     friend class SignleBase<CEffectManager>;

@@ -1,10 +1,13 @@
 // The compiler of the effect configuration files: sectioned key=value text read by CCfgFileLoader
 // into EFFECT_COMPLIED records.
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "core/CCfgFileLoader.h"
 #include "core/Logger.h"
 #include "effects/CEffectManager.h"
+#include "lua/LuaObject.h"
 
 namespace {
 
@@ -89,7 +92,10 @@ int32_t BindFromWord(const std::string& v, const std::string& bone, bool handPhr
         if (v == e.word) return e.part;
     if (v == "bone") {
         int where = 0;
-        return SpecialBindType(bone, handPhrases, where) ? where : eEffectBindPart_Bone;
+        // The source's slots go through the patchable test; the target's have no hand phrases.
+        const bool special = handPhrases ? CEffectManager::HasSpecialBindType(bone, where)
+                                         : SpecialBindType(bone, false, where);
+        return special ? where : eEffectBindPart_Bone;
     }
     return eEffectBindPart_Body;
 }
@@ -97,6 +103,8 @@ int32_t BindFromWord(const std::string& v, const std::string& bone, bool handPhr
 }  // namespace
 
 void CEffectManager::SetDefaultEffectCompiled(EFFECT_COMPLIED& ec) {
+    if (s_patch.IsPatched(kSetDefaultEffectCompiled)) [[unlikely]]
+        return s_patch.Call(kSetDefaultEffectCompiled, &ec);
     ec.nSoundId = -1;
     ec.delegate_sound_in_dead = 1;
     ec.szSound = std::string();
@@ -130,6 +138,8 @@ void CEffectManager::SetDefaultEffectCompiled(EFFECT_COMPLIED& ec) {
 }
 
 void CEffectManager::SetDefaultEffectInstanceCompiled(EFFECT_INSTANCE_COMPILED& inst) {
+    if (s_patch.IsPatched(kSetDefaultEffectInstanceCompiled)) [[unlikely]]
+        return s_patch.Call(kSetDefaultEffectInstanceCompiled, &inst);
     inst.nMode = eTerminateMode_Loop;
     inst.nNumLoop = 1;
     inst.fScale = 1;
@@ -170,10 +180,20 @@ void CEffectManager::SetDefaultEffectInstanceCompiled(EFFECT_INSTANCE_COMPILED& 
 }
 
 bool CEffectManager::HasSpecialBindType(std::string_view strValue, int& nBindWhere) {
+    if (s_patch.IsPatched(kHasSpecialBindType)) [[unlikely]] {
+        bool result = false;
+        int32_t where = 0;
+        s_patch.Query(kHasSpecialBindType, std::tie(result, where), strValue);
+        nBindWhere = where;
+        return result;
+    }
     return SpecialBindType(strValue, true, nBindWhere);
 }
 
 bool CEffectManager::Compile(std::string_view pszFilename, const std::string* bytes, EFFECT_COMPLIED& ec) {
+    if (s_patch.IsPatched(kCompile)) [[unlikely]]
+        return s_patch.Invoke<bool>(kCompile, pszFilename,
+                                    bytes ? std::optional<std::string>(*bytes) : std::nullopt, &ec);
     if (!bytes) return false;
     CCfgFileLoader l;
     l.LoadFileFromMemory(*bytes, pszFilename);
@@ -181,6 +201,8 @@ bool CEffectManager::Compile(std::string_view pszFilename, const std::string* by
 }
 
 bool CEffectManager::CompileEffect(std::string_view pszFilename, CCfgFileLoader& l, EFFECT_COMPLIED& ec) {
+    if (s_patch.IsPatched(kCompileEffect)) [[unlikely]]
+        return s_patch.Invoke<bool>(kCompileEffect, pszFilename, &l, &ec);
     // A loader fresh from a load is in "main" already; one moved elsewhere is brought back, and a
     // file without a main section has no "Mode".
     if (!l.OpenSession("main") || !l.HasKey("Mode")) return false;
@@ -271,6 +293,8 @@ bool CEffectManager::CompileEffect(std::string_view pszFilename, CCfgFileLoader&
 
 void CEffectManager::CompileInstance(std::string_view pszFilename, const CCfgFileLoader& l,
                                      EFFECT_INSTANCE_COMPILED& inst) {
+    if (s_patch.IsPatched(kCompileInstance)) [[unlikely]]
+        return s_patch.Call(kCompileInstance, pszFilename, const_cast<CCfgFileLoader*>(&l), &inst);
     // "mode" before "life": a life "forever" overrides the mode. "bone" before the binds.
     if (l.HasKey("mode")) inst.nMode = Word(l, "mode") == "life" ? eTerminateMode_Life : eTerminateMode_Loop;
     if (l.HasKey("link")) inst.nLink = LinkFromWord(Word(l, "link"));

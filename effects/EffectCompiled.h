@@ -68,12 +68,14 @@ enum eEffectType : int32_t {
 };
 
 struct ShakeAxis {
+    using LuaHeldStrongly = void;
     uint8_t cX = 0;
     uint8_t cY = 0;
     uint8_t cZ = 0;
 };
 
 struct RotateShake {
+    using LuaHeldStrongly = void;
     float fMaxRotateAngle = 0;
     float fMinRotateAngle = 0;
     float fRotateKeepTime = 0;
@@ -82,6 +84,7 @@ struct RotateShake {
 };
 
 struct ShootRayParam {
+    using LuaHeldStrongly = void;
     float m_fHeadSize = 0;
     float m_fTailStartSize = 0;
     float m_fTailEndSize = 0;
@@ -93,7 +96,9 @@ struct ShootRayParam {
 
 // One instance slot. A constructed record is all zero except `nNumLoop` = 1; the compiler gives
 // it the instance defaults (SetDefaultEffectInstanceCompiled) before reading a section.
-struct EFFECT_INSTANCE_COMPILED {
+// A script holding a record shares its ownership (records a script makes have no other owner).
+struct EFFECT_INSTANCE_COMPILED : std::enable_shared_from_this<EFFECT_INSTANCE_COMPILED> {
+    using LuaHeldStrongly = void;
     bool bActiveInstance = false;
     int32_t nMode = 0;
     int32_t nLink = 0;
@@ -154,7 +159,8 @@ using EffectInstanceSlots = std::array<std::shared_ptr<EFFECT_INSTANCE_COMPILED>
 // them with its source; the compiler makes new ones for every record it fills, so records compiled
 // separately never share anything. A constructed record has no sub-records and no instances
 // until SetDefaultEffectCompiled (instances) and a compile (sub-records) make them.
-struct EFFECT_COMPLIED {
+struct EFFECT_COMPLIED : std::enable_shared_from_this<EFFECT_COMPLIED> {
+    using LuaHeldStrongly = void;
     int32_t nTerminateMode = 0;
     int32_t iUseSkillScaleY = 0;
     int32_t iUseTargetScaleY = 0;
