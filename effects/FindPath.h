@@ -5,4 +5,5 @@
 
 class FindPath : public Behaviour {
     ENGINE_COMPONENT(FindPath)
+    ENGINE_CLONEABLE(FindPath)
 };

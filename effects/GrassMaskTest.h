@@ -5,6 +5,7 @@
 
 class GrassMaskTest : public Behaviour {
     ENGINE_COMPONENT(GrassMaskTest)
+    ENGINE_CLONEABLE(GrassMaskTest)
 
 public:
     WeakRef<MaskTestManager> manager;  // set on the scene

@@ -50,3 +50,11 @@ std::vector<Node*> GridBase::GetNeighor(const Node& node) {
     }
     return out;
 }
+
+std::unique_ptr<Component> GridBase::clone() const {
+    auto c = std::make_unique<GridBase>();
+    c->m_GridSize = m_GridSize;
+    c->m_NodeRadius = m_NodeRadius;
+    c->m_Layer = m_Layer;
+    return c;
+}

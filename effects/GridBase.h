@@ -2,6 +2,7 @@
 // Walkability grid of test scenes for path-finding experiments, with its node record. The game
 // never creates it. Main thread only.
 #include <cstdint>
+#include <memory>
 #include <stack>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     std::vector<Node*> GetNeighor(const Node& node);
 
     Node* At(int32_t x, int32_t y);
+
+    // A copy takes the settings; it builds its own grid when it first runs.
+    std::unique_ptr<Component> clone() const override;
 
 private:
     std::vector<Node> m_Grid;  // x-major: m_Grid[x * m_GridCountY + y]

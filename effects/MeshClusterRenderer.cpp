@@ -11,6 +11,7 @@
 #include "effects/MeshClusterLayer.h"
 #include "effects/MeshClusterRecords.h"
 #include "engine/Camera.h"
+#include "engine/CloneMap.h"
 #include "engine/EngineLog.h"
 #include "engine/GpuDraws.h"
 #include "engine/LightmapSettings.h"
@@ -273,4 +274,23 @@ void MeshClusterRenderer::onFrame() {
 
     GpuDraws::drawMeshInstancedIndirect(rendermesh.get(), 0, mat, bounds, argBuf, 0, ShadowCastingMode::Off,
                                         true);
+}
+
+std::unique_ptr<Component> MeshClusterRenderer::clone() const {
+    auto c = std::make_unique<MeshClusterRenderer>();
+    c->render = render;
+    c->diffusewidth = diffusewidth;
+    c->diffuseheight = diffuseheight;
+    c->diffuseformat = diffuseformat;
+    c->occlusionwidth = occlusionwidth;
+    c->occlusionheight = occlusionheight;
+    c->occlusionformat = occlusionformat;
+    c->root = root;
+    c->material = material;
+    c->compute = compute;
+    return c;
+}
+
+void MeshClusterRenderer::remapReferences(const CloneMap& map) {
+    root = map.remap(root);
 }

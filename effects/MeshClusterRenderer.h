@@ -60,6 +60,10 @@ public:
     // The cull and draw step, once prepared and while `render` is set.
     void onFrame() override;
     void onDestroyed() override;
+    // A copy takes the settings (root remapped into the copied tree); it packs nothing until its
+    // own Process().
+    std::unique_ptr<Component> clone() const override;
+    void remapReferences(const CloneMap& map) override;
 
 private:
     void ReleaseBuffers();
