@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/CCfgFileLoader.h"
+#include "effects/BattleTrainSoundPlayAndStop.h"
 #include "effects/CEffectManager.h"
+#include "effects/SceneModelChangeTexture.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 
@@ -208,6 +210,18 @@ void BindReaderAndCompiler(LuaEnv& env) {
         });
 }
 
+// The scene components' operations the scripts call.
+void BindSceneComponents(LuaEnv& env) {
+    using T = BattleTrainSoundPlayAndStop;
+    LuaClass<T>(env, "BattleTrainSoundPlayAndStop")
+        .Method("PlayTrainSound", [](T& t, int32_t num) { t.PlayTrainSound(num); })
+        .Method("StopTrainSound", [](T& t, int32_t num) { t.StopTrainSound(num); });
+    LuaClass<SceneModelChangeTexture>(env, "SceneModelChangeTexture")
+        .Static("ChangeModelTexture", [](int32_t type, const std::string& url) {
+            SceneModelChangeTexture::ChangeModelTexture(type, url);
+        });
+}
+
 }  // namespace
 
 void Bind(LuaEnv& env) {
@@ -215,6 +229,7 @@ void Bind(LuaEnv& env) {
     BindInstance(env);
     BindEffect(env);
     BindReaderAndCompiler(env);
+    BindSceneComponents(env);
 }
 
 }  // namespace EffectsBindings

@@ -1,10 +1,15 @@
 // The scripts' view of the compiled effect records and of the compiler, and its replacement slots.
 #include <gtest/gtest.h>
 
+#include "effects/BattleTrainSoundPlayAndStop.h"
 #include "effects/CEffectManager.h"
 #include "effects/EffectsBindings.h"
+#include "effects/SceneModelChangeTexture.h"
 #include "engine/Engine.h"
+#include "engine/SceneObject.h"
 #include "lua/LuaEnv.h"
+#include "lua/LuaObject.h"
+#include "net/MessageCenter.h"
 
 namespace {
 
@@ -76,6 +81,36 @@ TEST_F(EffectScriptTest, ReplacementSlotsTakeOverTheCompilerSteps) {
     c = CEffectManager::CompileCache("a.txt", &text);
     EXPECT_EQ(c.ec->Instance(2)->nBindWhere, 8);
     EXPECT_EQ(c.ec->Instance(0)->fVolume, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectScriptTest, ScriptsSwitchTheTrainSoundAndAskForTextures) {
+    SceneObject* sound = SceneObject::create("sound");
+    auto* t = SceneObject::create("train")->add<BattleTrainSoundPlayAndStop>();
+    t->gameobj = WeakRef<SceneObject>(sound);
+    LuaPush(env.L(), t);
+    lua_setglobal(env.L(), "train");
+    env.DoString("train:PlayTrainSound(0)");
+    EXPECT_TRUE(sound->activeSelf());
+    env.DoString("train:StopTrainSound(0)");
+    EXPECT_FALSE(sound->activeSelf());
+    env.DoString("train:PlayTrainSound(3)");
+    EXPECT_TRUE(sound->activeSelf());
+
+    ChangeTextureData got;
+    Callback_GameLogic_Handle listener =
+        Callback_GameLogic_Handle::FromOwner(this, [&got](const std::any& d) {
+            if (auto* c = std::any_cast<ChangeTextureData>(&d)) got = *c;
+        });
+    MessageCenter::Instance()->addListener(eGameLogicEventType::ChangeModeTexture, listener);
+    env.DoString("SceneModelChangeTexture.ChangeModelTexture(7, 'GameResources/textures/a.tga')");
+    MessageCenter::Instance()->OnUpdate(0);
+    MessageCenter::Instance()->removeListener(eGameLogicEventType::ChangeModeTexture, listener);
+    EXPECT_EQ(got.type, 7);
+    EXPECT_EQ(got.url, "GameResources/textures/a.tga");
 }
 
 }  // namespace
