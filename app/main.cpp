@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "battle/BattleManager.h"
 #include "battle/BattleComponentTypes.h"
+#include "battle/BattleManager.h"
 #include "battle/GameSceneManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
@@ -23,6 +23,7 @@
 #include "core/LuaGetLanguageTable.h"
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
+#include "effects/EffectsComponentTypes.h"
 #include "engine/Application.h"
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
@@ -319,6 +320,7 @@ int main(int argc, char** argv) {
     Client::Register();
     LuaGetLanguageTable::Register();
     BattleComponentTypes::Register();
+    EffectsComponentTypes::Register();
     KitComponentTypes::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;

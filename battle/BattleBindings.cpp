@@ -8,6 +8,7 @@
 #include "battle/GameVideoManager.h"
 #include "battle/MoveBindings.h"
 #include "battle/MoveHandlerBindings.h"
+#include "effects/EffectsBindings.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "net/ByteStreamBuff.h"
@@ -59,6 +60,7 @@ void Bind(LuaEnv& env) {
     BattleCGameInterfaceManagerBindings::Bind(env);
     GameSceneManagerBindings::Bind(env);
     MoveBindings::Bind(env);
+    EffectsBindings::Bind(env);
 }
 
 }  // namespace BattleBindings
