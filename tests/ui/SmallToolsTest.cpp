@@ -133,7 +133,7 @@ TEST_F(SmallToolsTest, DragRelayScrollsTheViewItNamesOrTheOneAboveIt) {
     EXPECT_FLOAT_EQ(Rt(content)->anchoredPosition().y, 100.0f);
 
     // Inside the content, the view above it is found at start.
-    SceneObject* item = Box("item", content, 0, -100, 200, 100);
+    SceneObject* item = Box("item", content, 0, 400, 200, 100);  // the top row, in view
     auto* relay = item->add<UIDragScrollRect>();
     item->add<DragCount>();
     Frame();
