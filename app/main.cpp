@@ -52,6 +52,7 @@
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
+#include "ui/UiVisualComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -320,6 +321,7 @@ int main(int argc, char** argv) {
     LuaGetLanguageTable::Register();
     BattleComponentTypes::Register();
     KitComponentTypes::Register();
+    UiVisualComponentTypes::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });
