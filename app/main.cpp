@@ -53,6 +53,8 @@
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
+#include "ui/UiVisualBindings.h"
+#include "ui/UiVisualComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -306,6 +308,7 @@ int main(int argc, char** argv) {
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
+    UiVisualBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
@@ -322,6 +325,7 @@ int main(int argc, char** argv) {
     BattleComponentTypes::Register();
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
+    UiVisualComponentTypes::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });
