@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "battle/BattleManager.h"
 #include "battle/BattleComponentTypes.h"
+#include "battle/BattleManager.h"
 #include "battle/GameSceneManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
@@ -35,6 +35,7 @@
 #include "kits/KitComponentTypes.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
+#include "lua_api/LuaCallCoreUtilBindings.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
@@ -305,6 +306,7 @@ int main(int argc, char** argv) {
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
+    LuaCallCoreUtilBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
