@@ -63,7 +63,8 @@ TEST_F(AppControl, DeviceFacts) {
     SystemInfo::setBatteryLevel(-1);  // a device that cannot tell
     EXPECT_EQ(Cases(R"lua({ {"U.GetBatteryLevel()", 0.0} })lua"), "");
     SystemInfo::setBatteryLevel(0.75f);
-    EXPECT_EQ(Cases(R"lua({ {"U.GetBatteryLevel()", 0.75}, {"U.SetVibrate()"}, {"U.SetVibrate()"} })lua"), "");
+    EXPECT_EQ(Cases(R"lua({ {"U.GetBatteryLevel()", 0.75}, {"U.SetVibrate()"}, {"U.SetVibrate()"} })lua"),
+              "");
     EXPECT_EQ(Handheld::vibrationCount(), 2);
 }
 

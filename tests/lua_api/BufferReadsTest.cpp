@@ -22,7 +22,7 @@ protected:
             0x02,                                            // Bool
             0x00, 0x00, 0xC0, 0x3F,                          // Float 1.5
             0x00, 0x00,                                      // String, length 0
-            0x04, 0x00, 'a', 'b', 0x00, 0x00,                // String "ab" with its zero padding
+            0x04, 0x00, 'a',  'b',  0x00, 0x00,              // String "ab" with its zero padding
             0xD6, 0xD0,                                      // GB2312 "中"
             0xE4, 0xB8, 0xAD,                                // UTF-8 "中"
             0x01, 0x02,                                      // two raw bytes

@@ -76,6 +76,17 @@ function RunCases(cases)
 end
 )";
 
+// An environment of the client's kind with the case runner loaded.
+inline std::unique_ptr<LuaEnv> MakeCaseEnv() {
+    LuaCallCoreUtilBindings::Register();
+    auto env = std::make_unique<LuaEnv>();
+    env->DoString(kCaseRunner, "cases");
+    return env;
+}
+inline std::string RunCases(LuaEnv& env, const std::string& table) {
+    return env.DoStringResult<std::string>("return RunCases(" + table + ")");
+}
+
 class ScriptApiTest : public ::testing::Test {
 protected:
     TempDir root;
@@ -93,7 +104,6 @@ protected:
         DevicePaths::setPersistent(root / "data");
         DevicePaths::setTemporaryCache(root / "tmp");
         DevicePaths::setStreaming(root / "pkg");
-        LuaCallCoreUtilBindings::Register();
         log = std::make_unique<LogCapture>();
         OpenEnv();
     }
@@ -103,16 +113,13 @@ protected:
         Engine::reset();
     }
     void OpenEnv() {
-        env = std::make_unique<LuaEnv>();
-        env->DoString(kCaseRunner, "cases");
+        env = MakeCaseEnv();
         env->DoString("PERSISTENT = " + Quote(persistent) + " TEMPORARY = " + Quote(temporary) +
                       " ROOT = " + Quote(root.str() + "/"));
     }
     static std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-    std::string Cases(const std::string& table) {
-        return env->DoStringResult<std::string>("return RunCases(" + table + ")");
-    }
+    std::string Cases(const std::string& table) { return RunCases(*env, table); }
     void Run(const std::string& chunk) { env->DoString(chunk); }
     template <class T>
     T Get(const std::string& expr) {

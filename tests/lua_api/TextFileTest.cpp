@@ -66,7 +66,9 @@ TEST_F(TextFiles, WholeFilesRoundTripInEachEncoding) {
     // Files without a mark are read in the asked encoding; bytes that form no character read as
     // U+FFFD (UTF-8) or '?' (ASCII).
     WriteAll(persistent + "plain16.txt", "h\0i\0"s);
-    WriteAll(persistent + "bad8.txt", "a\xFF" "b");
+    WriteAll(persistent + "bad8.txt",
+             "a\xFF"
+             "b");
     EXPECT_EQ(Cases(R"lua({
         {"U.ReadAllText(PERSISTENT .. 'plain16.txt', 2)", "hi"},
         {"U.ReadAllText(PERSISTENT .. 'bad8.txt', 0)", "a\u{FFFD}b"},
