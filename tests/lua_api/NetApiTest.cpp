@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/ClassObjPool.h"
 #include "net/CommonManager.h"
 #include "net/GameSocketManager.h"
 #include "net/HttpRequestManager.h"
@@ -30,6 +31,12 @@ protected:
         Run("BASE = '" + server.base() + "'");
     }
     void TearDown() override {
+        // The records made here go back to their pool before the pool is freed.
+        HttpRequestManager* http = HttpRequestManager::Instance();
+        http->Step();
+        for (uint32_t id : Get<std::vector<uint32_t>>("made or {}"))
+            if (http->HasRecord(id)) http->RecycleHRInfo(id);
+        ClassObjPoolBase::Dispose();
         CommonManager::HEARTBEAT_HIGH_LEVEL_INTERVAL = 1000;
         CommonManager::HEARTBEAT_MID_LEVEL_INTERVAL = 1000;
         Saroq::GameSocketManager* g = Saroq::GameSocketManager::Instance();
@@ -82,6 +89,7 @@ TEST_F(NetApi, RequestsAreBuiltInStepsAndAnswerTheScript) {
         answers = {}
         local function keep(tag) return function(ok, text) answers[tag] = tostring(ok) .. ' ' .. text end end
         local form = U.HttpRequestManager_CreateHRInfo(BASE .. 'echo', '')
+        made = {form}
         U.HttpRequestManager_AddField(form, 'n', 42)
         U.HttpRequestManager_AddField(form, 's', 'text')
         U.HttpRequestManager_AddFieldWithEncoding(form, 'g', '中', U.GetEncoding(0))
@@ -89,11 +97,13 @@ TEST_F(NetApi, RequestsAreBuiltInStepsAndAnswerTheScript) {
         U.HttpRequestManager_AddCallBack(form, keep('form'))
         U.HttpRequestManager_SendHttpRequest(form)
         local put = U.HttpRequestManager_CreateHRInfo(BASE .. 'echo', 'ignored')
+        made[#made + 1] = put
         U.HttpRequestManager_SetPut(put)
         U.HttpRequestManager_SetData(put, 'raw\1')
         U.HttpRequestManager_AddCallBack(put, keep('put'))
         U.HttpRequestManager_SendHttpRequest(put)
         local missing = U.HttpRequestManager_CreateHRInfo(BASE .. 'nothing', 'b')
+        made[#made + 1] = missing
         U.HttpRequestManager_AddCallBack(missing, keep('missing'))
         U.HttpRequestManager_SendHttpRequest(missing)
     )lua");
