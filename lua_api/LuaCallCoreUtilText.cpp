@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "core/TextEncoding.h"
+#include "engine/FileWrite.h"
 #include "lua_api/LuaCallCoreUtil.h"
 #include "lua_api/ScriptFileGate.h"
-#include "resources/FileCacheHelper.h"
 
 namespace fs = std::filesystem;
 
@@ -128,9 +128,7 @@ bool LuaCallCoreUtil::WriteAllText(const std::optional<std::string>& path,
     if (!target) return false;
     const std::string bytes = EncodeText(*content, KindOf(type));
     // Through a temporary file moved over the target, so a failed write leaves the old file whole.
-    return FileCacheHelper::WriteThroughTemp(*target, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                             bytes.size())
-        .empty();
+    return FileWrite::ReplaceFile(*target, bytes.data(), bytes.size()).empty();
 }
 
 std::string LuaCallCoreUtil::ReadAllText(const std::optional<std::string>& path, int32_t type) {
