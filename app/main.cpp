@@ -36,6 +36,7 @@
 #include "kits/KitComponentTypes.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
+#include "lua_api/LuaCallCoreUtilBindings.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
@@ -309,6 +310,7 @@ int main(int argc, char** argv) {
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
     UiVisualBindings::Register();
+    LuaCallCoreUtilBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
