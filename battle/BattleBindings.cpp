@@ -81,10 +81,12 @@ void Bind(LuaEnv& env) {
         .Method("IsContainsGameSesion", [](V& v, const std::string& t) { return v.IsContainsGameSesion(t); })
         .Method("OnUpdate", [](V& v, float dt) { v.OnUpdate(dt); })
         .Property(
-            "startRecodeID", [](V& v) { return v.startRecodeID(); }, [](V& v, uint32_t t) { v.SetStartRecodeID(t); })
+            "startRecodeID", [](V& v) { return v.startRecodeID(); },
+            [](V& v, uint32_t t) { v.SetStartRecodeID(t); })
         .Property("bMainMsg", [](V& v) { return v.bMainMsg(); })
         .Property(
-            "bOpenAutoRecode", [](V& v) { return v.bOpenAutoRecode(); }, [](V& v, bool on) { v.SetAutoRecodeVideo(on); })
+            "bOpenAutoRecode", [](V& v) { return v.bOpenAutoRecode(); },
+            [](V& v, bool on) { v.SetAutoRecodeVideo(on); })
         .Property(
             "bDrive", [](V&) { return V::bDrive.load(); }, [](V&, bool b) { V::bDrive.store(b); })
         .Field("currentIndex", &V::currentIndex)
@@ -92,7 +94,9 @@ void Bind(LuaEnv& env) {
         .Field("passtime", &V::passtime)
         .Property(
             "jumpMsgIDs", [](V& v) { return std::vector<int32_t>(v.jumpMsgIDs.begin(), v.jumpMsgIDs.end()); },
-            [](V& v, const std::vector<int32_t>& ids) { v.jumpMsgIDs = std::set<int32_t>(ids.begin(), ids.end()); })
+            [](V& v, const std::vector<int32_t>& ids) {
+                v.jumpMsgIDs = std::set<int32_t>(ids.begin(), ids.end());
+            })
         .Field("jumpTime", &V::jumpTime)
         .Field("nMaxCacheCount", &V::nMaxCacheCount)
         .StaticProperty("strCacheKey", [] { return V::strCacheKey; })

@@ -16,7 +16,7 @@
 
 namespace Saroq {
 
-const std::array<Vector2, 8> CSearchPath::moveDir = {Vector2(1, 0),  Vector2(1, -1), Vector2(0, -1),
+const std::array<Vector2, 8> CSearchPath::moveDir = {Vector2(1, 0),   Vector2(1, -1), Vector2(0, -1),
                                                      Vector2(-1, -1), Vector2(-1, 0), Vector2(-1, 1),
                                                      Vector2(0, 1),   Vector2(1, 1)};
 const std::array<Vector2, 8> CSearchPath::maskDir = {Vector2(1, 0),  Vector2(0, -1), Vector2(-1, 0),
@@ -32,15 +32,24 @@ Vector2 UnitCell(ClientCharacter* unit) {
 // Wall keys of two blocked neighbours (see getAroundMask), and the keys of three.
 int32_t TwoWallSide(int32_t key) {
     switch (key) {
-        case 2: return 1;
-        case 13: return 2;
-        case 24: return 3;
-        case 46: return 5;
-        case 57: return 6;
-        case 6: return 7;
-        case 35: return 4;
-        case 17: return 0;
-        default: return -1;
+        case 2:
+            return 1;
+        case 13:
+            return 2;
+        case 24:
+            return 3;
+        case 46:
+            return 5;
+        case 57:
+            return 6;
+        case 6:
+            return 7;
+        case 35:
+            return 4;
+        case 17:
+            return 0;
+        default:
+            return -1;
     }
 }
 }  // namespace
@@ -82,8 +91,8 @@ bool CSearchPath::FindPath(ClientCharacter* unit, bool bOnlyStaticBlock, bool bO
     SEARCH_PATCH_R(bool, kFindPath, unit, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge);
     m_iAnswerLenth = 0;
     if (unit == nullptr || m_bOppositeLastDir) return false;
-    return dfsFindPath(unit, UnitCell(unit), 0, m_iTurnDir, m_iStepLenth, false, bOnlyStaticBlock, bOnlyTgaBlock,
-                       bOnlyEdge);
+    return dfsFindPath(unit, UnitCell(unit), 0, m_iTurnDir, m_iStepLenth, false, bOnlyStaticBlock,
+                       bOnlyTgaBlock, bOnlyEdge);
 }
 
 bool CSearchPath::getNeedResetTurnDir() {
@@ -91,8 +100,8 @@ bool CSearchPath::getNeedResetTurnDir() {
     return m_bNeedResetTurnDir;
 }
 
-bool CSearchPath::needResetDir(ClientCharacter* unit, Vector2 delta, bool bOnlyStaticBlock, bool bOnlyTgaBlock,
-                               bool bOnlyEdge) {
+bool CSearchPath::needResetDir(ClientCharacter* unit, Vector2 delta, bool bOnlyStaticBlock,
+                               bool bOnlyTgaBlock, bool bOnlyEdge) {
     SEARCH_PATCH_R(bool, kneedResetDir, unit, delta, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge);
     if (m_iTurnDir == 0 || unit == nullptr) return true;
     if (delta.x * delta.x + delta.y * delta.y > 0.001f) return true;
@@ -108,8 +117,8 @@ int32_t CSearchPath::checkStartDir(Vector2 dir) {
     return dir.y > 0 ? 5 : 3;
 }
 
-int32_t CSearchPath::getAroundMask(Vector2 p, Vector2 toDir, int32_t& n, bool onlyFourDir, bool bOnlyStaticBlock,
-                                   bool bOnlyTgaBlock, bool bOnlyEdge) {
+int32_t CSearchPath::getAroundMask(Vector2 p, Vector2 toDir, int32_t& n, bool onlyFourDir,
+                                   bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge) {
     if (s_patch.IsPatched(kgetAroundMask)) [[unlikely]] {
         int32_t side = 0;
         s_patch.Query(kgetAroundMask, std::tie(side, n), this, p, toDir, n, onlyFourDir, bOnlyStaticBlock,
@@ -134,10 +143,14 @@ int32_t CSearchPath::getAroundMask(Vector2 p, Vector2 toDir, int32_t& n, bool on
         return toDir.x > 0 ? 0 : 4;
     }
     switch (key) {
-        case 26: return 0;
-        case 24: return 2;
-        case 246: return 4;
-        case 46: return 6;
+        case 26:
+            return 0;
+        case 24:
+            return 2;
+        case 246:
+            return 4;
+        case 46:
+            return 6;
         default: {
             const int32_t side = TwoWallSide(key);
             return side >= 0 ? side : 0;
@@ -170,7 +183,8 @@ bool CSearchPath::canWalk(Vector2 cur, Vector2 d, bool bOnlyStaticBlock, bool bO
     if (d.x == 0 || d.y == 0) return true;
     const Vector2 sideX(cur.x + d.x, cur.y), sideY(cur.x, cur.y + d.y);
     return IsWalkable(sideX, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge) &&
-           IsWalkable(sideY, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge) && !hasVisied(sideX) && !hasVisied(sideY);
+           IsWalkable(sideY, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge) && !hasVisied(sideX) &&
+           !hasVisied(sideY);
 }
 
 bool CSearchPath::hasVisied(Vector2 p) {
@@ -194,10 +208,11 @@ void CSearchPath::checkTurnDir(Vector2 curDir, int32_t blockDir) {
     m_iTurnDir = m.y * curDir.x - m.x * curDir.y < 0 ? -1 : 1;
 }
 
-bool CSearchPath::dfsFindPath(ClientCharacter* unit, Vector2 cur, int32_t dirIndex, int32_t turn, int32_t steps,
-                              bool turned, bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge) {
-    SEARCH_PATCH_R(bool, kdfsFindPath, unit, cur, dirIndex, turn, steps, turned, bOnlyStaticBlock, bOnlyTgaBlock,
-                   bOnlyEdge);
+bool CSearchPath::dfsFindPath(ClientCharacter* unit, Vector2 cur, int32_t dirIndex, int32_t turn,
+                              int32_t steps, bool turned, bool bOnlyStaticBlock, bool bOnlyTgaBlock,
+                              bool bOnlyEdge) {
+    SEARCH_PATCH_R(bool, kdfsFindPath, unit, cur, dirIndex, turn, steps, turned, bOnlyStaticBlock,
+                   bOnlyTgaBlock, bOnlyEdge);
     if (steps <= 0) {
         m_iCurDirIndex = dirIndex;
         m_iTurnDir = turn;
@@ -220,7 +235,8 @@ bool CSearchPath::dfsFindPath(ClientCharacter* unit, Vector2 cur, int32_t dirInd
         const Vector2 next = cur + moveDir[dir];
         if (hasVisied(next)) continue;
         int32_t n = 0;
-        const int32_t wallSide = getAroundMask(next, moveDir[dir], n, true, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge);
+        const int32_t wallSide =
+            getAroundMask(next, moveDir[dir], n, true, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge);
         if (canWalk(cur, moveDir[dir], bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge)) {
             if (n < 2) {
                 if (m_iAnswerLenth + 1 >= kAnswerSize) break;  // the answer array is full
@@ -245,9 +261,10 @@ bool CSearchPath::dfsFindPath(ClientCharacter* unit, Vector2 cur, int32_t dirInd
 
 bool CSearchPath::IsWalkable(Vector2 cell, bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge) {
     if (!(cell.x >= 0 && cell.y >= 0 && cell.x <= 511 && cell.y <= 511)) return false;
-    return GameSceneManager::Instance()->IsCanWalk(GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(cell.x)),
-                                                   GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(cell.y)),
-                                                   bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge);
+    return GameSceneManager::Instance()->IsCanWalk(
+        GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(cell.x)),
+        GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(cell.y)), bOnlyStaticBlock, bOnlyTgaBlock,
+        bOnlyEdge);
 }
 
 }  // namespace Saroq

@@ -30,8 +30,8 @@ public:
     void SetTryMoveDirection(Vector2 dir);
     // Keeps the start direction of the previous order when it still applies, else starts from the
     // order's direction; the step length is capped to what the answer array holds.
-    void SetMoveInfo(ClientCharacter* unit, Vector2 dir, Vector2 delta, int32_t stepLenth, bool bOnlyStaticBlock,
-                     bool bOnlyTgaBlock, bool bOnlyEdge);
+    void SetMoveInfo(ClientCharacter* unit, Vector2 dir, Vector2 delta, int32_t stepLenth,
+                     bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge);
     // The search from the unit's cell; the way's cells land in m_AnswerPath[1..m_iAnswerLenth].
     bool FindPath(ClientCharacter* unit, bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge);
     bool getNeedResetTurnDir();
@@ -49,8 +49,8 @@ public:
     bool hasVisied(Vector2 p);
     int32_t getDirIndex(int32_t i);
     void checkTurnDir(Vector2 curDir, int32_t blockDir);
-    bool dfsFindPath(ClientCharacter* unit, Vector2 cur, int32_t dirIndex, int32_t turn, int32_t steps, bool turned,
-                     bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge);
+    bool dfsFindPath(ClientCharacter* unit, Vector2 cur, int32_t dirIndex, int32_t turn, int32_t steps,
+                     bool turned, bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge);
 
     // The cell's walk test (not a replacement slot: the map's own test has one).
     static bool IsWalkable(Vector2 cell, bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge);

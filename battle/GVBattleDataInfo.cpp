@@ -15,14 +15,17 @@ namespace {
 struct FileMsg {
     int64_t time = 0;
     std::string data;
-    static constexpr auto JsonFields() { return std::make_tuple(JSON_FIELD(FileMsg, time), JSON_FIELD(FileMsg, data)); }
+    static constexpr auto JsonFields() {
+        return std::make_tuple(JSON_FIELD(FileMsg, time), JSON_FIELD(FileMsg, data));
+    }
 };
 struct FileInfo {
     int64_t startTime = 0;
     std::vector<FileMsg> msgs;
     uint32_t roleid = 0;
     static constexpr auto JsonFields() {
-        return std::make_tuple(JSON_FIELD(FileInfo, startTime), JSON_FIELD(FileInfo, msgs), JSON_FIELD(FileInfo, roleid));
+        return std::make_tuple(JSON_FIELD(FileInfo, startTime), JSON_FIELD(FileInfo, msgs),
+                               JSON_FIELD(FileInfo, roleid));
     }
 };
 

@@ -19,7 +19,9 @@ void GameVideoManager::Init() {
     // finds it alive.
     std::shared_ptr<GameVideoRecorder> recorder = m_recorder;
     NetHooks::CheckMsgIDIsValid = [recorder](int type) { return recorder->CheckMsgIDIsValid(type); };
-    NetHooks::RecodeGameStateMassage = [recorder](const sSocketData& f) { recorder->RecodeGameStateMassage(f); };
+    NetHooks::RecodeGameStateMassage = [recorder](const sSocketData& f) {
+        recorder->RecodeGameStateMassage(f);
+    };
 }
 
 void GameVideoManager::Dispose() {
@@ -85,7 +87,8 @@ void GameVideoManager::OnUpdate(float deltatime) {
     // The list is the one loaded; a callback that ends or replaces playback ends this pass.
     const GVBattleDataInfo* playing = m_CurrentDataInfo.get();
     while (bDrive.load() && m_CurrentDataInfo.get() == playing && currentIndex >= 0 &&
-           static_cast<size_t>(currentIndex) < playing->msgs.size() && playing->msgs[currentIndex].time <= passtime) {
+           static_cast<size_t>(currentIndex) < playing->msgs.size() &&
+           playing->msgs[currentIndex].time <= passtime) {
         const GVGameStatusMsg& msg = playing->msgs[currentIndex];
         int32_t total;
         uint32_t id;
@@ -94,7 +97,8 @@ void GameVideoManager::OnUpdate(float deltatime) {
         msg.ReadHeader(total, id, type, line);  // whole frames only: the load checked each
         ++currentIndex;
         if (type == startType && msg.time > 0)
-            CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eDriveReConnectServer, startType, msg.time);
+            CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eDriveReConnectServer, startType,
+                                                msg.time);
         if (jumpMsgIDs.count(type) != 0 &&
             std::fabs(static_cast<float>(passtime - msg.time)) >= static_cast<float>(jumpTime))
             continue;

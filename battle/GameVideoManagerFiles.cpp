@@ -46,7 +46,8 @@ void GameVideoManager::StartWriteCacheFile(const std::string& name) {
             try {
                 SaroqTools::CreateFile(*bytes, GetAssetFilePath(name));
             } catch (const std::exception& e) {
-                EngineLog::warning("GameVideoManager: could not write the replay \"" + name + "\": " + e.what());
+                EngineLog::warning("GameVideoManager: could not write the replay \"" + name +
+                                   "\": " + e.what());
             }
         }
     }
@@ -62,14 +63,13 @@ void GameVideoManager::LoadGameStateData(const std::string& name) {
         return;
     }
     GameVideoManager* self = this;
-    LoadManager::Instance()->LoadAssets(
-        GetAssetFilePath(name),
-        LoadCallBack(this, kLoadKey,
-                     [self, name](const std::string&, const LoadObject& r) {
-                         if (!HasInstance() || Instance() != self) return;
-                         self->OnLoaded(name, r ? r->bytes : ByteArray());
-                     }),
-        10, false, false, 0);
+    LoadManager::Instance()->LoadAssets(GetAssetFilePath(name),
+                                        LoadCallBack(this, kLoadKey,
+                                                     [self, name](const std::string&, const LoadObject& r) {
+                                                         if (!HasInstance() || Instance() != self) return;
+                                                         self->OnLoaded(name, r ? r->bytes : ByteArray());
+                                                     }),
+                                        10, false, false, 0);
 }
 
 void GameVideoManager::OnLoaded(const std::string& name, const std::shared_ptr<const Bytes>& bytes) {

@@ -138,7 +138,8 @@ int32_t MoveManager::TryMoveTo(ClientCharacter* unit, float xTar, float yTar) {
     const Vector2 at = Ground(unit);
     const uint16_t cellX = GameSceneManager::CHANGEPOSTOBLOCKGRID(at.x);
     const uint16_t cellZ = GameSceneManager::CHANGEPOSTOBLOCKGRID(at.y);
-    if (cellX == GameSceneManager::CHANGEPOSTOBLOCKGRID(xTar) && cellZ == GameSceneManager::CHANGEPOSTOBLOCKGRID(yTar))
+    if (cellX == GameSceneManager::CHANGEPOSTOBLOCKGRID(xTar) &&
+        cellZ == GameSceneManager::CHANGEPOSTOBLOCKGRID(yTar))
         return 0;
 
     CSearchPath& search = *m_pSerachPath;
@@ -180,8 +181,10 @@ int32_t MoveManager::TryMoveTo(ClientCharacter* unit, float xTar, float yTar) {
             for (int32_t i = 1; i <= count; ++i) {
                 const Vector2 c = search.m_AnswerPath[i];
                 // A point on the unit's own row or column keeps its exact coordinate there.
-                const float x = c.x == cellX ? at.x : GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(c.x));
-                const float z = c.y == cellZ ? at.y : GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(c.y));
+                const float x =
+                    c.x == cellX ? at.x : GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(c.x));
+                const float z =
+                    c.y == cellZ ? at.y : GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(c.y));
                 m_path.emplace_back(x, z);
                 m_vTarPos = Vector2(x, z);
             }

@@ -60,8 +60,8 @@ protected:
     struct Order {
         int answer = -1;
         bool sent = false;
-        Vector2 target;                // target fields of the request
-        std::vector<Vector2> points;   // its way, in world (x, z)
+        Vector2 target;               // target fields of the request
+        std::vector<Vector2> points;  // its way, in world (x, z)
     };
     // Orders the main role toward world (x, z) and reads back the move-list request it sent.
     Order MoveTo(float x, float z) {
@@ -231,7 +231,7 @@ TEST_F(PathSearch, StartDirectionsWallSidesAndTheAnswerArrayBound) {
     struct Dir {
         Vector2 d;
         int index;
-    } dirs[] = {{{1, 0}, 0}, {{-1, 0}, 4}, {{0, 1}, 6}, {{0, -1}, 2}, {{1, 1}, 7},
+    } dirs[] = {{{1, 0}, 0},  {{-1, 0}, 4}, {{0, 1}, 6},   {{0, -1}, 2},     {{1, 1}, 7},
                 {{1, -1}, 1}, {{-1, 1}, 5}, {{-1, -1}, 3}, {{0.6f, 0.5f}, 7}};
     for (const Dir& d : dirs) EXPECT_EQ(s.checkStartDir(d.d), d.index) << d.d.x << "," << d.d.y;
 
@@ -240,11 +240,11 @@ TEST_F(PathSearch, StartDirectionsWallSidesAndTheAnswerArrayBound) {
         std::vector<int> blocked;
         Vector2 toDir;
         int side;
-    } sides[] = {{{}, {0, 1}, 6},           {{}, {0, -1}, 2},        {{0, 4}, {1, -1}, 2},
-                 {{2}, {1, 0}, 0},          {{2, 6}, {-1, 0}, 4},    {{0, 2}, {0, 0}, 1},
-                 {{0, 6}, {0, 0}, 7},       {{2, 4}, {0, 0}, 3},     {{4, 6}, {0, 0}, 5},
-                 {{0, 2, 4}, {0, 0}, 2},    {{0, 2, 6}, {0, 0}, 0},  {{0, 4, 6}, {0, 0}, 6},
-                 {{2, 4, 6}, {0, 0}, 4},    {{0, 2, 4, 6}, {0, 0}, 4}};
+    } sides[] = {{{}, {0, 1}, 6},        {{}, {0, -1}, 2},         {{0, 4}, {1, -1}, 2},
+                 {{2}, {1, 0}, 0},       {{2, 6}, {-1, 0}, 4},     {{0, 2}, {0, 0}, 1},
+                 {{0, 6}, {0, 0}, 7},    {{2, 4}, {0, 0}, 3},      {{4, 6}, {0, 0}, 5},
+                 {{0, 2, 4}, {0, 0}, 2}, {{0, 2, 6}, {0, 0}, 0},   {{0, 4, 6}, {0, 0}, 6},
+                 {{2, 4, 6}, {0, 0}, 4}, {{0, 2, 4, 6}, {0, 0}, 4}};
     for (const Side& c : sides) {
         Cells blocked;
         for (int d : c.blocked) {
