@@ -344,6 +344,20 @@ void GateBattleServers::OnBattleFrame(Connection& c, const Frame& f) {
                 c.Send({70000u + static_cast<uint32_t>(i), MSG_NPC_ENTERMYSIGHT, 0, b.Take()});
             }
             if (options_.sightSnapshots > 0) Note("sight sent");
+            for (int i = 0; i < options_.deaths && i < options_.sightSnapshots; ++i) {
+                Body b;
+                b.w.Write_Bool(true);  // with a die animation
+                c.Send({70000u + static_cast<uint32_t>(i), MSG_SAWSOMEONEDEAD, 0, b.Take()});
+            }
+            if (options_.deaths > 0) Note("deaths sent");
+            if (options_.gameOver) {
+                Body b;
+                b.w.Write_uInt(1);     // the winning side
+                b.w.Write_uInt(3000);  // the destroyed unit's profession: the first monster
+                b.w.Write_uInt(0);
+                c.Send({0, MSG_S2C_GameOver, 0, b.Take()});
+                Note("game over sent");
+            }
             if (options_.announceClose) {
                 c.Send({0, MSG_NOTIFY_BATTLE_WILL_CLOSE, 0, {}});
                 Note("close announced");

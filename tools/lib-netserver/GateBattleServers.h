@@ -40,6 +40,8 @@ struct GateBattleOptions {
     bool announceClose = false;   // the battle server announces its close after the map change
     uint32_t mapId = 101;
     int sightSnapshots = 3;
+    int deaths = 0;         // the first this many units in sight die after the snapshots
+    bool gameOver = false;  // the battle server announces the game over after them
     uint32_t key = 0;  // 0: a new random key per challenge
 };
 
