@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "battle/BattleManager.h"
 #include "battle/BattleComponentTypes.h"
+#include "battle/BattleManager.h"
 #include "battle/GameSceneManager.h"
 #include "battle/GameVideoManager.h"
 #include "core/CoreHelperBindings.h"
@@ -75,7 +75,7 @@ struct Options {
     int gatePort = 0;
     std::string account = "demo";
     std::string password = "demo";
-    std::string input;  // empty: no input script
+    std::string input;   // empty: no input script
     std::string record;  // empty: the battle's recording is not saved
     std::string replay;  // empty: no replay
     bool help = false;
@@ -386,8 +386,9 @@ int main(int argc, char** argv) {
         Saroq::GameVideoManager* video = Saroq::GameVideoManager::Instance();
         if (const Saroq::GVBattleDataInfo* playing = video->IsDrive() ? video->Playing() : nullptr)
             s_replayState = "played " + std::to_string(video->currentIndex) + " of " +
-                            std::to_string(playing->msgs.size()) + " messages, " + std::to_string(video->passtime) +
-                            " of " + std::to_string(video->totleTime) + " ms";
+                            std::to_string(playing->msgs.size()) + " messages, " +
+                            std::to_string(video->passtime) + " of " + std::to_string(video->totleTime) +
+                            " ms";
         else
             s_replayState = "not playing (the load failed or has not answered: see the log)";
     }

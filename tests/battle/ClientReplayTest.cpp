@@ -43,7 +43,8 @@ TEST(ClientReplay, MissingOrUnsafeReplaysEndCleanly) {
     ClientRun missing = RunClient(dir, "--frames 60 --replay nothing-here");
     EXPECT_EQ(missing.status, 0) << missing.out;  // the entry ran; the replay line tells the rest
     EXPECT_EQ(missing.Line("replay").rfind("nothing-here: not playing", 0), 0u) << missing.out;
-    EXPECT_NE(missing.log.find("the replay \"nothing-here\" cannot be played"), std::string::npos) << missing.log;
+    EXPECT_NE(missing.log.find("the replay \"nothing-here\" cannot be played"), std::string::npos)
+        << missing.log;
     EXPECT_EQ(missing.Line("battle map"), "");
 
     for (const char* args : {"--replay ../up", "--replay a/b", "--replay x --gate 127.0.0.1:1", "--record x"})
