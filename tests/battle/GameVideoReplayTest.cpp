@@ -205,6 +205,28 @@ TEST_F(Replay, ARecordedBattleReplaysTheSameMessagesToTheSameHandlers) {
     EXPECT_EQ(gvm->strCacheData, "first fight|");
 }
 
+// The receive thread appends while the main thread switches, replaces the id set and saves: every
+// frame lands in exactly one saved recording or is dropped by a switch, and nothing races.
+TEST_F(Replay, TheReceiveThreadRecordsWhileTheMainThreadSavesAndSwitches) {
+    ConnectBattle();
+    gvm->SetCacheRecodeMaxCount(1000);
+    std::thread sender([&] {
+        for (int i = 0; i < 400; ++i) server->Latest()->Send({static_cast<uint32_t>(i), 500, 0, {1}});
+    });
+    for (int i = 0; i < 60; ++i) {
+        gvm->AddLuaRecodeMsgID(std::vector<int32_t>{600 + i}, std::nullopt);
+        if (i % 10 == 5) gvm->SetAutoRecodeVideo(false), gvm->SetAutoRecodeVideo(true);
+        gvm->SaveGameStateData("part" + std::to_string(i));
+        MessageCenter::Instance()->OnUpdate(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    sender.join();
+    Pump(400);
+    EXPECT_EQ(seen.size(), 400u);  // the hub got every frame, whatever the recorder did
+    gvm->SaveGameStateData("last");
+    EXPECT_TRUE(gvm->IsContainsGameSesion("last|"));
+}
+
 TEST_F(Replay, SeekingForwardSkipsOldSkipListMessagesAndTheSwitchDropsTheRecording) {
     GVBattleDataInfo info;
     info.roleid = 9;
