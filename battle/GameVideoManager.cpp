@@ -11,6 +11,13 @@
 
 namespace Saroq {
 
+namespace {
+// Whole frames only: the load checked every message's header.
+uint16_t MessageType(const GVGameStatusMsg& msg) {
+    return static_cast<uint16_t>(msg.data[8] | (msg.data[9] << 8));
+}
+}  // namespace
+
 GameVideoManager::GameVideoManager() : m_recorder(std::make_shared<GameVideoRecorder>()) {}
 
 void GameVideoManager::Init() {
@@ -84,38 +91,47 @@ void GameVideoManager::OnUpdate(float deltatime) {
     if (!bDrive.load() || !m_CurrentDataInfo) return;
     passtime += static_cast<int64_t>(std::nearbyint(deltatime * 1000.0f));  // halves to even
     const uint32_t startType = m_recorder->StartRecodeID();
-    // The list is the one loaded; a callback that ends or replaces playback ends this pass.
     const GVBattleDataInfo* playing = m_CurrentDataInfo.get();
-    while (bDrive.load() && m_CurrentDataInfo.get() == playing && currentIndex >= 0 &&
-           static_cast<size_t>(currentIndex) < playing->msgs.size() &&
+    // The list is the one loaded; a script callback that ends or replaces playback ends this pass.
+    auto same = [&] { return bDrive.load() && m_CurrentDataInfo.get() == playing; };
+    while (same() && currentIndex >= 0 && static_cast<size_t>(currentIndex) < playing->msgs.size() &&
            playing->msgs[currentIndex].time <= passtime) {
-        const GVGameStatusMsg& msg = playing->msgs[currentIndex];
-        int32_t total;
-        uint32_t id;
-        uint16_t type;
-        uint8_t line;
-        msg.ReadHeader(total, id, type, line);  // whole frames only: the load checked each
+        const size_t index = static_cast<size_t>(currentIndex);
+        const int64_t time = playing->msgs[index].time;
+        const uint16_t type = MessageType(playing->msgs[index]);
         ++currentIndex;
-        if (type == startType && msg.time > 0)
+        if (type == startType && time > 0) {
             CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eDriveReConnectServer, startType,
-                                                msg.time);
+                                                time);
+            if (!same()) return;
+        }
         if (jumpMsgIDs.count(type) != 0 &&
-            std::fabs(static_cast<float>(passtime - msg.time)) >= static_cast<float>(jumpTime))
+            std::fabs(static_cast<float>(passtime - time)) >= static_cast<float>(jumpTime))
             continue;
-        PlayMessage(msg);
+        if (!PlayMessage(playing->msgs[index])) {
+            EngineLog::warning("GameVideoManager: message " + std::to_string(index) + " (type " +
+                               std::to_string(type) + ") of the replay does not decode; playback ends");
+            EndPlayback();
+            return;
+        }
     }
 }
 
-void GameVideoManager::PlayMessage(const GVGameStatusMsg& msg) {
+bool GameVideoManager::PlayMessage(const GVGameStatusMsg& msg) {
     sEvent_NetMessageData event;
     FrameHead head;
     std::copy(msg.data.begin(), msg.data.begin() + NetConstants::HEAD_LEN, head.begin());
-    uint16_t type = static_cast<uint16_t>(head[8] | (head[9] << 8));
-    event._eventType = type;
+    event._eventType = MessageType(msg);
     event._headData = head;
     event._eventData = MakeBytes(Bytes(msg.data.begin() + NetConstants::HEAD_LEN, msg.data.end()));
-    SocketManager::PreProcessProto(event);
+    // The receive thread ends the connection on a body that does not decode; here it ends playback.
+    try {
+        SocketManager::PreProcessProto(event);
+    } catch (const std::exception&) {
+        return false;
+    }
     MessageCenter::PostMessage(std::move(event), 1);
+    return true;
 }
 
 void GameVideoManager::SetProgress(float fraction) {

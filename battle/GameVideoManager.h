@@ -97,7 +97,8 @@ private:
 
     void EndPlayback();
     void OnLoaded(const std::string& name, const std::shared_ptr<const Bytes>& bytes);
-    void PlayMessage(const GVGameStatusMsg& msg);
+    // Queues one message on the battle socket's hub queue; false when its body does not decode.
+    bool PlayMessage(const GVGameStatusMsg& msg);
 
     std::shared_ptr<GameVideoRecorder> m_recorder;
     std::unique_ptr<GVBattleDataInfo> m_CurrentDataInfo;

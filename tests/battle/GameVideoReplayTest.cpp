@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/BattleBindings.h"
 #include "battle/GameVideoManager.h"
 #include "core/AES.h"
 #include "core/CSharpCallLuaUtil.h"
@@ -22,6 +23,7 @@
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/MessageCenter.h"
+#include "net/MsgSkillRecords.h"
 #include "net/NetSettings.h"
 #include "net/ReadSteamBuff.h"
 #include "resources/Config.h"
@@ -275,6 +277,25 @@ TEST_F(Replay, SeekingForwardSkipsOldSkipListMessagesAndTheSwitchDropsTheRecordi
     EXPECT_TRUE(gvm->jumpMsgIDs.empty());
 }
 
+// A script that ends playback from callback 70 ends the player's step there.
+TEST_F(Replay, AScriptEndingPlaybackFromTheCallbackStopsThePlayer) {
+    BattleBindings::Bind(env);
+    env.DoString(R"(
+        function GVM_DriveReConnectServer(t, ms) calls[#calls + 1] = 'again' Saroq.GameVideoManager.Instance():Clear() end
+    )");
+    CSharpCallLuaUtil::Init(env);
+    GVBattleDataInfo info;
+    info.msgs = {Frame(0, 1022, 1), Frame(100, 1022, 1), Frame(100, 500, 3)};
+    Save("cut", info);
+    Load("cut");
+    ASSERT_TRUE(gvm->IsDrive());
+    seen.clear();
+    Play(1.0f);
+    EXPECT_FALSE(gvm->IsDrive());
+    EXPECT_EQ(gvm->Playing(), nullptr);
+    EXPECT_EQ(TakeCalls(), "start(true,0) again");
+}
+
 TEST_F(Replay, TheNameListKeepsNineteenNamesAndUnsafeNamesTouchNoFile) {
     sSocketData d;
     d._protocallType = 500;
@@ -355,6 +376,23 @@ TEST_F(Replay, DamagedOrMissingFilesFailTheLoadAndLeaveTheList) {
         }
         gvm->Clear();
     }
+    // A whole frame whose protocol-buffers body does not decode ends playback with a log line.
+    InstallBattleProtoDecoder();
+    GVBattleDataInfo bad;
+    bad.msgs.push_back(Frame(0, 500, 1, {1}));
+    bad.msgs.push_back(Frame(0, 11005, 1, {4, 0, 0xFF, 0xFF, 0xFF, 0xFF}));  // skill reply: 4 bytes of junk
+    bad.msgs.push_back(Frame(0, 500, 2, {2}));
+    Save("bad", bad);
+    Load("bad");
+    ASSERT_TRUE(gvm->IsDrive());
+    seen.clear();
+    Play(0.0f);
+    EXPECT_FALSE(gvm->IsDrive());
+    EXPECT_EQ(gvm->currentIndex, 0);
+    // Without playback the battle socket counts as closed again: the hub drops what was queued.
+    EXPECT_TRUE(seen.empty());
+    TakeCalls();
+
     // A listed name whose file is gone.
     gvm->strCacheData = "gone|";
     Load("gone");
