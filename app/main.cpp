@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "battle/BattleManager.h"
 #include "battle/BattleComponentTypes.h"
+#include "battle/BattleManager.h"
 #include "battle/GameSceneManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
@@ -43,6 +43,7 @@
 #include "net/MatchManager.h"
 #include "net/NetBindings.h"
 #include "net/NetSettings.h"
+#include "platform/PlatformBindings.h"
 #include "platform/SoundManager.h"
 #include "resources/AssetsManagerBindings.h"
 #include "resources/Config.h"
@@ -305,6 +306,7 @@ int main(int argc, char** argv) {
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
+    PlatformBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
