@@ -91,9 +91,8 @@ AnalyticsValue FromJson(const rapidjson::Value& j) {
         for (const auto& e : j.GetArray()) v.list.push_back(FromJson(e));
     } else if (j.IsObject()) {
         v.kind = AnalyticsValue::Kind::Object;
-        for (const auto& m : j.GetObject())
-            v.object.emplace_back(std::string(m.name.GetString(), m.name.GetStringLength()),
-                                  FromJson(m.value));
+        for (const auto& m : j.GetObject())  // a repeated name keeps its first place, its last value
+            Set(v.object, std::string(m.name.GetString(), m.name.GetStringLength()), FromJson(m.value));
     }
     return v;
 }
