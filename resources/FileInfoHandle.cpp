@@ -14,6 +14,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Saves running in the whole process, for WaitForSaves.
+struct Running {
+    std::mutex m;
+    std::condition_variable none;
+    int count = 0;
+};
+Running& RunningSaves() {
+    static Running r;
+    return r;
+}
+
 // One save: target folder, temporary file, move over the target. Answers the failure text, empty
 // on success.
 std::string Save(const ByteArray& bytes, const std::string& file, const std::string& temp) {
@@ -97,6 +108,10 @@ void FileInfoHandle::StartDownload() {
         error.clear();
     }
     _tempFilePath = m_File + TEMP_FILE_SUFFIX;
+    {
+        std::lock_guard lock(RunningSaves().m);
+        ++RunningSaves().count;
+    }
     // The worker keeps its own reference to the bytes, so Dispose cannot pull them away mid-write.
     std::thread([saves = m_saves, ticket, bytes = datas, file = m_File, temp = _tempFilePath] {
         {
@@ -113,5 +128,15 @@ void FileInfoHandle::StartDownload() {
             ++saves->turn;
         }
         saves->turnChanged.notify_all();
+        Running& running = RunningSaves();
+        std::lock_guard lock(running.m);
+        // Notified under the lock: the waiter may return and the process end right after.
+        if (--running.count == 0) running.none.notify_all();
     }).detach();
+}
+
+void FileInfoHandle::WaitForSaves() {
+    Running& running = RunningSaves();
+    std::unique_lock lock(running.m);
+    running.none.wait(lock, [&] { return running.count == 0; });
 }
