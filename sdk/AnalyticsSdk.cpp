@@ -9,6 +9,13 @@
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 
+AnalyticsValue::AnalyticsValue() = default;
+AnalyticsValue::~AnalyticsValue() = default;
+AnalyticsValue::AnalyticsValue(const AnalyticsValue&) = default;
+AnalyticsValue::AnalyticsValue(AnalyticsValue&&) noexcept = default;
+AnalyticsValue& AnalyticsValue::operator=(const AnalyticsValue&) = default;
+AnalyticsValue& AnalyticsValue::operator=(AnalyticsValue&&) noexcept = default;
+
 namespace {
 
 struct Project {

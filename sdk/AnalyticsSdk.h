@@ -20,6 +20,14 @@
 #include "engine/Component.h"
 
 struct AnalyticsValue {
+    // Out of line: the members hold AnalyticsValue itself, complete only after the class.
+    AnalyticsValue();
+    ~AnalyticsValue();
+    AnalyticsValue(const AnalyticsValue&);
+    AnalyticsValue(AnalyticsValue&&) noexcept;
+    AnalyticsValue& operator=(const AnalyticsValue&);
+    AnalyticsValue& operator=(AnalyticsValue&&) noexcept;
+
     enum class Kind { Null, Bool, Integer, Number, String, List, Object } kind = Kind::Null;
     bool b = false;
     int64_t i = 0;
