@@ -48,6 +48,7 @@
 #include "resources/AssetsManagerBindings.h"
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
+#include "sdk/SimulatedDevice.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
@@ -352,6 +353,8 @@ int main(int argc, char** argv) {
         Application::requestQuit();
         frames += frame();
     }
+    // The exit report and the other calls posted to the device run before the program ends.
+    SimulatedDevice::instance().waitIdle();
 
     LuaManager* lua = LuaManager::HasInstance() ? LuaManager::Instance() : nullptr;
     std::printf("game-client summary\n");

@@ -7,17 +7,18 @@
 
 namespace {
 
+// Never destroyed: the device's interface thread may still call in while the program exits.
 std::mutex& Lock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::map<std::string, std::shared_ptr<JavaClass>>& Classes() {
-    static std::map<std::string, std::shared_ptr<JavaClass>> c;
-    return c;
+    static auto* c = new std::map<std::string, std::shared_ptr<JavaClass>>;
+    return *c;
 }
 std::shared_ptr<JavaActivity>& Activity() {
-    static std::shared_ptr<JavaActivity> a;
-    return a;
+    static auto* a = new std::shared_ptr<JavaActivity>;
+    return *a;
 }
 
 // This program has no device of its own: the simulated one stands in from the first call on.
