@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "resources/DiskWrite.h"
+#include "engine/FileWrite.h"
 
 namespace fs = std::filesystem;
 
@@ -28,37 +28,9 @@ Running& RunningSaves() {
 // One save: target folder, temporary file, move over the target. Answers the failure text, empty
 // on success.
 std::string Save(const ByteArray& bytes, const std::string& file, const std::string& temp) {
-    std::string failure;
-    std::error_code ec;
-    auto slash = file.rfind('/');
-    if (slash != std::string::npos && slash > 0) fs::create_directories(file.substr(0, slash), ec);
-    fs::remove(temp, ec);
-    if (!bytes) {
-        // No bytes is a failed save, never an empty file over the target.
-        failure = "no bytes to save to " + file;
-    } else if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
-        size_t n = bytes->size();
-        bool ok = n == 0 || Saroq::DiskWrite::Write(bytes->data(), n, f) == n;
-        int e = errno;
-        if (std::fclose(f) != 0 && ok) {
-            ok = false;
-            e = errno;
-        }
-        if (!ok)
-            failure = "cannot write " + temp + ": " + std::error_code(e, std::generic_category()).message();
-    } else {
-        failure = "cannot create " + temp + ": " + std::error_code(errno, std::generic_category()).message();
-    }
-    if (failure.empty()) {
-        if (fs::exists(temp, ec)) {
-            fs::rename(temp, file, ec);
-            if (ec) failure = "cannot move " + temp + ": " + ec.message();
-        } else {
-            failure = "File Not Exists";
-        }
-    }
-    fs::remove(temp, ec);
-    return failure;
+    // No bytes is a failed save, never an empty file over the target.
+    if (!bytes) return "no bytes to save to " + file;
+    return FileWrite::ReplaceFile(file, bytes->data(), bytes->size(), temp);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 # Also for the tools the build runs (the demo pack is made with the instrumented code).
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/ubsan-fuzz.supp}
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1:suppressions=$PWD/scripts/ubsan-fuzz.supp"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGC_FUZZ=ON -DGC_BUILD_TESTS=OFF -DGC_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
