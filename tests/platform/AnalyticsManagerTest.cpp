@@ -1,6 +1,7 @@
 // The analytics door over the analytics SDK stand-in: start-up once, "when filled" checks, the
 // event records queued and then sent by a flush.
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <functional>
 
@@ -47,6 +48,7 @@ TEST(AnalyticsStart, NeedsBothTexts) {
 
 struct FilledCase {
     const char* name;
+    friend void PrintTo(const FilledCase& c, std::ostream* os) { *os << c.name; }
     std::function<void()> op;
     size_t queued;
 };

@@ -1,6 +1,7 @@
 // The bridge's calls through the simulated device: creation, login, pay, share-free calls, the
 // report events, the argument lists the bridge class receives, and failing calls.
 #include <filesystem>
+#include <ostream>
 
 #include "core/Logger.h"
 #include "core/LoggerHelper.h"
@@ -87,6 +88,7 @@ TEST_F(PlatformFixture, LoginBeforeInitRepostsInitAndDropsTheLogin) {
 
 struct ArgsCase {
     const char* name;
+    friend void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
     std::function<void()> call;
     const char* method;
     JavaArgs args;
@@ -151,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FailCase {
     const char* name;
+    friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
     std::function<void(SimulatedDevice&)> arrange;
     std::function<void()> call;
     const char* logged;

@@ -1,6 +1,7 @@
 // The reply entry: every reply reaches the scripts unchanged, then its function code acts on the
 // SDK variant's state. Malformed texts and unknown codes change nothing and are told in the log.
 #include <optional>
+#include <ostream>
 
 #include "tests/platform/PlatformFixture.h"
 
@@ -21,6 +22,7 @@ struct Expect {
 
 struct ReplyCase {
     const char* name;
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
     std::vector<std::string> before;  // replies delivered first
     std::string reply;
     Expect expect;

@@ -2,6 +2,7 @@
 // script binding.
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "core/TimeEventControl.h"
 #include "engine/Screen.h"
@@ -73,6 +74,7 @@ TEST_F(ShareImage, KeepsWaitingWhileTheFileIsNeverWritten) {
 
 struct SafeCase {
     const char* name;
+    friend void PrintTo(const SafeCase& c, std::ostream* os) { *os << c.name; }
     ScreenOrientation orientation;
     int W, H;
     int32_t shrink, dw, dh;
