@@ -227,6 +227,13 @@ void UIScrollWarpContentBase::changedRows() {
     RefreshDragSize();
 }
 
+void UIScrollWarpContentBase::refill() {
+    // The content's new length may already have refilled the window (a fixed-size list follows its
+    // rect's size), before the rows were unbound: force the fill again.
+    startDataIndex_ = -1;
+    UpdateRectItem();
+}
+
 void UIScrollWarpContentBase::AddItem() {
     AddItem(dataCount_);
 }
@@ -237,7 +244,7 @@ void UIScrollWarpContentBase::AddItem(int index) {
     changedRows();
     for (const auto& r : itemObjs_)
         if (UIScrollWarpItem* item = r.get(); item && item->index() >= index) item->setIndex(-1);
-    UpdateRectItem();
+    refill();
 }
 
 void UIScrollWarpContentBase::RemoveItem(int index) {
@@ -246,7 +253,7 @@ void UIScrollWarpContentBase::RemoveItem(int index) {
     changedRows();
     for (const auto& r : itemObjs_)
         if (UIScrollWarpItem* item = r.get(); item && item->index() >= index) item->setIndex(-1);
-    UpdateRectItem();
+    refill();
 }
 
 void UIScrollWarpContentBase::aa() {

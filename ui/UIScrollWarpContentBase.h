@@ -99,6 +99,7 @@ protected:
     void freeOutside(int start, int end);
     void unbindAll();
     void changedRows();
+    void refill();
 
     std::vector<WeakRef<UIScrollWarpItem>> itemObjs_;
     WeakRef<SceneObject> itemTemplate_;

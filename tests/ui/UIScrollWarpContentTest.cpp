@@ -44,7 +44,8 @@ protected:
         for (UIScrollWarpContentItem* i : Active()) {
             ++shown[i->index()];
             EXPECT_EQ(i->sceneObject()->name(), UIScrollWarpRowName(i->index()));
-            EXPECT_FLOAT_EQ(Rt(i->sceneObject())->anchoredPosition().y, -kRow * static_cast<float>(i->index()));
+            EXPECT_FLOAT_EQ(Rt(i->sceneObject())->anchoredPosition().y,
+                            -kRow * static_cast<float>(i->index()));
         }
         const int first = static_cast<int>(offset / kRow);
         const int last = std::min(list->dataCount() - 1, static_cast<int>((offset + 500 - 1) / kRow));

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "engine/Graphic.h"
-#include "engine/Slider.h"
 #include "engine/ScrollView.h"
+#include "engine/Slider.h"
 #include "tests/engine/InterfaceFixture.h"
 
 class UiTest : public InterfaceTest {
