@@ -69,15 +69,17 @@ Vector3 UIScrollMove::CalcMovePos(const Vector3& pos, float d, int index) {
     // A path whose first end is its middle has no length to move along.
     if (middle == first) return pos;
     float rate = (step + (along(pos) - first)) / (middle - first) * 0.5f;
+    int shift = 0;
+    if (rate < 0.0f) {
+        shift = moveSize - 1;
+        rate += 1.0f;
+    } else if (rate > 1.0f) {
+        shift = -(moveSize - 1);
+        rate -= 1.0f;
+    }
     if (index >= 0 && static_cast<size_t>(index) < indexList_.size()) {
         int& logical = indexList_[static_cast<size_t>(index)];
-        if (rate < 0.0f) {
-            logical += moveSize - 1;
-            rate += 1.0f;
-        } else if (rate > 1.0f) {
-            logical -= moveSize - 1;
-            rate -= 1.0f;
-        }
+        logical += shift;
         if (static_cast<size_t>(index) < objList_.size())
             if (SceneObject* o = objList_[static_cast<size_t>(index)].get())
                 o->setName(std::to_string(logical));

@@ -72,7 +72,9 @@ TEST_F(SceneListenersTest, ColliderListenerReportsPressHoverAndClickOnlyWhileHov
     EXPECT_EQ(ColliderEventListener::Get(model), l);
     EXPECT_EQ(model->getAll<ColliderEventListener>().size(), 1u);
     EXPECT_EQ(ColliderEventListener::Get(nullptr), nullptr);
-    l->onPress = [this](SceneObject* o, bool on) { events.push_back(o->name() + (on ? ":press" : ":release")); };
+    l->onPress = [this](SceneObject* o, bool on) {
+        events.push_back(o->name() + (on ? ":press" : ":release"));
+    };
     l->onHover = [this](SceneObject*, bool on) { events.push_back(on ? "hover" : "leave"); };
     l->onClick = [this](SceneObject*) { events.push_back("click"); };
     Tap(0, centre);

@@ -23,7 +23,8 @@ protected:
 
     void SetUp() override {
         UiTest::SetUp();
-        ClickSound::SetPlayer([this](const std::string& path, float volume) { sounds.emplace_back(path, volume); });
+        ClickSound::SetPlayer(
+            [this](const std::string& path, float volume) { sounds.emplace_back(path, volume); });
         tmpl = Box("ToggleTemplate", canvas, 0, 0, 100, 50);
         auto* toggle = tmpl->add<Toggle>();
         auto* container = tmpl->add<Saroq::UIElementContainer>();
@@ -43,7 +44,8 @@ protected:
         group->setActive(true);
         // The copies stand where the template stood; spread them out to tap them.
         for (int i = 0; i < 3; ++i)
-            Rt(parent->ToggleObjList()[static_cast<size_t>(i)].get())->setAnchoredPosition(Vector2{100.0f + 200 * i, 100});
+            Rt(parent->ToggleObjList()[static_cast<size_t>(i)].get())
+                ->setAnchoredPosition(Vector2{100.0f + 200 * i, 100});
         Frame();
     }
     Toggle* At(int i) const { return parent->GetContainer()[static_cast<size_t>(i)]->_toggleList[0].get(); }
@@ -175,7 +177,8 @@ TEST_F(ToggleDecorationTest, SwapShowsSpritesColoursAndHidesAnImageWithoutAnOffS
     swap->onColor = Color{1, 0, 0, 1};
     swap->offColor = Color{0, 0, 1, 1};
     swap->graphList.emplace_back(t->get<Image>());
-    swap->toggleImageList.push_back({WeakRef<Image>(a->get<Image>()), WeakRef<Sprite>(onSprite), WeakRef<Sprite>(offSprite)});
+    swap->toggleImageList.push_back(
+        {WeakRef<Image>(a->get<Image>()), WeakRef<Sprite>(onSprite), WeakRef<Sprite>(offSprite)});
     swap->toggleImageList.push_back({WeakRef<Image>(b->get<Image>()), WeakRef<Sprite>(onSprite), nullptr});
     holder->setActive(true);
     EXPECT_EQ(a->get<Image>()->sprite(), offSprite);
