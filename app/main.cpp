@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "battle/BattleManager.h"
 #include "battle/BattleComponentTypes.h"
+#include "battle/BattleManager.h"
 #include "battle/GameSceneManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
@@ -47,6 +47,8 @@
 #include "resources/AssetsManagerBindings.h"
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
+#include "ui/UIBindings.h"
+#include "ui/UIComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
@@ -320,6 +322,8 @@ int main(int argc, char** argv) {
     LuaGetLanguageTable::Register();
     BattleComponentTypes::Register();
     KitComponentTypes::Register();
+    UIComponentTypes::Register();
+    UIBindings::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });

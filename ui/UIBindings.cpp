@@ -17,8 +17,8 @@
 #include "engine/RawImage.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
-#include "engine/Slider.h"
 #include "engine/ScrollView.h"
+#include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "kits/uitween/Tweener.h"
@@ -114,22 +114,28 @@ void BindTools(LuaEnv& env) {
     LuaClass<U>(env, "UITools")
         .StaticProperty("Instance", [] { return U::Instance(); })
         .Field("AllowWords", &U::AllowWords)
-        .Property("ScreenRect", [](U& u) { return Vector4{u.ScreenRect.x, u.ScreenRect.y, u.ScreenRect.width, u.ScreenRect.height}; })
-        .Static("AddChild", [](SceneObject* parent, SceneObject* prefab) { return U::AddChild(parent, prefab); })
+        .Property("ScreenRect",
+                  [](U& u) {
+                      return Vector4{u.ScreenRect.x, u.ScreenRect.y, u.ScreenRect.width, u.ScreenRect.height};
+                  })
+        .Static("AddChild",
+                [](SceneObject* parent, SceneObject* prefab) { return U::AddChild(parent, prefab); })
         .Static("InitGameObject", &U::InitGameObject)
         .Method("GetChildList",
                 LuaOverloads([](U& u, RectTransform* t, bool all) { return u.GetChildList(t, all); },
                              [](U& u, Transform* t, bool all) { return u.GetChildList(t, all); }))
-        .Static("GetActive", LuaOverloads([](SceneObject* o) { return U::GetActive(o); },
-                                          [](Component* c) { return U::GetActive(dynamic_cast<Behaviour*>(c)); }))
+        .Static("GetActive",
+                LuaOverloads([](SceneObject* o) { return U::GetActive(o); },
+                             [](Component* c) { return U::GetActive(dynamic_cast<Behaviour*>(c)); }))
         .Static("DestroyImmediate", &U::DestroyImmediate)
         .Method("UIDestroy", &U::UIDestroy)
         .Static("SetDirty", &U::SetDirty)
         .Static("GetTransformRecursively",
                 [](Transform* root, std::string name) { return U::GetTransformRecursively(root, name); })
-        .Method("CleanUIGrid", LuaOverloads([](U& u, GridLayout* g) { u.CleanUIGrid(g); },
-                                            [](U& u, Transform* t) { u.CleanUIGrid(t); },
-                                            [](U& u, Transform* t, int head, int last) { u.CleanUIGrid(t, head, last); }))
+        .Method("CleanUIGrid",
+                LuaOverloads([](U& u, GridLayout* g) { u.CleanUIGrid(g); },
+                             [](U& u, Transform* t) { u.CleanUIGrid(t); },
+                             [](U& u, Transform* t, int head, int last) { u.CleanUIGrid(t, head, last); }))
         .Method("UpdateChildrenAlpha", &U::UpdateChildrenAlpha)
         .Static("SetEnable", &U::SetEnable)
         .Static("SetDisable", &U::SetDisable)
@@ -138,18 +144,20 @@ void BindTools(LuaEnv& env) {
                                           [](U& u, Component* c, bool v) { u.SetCursor(c, v); }))
         .Method("ScreenToParentPixels", &U::ScreenToParentPixels)
         .Method("CaculateGridSizeDelta", &U::CaculateGridSizeDelta)
-        .Method("GridReposition",
-                LuaOverloads([](U& u, GridLayout* g, ScrollView* s, bool all) { u.GridReposition(g, s, all); },
-                             [](U& u, Transform* t, ScrollView* s, bool all) { u.GridReposition(t, s, all); }))
+        .Method(
+            "GridReposition",
+            LuaOverloads([](U& u, GridLayout* g, ScrollView* s, bool all) { u.GridReposition(g, s, all); },
+                         [](U& u, Transform* t, ScrollView* s, bool all) { u.GridReposition(t, s, all); }))
         .Method("SetUIArea", LuaOverloads([](U& u, RectTransform* t, Canvas* c) { return u.SetUIArea(t, c); },
                                           [](U& u, RectTransform* t, Vector4 a, Canvas* c) {
                                               return u.SetUIArea(t, Rect{a.x, a.y, a.z, a.w}, c);
                                           }))
-        .Method("CheckIfUIAreaOutOfBoundary",
-                LuaOverloads([](U& u, RectTransform* t, Canvas* c) { return u.CheckIfUIAreaOutOfBoundary(t, c); },
-                             [](U& u, RectTransform* t, Vector4 a, Canvas* c) {
-                                 return u.CheckIfUIAreaOutOfBoundary(t, Rect{a.x, a.y, a.z, a.w}, c);
-                             }))
+        .Method(
+            "CheckIfUIAreaOutOfBoundary",
+            LuaOverloads([](U& u, RectTransform* t, Canvas* c) { return u.CheckIfUIAreaOutOfBoundary(t, c); },
+                         [](U& u, RectTransform* t, Vector4 a, Canvas* c) {
+                             return u.CheckIfUIAreaOutOfBoundary(t, Rect{a.x, a.y, a.z, a.w}, c);
+                         }))
         .Static("LayoutItemList", &U::LayoutItemList)
         .Method("ScrollViewReachBottom", &U::ScrollViewReachBottom)
         .Method("ScreenPointToLocalPointInRectangle", &U::ScreenPointToLocalPointInRectangle)
@@ -168,12 +176,15 @@ void BindTools(LuaEnv& env) {
         .Method("SecondToString", &U::SecondToString)
         .Method("PrintCodeRunTime", [](U& u, std::function<void()> f) { return u.PrintCodeRunTime(f); })
         .Method("GetStringLength", [](U& u, std::string s) { return u.GetStringLength(s); })
-        .Static("GetStringLengthByGBStandard", [](std::string s) { return U::GetStringLengthByGBStandard(s); })
+        .Static("GetStringLengthByGBStandard",
+                [](std::string s) { return U::GetStringLengthByGBStandard(s); })
         .Method("GetSubString", [](U& u, std::string s, int n) { return u.GetSubString(s, n); })
         .Static("GetCharacterLimitGB", [](std::string s, int n) { return U::GetCharacterLimitGB(s, n); })
         .Method("CheckStringIsNumber", [](U& u, std::string s) { return u.CheckStringIsNumber(s); })
-        .Method("JudgeAllowWords", [](U& u, std::string s, std::string& unused) { return u.JudgeAllowWords(s, unused); })
-        .Method("JudgeForbiddenWords", [](U& u, std::string s, std::string& r) { return u.JudgeForbiddenWords(s, r); })
+        .Method("JudgeAllowWords",
+                [](U& u, std::string s, std::string& unused) { return u.JudgeAllowWords(s, unused); })
+        .Method("JudgeForbiddenWords",
+                [](U& u, std::string s, std::string& r) { return u.JudgeForbiddenWords(s, r); })
         .Method("ReplaceForbiddenWords", [](U& u, std::string s) { return u.ReplaceForbiddenWords(s); })
         .Method("FilterForbiddenWords", [](U& u, std::string s) { return u.FilterForbiddenWords(s); })
         .Method("CreateMD5Hash", [](U& u, std::string s) { return u.CreateMD5Hash(s); })
@@ -188,7 +199,8 @@ void BindTools(LuaEnv& env) {
         .Method("GetMask", &U::GetMask)
         // Lua integers are 64-bit: one form serves both ranks.
         .Method("CanReceiveRewardRank", [](U& u, int id, int64_t rank) {
-            return id <= 32 ? u.CanReceiveRewardRank(id, static_cast<int32_t>(rank)) : u.CanReceiveRewardRank(id, rank);
+            return id <= 32 ? u.CanReceiveRewardRank(id, static_cast<int32_t>(rank))
+                            : u.CanReceiveRewardRank(id, rank);
         });
 }
 
@@ -199,10 +211,9 @@ void BindContainer(LuaEnv& env) {
     cls.Base<Component>().Property(
         "_scriptType", [](C& c) { return static_cast<int>(c._scriptType); },
         [](C& c, int v) { c._scriptType = v == 1 ? Saroq::UIScriptType::Lua : Saroq::UIScriptType::Native; });
-#define UI_LIST(name, Type)                                                 \
-    cls.Property(                                                           \
-        #name, [](C& c) { return Read(c.name); },                          \
-        [](C& c, std::vector<Type*> v) { c.name = Write(v); });
+#define UI_LIST(name, Type) \
+    cls.Property(           \
+        #name, [](C& c) { return Read(c.name); }, [](C& c, std::vector<Type*> v) { c.name = Write(v); });
     UI_LIST(_gameObjectList, SceneObject)
     UI_LIST(_rectTransformList, RectTransform)
     UI_LIST(_canvasList, Canvas)
@@ -229,8 +240,10 @@ void BindScrollWarp(LuaEnv& env) {
     using I = UIScrollWarpContentItem;
     LuaClass<I>(env, "UIScrollWarpContentItem")
         .Base<Component>()
-        .Property("itemContent", [](I& i) { return i.itemContent(); }, [](I& i, L* l) { i.setItemContent(l); })
-        .Property("index", [](I& i) { return i.index(); }, [](I& i, int v) { i.setIndex(v); })
+        .Property(
+            "itemContent", [](I& i) { return i.itemContent(); }, [](I& i, L* l) { i.setItemContent(l); })
+        .Property(
+            "index", [](I& i) { return i.index(); }, [](I& i, int v) { i.setIndex(v); })
         .Property("bound", [](I& i) { return i.bound(); })
         .Field("canUseBound", &I::canUseBound)
         .Field("_bounds", &I::_bounds)
@@ -272,7 +285,8 @@ void BindScrollWarp(LuaEnv& env) {
         .Method("RefreshAllItem", &L::RefreshAllItem)
         .Method("GetLocalPositionByIndex", &L::GetLocalPositionByIndex)
         .Method("SelectItem", &L::SelectItem)
-        .Method("Reposition", LuaOverloads([](L& l) { l.Reposition(); }, [](L& l, float p) { l.Reposition(p); }));
+        .Method("Reposition",
+                LuaOverloads([](L& l) { l.Reposition(); }, [](L& l, float p) { l.Reposition(p); }));
 
     using B = UIScrollWarpContentBase;
     using W = UIScrollWarpItem;
@@ -289,7 +303,8 @@ void BindScrollWarp(LuaEnv& env) {
         .Field("updatePos", &B::updatePos)
         .Property("dataCount", [](B& b) { return b.dataCount(); })
         .Property("itemTemplate", [](B& b) { return b.itemTemplate(); })
-        .Property("mScroll", [](B& b) { return b.mScroll(); }, [](B& b, ScrollView* s) { b.setMScroll(s); })
+        .Property(
+            "mScroll", [](B& b) { return b.mScroll(); }, [](B& b, ScrollView* s) { b.setMScroll(s); })
         .Property("itemObjs", [](B& b) { return b.itemObjs(); })
         .Method("OnInit", [](B& b) { b.OnInit(); })
         .Method("SetDataCount", &B::SetDataCount)
@@ -326,7 +341,8 @@ void BindScrollWarp(LuaEnv& env) {
         .Property("itemContent", content, [](W& w, B* b) { w.setItemContent(b); })
         .Property("_itemContent", content, [](W& w, B* b) { w.setItemContent(b); })
         .Property("rectTrans", [](W& w) { return w.rectTrans(); })
-        .Property("index", [](W& w) { return w.index(); }, [](W& w, int v) { w.setIndex(v); });
+        .Property(
+            "index", [](W& w) { return w.index(); }, [](W& w, int v) { w.setIndex(v); });
 }
 
 // The click subscriptions a script made, by component, so that it can take a function back out.
@@ -369,9 +385,11 @@ void BindListeners(LuaEnv& env) {
                         }
                     if (subs.empty()) ClickSubscriptions().erase(it);
                 })
-        .Method("AddOnClickDown", [](S& s, std::function<void()> f) { return s.OnClickDown.addListener(std::move(f)); })
+        .Method("AddOnClickDown",
+                [](S& s, std::function<void()> f) { return s.OnClickDown.addListener(std::move(f)); })
         .Method("RemoveOnClickDown", [](S& s, uint64_t id) { s.OnClickDown.removeListener(id); })
-        .Method("AddOnClickUp", [](S& s, std::function<void()> f) { return s.OnClickUp.addListener(std::move(f)); })
+        .Method("AddOnClickUp",
+                [](S& s, std::function<void()> f) { return s.OnClickUp.addListener(std::move(f)); })
         .Method("RemoveOnClickUp", [](S& s, uint64_t id) { s.OnClickUp.removeListener(id); });
 
     using C = ColliderEventListener;
@@ -383,8 +401,9 @@ void BindListeners(LuaEnv& env) {
         .Field("onHover", &C::onHover)
         .Field("onDrag", &C::onDragAction)
         .Field("onHitDrag", &C::onHitDrag)
-        .Property("eventCamera", [](C& c) { return c.eventCamera.get(); },
-                  [](C& c, Camera* cam) { c.eventCamera = WeakRef<Camera>(cam); })
+        .Property(
+            "eventCamera", [](C& c) { return c.eventCamera.get(); },
+            [](C& c, Camera* cam) { c.eventCamera = WeakRef<Camera>(cam); })
         .Property("isHover", [](C& c) { return c.isHover(); });
 
     using M = UISuperMask;

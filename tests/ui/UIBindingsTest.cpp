@@ -56,7 +56,8 @@ TEST_F(UIBindingsTest, ToolsAnswerWithTheirOutValues) {
                   "local ok, unused = UITools.Instance:JudgeAllowWords('a_b') return tostring(ok) .. unused"),
               "false_");
     EXPECT_TRUE(env.DoStringResult<bool>("return UITools.Instance:CanReceiveRewardRank(40, 1 << 39)"));
-    EXPECT_EQ(env.DoStringResult<std::string>("return UITools.Instance:SecondToString(3725, true)"), "01:02:05");
+    EXPECT_EQ(env.DoStringResult<std::string>("return UITools.Instance:SecondToString(3725, true)"),
+              "01:02:05");
 }
 
 TEST_F(UIBindingsTest, ClickCallbacksAreTakenBackByTheSameFunction) {
@@ -77,8 +78,9 @@ TEST_F(UIBindingsTest, ClickCallbacksAreTakenBackByTheSameFunction) {
     env.DoString("TestEvent():UnRegisterOnClickCallBack(f) TestEvent():UnRegisterOnClickCallBack(print)");
     ev->OnClick.invoke();
     EXPECT_EQ(env.DoStringResult<int>("return clicks"), 21);
-    EXPECT_FLOAT_EQ(env.DoStringResult<float>("local m = TestMask() m:ForceRefresh() return m.m_MaxX - m.m_MinX"),
-                    100.0f);
+    EXPECT_FLOAT_EQ(
+        env.DoStringResult<float>("local m = TestMask() m:ForceRefresh() return m.m_MaxX - m.m_MinX"),
+        100.0f);
 }
 
 }  // namespace

@@ -45,8 +45,14 @@ TEST_F(UIToolsTest, AllowedWordsAndNumbers) {
     // Greek and Cyrillic are listed, and everything from U+0800 on counts as a letter; é is neither.
     EXPECT_FALSE(tools->JudgeAllowWords("名字Ωю€é", unused));
     EXPECT_EQ(unused, "é");
-    for (auto [text, number] : {std::pair{"123", true}, {"123\n", true}, {"١٢٣", true}, {"12a", false},
-                                {"", false}, {"\n", false}, {"-1", false}, {"1 2", false}})
+    for (auto [text, number] : {std::pair{"123", true},
+                                {"123\n", true},
+                                {"١٢٣", true},
+                                {"12a", false},
+                                {"", false},
+                                {"\n", false},
+                                {"-1", false},
+                                {"1 2", false}})
         EXPECT_EQ(tools->CheckStringIsNumber(text), number) << text;
     std::string r = "x";
     std::vector<std::string> l{"x"};
@@ -149,10 +155,12 @@ TEST_F(UIToolsTest, GridContentSizeFollowsTheScrollAxis) {
 
 TEST_F(UIToolsTest, RowsCentreAndScrollBottoms) {
     std::vector<Transform*> items;
-    for (int i = 0; i < 4; ++i) items.push_back(RectTransform::createObject("i", canvas->transform())->transform());
+    for (int i = 0; i < 4; ++i)
+        items.push_back(RectTransform::createObject("i", canvas->transform())->transform());
     auto xs = [&items](int n) {
         std::vector<float> v;
-        for (int i = 0; i < n; ++i) v.push_back(LocalPlacement::GetLocalPosition(items[static_cast<size_t>(i)]).x);
+        for (int i = 0; i < n; ++i)
+            v.push_back(LocalPlacement::GetLocalPosition(items[static_cast<size_t>(i)]).x);
         return v;
     };
     UITools::LayoutItemList(items, Vector3{}, 3, 100);
@@ -176,7 +184,8 @@ TEST_F(UIToolsTest, HierarchyChores) {
     SceneObject* panel = RectTransform::createObject("Panel", root->transform());
     RectTransform::createObject("OkButton", panel->transform());
     EXPECT_EQ(UITools::GetTransformRecursively(root->transform(), ""), nullptr);
-    EXPECT_EQ(UITools::GetTransformRecursively(root->transform(), "Button")->sceneObject()->name(), "OkButton");
+    EXPECT_EQ(UITools::GetTransformRecursively(root->transform(), "Button")->sceneObject()->name(),
+              "OkButton");
     EXPECT_EQ(UITools::GetTransformRecursively(root->transform(), "ind")->sceneObject(), root);
     EXPECT_EQ(UITools::GetTransformRecursively(root->transform(), "nothing"), nullptr);
 
