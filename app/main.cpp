@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "battle/BattleComponentTypes.h"
 #include "battle/BattleManager.h"
+#include "battle/BattleComponentTypes.h"
 #include "battle/GameSceneManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
