@@ -12,7 +12,8 @@ namespace LocalPlacement {
 void SetLocalPosition(Transform* t, const Vector3& p);
 // The same, keeping the current local z.
 void SetLocalXY(Transform* t, float x, float y);
-// The local position as the layout places it now (a rect transform is refreshed first).
+// The local position as the layout places it (for a rect transform: from its anchored values and
+// its parent's rect as they are now).
 Vector3 GetLocalPosition(Transform* t);
 
 }  // namespace LocalPlacement
