@@ -16,8 +16,13 @@ class ClientCharacter;
 
 namespace Saroq {
 
-class SkipNode {
+// Nodes are shared: the manager's lists hold them, and so may a script that read one (a front
+// node, or the node a replacement of the push was handed), so a kept node stays readable after
+// the manager lets it go.
+class SkipNode : public std::enable_shared_from_this<SkipNode> {
 public:
+    using LuaHeldStrongly = void;
+
     enum ACTION_TYPE : uint32_t { eJump = 0, eTakeup = 1, eTakedown = 2 };
     enum FRAME { eMaxFrameData = 3 };
 

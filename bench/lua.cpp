@@ -52,10 +52,11 @@ void Notify4_RawPcall(benchmark::State& state) {
 BENCHMARK(Notify4_RawPcall);
 
 LuaUnitValues SampleUnit() {
+    static const std::map<int32_t, float> attributes = {{1, 10.0f}, {2, 20.0f}};
     LuaUnitValues v;
     v.id = 9;
     v.name = "hero";
-    v.attributes = {{1, 10.0f}, {2, 20.0f}};
+    v.attributes = &attributes;
     return v;
 }
 

@@ -6,13 +6,17 @@
 // The transform and scene object are fetched again whenever the cached reference is null or
 // destroyed. A sibling look-up runs only while its flag is set and the cached reference is null or
 // destroyed; a look-up that finds nothing clears the flag, and from then on the property answers
-// null without looking again. The sibling slots are typed at the call (Cached<T>(slot)), so a
-// property for an engine component kind is one line: T* CachedCollider() { return
-// Cached<T>(CachedSlot::Collider); }.
+// null without looking again.
 #include <array>
 
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/CharacterController.h"
+#include "engine/Collider.h"
 #include "engine/Component.h"
+#include "engine/NavigationAgent.h"
 #include "engine/Object.h"
+#include "engine/Rigidbody.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
@@ -38,6 +42,20 @@ public:
         return m_gameObject.get();
     }
 
+    Animator* CachedAnimator() { return Cached<Animator>(CachedSlot::Animator); }
+    AudioSource* CachedAudioSource() { return Cached<AudioSource>(CachedSlot::AudioSource); }
+    Rigidbody* CachedRigidbody() { return Cached<Rigidbody>(CachedSlot::Rigidbody); }
+    // Any collider kind, a character controller included (it is one).
+    Collider* CachedCollider() { return Cached<Collider>(CachedSlot::Collider); }
+    CharacterController* CachedCharacterController() {
+        return Cached<CharacterController>(CachedSlot::CharacterController);
+    }
+    NavigationAgent* CachedNavMeshAgent() { return Cached<NavigationAgent>(CachedSlot::NavMeshAgent); }
+    NavigationObstacle* CachedNavMeshObstacle() {
+        return Cached<NavigationObstacle>(CachedSlot::NavMeshObstacle);
+    }
+
+private:
     template <class T>
     T* Cached(CachedSlot slot) {
         Slot& s = m_slots[static_cast<size_t>(slot)];
@@ -53,7 +71,6 @@ public:
         return found;
     }
 
-private:
     struct Slot {
         bool lookUp = true;
         WeakRef<Component> ref;

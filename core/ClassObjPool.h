@@ -6,11 +6,11 @@
 // out stays alive (forgotten, never handing out again) until the last of them comes back, and
 // then deletes itself with everything it holds. Main thread only (checked in debug builds); a
 // record made directly, without a pool, may live on any thread.
-#include <deque>
 #include <typeinfo>
 
 #include "core/Logger.h"
 #include "core/PooledClassObject.h"
+#include "core/RingQueue.h"
 #include "engine/MainThread.h"
 
 template <class T>
@@ -76,7 +76,10 @@ public:
     }
 
     ~ClassObjPool() override {
-        for (T* rec : pool) delete rec;
+        while (!pool.empty()) {
+            delete pool.front();
+            pool.pop_front();
+        }
     }
 
     // The pool of T, made on the first Get after start or after ClassObjPoolBase::Dispose.
@@ -84,7 +87,9 @@ public:
 
     uint32_t reqSeq = 0;         // Get calls on this pool (use numbers are process-wide)
     uint32_t m_CreateCount = 0;  // records this pool had to create
-    std::deque<T*> pool;         // resting records, longest resting first
+    // Resting records, longest resting first; a ring, so that a steady stream of records taken
+    // and given back allocates nothing.
+    RingQueue<T*> pool;
 
 private:
     ClassObjPool() = default;

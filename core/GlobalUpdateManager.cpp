@@ -14,6 +14,7 @@
 #include "effects/DynamicCullingSystem.h"
 #include "engine/Application.h"
 #include "engine/Time.h"
+#include "engine/WebRequest.h"
 #include "model_format/XFileAssetManager.h"
 #include "net/CommonManager.h"
 #include "platform/PlatformManager.h"
@@ -21,6 +22,7 @@
 #include "resources/AssetsManager.h"
 #include "resources/AtlasManager.h"
 #include "resources/FileCacheHelper.h"
+#include "resources/FileInfoHandle.h"
 #include "resources/FileSystemHelper.h"
 #include "resources/LoadManager.h"
 #include "units/ClientCharacterManager.h"
@@ -225,6 +227,11 @@ void GlobalUpdateManager::OnApplicationQuit() {
     LoggerHelper::Instance()->OnApplicationQuit();
     DataConfigManager::Instance()->OnApplicationQuit();
     FileCacheHelper::OnApplicationQuit();
+    // Last, the workers no manager joins on its own: downloads, the engine's transfers and the
+    // scripts' file saves (those finish; the others are cut short).
+    if (LoadManager::isCreate()) LoadManager::Instance()->StopDownloads();
+    WebRequest::ShutDownTransfers();
+    FileInfoHandle::WaitForSaves();
     PlatformManager::ReportExitGame();
 }
 

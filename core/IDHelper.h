@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 class IDHelper {
 public:
@@ -26,7 +27,6 @@ public:
 
     uint32_t ID = 0;                  // last id handed out
     uint32_t maxvalue = 0xFFFFFFFFu;  // exclusive limit
-    std::unordered_set<uint32_t> usingID;
 
     // One lock shared by every generator of the process. Every operation takes it (not only
     // GetID), so freeing on one thread while another takes ids is never a data race.
@@ -34,4 +34,15 @@ public:
 
 private:
     bool HasIDLocked(uint32_t id);
+    bool InUse(uint32_t id) const;
+    void Mark(uint32_t id);
+    void Unmark(uint32_t id);
+
+    // Ids in use. Ids below kDenseLimit (every bounded generator here) live in a bit set grown to
+    // the highest id seen, so taking and freeing ids in steady state allocates nothing; higher
+    // ids, which only unbounded generators reach, live in a hash set.
+    static constexpr uint32_t kDenseLimit = 1u << 20;
+    std::vector<uint64_t> m_bits;
+    std::unordered_set<uint32_t> m_sparse;
+    size_t m_count = 0;
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/Logger.h"
+#include "engine/FileWrite.h"
 #include "net/CharacterManager.h"
 #include "platform/PlatformManager.h"
 #include "resources/Config.h"
@@ -82,25 +83,9 @@ void LoggerHelper::SaveLogFile() {
     if (!bOpenWriteLog) return;
     const std::string name = path.substr(path.rfind('/') + 1);
     // Written beside the target first, then moved over it, so a failed write leaves no torn file.
-    const std::string part = path + ".part";
-    std::string error;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) error = "cannot open " + part;
-        if (error.empty()) {
-            out.write(builder.data(), static_cast<std::streamsize>(builder.size()));
-            out.close();
-            if (!out) error = "write failed";
-        }
-    }
-    if (error.empty()) {
-        std::error_code ec;
-        std::filesystem::rename(part, path, ec);
-        if (ec) error = ec.message();
-    }
+    const std::string error =
+        FileWrite::ReplaceFile(path, builder.data(), builder.size(), path + ".part", /*makeFolder=*/false);
     if (!error.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(part, ec);
         Logger::LogError("SafeWriteAllText failed! path = {0} with err = {1}", "save log", error);
         return;
     }

@@ -1,13 +1,16 @@
 #include "core/LuaUnitPayload.h"
 
 #include "lua/LuaFunction.h"
+#include "units/ClientCharacterTypes.h"
 
 namespace LuaUnitPayload {
 
 void PushSnapshot(LuaFunction* f, const LuaUnitValues& v) {
     if (!f) return;
+    static const std::map<int32_t, float> kNone;
+    const std::map<int32_t, float>& attributes = v.attributes ? *v.attributes : kNone;
     int32_t nonZero = 0;
-    for (const auto& a : v.attributes)
+    for (const auto& a : attributes)
         if (a.second != 0) ++nonZero;
     lua_State* L = f->ReserveParams(20 + 2 * nonZero);
     LuaPush(L, v.id);
@@ -30,7 +33,7 @@ void PushSnapshot(LuaFunction* f, const LuaUnitValues& v) {
     LuaPush(L, v.heroLevel);
     LuaPush(L, v.dead);
     LuaPush(L, nonZero);
-    for (const auto& a : v.attributes) {
+    for (const auto& a : attributes) {
         if (a.second == 0) continue;
         LuaPush(L, a.first);
         LuaPush(L, a.second);
@@ -47,68 +50,68 @@ void PushValueChange(LuaFunction* f, const LuaUnitValues& v, std::vector<int32_t
     LuaPush(L, v.id);
     for (int32_t code : changedCodes) {
         LuaPush(L, code);
-        switch (code) {
-            case 1:
+        using T = ePlayerValuetType;
+        switch (static_cast<T>(code)) {
+            case T::SetName:
                 LuaPush(L, v.name);
                 break;
-            case 2:
+            case T::SetProfession:
                 LuaPush(L, v.profession);
                 break;
-            case 3:
+            case T::SetAppearance:
                 LuaPush(L, v.appearance);
                 break;
-            case 4:
+            case T::SetPosition:
                 LuaPush(L, v.x);
                 LuaPush(L, v.y);
                 LuaPush(L, v.z);
                 break;
-            case 5:
+            case T::SetDir:
                 LuaPush(L, v.dirX);
                 LuaPush(L, v.dirZ);
                 break;
-            case 6:
+            case T::SetSide:
                 LuaPush(L, v.side);
                 break;
-            case 8:
+            case T::SetModelSize:
                 LuaPush(L, v.width);
                 LuaPush(L, v.height);
                 break;
-            case 9:
+            case T::SetInView:
                 LuaPush(L, v.inView);
                 break;
-            case 10:
+            case T::SetMonsterType:
                 LuaPush(L, v.monsterType);
                 break;
-            case 11:
+            case T::SetHeroLevel:
                 LuaPush(L, v.heroLevel);
                 break;
-            case 12:
+            case T::SetDead:
                 LuaPush(L, v.dead);
                 break;
-            case 13:
+            case T::SetMasterID:
                 LuaPush(L, v.masterId);
                 break;
-            case 14:
+            case T::SetPlayerProperty:
                 LuaPush(L, v.propertyBits);
                 break;
-            case 15:
+            case T::SetModelScale:
                 LuaPush(L, v.scale);
                 break;
-            case 16:
+            case T::SetSpeed:
                 LuaPush(L, v.moveSpeed);
                 break;
             default:
-                break;  // 7 (attributes come as triples below) and unknown codes carry no value
+                break;  // attributes come as triples below; unknown codes carry no value
         }
     }
     for (int32_t id : changedAttributes) {
         float value = 0;
-        for (const auto& a : v.attributes)
-            if (a.first == id) {
-                value = a.second;
-                break;
-            }
-        LuaPush(L, int32_t(7));
+        if (v.attributes) {
+            auto it = v.attributes->find(id);
+            if (it != v.attributes->end()) value = it->second;
+        }
+        LuaPush(L, static_cast<int32_t>(ePlayerValuetType::SetAttribute));
         LuaPush(L, id);
         LuaPush(L, value);
     }

@@ -3,17 +3,18 @@
 // and the per-frame unit value change (callback 31). The unit fills the records; these functions
 // push them in the fixed order the scripts read.
 #include <cstdint>
-#include <string>
-#include <utility>
+#include <map>
+#include <string_view>
 #include <vector>
 
 class LuaFunction;
 
-// Every value a unit reports to the scripts.
+// Every value a unit reports to the scripts. The name and the attributes are views of the unit's
+// own, not copies: a record is filled and pushed at once, before any script runs.
 struct LuaUnitValues {
     uint32_t id = 0;
     uint16_t kind = 0;
-    std::string name;
+    std::string_view name;
     float x = 0, y = 0, z = 0;  // position
     float dirX = 0, dirZ = 0;   // facing
     uint32_t profession = 0;
@@ -28,8 +29,8 @@ struct LuaUnitValues {
     bool dead = false;
     float scale = 0;
     float moveSpeed = 0;
-    // Attribute id -> value, in the attribute map's order.
-    std::vector<std::pair<int32_t, float>> attributes;
+    // Attribute id -> value; none when null.
+    const std::map<int32_t, float>* attributes = nullptr;
 };
 
 namespace LuaUnitPayload {

@@ -1,5 +1,7 @@
 #include "engine/Preferences.h"
 
+#include "engine/FileWrite.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -213,24 +215,10 @@ bool Preferences::save() {
         EngineLog::error("Preferences cannot be saved: the persistent folder is not set");
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        std::string data = encode(g_store);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            EngineLog::error("Preferences cannot be written to " + tmp);
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        EngineLog::error("Preferences cannot be saved to " + path + ": " + ec.message());
-        std::filesystem::remove(tmp, ec);
+    const std::string data = encode(g_store);
+    const std::string error = FileWrite::ReplaceFile(path, data.data(), data.size(), path + ".tmp");
+    if (!error.empty()) {
+        EngineLog::error("Preferences cannot be saved to " + path + ": " + error);
         return false;
     }
     g_store.changed = false;

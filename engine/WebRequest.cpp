@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 void WebForm::AddField(std::string name, std::string value) {
     m_parts.push_back({std::move(name), std::move(value), {}, {}});
@@ -79,7 +80,18 @@ public:
         return s_shutDown.load() ? nullptr : &instance;
     }
 
+    // Stops the thread (the process is quitting); nothing when it was never made. Every request
+    // still waiting or running ends with a connection error. A later request would start the
+    // thread again; only the static destructor's stop is final.
+    static void ShutDown() {
+        if (WebTransferThread* t = s_made.load()) t->Stop();
+    }
+
     void Submit(std::shared_ptr<WebRequest::State> st) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_toStart.push_back(st);
+        }
         Post([this, st] { Start(st); });
     }
     void Abort(std::shared_ptr<WebRequest::State> st) {
@@ -96,28 +108,51 @@ private:
         m_multi = curl_multi_init();
         m_share = curl_share_init();
         curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        m_thread = std::thread([this] { Run(); });
+        s_made.store(this);
     }
     ~WebTransferThread() {
         s_shutDown.store(true);
+        Stop();
+        curl_multi_cleanup(m_multi);
+        curl_share_cleanup(m_share);
+    }
+
+    // Idempotent; on the thread that quits, never on the transfer thread.
+    void Stop() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
         curl_multi_wakeup(m_multi);
-        m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
+        // The thread is gone: what it ran or had still to start is this thread's to end.
+        std::vector<std::shared_ptr<WebRequest::State>> left;
         for (auto& [easy, st] : m_running) {
             curl_multi_remove_handle(m_multi, easy);
             Release(*st);
+            left.push_back(st);
         }
-        curl_multi_cleanup(m_multi);
-        curl_share_cleanup(m_share);
+        m_running.clear();
+        for (auto& st : m_toStart) left.push_back(st);
+        m_toStart.clear();
+        m_commands.clear();
+        for (auto& st : left) {
+            if (st->done.load()) continue;
+            st->error = "Transfers have shut down";
+            st->result = WebRequest::Result::ConnectionError;
+            st->response = std::make_shared<const std::vector<uint8_t>>(std::move(st->buffer));
+            st->done.store(true, std::memory_order_release);
+        }
     }
 
     void Post(std::function<void()> fn) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_commands.push_back(std::move(fn));
+            if (!m_thread.joinable()) {
+                m_stop = false;
+                m_thread = std::thread([this] { Run(); });
+            }
         }
         curl_multi_wakeup(m_multi);
     }
@@ -161,6 +196,10 @@ private:
     }
 
     void Start(const std::shared_ptr<WebRequest::State>& st) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            std::erase(m_toStart, st);
+        }
         if (st->abortRequested.load()) return;  // the abort command that follows completes it
         if (!IsNetworkAddress(st->url)) {
             ReadLocal(*st);
@@ -292,7 +331,10 @@ private:
     bool m_stop = false;
     std::deque<std::function<void()>> m_commands;
     std::unordered_map<CURL*, std::shared_ptr<WebRequest::State>> m_running;
+    // Submitted and not yet taken up by the thread (under m_mutex).
+    std::vector<std::shared_ptr<WebRequest::State>> m_toStart;
     static inline std::atomic<bool> s_shutDown{false};
+    static inline std::atomic<WebTransferThread*> s_made{nullptr};
 };
 
 WebRequest::WebRequest(Method method, std::string url, Kind kind)
@@ -398,6 +440,10 @@ std::string WebRequest::text() const {
         static_cast<unsigned char>(d[1]) == 0xBB && static_cast<unsigned char>(d[2]) == 0xBF)
         return std::string(d.substr(3));
     return std::string(d);
+}
+
+void WebRequest::ShutDownTransfers() {
+    WebTransferThread::ShutDown();
 }
 
 void WebRequest::ClearCookieCache() {

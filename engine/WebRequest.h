@@ -70,6 +70,10 @@ public:
     std::shared_ptr<const std::vector<uint8_t>> body() const;
     std::string text() const;
 
+    // Stops and joins the transfer thread when the process quits: requests still waiting or
+    // running end with a connection error, and later ones fail at once. Idempotent.
+    static void ShutDownTransfers();
+
     // Cookies are kept for the whole process, shared by every request.
     static void ClearCookieCache();
     static void ClearCookieCache(const std::string& url);

@@ -4,7 +4,7 @@
 #include <bit>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/IDHelper.h"
@@ -14,19 +14,42 @@
 #include "net/WriteSteamBuff.h"
 
 namespace {
-// The registry: buffer id to buffer. Touched by the main thread in practice; locked because the
-// scripts' and the hub's uses must never see a half-made entry.
+// Buffer ids 1 to 65,534.
+constexpr uint32_t kIdLimit = 65535;
+
+// The registry: buffer id to buffer, one slot per id (the ids are few and dense), so registering
+// the buffer of every received message allocates nothing. Touched by the main thread in
+// practice; locked because the scripts' and the hub's uses must never see a half-made entry.
 struct Registry {
     std::mutex lock;
-    std::unordered_map<uint32_t, ByteStreamBuff*> map;
+    std::vector<ByteStreamBuff*> slots = std::vector<ByteStreamBuff*>(kIdLimit, nullptr);
+    size_t count = 0;
+
+    ByteStreamBuff* Find(uint32_t id) const { return id < kIdLimit ? slots[id] : nullptr; }
+    // False when the id is out of range or already taken.
+    bool Insert(uint32_t id, ByteStreamBuff* b) {
+        if (id >= kIdLimit || slots[id] != nullptr) return false;
+        slots[id] = b;
+        ++count;
+        return true;
+    }
+    // Removes the entry and answers what it held (null when none).
+    ByteStreamBuff* Take(uint32_t id) {
+        if (id >= kIdLimit || slots[id] == nullptr) return nullptr;
+        --count;
+        return std::exchange(slots[id], nullptr);
+    }
+    void Clear() {
+        std::fill(slots.begin(), slots.end(), nullptr);
+        count = 0;
+    }
 };
 Registry& Reg() {
     static Registry r;
     return r;
 }
-// Buffer ids 1 to 65,534.
 IDHelper& Ids() {
-    static IDHelper ids(65535);
+    static IDHelper ids(kIdLimit);
     return ids;
 }
 }  // namespace
@@ -58,9 +81,8 @@ void ByteStreamBuff::Close() {
         bool owned = false;
         {
             std::lock_guard<std::mutex> g(Reg().lock);
-            auto it = Reg().map.find(globalID);
-            if (it != Reg().map.end() && it->second == this) {
-                Reg().map.erase(it);
+            if (Reg().Find(globalID) == this) {
+                Reg().Take(globalID);
                 owned = true;
             }
         }
@@ -107,7 +129,7 @@ WriteSteamBuff* ByteStreamBuff::CreateByteStreamBuff() {
     uint32_t id = Ids().GetID();
     if (id == 0) return buff;  // every id in use: the buffer works, unregistered
     std::lock_guard<std::mutex> g(Reg().lock);
-    if (Reg().map.emplace(id, buff).second) buff->globalID = id;
+    if (Reg().Insert(id, buff)) buff->globalID = id;
     return buff;
 }
 
@@ -125,12 +147,8 @@ ReadSteamBuff* ByteStreamBuff::CreateReadStreamBuff(BytesPtr bytes) {
         ByteStreamBuff* older = nullptr;
         {
             std::lock_guard<std::mutex> g(Reg().lock);
-            auto it = Reg().map.find(id);
-            if (it != Reg().map.end()) {
-                older = it->second;
-                Reg().map.erase(it);
-            }
-            Reg().map.emplace(id, buff);
+            older = Reg().Take(id);
+            Reg().Insert(id, buff);
         }
         if (older) {
             Logger::LogError("有相同重复的id:" + std::to_string(id));
@@ -146,19 +164,18 @@ ReadSteamBuff* ByteStreamBuff::CreateReadStreamBuff(BytesPtr bytes) {
 ByteStreamBuff* ByteStreamBuff::GetByteStreamBuff(uint32_t id) {
     if (id == 0) return nullptr;
     std::lock_guard<std::mutex> g(Reg().lock);
-    auto it = Reg().map.find(id);
-    return it == Reg().map.end() ? nullptr : it->second;
+    return Reg().Find(id);
 }
 
 void ByteStreamBuff::ClearAllByteSteamBuff() {
     {
         std::lock_guard<std::mutex> g(Reg().lock);
-        Reg().map.clear();
+        Reg().Clear();
     }
     Ids().Reset();
 }
 
 size_t ByteStreamBuff::RegisteredCount() {
     std::lock_guard<std::mutex> g(Reg().lock);
-    return Reg().map.size();
+    return Reg().count;
 }

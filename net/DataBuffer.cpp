@@ -23,8 +23,16 @@ void DataBuffer::AddBuffer(const uint8_t* bytes, int32_t count) {
         if (capacity - _curBuffPosition >= count) {
             std::memmove(_buff.data(), _buff.data() + _start, static_cast<size_t>(_curBuffPosition));
         } else {
-            // Grow to exactly what is held.
-            std::vector<uint8_t> grown(static_cast<size_t>(_curBuffPosition) + static_cast<size_t>(count));
+            // Grow once for the whole frame when its header is already held, else geometrically,
+            // so a large frame arriving in pieces is not copied again with every piece.
+            int64_t need = int64_t(_curBuffPosition) + count;
+            int64_t size = std::max<int64_t>(need, int64_t(capacity) * 2);
+            if (_curBuffPosition >= NetConstants::HEAD_LEN) {
+                const int64_t total = ReadU32(_buff.data() + _start);
+                if (total >= NetConstants::HEAD_LEN && total <= _maxFrameLength) size = std::max(need, total);
+            }
+            size = std::min<int64_t>(size, std::max<int64_t>(need, _maxFrameLength));
+            std::vector<uint8_t> grown(static_cast<size_t>(size));
             std::memcpy(grown.data(), _buff.data() + _start, static_cast<size_t>(_curBuffPosition));
             _buff.swap(grown);
         }

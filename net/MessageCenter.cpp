@@ -37,21 +37,37 @@ uint32_t HeaderId(const sEvent_NetMessageData& m) {
 }
 }  // namespace
 
+namespace {
+// The list to change in place: the held one while no dispatch shares it, else a private copy that
+// replaces it (the dispatch goes on with the list it took).
+MessageCenter::NetMessageProcesser::HandlerList& Writable(
+    std::shared_ptr<MessageCenter::NetMessageProcesser::HandlerList>& held) {
+    using List = MessageCenter::NetMessageProcesser::HandlerList;
+    if (!held) {
+        held = std::make_shared<List>();
+    } else if (held.use_count() > 1) {
+        held = std::make_shared<List>(*held);
+    }
+    return *held;
+}
+}  // namespace
+
 void MessageCenter::NetMessageProcesser::Add(int type, const Callback_NetMessage_Handle& handler) {
-    _netMessage_EventList[type].push_back(handler);
+    Writable(_netMessage_EventList[type]).push_back(handler);
 }
 
 void MessageCenter::NetMessageProcesser::Remove(int type, const Callback_NetMessage_Handle& handler) {
     auto it = _netMessage_EventList.find(type);
     if (it == _netMessage_EventList.end()) return;
-    auto& list = it->second;
-    for (size_t i = list.size(); i-- > 0;) {
-        if (list[i] == handler) {
+    const HandlerList& current = *it->second;
+    for (size_t i = current.size(); i-- > 0;) {
+        if (current[i] == handler) {
+            HandlerList& list = Writable(it->second);
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
+            if (list.empty()) _netMessage_EventList.erase(it);
+            return;
         }
     }
-    if (list.empty()) _netMessage_EventList.erase(it);
 }
 
 void MessageCenter::RegNetMessageProcesser(int index) {
@@ -83,7 +99,7 @@ std::vector<Callback_NetMessage_Handle> MessageCenter::GetNetMessageHandlers(int
     if (p == nullptr) return {};
     auto it = p->_netMessage_EventList.find(type);
     if (it == p->_netMessage_EventList.end()) return {};
-    return it->second;
+    return *it->second;
 }
 
 void MessageCenter::PostMessage(sEvent_NetMessageData event, int index) {
@@ -181,9 +197,10 @@ void MessageCenter::DispatchOne(int index, NetMessageProcesser& processer, sEven
     }
     auto it = processer._netMessage_EventList.find(type);
     if (it == processer._netMessage_EventList.end()) return;
-    auto handlers = it->second;  // a handler may change the list it is called from
+    // Held, not copied: a handler that changes this list gets a copy of its own (Writable).
+    const std::shared_ptr<const NetMessageProcesser::HandlerList> handlers = it->second;
     DispatchBuffer buffer(makeBuffer());
-    for (auto& h : handlers) h(buffer.get());
+    for (const auto& h : *handlers) h(buffer.get());
     if (sockets && sockets->IsNeedHandleMessageToLua2(type))
         NetScriptCalls::TranspondServerMessage(type, buffer.Id());
 }

@@ -8,10 +8,10 @@
 // Handler lists: adding appends; removing takes out the last entry equal to the given handler
 // (same target and operation); a type is removed with its last handler. Every operation runs
 // under the hub lock, a re-entrant lock, so handlers running inside the dispatch may register
-// and remove handlers on the same thread. Code that invokes a list takes a snapshot first
-// (GetNetMessageHandlers), since a handler may change the list it is called from.
+// and remove handlers on the same thread. A dispatch calls the list as it stood when the message
+// came up: each list is shared, copied only when it is changed while a dispatch holds it, so a
+// steady stream of messages copies nothing.
 #include <any>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/RingQueue.h"
 #include "core/Singleton.h"
 #include "net/MessageCallbacks.h"
 #include "net/sSocketData.h"
@@ -44,8 +45,10 @@ public:
         void Remove(int type, const Callback_NetMessage_Handle& handler);
         bool HasHandlers(int type) const { return _netMessage_EventList.count(type) != 0; }
 
-        std::unordered_map<int, std::vector<Callback_NetMessage_Handle>> _netMessage_EventList;
-        std::deque<sEvent_NetMessageData> _netMessageDataQueue;
+        using HandlerList = std::vector<Callback_NetMessage_Handle>;
+        // Never null and never empty: a type goes with its last handler.
+        std::unordered_map<int, std::shared_ptr<HandlerList>> _netMessage_EventList;
+        RingQueue<sEvent_NetMessageData> _netMessageDataQueue;
     };
 
     // Adds an empty processor for a socket index. An index that already has one keeps it, with
@@ -94,7 +97,7 @@ private:
     // Processors in registration order.
     std::vector<std::pair<int, std::unique_ptr<NetMessageProcesser>>> _netMessageProcessers;
     std::map<eGameLogicEventType, std::vector<Callback_GameLogic_Handle>> _gameLogic_EventList;
-    std::deque<sEvent_GameLogicData> _gameLogicDataQueue;
+    RingQueue<sEvent_GameLogicData> _gameLogicDataQueue;
 
     static inline std::recursive_mutex s_lock;
     static inline std::mutex s_eventLock;  // _gameLogicDataQueue only

@@ -1,5 +1,5 @@
 #include "resources/DownloadHandler.h"
-#include "resources/DiskWrite.h"
+#include "engine/FileWrite.h"
 
 #include <curl/curl.h>
 #include <nettle/md5.h>
@@ -86,7 +86,7 @@ size_t DownloadHandler::OnBody(char* data, size_t size, size_t n, void* user) {
     size_t count = size * n;
     if (self->m_cancel) return CURL_WRITEFUNC_ERROR;
     self->DownloadedBytes += count;
-    if (Saroq::DiskWrite::Write(data, count, self->m_FileStream) != count) {
+    if (FileWrite::Write(data, count, self->m_FileStream) != count) {
         self->m_writeFailed = true;
         return CURL_WRITEFUNC_ERROR;
     }
@@ -192,12 +192,8 @@ void DownloadHandler::Complete() {
                 "File Check Error: MD5 " + Hex(digest, MD5_DIGEST_SIZE) + ", the list says " + m_expectedMd5;
     }
     if (m_Result.error.empty()) {
-        if (fs::exists(_tempFilePath, ec)) {
-            fs::rename(_tempFilePath, m_File, ec);  // replaces the target in one step
-            if (ec) m_Result.error = "File Move Error";
-        } else {
-            m_Result.error = "File Not Exists";
-        }
+        const std::string moved = FileWrite::MoveOver(_tempFilePath, m_File);
+        if (!moved.empty()) m_Result.error = moved == "File Not Exists" ? moved : "File Move Error";
     }
     if (!m_Result.error.empty()) fs::remove(_tempFilePath, ec);
     IsDone.store(true, std::memory_order_release);

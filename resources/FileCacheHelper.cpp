@@ -1,5 +1,5 @@
 #include "resources/FileCacheHelper.h"
-#include "resources/DiskWrite.h"
+#include "engine/FileWrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -89,35 +89,7 @@ void FileCacheHelper::Dispose() {
 }
 
 std::string FileCacheHelper::WriteThroughTemp(const std::string& filepath, const uint8_t* data, size_t size) {
-    std::error_code ec;
-    const std::string temp = filepath + TEMP_FILE_SUFFIX;
-    auto slash = filepath.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        const std::string dir = filepath.substr(0, slash);
-        fs::create_directories(dir, ec);
-        if (!fs::is_directory(dir))
-            return "cannot create the folder " + dir + (ec ? ": " + ec.message() : "");
-    }
-    fs::remove(temp, ec);
-    std::string error;
-    if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
-        bool written = size == 0 || Saroq::DiskWrite::Write(data, size, f) == size;
-        int writeErrno = errno;
-        bool closed = std::fclose(f) == 0;
-        if (!written || !closed) {
-            error = "cannot write " + temp + ": " +
-                    std::error_code(written ? errno : writeErrno, std::generic_category()).message();
-        } else if (!fs::exists(temp, ec)) {
-            error = "File Not Exists";
-        } else {
-            fs::rename(temp, filepath, ec);  // replaces the target in one step
-            if (ec) error = "cannot move " + temp + ": " + ec.message();
-        }
-    } else {
-        error = "cannot create " + temp + ": " + std::error_code(errno, std::generic_category()).message();
-    }
-    fs::remove(temp, ec);
-    return error;
+    return FileWrite::ReplaceFile(filepath, data, size, filepath + TEMP_FILE_SUFFIX);
 }
 
 void FileCacheHelper::Run() {

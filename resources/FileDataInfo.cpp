@@ -91,11 +91,27 @@ bool ReadBool(const Value& obj, const char* name, bool& out, std::string* error)
     return true;
 }
 
+// Strict UTF-8, as the parser checks raw text. An escape such as "\udc32" (a lone surrogate)
+// passes the parser but decodes to bytes that are not UTF-8: a list holding it would be written
+// back as one that no longer reads, so such text is refused here instead.
+bool IsUtf8(const char* s, size_t n) {
+    rapidjson::MemoryStream ms(s, n);
+    rapidjson::StringBuffer sink;
+    while (ms.Tell() < n) {
+        if (!rapidjson::UTF8<>::Validate(ms, sink)) return false;
+    }
+    return true;
+}
+
 bool ReadString(const Value& obj, const char* name, std::string& out, std::string* error) {
     const Value* v = Member(obj, name);
     if (!v) return true;
     if (!v->IsString()) {
         if (error) *error = std::string("\"") + name + "\" is not a string";
+        return false;
+    }
+    if (!IsUtf8(v->GetString(), v->GetStringLength())) {
+        if (error) *error = std::string("\"") + name + "\" is not valid UTF-8 text";
         return false;
     }
     out.assign(v->GetString(), v->GetStringLength());

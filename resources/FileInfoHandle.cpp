@@ -8,46 +8,29 @@
 #include <system_error>
 #include <thread>
 
-#include "resources/DiskWrite.h"
+#include "engine/FileWrite.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Saves running in the whole process, for WaitForSaves.
+struct Running {
+    std::mutex m;
+    std::condition_variable none;
+    int count = 0;
+};
+Running& RunningSaves() {
+    static Running r;
+    return r;
+}
+
 // One save: target folder, temporary file, move over the target. Answers the failure text, empty
 // on success.
 std::string Save(const ByteArray& bytes, const std::string& file, const std::string& temp) {
-    std::string failure;
-    std::error_code ec;
-    auto slash = file.rfind('/');
-    if (slash != std::string::npos && slash > 0) fs::create_directories(file.substr(0, slash), ec);
-    fs::remove(temp, ec);
-    if (!bytes) {
-        // No bytes is a failed save, never an empty file over the target.
-        failure = "no bytes to save to " + file;
-    } else if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
-        size_t n = bytes->size();
-        bool ok = n == 0 || Saroq::DiskWrite::Write(bytes->data(), n, f) == n;
-        int e = errno;
-        if (std::fclose(f) != 0 && ok) {
-            ok = false;
-            e = errno;
-        }
-        if (!ok)
-            failure = "cannot write " + temp + ": " + std::error_code(e, std::generic_category()).message();
-    } else {
-        failure = "cannot create " + temp + ": " + std::error_code(errno, std::generic_category()).message();
-    }
-    if (failure.empty()) {
-        if (fs::exists(temp, ec)) {
-            fs::rename(temp, file, ec);
-            if (ec) failure = "cannot move " + temp + ": " + ec.message();
-        } else {
-            failure = "File Not Exists";
-        }
-    }
-    fs::remove(temp, ec);
-    return failure;
+    // No bytes is a failed save, never an empty file over the target.
+    if (!bytes) return "no bytes to save to " + file;
+    return FileWrite::ReplaceFile(file, bytes->data(), bytes->size(), temp);
 }
 
 }  // namespace
@@ -97,6 +80,10 @@ void FileInfoHandle::StartDownload() {
         error.clear();
     }
     _tempFilePath = m_File + TEMP_FILE_SUFFIX;
+    {
+        std::lock_guard lock(RunningSaves().m);
+        ++RunningSaves().count;
+    }
     // The worker keeps its own reference to the bytes, so Dispose cannot pull them away mid-write.
     std::thread([saves = m_saves, ticket, bytes = datas, file = m_File, temp = _tempFilePath] {
         {
@@ -113,5 +100,15 @@ void FileInfoHandle::StartDownload() {
             ++saves->turn;
         }
         saves->turnChanged.notify_all();
+        Running& running = RunningSaves();
+        std::lock_guard lock(running.m);
+        // Notified under the lock: the waiter may return and the process end right after.
+        if (--running.count == 0) running.none.notify_all();
     }).detach();
+}
+
+void FileInfoHandle::WaitForSaves() {
+    Running& running = RunningSaves();
+    std::unique_lock lock(running.m);
+    running.none.wait(lock, [&] { return running.count == 0; });
 }

@@ -21,6 +21,9 @@ public:
     void StartDownload();
     void Dispose();
     static uint32_t GetIndex(const std::string& name);
+    // Waits until every save of the process has finished; called when the process quits, so
+    // that no save is cut off half-written and no worker outlives the program's statics.
+    static void WaitForSaves();
 
     const std::string& tempSuffix() const { return TEMP_FILE_SUFFIX; }
     // The outcome of the latest save: readable once IsDone is true. SetError is the writer's

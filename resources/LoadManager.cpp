@@ -219,6 +219,12 @@ void LoadManager::ClearAllDownloadTask() {
     }
 }
 
+void LoadManager::StopDownloads() {
+    for (DownloadInfo* d : m_curDownloadTask) {
+        if (d->downloadHandler) d->downloadHandler->Dispose();
+    }
+}
+
 float LoadManager::GetLoadingProgress(const std::string& assetPath) const {
     auto it = m_IsLoadingRequre.find(assetPath);
     if (it == m_IsLoadingRequre.end()) return 0;
@@ -478,6 +484,8 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
         ++d.cacheErrorCount;
         return;
     }
+    // As on the writer thread: a failed write counts like any other cache error, so a full disk
+    // cannot make the fetch repeat for ever.
     if (!CacheFileHelper::Instance()->DownLoadFileCallBack(d.url, bytes)) ++d.cacheErrorCount;
 }
 

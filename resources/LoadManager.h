@@ -123,6 +123,9 @@ public:
     void UnRegisterLoadCallBack(const std::string& url, const LoadCallBack& callBack);
     void DeleteAssets(const std::string& path) { m_cacheDownload.erase(path); }
     void ClearAllDownloadTask();
+    // When the process quits: cancels the running file downloads and joins their workers (their
+    // targets stay as they were; the ".part" files are left for the next start to replace).
+    void StopDownloads();
     float GetLoadingProgress(const std::string& assetPath) const;
     uint64_t GetDownloadDataSize() const;
     std::string GetAssetsPath(const std::string& assetsPath, bool& cache) const;

@@ -45,7 +45,7 @@ void ClientCharacter::FillLuaValues(LuaUnitValues& v, bool scaledSize) {
     v.dead = __dead;
     v.scale = m_scale;
     v.moveSpeed = _finalmovespeed;
-    v.attributes.assign(_playerAttribute.begin(), _playerAttribute.end());
+    v.attributes = &_playerAttribute;
 }
 
 void ClientCharacter::UpdateValueChangeToLua() {

@@ -56,6 +56,24 @@ TEST_F(LeapSlotTest, ReplacedManagerGettersAnswerForTheFollowerAndTheFrameCopesW
     EXPECT_GE(Calls(), 3);
 }
 
+// A node a script kept stays readable after the manager let it go: the one a replaced push was
+// handed (the manager never queued it) and a front node read before the queue was cleared.
+TEST_F(LeapSlotTest, NodesKeptByScriptsOutliveTheirQueues) {
+    env.DoString("patch.replace('Saroq.SkipMgr', 'PushSkipNode', function(self, n) pushed = n end)");
+    EXPECT_TRUE(ctrl.JumpTo(Vector3(0, 0, 0), Vector3(3, 0, 0), 240, 1, 1));
+    env.DoString("patch.restore('Saroq.SkipMgr', 'PushSkipNode')");
+    EXPECT_TRUE(ctrl.m_skipMgr.m_skipList.empty());
+    env.DoString("collectgarbage()");
+    EXPECT_EQ(env.DoStringResult<float>("return pushed.fConsumeTime"), 240.0f);
+
+    ctrl.HoverTo(Vector3(0, 0, 0), Vector3(0, 2, 0), 90, SkipNode::eTakeup, 0.5f);
+    env.DoString("front = ctrl:GetSkipMgr():GetHoverFrontNode()");
+    ctrl.m_skipMgr.ImmediateFinish();
+    EXPECT_TRUE(ctrl.m_skipMgr.m_hoverList.empty());
+    EXPECT_EQ(env.DoStringResult<float>("return front.endPoint.y"), 2.0f);
+    EXPECT_EQ(env.DoStringResult<int>("return front.type"), 1);
+}
+
 TEST_F(LeapSlotTest, ReplacedQueuePrimitivesAnswerForTheBuiltInOnes) {
     // A replaced push sees the node the manager made and keeps it out of the queue.
     env.DoString(R"(

@@ -161,7 +161,8 @@ TEST_F(Callbacks, UnitPayloadsArePushedInOrder) {
     v.profession = 11, v.appearance = 12, v.width = 1.5f, v.height = 2.5f, v.monsterType = 3, v.side = 1;
     v.masterId = 4, v.propertyBits = 5, v.inView = true, v.heroLevel = 6, v.dead = false, v.scale = 1.25f;
     v.moveSpeed = 3.5f;
-    v.attributes = {{1, 100.0f}, {2, 0.0f}, {3, 7.5f}};
+    const std::map<int32_t, float> attributes = {{1, 100.0f}, {2, 0.0f}, {3, 7.5f}};
+    v.attributes = &attributes;
     LuaUnitPayload::PushSnapshot(CSharpCallLuaUtil::GetLuaFunction(Id::eCreatePlayer), v);
     EXPECT_EQ(Calls(),
               "create(9,2,hero,1.0,2.0,3.0,0.5,-0.5,11,12,1.5,2.5,3,1,4,5,true,6,false,2,1,100.0,3,7.5)");

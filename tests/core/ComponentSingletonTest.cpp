@@ -35,8 +35,6 @@ public:
     static inline int destroyed = 0;
 };
 
-class Stand : public Behaviour {};  // stands in for an engine component kind
-
 class Probe : public BehaviourBase {};
 
 class ComponentSingletonTest : public ::testing::Test {
@@ -141,16 +139,33 @@ TEST_F(ComponentSingletonTest, BehaviourBaseCachesAndStopsLookingAfterAMiss) {
     EXPECT_EQ(probe->CachedTransform(), obj->transform());
     EXPECT_EQ(probe->CachedGameObject(), obj);
 
-    using S = BehaviourBase::CachedSlot;
-    EXPECT_EQ(probe->Cached<Stand>(S::Animator), nullptr);
-    obj->add<Stand>();
-    EXPECT_EQ(probe->Cached<Stand>(S::Animator), nullptr);  // never looks again
+    // A miss stops the look-ups of that slot for good.
+    EXPECT_EQ(probe->CachedAnimator(), nullptr);
+    obj->add<Animator>();
+    EXPECT_EQ(probe->CachedAnimator(), nullptr);
 
-    Stand* collider = obj->get<Stand>();
-    EXPECT_EQ(probe->Cached<Stand>(S::Collider), collider);
-    Object::destroyImmediate(collider);
-    Stand* replacement = obj->add<Stand>();
-    EXPECT_EQ(probe->Cached<Stand>(S::Collider), replacement);  // destroyed: looked up again
+    // A hit is kept; once destroyed, the slot looks again (any collider kind answers).
+    BoxCollider* box = obj->add<BoxCollider>();
+    EXPECT_EQ(probe->CachedCollider(), box);
+    Object::destroyImmediate(box);
+    SphereCollider* sphere = obj->add<SphereCollider>();
+    EXPECT_EQ(probe->CachedCollider(), sphere);
+
+    // Each slot finds its own kind.
+    SceneObject* full = SceneObject::create("full");
+    Probe* p = full->add<Probe>();
+    auto* audio = full->add<AudioSource>();
+    auto* body = full->add<Rigidbody>();
+    auto* controller = full->add<CharacterController>();
+    auto* agent = full->add<NavigationAgent>();
+    auto* obstacle = full->add<NavigationObstacle>();
+    EXPECT_EQ(p->CachedAudioSource(), audio);
+    EXPECT_EQ(p->CachedRigidbody(), body);
+    EXPECT_EQ(p->CachedCharacterController(), controller);
+    EXPECT_EQ(p->CachedCollider(), controller);  // a controller is a collider
+    EXPECT_EQ(p->CachedNavMeshAgent(), agent);
+    EXPECT_EQ(p->CachedNavMeshObstacle(), obstacle);
+    EXPECT_EQ(p->CachedAnimator(), nullptr);
 }
 
 }  // namespace

@@ -78,6 +78,30 @@ TEST(IDHelper, HasIdTreatsZeroAndOutOfRangeAsTaken) {
     EXPECT_EQ(ids.GetID(), 3u);
 }
 
+// Ids either side of the boundary between the generator's two kinds of storage behave alike.
+TEST(IDHelper, IdsAroundOneMillionAreTrackedLikeSmallOnes) {
+    IDHelper ids;  // unbounded
+    ids.ID = (1u << 20) - 3;
+    std::vector<uint32_t> got;
+    for (int i = 0; i < 5; ++i) got.push_back(ids.GetID());
+    EXPECT_EQ(got, (std::vector<uint32_t>{(1u << 20) - 2, (1u << 20) - 1, 1u << 20, (1u << 20) + 1,
+                                          (1u << 20) + 2}));
+    EXPECT_EQ(ids.GetCount(), 5);
+    for (uint32_t id : got) EXPECT_TRUE(ids.HasID(id));
+    ids.UnRegister(got[1]);
+    ids.UnRegister(got[3]);
+    ids.UnRegister(got[3]);  // twice: ignored
+    EXPECT_EQ(ids.GetCount(), 3);
+    EXPECT_FALSE(ids.HasID(got[1]));
+    EXPECT_FALSE(ids.HasID(got[3]));
+    ids.ID = got[0] - 1;  // search again over the freed ids
+    EXPECT_EQ(ids.GetID(), got[1]);
+    EXPECT_EQ(ids.GetID(), got[3]);
+    ids.Reset();
+    EXPECT_EQ(ids.GetCount(), 0);
+    EXPECT_FALSE(ids.HasID(got[4]));
+}
+
 TEST(IDHelper, ThreadsNeverGetTheSameIdFromOneGenerator) {
     IDHelper ids(0xFFFF);
     std::vector<std::vector<uint32_t>> got(4);

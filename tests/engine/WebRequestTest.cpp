@@ -80,6 +80,37 @@ TEST(WebRequest, TimesOutAndAbortsAStalledTransfer) {
     EXPECT_NE(timed->error(), "");
 }
 
+// The quit's stop ends what runs and what waits at once, and joins the thread; the engine still
+// answers a request made afterwards.
+TEST(WebRequest, ShutDownEndsRunningAndWaitingTransfersAndJoins) {
+    TestHttpServer server;
+    server.Stall("slow.bin", std::string(100000, 'x'), 1000);
+    server.Serve("a.txt", "hello");
+    auto running = WebRequest::Get(server.base() + "slow.bin");
+    running->Send();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (running->downloadedBytes() < 1000 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(running->downloadedBytes(), 1000u);
+    auto waiting = WebRequest::Get(server.base() + "a.txt");
+    waiting->Send();
+    WebRequest::ShutDownTransfers();
+    WebRequest::ShutDownTransfers();  // twice: nothing more
+    for (auto* r : {running.get(), waiting.get()}) {
+        ASSERT_TRUE(r->isDone());  // at once, no waiting
+        if (r->result() != WebRequest::Result::Success) {
+            EXPECT_EQ(r->result(), WebRequest::Result::ConnectionError);
+            EXPECT_EQ(r->error(), "Transfers have shut down");
+        }
+    }
+    EXPECT_EQ(running->error(), "Transfers have shut down");
+
+    auto later = WebRequest::Get(server.base() + "a.txt");
+    later->Send();
+    ASSERT_TRUE(WaitDone(*later));
+    EXPECT_EQ(later->text(), "hello");
+}
+
 TEST(WebRequest, PostsFormsAndPuts) {
     std::string got;
     std::string method;

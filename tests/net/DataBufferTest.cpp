@@ -75,12 +75,33 @@ TEST(DataBuffer, GrowsForALargeFrameAndShrinksWhenEmpty) {
     EXPECT_EQ(buf.Capacity(), 1024);
     auto big = FrameBytes(1, 2, 0, std::vector<uint8_t>(200000, 9));
     buf.AddBuffer(big.data(), 100000);
-    EXPECT_EQ(buf.Capacity(), 100000);
+    EXPECT_GE(buf.Capacity(), 100000);
     buf.AddBuffer(big.data() + 100000, static_cast<int32_t>(big.size() - 100000));
     sSocketData rec;
     ASSERT_TRUE(buf.GetData(rec));
     EXPECT_EQ(rec._data->size(), 200000u);
     EXPECT_EQ(buf.Capacity(), 1024);
+}
+
+// A large frame in small pieces: the buffer grows for the whole frame once its header is held,
+// instead of once per piece, and the frame comes out whole.
+TEST(DataBuffer, AFrameInSmallPiecesGrowsTheBufferOnce) {
+    DataBuffer buf(0);
+    auto big = FrameBytes(7, 3, 1, std::vector<uint8_t>(300000, 5));
+    auto ahead = FrameBytes(6, 3, 1, std::vector<uint8_t>(5, 1));
+    big.insert(big.begin(), ahead.begin(), ahead.end());  // the header is not at the front first
+    int growths = 0;
+    int capacity = buf.Capacity();
+    sSocketData rec;
+    std::vector<size_t> bodies;
+    for (size_t at = 0; at < big.size(); at += 700) {
+        const int32_t n = static_cast<int32_t>(std::min<size_t>(700, big.size() - at));
+        buf.AddBuffer(big.data() + at, n);
+        if (buf.Capacity() != capacity) ++growths, capacity = buf.Capacity();
+        while (buf.GetData(rec)) bodies.push_back(rec._data->size());
+    }
+    EXPECT_EQ(bodies, (std::vector<size_t>{5, 300000}));
+    EXPECT_LE(growths, 2);
 }
 
 }  // namespace

@@ -195,6 +195,42 @@ TEST_F(LoginRoad, FullLoginToBattleLinkAndMapChange) {
     EXPECT_EQ(BattleFrames(MSG_CMS_REQ_PING)[0].id, 90001u);
     EXPECT_LT(common->GetBattlePing(), 5000u);
     EXPECT_GE(common->GetBattlePing(), 1u);  // a first 0 equals the stored 0 and is stored as 1
+
+    // While an answer is outstanding the current ping is at least the time it has been waiting;
+    // once it is in, the measured ping again. No gate ping goes out while the link is up.
+    const size_t gatePings = GateFrames(MSG_CMS_REQ_PING).size();
+    const uint32_t measured = common->GetBattlePing();
+    ASSERT_LT(measured, 700u);
+    Tool::m_startTimeMills += 1000;
+    common->OnUpdate(0.0f);  // sends the next battle ping
+    EXPECT_FALSE(common->bReceivePing);
+    Tool::m_startTimeMills += 700;
+    common->OnUpdate(0.0f);  // too early for another
+    EXPECT_EQ(common->GetCurrentBattlePing(), 700u);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return common->bReceivePing; }));
+    EXPECT_EQ(common->GetCurrentBattlePing(), common->GetBattlePing());
+    EXPECT_EQ(BattleFrames(MSG_CMS_REQ_PING).size(), 2u);
+    EXPECT_EQ(GateFrames(MSG_CMS_REQ_PING).size(), gatePings);
+}
+
+// Without the battle link the gate is pinged once a second of frame stamps, however often the
+// frame runs.
+TEST_F(LoginRoad, GatePingsOncePerSecondOfFrameStamps) {
+    Start();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return gsm->GetSocket(0)->IsConnceted(); }));
+    CommonManager* common = CommonManager::Instance();
+    if (Tool::m_startTimeMills < 1'000'000) Tool::m_startTimeMills = 1'000'000;
+    common->m_uLastPinged = Tool::m_startTimeMills;
+    const int steps[] = {400, 599, 1, 500, 499, 1, 1000};  // pings after steps 3, 6 and 7
+    for (int ms : steps) {
+        Tool::m_startTimeMills += ms;
+        common->OnUpdate(0.0f);
+    }
+    ASSERT_TRUE(nettest::PumpUntil([&] { return GateFrames(MSG_CMS_REQ_PING).size() >= 3; }));
+    Probe();  // everything sent before it has arrived
+    // Three from the steps and one from the probe itself.
+    EXPECT_EQ(GateFrames(MSG_CMS_REQ_PING).size(), 4u);
+    EXPECT_TRUE(BattleFrames(MSG_CMS_REQ_PING).empty());
 }
 
 TEST_F(LoginRoad, RejectedAndWrongPasswordLoginsReachTheScripts) {

@@ -163,6 +163,23 @@ TEST_F(HubPass, HandlersShareOneBufferAndAHandlerMayCloseIt) {
     y->Close();
 }
 
+// A dispatch calls the list as it stood when the message came up: a handler that removes a later
+// handler and adds a new one changes the next message's calls, not this one's.
+TEST_F(HubPass, AHandlerChangingItsListAffectsOnlyLaterMessages) {
+    Handle(310, 0, "a", [this](ByteStreamBuff*) {
+        if (log.size() > 1) return;  // first message only
+        auto& [type, index, b] = bound[1];
+        MessageCenter::Instance()->removeObserver(type, b, index);
+        Handle(310, 0, "c");
+    });
+    Handle(310, 0, "b");
+    MessageCenter::PostMessage(Event(310, 1, {}), 0);
+    MessageCenter::PostMessage(Event(310, 2, {}), 0);
+    MessageCenter::Instance()->OnUpdate(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:310:1", "b:310:1", "a:310:2", "c:310:2"}));
+    EXPECT_EQ(MessageCenter::Instance()->GetNetMessageHandlers(0, 310).size(), 2u);
+}
+
 TEST_F(HubPass, ClosedSocketDropsExceptTheBattleSocketDuringAReplay) {
     Handle(100, 0, "gate");
     Handle(100, 1, "battle");

@@ -40,4 +40,27 @@ TEST(FileInfoHandleSave, StartingAgainOrDroppingTheHandleNeverWaitsForARunningSa
     EXPECT_EQ(std::filesystem::file_size(other), kBig);
 }
 
+// The quit waits for every save of the process, dropped handles' saves included: when it returns
+// each file is whole and no temporary file is left.
+TEST(FileInfoHandleSave, WaitForSavesReturnsOnceEverySaveIsWhole) {
+    TempDir dir;
+    ByteArray bytes = std::make_shared<std::vector<uint8_t>>(kBig, uint8_t{3});
+    const std::string kept = dir / "quit/kept.bin";
+    const std::string dropped = dir / "quit/dropped.bin";
+    auto a = std::make_unique<FileInfoHandle>(kept, bytes, false);
+    auto b = std::make_unique<FileInfoHandle>(dropped, bytes, false);
+    const std::string temp = dropped + b->tempSuffix();
+    a->StartDownload();
+    b->StartDownload();
+    b.reset();
+    FileInfoHandle::WaitForSaves();
+    EXPECT_TRUE(a->IsDone.load());
+    for (const std::string& f : {kept, dropped}) {
+        ASSERT_TRUE(std::filesystem::exists(f)) << f;
+        EXPECT_EQ(std::filesystem::file_size(f), kBig);
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    FileInfoHandle::WaitForSaves();  // none running: returns at once
+}
+
 }  // namespace

@@ -38,6 +38,10 @@ TEST(FileListJson, RejectsMalformedLists) {
         R"([{"path":"a","bLocal":"true"}])",
         R"([] trailing)",
         "[{\"path\":\"\xFF\"}]",
+        // Lone surrogates: text that would be written back as a list that does not read.
+        R"([{"path":"assassd31b\udc32\\et","bLoc\t":false}])",
+        R"([{"path":"a\ud800"}])",
+        R"([{"md5":"\udfff","path":"a"}])",
     };
     for (const char* text : bad) {
         std::vector<FileDataInfoPtr> entries;
@@ -46,6 +50,21 @@ TEST(FileListJson, RejectsMalformedLists) {
         EXPECT_FALSE(error.empty()) << text;
         EXPECT_TRUE(entries.empty());
     }
+}
+
+// Whatever reads is written back as a list that reads again to the same entries, escaped
+// characters outside the basic plane included.
+TEST(FileListJson, EveryListThatReadsIsWrittenBackReadably) {
+    std::vector<FileDataInfoPtr> entries;
+    std::string error;
+    ASSERT_TRUE(
+        FileListJson::ParseList(R"([{"path":"a/\ud83d\ude00\u00e9\t.png","md5":"m"}])", entries, &error))
+        << error;
+    std::vector<FileDataInfoPtr> again;
+    ASSERT_TRUE(FileListJson::ParseList(FileListJson::WriteList(entries), again, &error)) << error;
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]->path, "a/\xF0\x9F\x98\x80\xC3\xA9\t.png");
+    EXPECT_EQ(again[0]->path, entries[0]->path);
 }
 
 TEST(FileListJson, VersionRecord) {

@@ -1,3 +1,4 @@
+#include "resources/DownloadHandler.h"
 #include "tests/resources/ResourceFixture.h"
 
 namespace {
@@ -75,6 +76,25 @@ TEST_F(PlainDownloadTest, StalledCacheFetchGivesUpAtItsFirstStall) {
     lm().LoadAssets(rel, Record(g), 0, false, false, 0);
     ASSERT_TRUE(StepUntil([&] { return g.calls > 0; }, 10000, 600));
     EXPECT_EQ(g.result, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Cache(rel)));
+    server.ReleaseStalls();
+}
+
+// The quit cuts a running threaded download short and joins its worker, although the server
+// still holds the body back; the target is not written.
+TEST_F(PlainDownloadTest, StopDownloadsCutsARunningThreadedDownloadShort) {
+    server.Stall(ServerPath(rel), body, 10);
+    lm().SetOpenDownloadThread(true);
+    lm().SetDownloadSpeed(0);
+    Got g;
+    lm().LoadAssets(ServerUrl(rel), Record(g), 0, true, false, 0);
+    ASSERT_TRUE(StepUntil([&] { return lm().GetLoadingProgress(ServerUrl(rel)) > 0; }, 10000, 600));
+    const std::string part = Cache(rel) + DownloadHandler::TEMP_FILE_SUFFIX;
+    ASSERT_TRUE(std::filesystem::exists(part));  // the worker is writing
+    lm().StopDownloads();
+    lm().StopDownloads();  // twice: nothing more
+    // Its worker saw the cancel and is gone: the partial body was removed, the target never made.
+    EXPECT_FALSE(std::filesystem::exists(part));
     EXPECT_FALSE(std::filesystem::exists(Cache(rel)));
     server.ReleaseStalls();
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "resources/DiskWrite.h"
+#include "engine/FileWrite.h"
 
 class TempDir {
 public:
@@ -66,8 +66,8 @@ inline std::vector<std::string> FilesBelow(const std::filesystem::path& root) {
 // full disk does.
 class SmallDisk {
 public:
-    explicit SmallDisk(int64_t bytes) { Saroq::DiskWrite::spaceLeftForTests.store(bytes); }
-    ~SmallDisk() { Saroq::DiskWrite::spaceLeftForTests.store(-1); }
+    explicit SmallDisk(int64_t bytes) { FileWrite::spaceLeftForTests.store(bytes); }
+    ~SmallDisk() { FileWrite::spaceLeftForTests.store(-1); }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 };

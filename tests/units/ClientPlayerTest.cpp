@@ -133,6 +133,34 @@ TEST_F(Heroes, TransformChecksTheTablesFirst) {
     EXPECT_EQ(u->GetProfession(), 106u);
 }
 
+// The hero skill table from the data tables: slots from the first level's UI index, element 5
+// the hero's common attack, a later skill of the same slot winning; skills that are not button
+// skills, or whose slot is out of range, and heroes without a row or without a skill get nothing.
+TEST_F(Heroes, SkillTableFromTheDataTables) {
+    Tables().AddConfigs("dicSkillBaseData", R"([
+        {"nSkillID": 10511, "nProfession": 105}, {"nSkillID": 10512, "nProfession": 105},
+        {"nSkillID": 10513, "nProfession": 105}, {"nSkillID": 10514, "nProfession": 105},
+        {"nSkillID": 10515, "nProfession": 105}, {"nSkillID": 10516, "nProfession": 105},
+        {"nSkillID": 99901, "nProfession": 999}
+    ])");
+    Tables().AddConfigs("dicSkill_SkillLevelData", R"([
+        {"nSkillID": 10511, "nLevel": 1, "nSkillTypeForUI": 1, "nSkillUIIndex": 0},
+        {"nSkillID": 10512, "nLevel": 1, "nSkillTypeForUI": 1, "nSkillUIIndex": 4},
+        {"nSkillID": 10513, "nLevel": 1, "nSkillTypeForUI": 1, "nSkillUIIndex": 0},
+        {"nSkillID": 10514, "nLevel": 1, "nSkillTypeForUI": 2, "nSkillUIIndex": 1},
+        {"nSkillID": 10515, "nLevel": 1, "nSkillTypeForUI": 1, "nSkillUIIndex": 5},
+        {"nSkillID": 10516, "nLevel": 2, "nSkillTypeForUI": 1, "nSkillUIIndex": 3},
+        {"nSkillID": 99901, "nLevel": 1, "nSkillTypeForUI": 1, "nSkillUIIndex": 0}
+    ])");
+    CharacterManager* c = CharacterManager::Instance();
+    const auto* skills = c->GetSkillByHero(105);
+    ASSERT_NE(skills, nullptr);
+    EXPECT_EQ(*skills, (std::array<int32_t, 6>{10513, 0, 0, 0, 10512, 10501}));
+    EXPECT_EQ(c->GetSkillByHero(107), nullptr);  // a row, no skill
+    EXPECT_EQ(c->GetSkillByHero(999), nullptr);  // a skill, no hero row
+    EXPECT_EQ(c->GetSkillByHero(106), nullptr);
+}
+
 TEST_F(Heroes, MainRoleSkillsTargetAndIndicatorParent) {
     Tables().AddConfigs("dicSkillBaseData", R"([
         {"nSkillID": 10511, "nProfession": 105}, {"nSkillID": 10512, "nProfession": 105}
