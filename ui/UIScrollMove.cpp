@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "core/Logger.h"
 #include "engine/CloneMap.h"
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
@@ -48,6 +49,12 @@ void UIScrollMove::InitMoveObjs() {
     SceneObject* tmpl = itemTemplate.get();
     Transform* under = parent.get();
     if (!tmpl || moveSize < 2) return;
+    // A template holding the carousel would copy it along, and every copy would build again.
+    if (transform() == tmpl->transform() || transform()->isChildOf(tmpl->transform())) {
+        Logger::LogError("UIScrollMove on \"" + sceneObject()->name() +
+                         "\": the item template holds the carousel itself; nothing is built");
+        return;
+    }
     for (int i = 0; i <= moveSize - 2; ++i) {
         SceneObject* copy = SceneObject::copy(tmpl, under);
         objList_.emplace_back(copy);

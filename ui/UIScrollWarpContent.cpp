@@ -72,8 +72,15 @@ void UIScrollWarpContent::OnInit() {
             if (UIScrollWarpContent* l = me.get()) l->OnMove(p);
         });
     }
-    if (RectTransform* c = content_.get(); c && c->childCount() > 0)
-        itemTemplate_ = WeakRef<SceneObject>(c->child(0)->sceneObject());
+    if (RectTransform* c = content_.get(); c && c->childCount() > 0) {
+        Transform* first = c->child(0);
+        // A template holding the list itself would copy the list into every row.
+        if (transform() == first || transform()->isChildOf(first))
+            Logger::LogError("UIScrollWarpContent on \"" + sceneObject()->name() +
+                             "\": the row template holds the list itself; it is not used");
+        else
+            itemTemplate_ = WeakRef<SceneObject>(first->sceneObject());
+    }
 }
 
 Bounds UIScrollWarpContent::boundsOf(int row) {

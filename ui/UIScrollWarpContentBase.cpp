@@ -76,8 +76,14 @@ void UIScrollWarpContentBase::OnInit() {
     }
     if (RectTransform* c = content_.get(); c && c->childCount() > 0) {
         SceneObject* t = c->child(0)->sceneObject();
-        itemTemplate_ = WeakRef<SceneObject>(t);
-        t->setActive(false);
+        // A template holding the list itself would copy the list into every row.
+        if (transform() == t->transform() || transform()->isChildOf(t->transform())) {
+            Logger::LogError("UIScrollWarpContentBase on \"" + sceneObject()->name() +
+                             "\": the row template holds the list itself; it is not used");
+        } else {
+            itemTemplate_ = WeakRef<SceneObject>(t);
+            t->setActive(false);
+        }
     }
     mFirstTime_ = false;
 }

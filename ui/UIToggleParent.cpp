@@ -1,5 +1,6 @@
 #include "ui/UIToggleParent.h"
 
+#include "core/Logger.h"
 #include "engine/CloneMap.h"
 #include "engine/Graphic.h"
 #include "engine/SceneObject.h"
@@ -50,6 +51,13 @@ void UIToggleParent::Init() {
     curToggleType_ = -1;
     Transform* tmpl = toggleTemplate.get();
     if (!tmpl) return;
+    // A template holding the group itself would copy the group with it, and each copy would build
+    // again without end.
+    if (transform() == tmpl || transform()->isChildOf(tmpl)) {
+        Logger::LogError("UIToggleParent on \"" + sceneObject()->name() +
+                         "\": the toggle template holds the group itself; nothing is built");
+        return;
+    }
     WeakRef<UIToggleParent> me(this);
     for (int n = 0; n < toggleNum; ++n) {
         SceneObject* copy = SceneObject::copy(tmpl->sceneObject(), transform());

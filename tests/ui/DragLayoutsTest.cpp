@@ -66,6 +66,17 @@ TEST_F(CarouselTest, CopiesSitAlongThePathAndWrapAtTheEnds) {
     EXPECT_NE(mid, xs);
 }
 
+TEST_F(CarouselTest, ATemplateHoldingTheCarouselIsRefused) {
+    SceneObject* other = Box("Other", canvas, 0, 0, 10, 10);
+    other->setActive(false);
+    auto* m = other->add<UIScrollMove>();
+    m->moveSize = 3;
+    m->itemTemplate = WeakRef<SceneObject>(other);
+    other->setActive(true);
+    EXPECT_TRUE(m->objList().empty());
+    EXPECT_TRUE(log.contains(LogType::Error, "the item template holds the carousel itself"));
+}
+
 TEST(CarouselPath, LerpAndMoveFollowTheTwoSegments) {
     UIScrollMove m;
     m.moveSize = 5;

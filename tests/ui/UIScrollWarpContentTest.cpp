@@ -122,6 +122,17 @@ TEST_F(ScrollWarpTest, ZeroRowsHideEverythingAndNegativeCountsAreRefused) {
     EXPECT_EQ(log.count(LogType::Error), 1u);
 }
 
+TEST_F(ScrollWarpTest, ARowTemplateHoldingTheListIsRefused) {
+    // The list sits on the row template itself: copying rows would copy the list with them.
+    auto* inner = parts.row->add<UIScrollWarpContent>();
+    EXPECT_EQ(inner->itemTemplate(), nullptr);
+    EXPECT_TRUE(log.contains(LogType::Error, "the row template holds the list itself"));
+    inner->createLength = 3;
+    inner->onGetItemBounds = list->onGetItemBounds;
+    inner->RefreshAllItem(10);
+    EXPECT_EQ(inner->itemCount(), 0u);
+}
+
 TEST_F(ScrollWarpTest, SameCountChangesNothingAndOutOfRangeEditsAreIgnored) {
     list->RefreshAllItem(10);
     changes.clear();

@@ -143,6 +143,16 @@ TEST_F(ToggleGroupTest, AnEmptyEventSilencesTheGroupAndCopiesWithoutContainersTa
     EXPECT_EQ(p2->firstToggle(), nullptr);
     p2->SetTweenStart(1);  // no such toggle: nothing
     EXPECT_EQ(p2->curToggleType(), -1);
+
+    // A template that holds the group would copy the group along without end: refused.
+    SceneObject* g3 = RectTransform::createObject("Group3", canvas->transform());
+    g3->setActive(false);
+    auto* p3 = g3->add<UIToggleParent>();
+    p3->toggleNum = 2;
+    p3->toggleTemplate = WeakRef<Transform>(g3->transform());
+    g3->setActive(true);
+    EXPECT_TRUE(p3->ToggleObjList().empty());
+    EXPECT_TRUE(log.contains(LogType::Error, "the toggle template holds the group itself"));
 }
 
 class ToggleDecorationTest : public UiTest {
