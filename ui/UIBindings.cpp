@@ -35,32 +35,7 @@
 #include "ui/UISuperMask.h"
 #include "ui/UITools.h"
 
-template <>
-struct LuaStack<Bounds> {
-    static void Push(lua_State* L, const Bounds& b) {
-        lua_createtable(L, 0, 2);
-        LuaStack<Vector3>::Push(L, b.center);
-        lua_setfield(L, -2, "center");
-        LuaStack<Vector3>::Push(L, b.extents);
-        lua_setfield(L, -2, "extents");
-    }
-    static Bounds Get(lua_State* L, int idx) {
-        Bounds b;
-        if (lua_type(L, idx) <= LUA_TNIL) return b;
-        if (lua_type(L, idx) != LUA_TTABLE) LuaDetail::ThrowType(L, idx, "table");
-        idx = lua_absindex(L, idx);
-        LuaDetail::GetField(L, idx, "center");
-        b.center = LuaStack<Vector3>::Get(L, -1);
-        lua_pop(L, 1);
-        LuaDetail::GetField(L, idx, "extents");
-        b.extents = LuaStack<Vector3>::Get(L, -1);
-        lua_pop(L, 1);
-        return b;
-    }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
-};
-template <>
-struct LuaIsValue<Bounds> : std::true_type {};
+
 
 namespace UIBindings {
 
