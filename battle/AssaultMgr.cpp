@@ -13,13 +13,6 @@
 #include "units/ClientCharacter.h"
 #include "units/PlayerStatusMgr.h"
 
-#define DASH_PATCH(op, ...)                 \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
-#define DASH_PATCH_R(R, op, ...)            \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
-
 namespace Saroq {
 
 namespace {
@@ -47,7 +40,7 @@ AssaultMgr::AssaultMgr(ClientCharacter* player) : m_pHostFighter(player) {
 }
 
 void AssaultMgr::setSkillLevelInfo(uint32_t skillID, uint32_t skillLevel) {
-    DASH_PATCH(ksetSkillLevelInfo, skillID, skillLevel);
+    PATCH_SLOT(ksetSkillLevelInfo, skillID, skillLevel);
     const SkillLevelData* rec = FindSkillLevel(skillID, skillLevel);
     if (!rec) return;
     m_uSkillLevel = static_cast<uint16_t>(rec->nLevel);
@@ -63,66 +56,66 @@ void AssaultMgr::setSkillLevelInfo(uint32_t skillID, uint32_t skillLevel) {
 }
 
 void AssaultMgr::setAssaultDest(Vector3 dest) {
-    DASH_PATCH(ksetAssaultDest, dest);
+    PATCH_SLOT(ksetAssaultDest, dest);
     m_v3Dest = dest;
     m_bDirty = true;
 }
 
 void AssaultMgr::setAssaultHeight(float h) {
-    DASH_PATCH(ksetAssaultHeight, h);
+    PATCH_SLOT(ksetAssaultHeight, h);
     m_fHeight = h;
     m_bDirty = true;
 }
 
 void AssaultMgr::setAssaultSpeed(float s) {
-    DASH_PATCH(ksetAssaultSpeed, s);
+    PATCH_SLOT(ksetAssaultSpeed, s);
     m_fSpeed = s;
     m_bDirty = true;
 }
 
 void AssaultMgr::setAssaultAccer(float a) {
-    DASH_PATCH(ksetAssaultAccer, a);
+    PATCH_SLOT(ksetAssaultAccer, a);
     m_fAccer = a;
     m_bDirty = true;
 }
 
 void AssaultMgr::setStartPercent(float p) {
-    DASH_PATCH(ksetStartPercent, p);
+    PATCH_SLOT(ksetStartPercent, p);
     m_fStartPercent = p;
 }
 
 void AssaultMgr::setThroughMask(bool b) {
-    DASH_PATCH(ksetThroughMask, b);
+    PATCH_SLOT(ksetThroughMask, b);
     m_bThroughMask = b;
 }
 
 bool AssaultMgr::getThroughMask() {
-    DASH_PATCH_R(bool, kgetThroughMask);
+    PATCH_SLOT_R(bool, kgetThroughMask);
     return m_bThroughMask;
 }
 
 void AssaultMgr::setHitMaskKeepStatus(bool b) {
-    DASH_PATCH(ksetHitMaskKeepStatus, b);
+    PATCH_SLOT(ksetHitMaskKeepStatus, b);
     m_bHitMaskKeepStatus = b;
 }
 
 bool AssaultMgr::getHitMaskKeepStatus() {
-    DASH_PATCH_R(bool, kgetHitMaskKeepStatus);
+    PATCH_SLOT_R(bool, kgetHitMaskKeepStatus);
     return m_bHitMaskKeepStatus;
 }
 
 void AssaultMgr::SetAssaultDelayTime(float t) {
-    DASH_PATCH(kSetAssaultDelayTime, t);
+    PATCH_SLOT(kSetAssaultDelayTime, t);
     delayFinishTime = t;
 }
 
 bool AssaultMgr::isDirectMove() {
-    DASH_PATCH_R(bool, kisDirectMove);
+    PATCH_SLOT_R(bool, kisDirectMove);
     return m_fSpeed == 0.0f && m_fHeight == 0.0f;
 }
 
 void AssaultMgr::_updateDatas() {
-    DASH_PATCH(k_updateDatas);
+    PATCH_SLOT(k_updateDatas);
     m_bDirty = false;
     m_fTimePassed = 0;
     const Vector3 pos = m_pHostFighter ? m_pHostFighter->GetPosition() : Vector3();
@@ -155,7 +148,7 @@ void AssaultMgr::_updateDatas() {
 }
 
 bool AssaultMgr::updateAssault() {
-    DASH_PATCH_R(bool, kupdateAssault);
+    PATCH_SLOT_R(bool, kupdateAssault);
     ClientCharacter* unit = m_pHostFighter;
     if (!unit) return true;
     const float dt = GlobalUpdateManager::Instance()->deltatime;
@@ -211,7 +204,7 @@ bool AssaultMgr::updateAssault() {
 }
 
 void AssaultMgr::updateHeight(ClientCharacter* unit) {
-    DASH_PATCH(kupdateHeight, unit);
+    PATCH_SLOT(kupdateHeight, unit);
     if (!unit || !ClockMoved(unit)) return;
     float v = m_fJumpSpeed;
     float h = m_fHeightOffset;
@@ -234,7 +227,7 @@ void AssaultMgr::updateHeight(ClientCharacter* unit) {
 }
 
 void AssaultMgr::OnGetAssaultServerSyncPos(Vector2 pos, bool bEnd) {
-    DASH_PATCH(kOnGetAssaultServerSyncPos, pos, bEnd);
+    PATCH_SLOT(kOnGetAssaultServerSyncPos, pos, bEnd);
     m_bNeedTransition = true;
     serverPos = pos;
     if (!bEnd) return;
@@ -247,7 +240,7 @@ void AssaultMgr::OnGetAssaultServerSyncPos(Vector2 pos, bool bEnd) {
 }
 
 void AssaultMgr::finishAssault(Vector3 serverPos_) {
-    DASH_PATCH(kfinishAssault, serverPos_);
+    PATCH_SLOT(kfinishAssault, serverPos_);
     m_fTimePassed = 0;
     m_v3CurPos = Vector3(serverPos_.x, m_fHeightOffset, serverPos_.z);
     if (ClientCharacter* unit = m_pHostFighter) {
@@ -263,7 +256,7 @@ void AssaultMgr::finishAssault(Vector3 serverPos_) {
 }
 
 void AssaultMgr::cut() {
-    DASH_PATCH(kcut);
+    PATCH_SLOT(kcut);
     _onAssaultCut();
     if (ClientCharacter* unit = m_pHostFighter) {
         unit->StopMove();
@@ -274,12 +267,12 @@ void AssaultMgr::cut() {
 }
 
 uint16_t AssaultMgr::getSkillID() {
-    DASH_PATCH_R(uint16_t, kgetSkillID);
+    PATCH_SLOT_R(uint16_t, kgetSkillID);
     return m_uSkillID;
 }
 
 void AssaultMgr::resetAssaultData(bool bReset) {
-    DASH_PATCH(kresetAssaultData, bReset);
+    PATCH_SLOT(kresetAssaultData, bReset);
     if (!(bPlanB && !bReset)) m_fJumpSpeed = 0;
     m_fAssaultTime = 0;
     m_fDist = 0;
@@ -298,18 +291,18 @@ void AssaultMgr::resetAssaultData(bool bReset) {
 }
 
 void AssaultMgr::ResetHeightOffset() {
-    DASH_PATCH(kResetHeightOffset);
+    PATCH_SLOT(kResetHeightOffset);
     m_fHeightOffset = 0;
 }
 
 float AssaultMgr::GetEvaluateOffset() {
-    DASH_PATCH_R(float, kGetEvaluateOffset);
+    PATCH_SLOT_R(float, kGetEvaluateOffset);
     const Vector2 dest(m_v3Dest.x, m_v3Dest.z);
     return Vector2::distance(dest, Vector2(m_v3CurPos.x, m_v3CurPos.z)) - Vector2::distance(dest, serverPos);
 }
 
 float AssaultMgr::UpdateRateFactor(float fOffset, float speed) {
-    DASH_PATCH_R(float, kUpdateRateFactor, fOffset, speed);
+    PATCH_SLOT_R(float, kUpdateRateFactor, fOffset, speed);
     const float cap = fOffset > 2.0f ? 2.0f : 1.3f;
     if (fOffset >= 0.1f) {
         m_fMoveRateFactor += 0.05f;
@@ -324,7 +317,7 @@ float AssaultMgr::UpdateRateFactor(float fOffset, float speed) {
 }
 
 void AssaultMgr::_onAssaultCut() {
-    DASH_PATCH(k_onAssaultCut);
+    PATCH_SLOT(k_onAssaultCut);
     _clearPathFind();
     resetAssaultData(true);
     if (m_pHostFighter) m_pHostFighter->StopMove();
@@ -332,40 +325,40 @@ void AssaultMgr::_onAssaultCut() {
 }
 
 void AssaultMgr::_clearPathFind() {
-    DASH_PATCH(k_clearPathFind);
+    PATCH_SLOT(k_clearPathFind);
     ClientCharacter* unit = m_pHostFighter;
     if (unit && unit->IsPlayer() && !unit->IsMonster()) unit->StopMove();
 }
 
 void AssaultMgr::SetHolder(ClientCharacter* unit) {
-    DASH_PATCH(kSetHolder, unit);
+    PATCH_SLOT(kSetHolder, unit);
     m_pHostFighter = unit;
 }
 
 float AssaultMgr::getAssaultSpeed() {
-    DASH_PATCH_R(float, kgetAssaultSpeed);
+    PATCH_SLOT_R(float, kgetAssaultSpeed);
     if (m_bDirty) _updateDatas();
     return m_fSpeed;
 }
 
 float AssaultMgr::getAssaultDist() {
-    DASH_PATCH_R(float, kgetAssaultDist);
+    PATCH_SLOT_R(float, kgetAssaultDist);
     if (m_bDirty) _updateDatas();
     return m_fDist;
 }
 
 void AssaultMgr::setAssaultDist(float d) {
-    DASH_PATCH(ksetAssaultDist, d);
+    PATCH_SLOT(ksetAssaultDist, d);
     m_fDist = d;
 }
 
 uint16_t AssaultMgr::getSkillLevel() {
-    DASH_PATCH_R(uint16_t, kgetSkillLevel);
+    PATCH_SLOT_R(uint16_t, kgetSkillLevel);
     return m_uSkillLevel;
 }
 
 float AssaultMgr::GetDistance2Fighter(float fPosX, float fPosY, ClientCharacter* unit) {
-    DASH_PATCH_R(float, kGetDistance2Fighter, fPosX, fPosY, unit);
+    PATCH_SLOT_R(float, kGetDistance2Fighter, fPosX, fPosY, unit);
     if (!unit) return 0.0f;
     const Vector3 p = unit->GetPosition();
     return Vector2::distance(Vector2(fPosX, fPosY), Vector2(p.x, p.y));

@@ -20,15 +20,13 @@ BattleCGameInterfaceManager::BattleCGameInterfaceManager() = default;
 BattleCGameInterfaceManager::~BattleCGameInterfaceManager() = default;
 
 void BattleCGameInterfaceManager::addObsever() {
-    if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
-        return s_patch.Call(kaddObsever, this);
+    PATCH_SLOT(kaddObsever);
     SignleBase::addObsever();
     Bind();
 }
 
 void BattleCGameInterfaceManager::Init() {
-    if (s_patch.IsPatched(kInit)) [[unlikely]]
-        return s_patch.Call(kInit, this);
+    PATCH_SLOT(kInit);
 }
 
 SceneObject* BattleCGameInterfaceManager::CreateRig() {
@@ -40,8 +38,7 @@ SceneObject* BattleCGameInterfaceManager::CreateRig() {
 }
 
 void BattleCGameInterfaceManager::Start() {
-    if (s_patch.IsPatched(kStart)) [[unlikely]]
-        return s_patch.Call(kStart, this);
+    PATCH_SLOT(kStart);
     SceneObject* rig = cameraParentObj.get();
     if (rig == nullptr) rig = CreateRig();
     DelCamera();
@@ -56,8 +53,7 @@ void BattleCGameInterfaceManager::Start() {
 }
 
 SceneObject* BattleCGameInterfaceManager::GetOrCreateSoundListener() {
-    if (s_patch.IsPatched(kGetOrCreateSoundListener)) [[unlikely]]
-        return s_patch.Invoke<SceneObject*>(kGetOrCreateSoundListener, this);
+    PATCH_SLOT_R(SceneObject*, kGetOrCreateSoundListener);
     if (SceneObject* existing = soundListenerObj.get()) return existing;
     SceneObject* rig = cameraParentObj.get();
     if (rig == nullptr) return nullptr;
@@ -73,8 +69,7 @@ SceneObject* BattleCGameInterfaceManager::GetOrCreateSoundListener() {
 }
 
 void BattleCGameInterfaceManager::InitCamera() {
-    if (s_patch.IsPatched(kInitCamera)) [[unlikely]]
-        return s_patch.Call(kInitCamera, this);
+    PATCH_SLOT(kInitCamera);
     SceneObject* camObj = SceneObject::find("Main Camera");
     if (camObj == nullptr) return;
     Camera* cam = camObj->get<Camera>();
@@ -99,8 +94,7 @@ void BattleCGameInterfaceManager::InitCamera() {
 }
 
 void BattleCGameInterfaceManager::DelCamera() {
-    if (s_patch.IsPatched(kDelCamera)) [[unlikely]]
-        return s_patch.Call(kDelCamera, this);
+    PATCH_SLOT(kDelCamera);
     if (cameraController) cameraController->ClearTargetLookPos();
     if (Camera* cam = _maincamera.get()) {
         _maincamera = nullptr;
@@ -109,8 +103,7 @@ void BattleCGameInterfaceManager::DelCamera() {
 }
 
 void BattleCGameInterfaceManager::DestroyCamera() {
-    if (s_patch.IsPatched(kDestroyCamera)) [[unlikely]]
-        return s_patch.Call(kDestroyCamera, this);
+    PATCH_SLOT(kDestroyCamera);
     if (SceneObject* rig = cameraParentObj.get()) {
         Object::destroy(rig);
         cameraParentObj = nullptr;
@@ -120,23 +113,20 @@ void BattleCGameInterfaceManager::DestroyCamera() {
 }
 
 void BattleCGameInterfaceManager::End() {
-    if (s_patch.IsPatched(kEnd)) [[unlikely]]
-        return s_patch.Call(kEnd, this);
+    PATCH_SLOT(kEnd);
     // The hero sound bank is released by the sound layer, which does not exist yet.
     _isruning = false;
 }
 
 void BattleCGameInterfaceManager::SetFocus(uint32_t id, bool isSide) {
-    if (s_patch.IsPatched(kSetFocus)) [[unlikely]]
-        return s_patch.Call(kSetFocus, this, id, isSide);
+    PATCH_SLOT(kSetFocus, id, isSide);
     cacheID = id;
     cacheisSide = isSide;
     if (cameraController) cameraController->SetFocus(id, isSide);
 }
 
 void BattleCGameInterfaceManager::GetPostProcessComponent() {
-    if (s_patch.IsPatched(kGetPostProcessComponent)) [[unlikely]]
-        return s_patch.Call(kGetPostProcessComponent, this);
+    PATCH_SLOT(kGetPostProcessComponent);
     SceneObject* all = SceneObject::find("OtherRoot/GGP_all");
     GGP_all = all;
     if (all != nullptr) {
@@ -175,73 +165,62 @@ Vignette* BattleCGameInterfaceManager::vignetLayer() const {
 }
 
 void BattleCGameInterfaceManager::SetPostProcessEnable(bool enable) {
-    if (s_patch.IsPatched(kSetPostProcessEnable)) [[unlikely]]
-        return s_patch.Call(kSetPostProcessEnable, this, enable);
+    PATCH_SLOT(kSetPostProcessEnable, enable);
     if (PostProcessLayer* l = ppl.get()) l->setEnabled(enable);
 }
 
 void BattleCGameInterfaceManager::SetBloomLayerEnable(bool enable) {
-    if (s_patch.IsPatched(kSetBloomLayerEnable)) [[unlikely]]
-        return s_patch.Call(kSetBloomLayerEnable, this, enable);
+    PATCH_SLOT(kSetBloomLayerEnable, enable);
     if (PostProcessEffectSettings* e = bloomLayer()) e->setEnabled(enable);
 }
 
 void BattleCGameInterfaceManager::SetChromaticLayerEnable(bool enable) {
-    if (s_patch.IsPatched(kSetChromaticLayerEnable)) [[unlikely]]
-        return s_patch.Call(kSetChromaticLayerEnable, this, enable);
+    PATCH_SLOT(kSetChromaticLayerEnable, enable);
     if (PostProcessEffectSettings* e = chromatLayer()) e->setEnabled(enable);
 }
 
 void BattleCGameInterfaceManager::SetVignetteLayerEnable(bool enable) {
-    if (s_patch.IsPatched(kSetVignetteLayerEnable)) [[unlikely]]
-        return s_patch.Call(kSetVignetteLayerEnable, this, enable);
+    PATCH_SLOT(kSetVignetteLayerEnable, enable);
     if (PostProcessEffectSettings* e = vignetLayer()) e->setEnabled(enable);
 }
 
 void BattleCGameInterfaceManager::SetColorGradingayerEnable(bool enable) {
-    if (s_patch.IsPatched(kSetColorGradingayerEnable)) [[unlikely]]
-        return s_patch.Call(kSetColorGradingayerEnable, this, enable);
+    PATCH_SLOT(kSetColorGradingayerEnable, enable);
     if (PostProcessEffectSettings* e = colorGradingLayer()) e->setEnabled(enable);
 }
 
 bool BattleCGameInterfaceManager::GetPostProcessEnable() {
-    if (s_patch.IsPatched(kGetPostProcessEnable)) [[unlikely]]
-        return s_patch.Invoke<bool>(kGetPostProcessEnable, this);
+    PATCH_SLOT_R(bool, kGetPostProcessEnable);
     PostProcessLayer* l = ppl.get();
     return l != nullptr && l->enabled();
 }
 
 bool BattleCGameInterfaceManager::GetBloomLayerEnable() {
-    if (s_patch.IsPatched(kGetBloomLayerEnable)) [[unlikely]]
-        return s_patch.Invoke<bool>(kGetBloomLayerEnable, this);
+    PATCH_SLOT_R(bool, kGetBloomLayerEnable);
     const PostProcessEffectSettings* e = bloomLayer();
     return e != nullptr && e->enabled();
 }
 
 bool BattleCGameInterfaceManager::GetChromaticLayerEnable() {
-    if (s_patch.IsPatched(kGetChromaticLayerEnable)) [[unlikely]]
-        return s_patch.Invoke<bool>(kGetChromaticLayerEnable, this);
+    PATCH_SLOT_R(bool, kGetChromaticLayerEnable);
     const PostProcessEffectSettings* e = chromatLayer();
     return e != nullptr && e->enabled();
 }
 
 bool BattleCGameInterfaceManager::GetVignetteLayerEnable() {
-    if (s_patch.IsPatched(kGetVignetteLayerEnable)) [[unlikely]]
-        return s_patch.Invoke<bool>(kGetVignetteLayerEnable, this);
+    PATCH_SLOT_R(bool, kGetVignetteLayerEnable);
     const PostProcessEffectSettings* e = vignetLayer();
     return e != nullptr && e->enabled();
 }
 
 bool BattleCGameInterfaceManager::GetColorGradingayerEnable() {
-    if (s_patch.IsPatched(kGetColorGradingayerEnable)) [[unlikely]]
-        return s_patch.Invoke<bool>(kGetColorGradingayerEnable, this);
+    PATCH_SLOT_R(bool, kGetColorGradingayerEnable);
     const PostProcessEffectSettings* e = colorGradingLayer();
     return e != nullptr && e->enabled();
 }
 
 void BattleCGameInterfaceManager::SetGGPLevel(QualityLevel level) {
-    if (s_patch.IsPatched(kSetGGPLevel)) [[unlikely]]
-        return s_patch.Call(kSetGGPLevel, this, level);
+    PATCH_SLOT(kSetGGPLevel, level);
     SceneObject* all = GGP_all.get();
     SceneObject* h = high.get();
     SceneObject* m = mid.get();
@@ -268,8 +247,7 @@ void BattleCGameInterfaceManager::SetGGPLevel(QualityLevel level) {
 }
 
 void BattleCGameInterfaceManager::UpdateSoundListenerPosition() {
-    if (s_patch.IsPatched(kUpdateSoundListenerPosition)) [[unlikely]]
-        return s_patch.Call(kUpdateSoundListenerPosition, this);
+    PATCH_SLOT(kUpdateSoundListenerPosition);
     SceneObject* listener = soundListenerObj.get();
     SceneObject* rig = cameraParentObj.get();
     if (listener == nullptr || !cameraController || rig == nullptr) return;
@@ -281,8 +259,7 @@ void BattleCGameInterfaceManager::UpdateSoundListenerPosition() {
 }
 
 void BattleCGameInterfaceManager::OnLateUpdate(float deltaTime) {
-    if (s_patch.IsPatched(kOnLateUpdate)) [[unlikely]]
-        return s_patch.Call(kOnLateUpdate, this, deltaTime);
+    PATCH_SLOT(kOnLateUpdate, deltaTime);
     if (!cameraController || !cameraParentObj) return;
     UpdateSoundListenerPosition();
     cameraController->Update(deltaTime);

@@ -22,9 +22,6 @@
 #include "units/ClientRole.h"
 
 // Handlers hand the buffer's global id to a replacement (the buffer itself is not a script type).
-#define HANDLER_PATCH(op)                   \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Call(op, this, buffer ? buffer->globalID : 0u)
 
 namespace Saroq {
 
@@ -66,8 +63,7 @@ BattleCommonMoveManager::BattleCommonMoveManager() {
 }
 
 void BattleCommonMoveManager::addObsever() {
-    if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
-        return s_patch.Call(kaddObsever, this);
+    PATCH_SLOT(kaddObsever);
     SignleBase<BattleCommonMoveManager>::addObsever();
     using H = Callback_NetMessage_Handle;
     using M = BattleCommonMoveManager;
@@ -92,20 +88,20 @@ void BattleCommonMoveManager::addObsever() {
 
 // The server sends these; the client acts on none of them.
 void BattleCommonMoveManager::CallBack_UnPlayerMovingToPos(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kUnPlayerMovingToPos);
+    PATCH_SLOT(kUnPlayerMovingToPos, buffer ? buffer->globalID : 0u);
 }
 void BattleCommonMoveManager::CallBack_UnPlayerMovingVerifyPos(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kUnPlayerMovingVerifyPos);
+    PATCH_SLOT(kUnPlayerMovingVerifyPos, buffer ? buffer->globalID : 0u);
 }
 void BattleCommonMoveManager::CallBack_PlayerStopAck(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kPlayerStopAck);
+    PATCH_SLOT(kPlayerStopAck, buffer ? buffer->globalID : 0u);
 }
 void BattleCommonMoveManager::CallBack_NotifyPlayerStop(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kNotifyPlayerStop);
+    PATCH_SLOT(kNotifyPlayerStop, buffer ? buffer->globalID : 0u);
 }
 
 void BattleCommonMoveManager::CallBack_PlayerVerifyPos(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kPlayerVerifyPos);
+    PATCH_SLOT(kPlayerVerifyPos, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgPlayerVerifyPos msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -117,7 +113,7 @@ void BattleCommonMoveManager::CallBack_PlayerVerifyPos(ByteStreamBuff* buffer) {
 }
 
 void BattleCommonMoveManager::CallBack_AIMovingStatus(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kAIMovingStatus);
+    PATCH_SLOT(kAIMovingStatus, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgAIMovingStatus msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -132,7 +128,7 @@ void BattleCommonMoveManager::ApplyMoveList(ClientCharacter& unit, const MsgNoti
 }
 
 void BattleCommonMoveManager::CallBack_NotifyPlayerMoveList(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kNotifyPlayerMoveList);
+    PATCH_SLOT(kNotifyPlayerMoveList, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgNotifyPlayerMoveList list;
     list.ReadFromByteStreamBuff(*buffer);
@@ -144,7 +140,7 @@ void BattleCommonMoveManager::CallBack_NotifyPlayerMoveList(ByteStreamBuff* buff
 }
 
 void BattleCommonMoveManager::CallBack_NotifyPlayerMoveListSelf(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kNotifyPlayerMoveListSelf);
+    PATCH_SLOT(kNotifyPlayerMoveListSelf, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr || !GameVideoManager::bDrive.load()) return;
     MsgNotifyPlayerMoveList list;
     list.ReadFromByteStreamBuff(*buffer);
@@ -152,7 +148,7 @@ void BattleCommonMoveManager::CallBack_NotifyPlayerMoveListSelf(ByteStreamBuff* 
 }
 
 void BattleCommonMoveManager::CallBack_PlayerResetMove(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kPlayerResetMove);
+    PATCH_SLOT(kPlayerResetMove, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     ClientCharacter* unit = UnitOf(*buffer);
     if (unit == nullptr) return;
@@ -161,7 +157,7 @@ void BattleCommonMoveManager::CallBack_PlayerResetMove(ByteStreamBuff* buffer) {
 }
 
 void BattleCommonMoveManager::CallBack_PlayerInstantMove(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kPlayerInstantMove);
+    PATCH_SLOT(kPlayerInstantMove, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgPlayerInstantMove msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -172,7 +168,7 @@ void BattleCommonMoveManager::CallBack_PlayerInstantMove(ByteStreamBuff* buffer)
 }
 
 void BattleCommonMoveManager::CallBack_MsgStopMove(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kMsgStopMove);
+    PATCH_SLOT(kMsgStopMove, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgStopMove msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -182,7 +178,7 @@ void BattleCommonMoveManager::CallBack_MsgStopMove(ByteStreamBuff* buffer) {
 }
 
 void BattleCommonMoveManager::CallBack_ResetMoveData(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kResetMoveData);
+    PATCH_SLOT(kResetMoveData, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     ClientCharacter* unit = UnitOf(*buffer);
     if (unit == nullptr || !IsPlayerUnit(unit)) return;
@@ -190,7 +186,7 @@ void BattleCommonMoveManager::CallBack_ResetMoveData(ByteStreamBuff* buffer) {
 }
 
 void BattleCommonMoveManager::CallBack_SetFighterPos(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kSetFighterPos);
+    PATCH_SLOT(kSetFighterPos, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     const uint32_t id = buffer->Read_uInt();
     const float a = buffer->Read_Float();
@@ -202,7 +198,7 @@ void BattleCommonMoveManager::CallBack_SetFighterPos(ByteStreamBuff* buffer) {
 }
 
 void BattleCommonMoveManager::CallBack_OnMsgChangeDir(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kOnMsgChangeDir);
+    PATCH_SLOT(kOnMsgChangeDir, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgChangeDir msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -212,7 +208,7 @@ void BattleCommonMoveManager::CallBack_OnMsgChangeDir(ByteStreamBuff* buffer) {
 }
 
 void BattleCommonMoveManager::CallBack_onMsgChangeDirLimited(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(konMsgChangeDirLimited);
+    PATCH_SLOT(konMsgChangeDirLimited, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgChangeDirLimited msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -231,7 +227,7 @@ void BattleCommonMoveManager::CallBack_onMsgChangeDirLimited(ByteStreamBuff* buf
 }
 
 void BattleCommonMoveManager::CallBack_OnAssaultSyncPos(ByteStreamBuff* buffer) {
-    HANDLER_PATCH(kOnAssaultSyncPos);
+    PATCH_SLOT(kOnAssaultSyncPos, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgPlayerAssaultSyncPos msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -265,8 +261,7 @@ void BattleCommonMoveManager::RoleMoveToTarget(float xTar, float yTar, float xSr
 }
 
 void BattleCommonMoveManager::RoleStop() {
-    if (s_patch.IsPatched(kRoleStop)) [[unlikely]]
-        return s_patch.Call(kRoleStop, this);
+    PATCH_SLOT(kRoleStop);
     ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
     if (role == nullptr) return;
     if (role->IsGoSwitch()) role->StopMove();
@@ -294,8 +289,7 @@ void BattleCommonMoveManager::RoleStop() {
 }
 
 void BattleCommonMoveManager::SendChangePreMoveStateReq(bool enabled) {
-    if (s_patch.IsPatched(kSendChangePreMoveStateReq)) [[unlikely]]
-        return s_patch.Call(kSendChangePreMoveStateReq, this, enabled);
+    PATCH_SLOT(kSendChangePreMoveStateReq, enabled);
     CharacterManager* cm = CharacterManager::Instance();
     if (cm->GetGoSwitch() == enabled) return;
     cm->SetGoSwitch(enabled);

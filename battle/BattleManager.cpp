@@ -24,8 +24,7 @@ BattleManager::BattleManager() {
 }
 
 void BattleManager::addObsever() {
-    if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
-        return s_patch.Call(kaddObsever, this);
+    PATCH_SLOT(kaddObsever);
     SignleBase::addObsever();
     // Starting the battle handlers starts the move handlers with them.
     BattleCommonMoveManager::Instance()->StartUp();
@@ -54,41 +53,35 @@ void BattleManager::addObsever() {
 }
 
 void BattleManager::SetGameStartTime(uint32_t time) {
-    if (s_patch.IsPatched(kSetGameStartTime)) [[unlikely]]
-        return s_patch.Call(kSetGameStartTime, this, time);
+    PATCH_SLOT(kSetGameStartTime, time);
     const uint32_t now = TimeManager::Instance()->GetServerTimeMillisU32();
     uBattleStartTime = now - time;
     if (now >= time) CheckGamePassTime();
 }
 
 void BattleManager::CheckGamePassTime() {
-    if (s_patch.IsPatched(kCheckGamePassTime)) [[unlikely]]
-        return s_patch.Call(kCheckGamePassTime, this);
+    PATCH_SLOT(kCheckGamePassTime);
     const uint32_t passed = TimeManager::Instance()->GetServerTimeMillisU32() - uBattleStartTime;
     if (passed > 4999) ClientCharacterManager::Instance();
 }
 
 void BattleManager::SetMapID(int32_t mapid) {
-    if (s_patch.IsPatched(kSetMapID)) [[unlikely]]
-        return s_patch.Call(kSetMapID, this, mapid);
+    PATCH_SLOT(kSetMapID, mapid);
     currentMapID = mapid;
 }
 
 bool BattleManager::IsMapNeedSlotMachine() {
-    if (s_patch.IsPatched(kIsMapNeedSlotMachine)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIsMapNeedSlotMachine, this);
+    PATCH_SLOT_R(bool, kIsMapNeedSlotMachine);
     return currentMapID == MAP_ID_ATH_MATCH7v7 || currentMapID == MAP_ID_ATH_MATCH7v7_AI;
 }
 
 int32_t BattleManager::GetPlayerMaxEquipmentCount() {
-    if (s_patch.IsPatched(kGetPlayerMaxEquipmentCount)) [[unlikely]]
-        return s_patch.Invoke<int32_t>(kGetPlayerMaxEquipmentCount, this);
+    PATCH_SLOT_R(int32_t, kGetPlayerMaxEquipmentCount);
     return IsMapNeedSlotMachine() ? 8 : 6;
 }
 
 void BattleManager::ExitBattle() {
-    if (s_patch.IsPatched(kExitBattle)) [[unlikely]]
-        return s_patch.Call(kExitBattle, this);
+    PATCH_SLOT(kExitBattle);
     bConnectBattleServer.store(false);
     ClientCharacterManager::Instance()->ClearCharacter();
     DynamicCullingSystem::Instance()->ExitBattle();

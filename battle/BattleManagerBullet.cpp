@@ -26,11 +26,6 @@ namespace Saroq {
 
 namespace {
 
-#define BM_PATCHED(op, buffer)                                            \
-    if (s_patch.IsPatched(k##op)) [[unlikely]] {                          \
-        return s_patch.Call(k##op, this, buffer ? buffer->globalID : 0u); \
-    }
-
 ClientCharacter* UnitOf(const ByteStreamBuff& buffer) {
     return ClientCharacterManager::Instance()->GetClientCharacter(buffer.GetID());
 }
@@ -51,7 +46,7 @@ bool BattleManager::IsDistanceSpeedBullet(uint32_t profession) {
 }
 
 void BattleManager::CallBack_BulletChangeInfo(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_BulletChangeInfo, buffer)
+    PATCH_SLOT(kCallBack_BulletChangeInfo, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     CSnapShotBaseData base;
     CSnapShotBulletData data;
@@ -93,7 +88,7 @@ void BattleManager::CallBack_BulletChangeInfo(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_BulletSyncPos(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_BulletSyncPos, buffer)
+    PATCH_SLOT(kCallBack_BulletSyncPos, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgBulletSyncPos msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -114,7 +109,7 @@ void BattleManager::CallBack_BulletSyncPos(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_BulletSyncDir(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_BulletSyncDir, buffer)
+    PATCH_SLOT(kCallBack_BulletSyncDir, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgBulletSyncDir msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -122,13 +117,13 @@ void BattleManager::CallBack_BulletSyncDir(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_NotifyBulletExplode(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_NotifyBulletExplode, buffer)
+    PATCH_SLOT(kCallBack_NotifyBulletExplode, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     if (auto* bullet = dynamic_cast<ClientBullet*>(UnitOf(*buffer))) bullet->onMsgS2cBulletExplodeNotify();
 }
 
 void BattleManager::CallBack_OnMsgBulletUpdateCollectTarID(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_OnMsgBulletUpdateCollectTarID, buffer)
+    PATCH_SLOT(kCallBack_OnMsgBulletUpdateCollectTarID, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgBulletNotifyCollideCollectTarID msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -140,7 +135,7 @@ void BattleManager::CallBack_OnMsgBulletUpdateCollectTarID(ByteStreamBuff* buffe
 }
 
 void BattleManager::CallBack_SetMask(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_SetMask, buffer)
+    PATCH_SLOT(kCallBack_SetMask, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgSetMask msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -151,7 +146,7 @@ void BattleManager::CallBack_SetMask(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_SetMaskEx(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_SetMaskEx, buffer)
+    PATCH_SLOT(kCallBack_SetMaskEx, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgSetMaskEx msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -160,7 +155,7 @@ void BattleManager::CallBack_SetMaskEx(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_GameOver(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_GameOver, buffer)
+    PATCH_SLOT(kCallBack_GameOver, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgAthGameOver msg;
     msg.ReadFromByteStreamBuff(*buffer);

@@ -26,11 +26,6 @@ namespace Saroq {
 
 namespace {
 
-#define BM_PATCHED(op, buffer)                                            \
-    if (s_patch.IsPatched(k##op)) [[unlikely]] {                          \
-        return s_patch.Call(k##op, this, buffer ? buffer->globalID : 0u); \
-    }
-
 ClientCharacter* UnitOf(const ByteStreamBuff& buffer) {
     return ClientCharacterManager::Instance()->GetClientCharacter(buffer.GetID());
 }
@@ -64,7 +59,7 @@ void BattleManager::RestoreStatuses(ClientCharacter& unit, const CSnapShotBuffer
 }
 
 void BattleManager::CallBack_PlayerEnterMySight(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_PlayerEnterMySight, buffer)
+    PATCH_SLOT(kCallBack_PlayerEnterMySight, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     CSnapShotBaseData base;
     CSnapShotPlayerData player;
@@ -89,7 +84,7 @@ void BattleManager::CallBack_PlayerEnterMySight(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_NpcEnterMySight(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_NpcEnterMySight, buffer)
+    PATCH_SLOT(kCallBack_NpcEnterMySight, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     ClientCharacterManager* registry = ClientCharacterManager::Instance();
     const uint32_t id = buffer->GetID();
@@ -131,7 +126,7 @@ void BattleManager::CallBack_NpcEnterMySight(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_ExitMySight(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_ExitMySight, buffer)
+    PATCH_SLOT(kCallBack_ExitMySight, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     ClientCharacterManager* registry = ClientCharacterManager::Instance();
     ClientCharacter* unit = UnitOf(*buffer);
@@ -192,7 +187,7 @@ void BattleManager::FlyHookTrace(ClientCharacter& bullet, ClientCharacter& maste
 }
 
 void BattleManager::CallBack_DisplayPlayer(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_DisplayPlayer, buffer)
+    PATCH_SLOT(kCallBack_DisplayPlayer, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgDisplayPlayerView msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -201,7 +196,7 @@ void BattleManager::CallBack_DisplayPlayer(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_ViewLengthChange(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_ViewLengthChange, buffer)
+    PATCH_SLOT(kCallBack_ViewLengthChange, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgViewRangeChanged msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -209,7 +204,7 @@ void BattleManager::CallBack_ViewLengthChange(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_ViewBlockChange(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_ViewBlockChange, buffer)
+    PATCH_SLOT(kCallBack_ViewBlockChange, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgViewIgnoreShelterChanged msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -218,7 +213,7 @@ void BattleManager::CallBack_ViewBlockChange(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_SawSomeoneDead(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_SawSomeoneDead, buffer)
+    PATCH_SLOT(kCallBack_SawSomeoneDead, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgSawSomeoneDead msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -237,7 +232,7 @@ void BattleManager::CallBack_SawSomeoneDead(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_AddVirtualView(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_AddVirtualView, buffer)
+    PATCH_SLOT(kCallBack_AddVirtualView, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgStageAddVVObj msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -246,7 +241,7 @@ void BattleManager::CallBack_AddVirtualView(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_UpdateVirtualView(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_UpdateVirtualView, buffer)
+    PATCH_SLOT(kCallBack_UpdateVirtualView, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgStageUpdateVVObj msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -254,7 +249,7 @@ void BattleManager::CallBack_UpdateVirtualView(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_DelVirtualView(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_DelVirtualView, buffer)
+    PATCH_SLOT(kCallBack_DelVirtualView, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgStageDeleteVVObj msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -262,7 +257,7 @@ void BattleManager::CallBack_DelVirtualView(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_HeroInOrOutGrass(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_HeroInOrOutGrass, buffer)
+    PATCH_SLOT(kCallBack_HeroInOrOutGrass, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     ClientCharacter* unit = UnitOf(*buffer);
     const bool inGrass = buffer->Read_Bool();
@@ -270,7 +265,7 @@ void BattleManager::CallBack_HeroInOrOutGrass(ByteStreamBuff* buffer) {
 }
 
 void BattleManager::CallBack_MonsterMiniMapState(ByteStreamBuff* buffer) {
-    BM_PATCHED(CallBack_MonsterMiniMapState, buffer)
+    PATCH_SLOT(kCallBack_MonsterMiniMapState, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     const uint8_t count = buffer->Read_Byte();
     for (uint8_t i = 0; i < count; ++i) {

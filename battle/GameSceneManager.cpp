@@ -27,8 +27,7 @@ GameSceneManager::GameSceneManager() {
 }
 
 void GameSceneManager::OnUpdate(float deltatime) {
-    if (s_patch.IsPatched(kOnUpdate)) [[unlikely]]
-        return s_patch.Call(kOnUpdate, this, deltatime);
+    PATCH_SLOT(kOnUpdate, deltatime);
     Singleton<GameSceneManager>::OnUpdate(deltatime);
 }
 
@@ -40,8 +39,7 @@ void GameSceneManager::Update(float deltatime) {
 }
 
 void GameSceneManager::LoadBattleScene(int32_t mapID) {
-    if (s_patch.IsPatched(kLoadBattleScene)) [[unlikely]]
-        return s_patch.Call(kLoadBattleScene, this, mapID);
+    PATCH_SLOT(kLoadBattleScene, mapID);
     CurMapID = mapID;
     std::string maskName;
     float x = 0, y = 0, z = 0;
@@ -56,8 +54,7 @@ void GameSceneManager::LoadBattleScene(int32_t mapID) {
 }
 
 void GameSceneManager::LoadDynamicMask(const std::string& texPath) {
-    if (s_patch.IsPatched(kLoadDynamicMask)) [[unlikely]]
-        return s_patch.Call(kLoadDynamicMask, this, texPath);
+    PATCH_SLOT(kLoadDynamicMask, texPath);
     // A completion that comes after this map object was destroyed goes nowhere.
     GameSceneManager* self = this;
     auto am = Saroq::AssetsManager::Instance();
@@ -76,8 +73,7 @@ void GameSceneManager::LoadDynamicMask(const std::string& texPath) {
 }
 
 void GameSceneManager::OnBlockLoaded(const std::string& path, Object* obj) {
-    if (s_patch.IsPatched(kOnBlockLoaded)) [[unlikely]]
-        return s_patch.Call(kOnBlockLoaded, this, path, LuaEngineObject{obj});
+    PATCH_SLOT(kOnBlockLoaded, path, LuaEngineObject{obj});
     // A texture without pixels (bytes that did not decode) cannot be read either.
     Texture2D* t = MaskGrid::MaskImage(obj);
     if (!t) {
@@ -95,8 +91,7 @@ void GameSceneManager::OnBlockLoaded(const std::string& path, Object* obj) {
 }
 
 void GameSceneManager::OnEdgeLoaded(const std::string& path, Object* obj) {
-    if (s_patch.IsPatched(kOnEdgeLoaded)) [[unlikely]]
-        return s_patch.Call(kOnEdgeLoaded, this, path, LuaEngineObject{obj});
+    PATCH_SLOT(kOnEdgeLoaded, path, LuaEngineObject{obj});
     Texture2D* t = MaskGrid::MaskImage(obj);
     if (!t) {
         Logger::LogEditorError("加载Edge贴图失败");
@@ -106,8 +101,7 @@ void GameSceneManager::OnEdgeLoaded(const std::string& path, Object* obj) {
 }
 
 void GameSceneManager::LoadGrassMask(const std::string& texPath) {
-    if (s_patch.IsPatched(kLoadGrassMask)) [[unlikely]]
-        return s_patch.Call(kLoadGrassMask, this, texPath);
+    PATCH_SLOT(kLoadGrassMask, texPath);
     GameSceneManager* self = this;
     Saroq::AssetsManager::Instance()->LoadAssets(
         kMaskFolder + texPath + "_grassmask.tga",
@@ -118,8 +112,7 @@ void GameSceneManager::LoadGrassMask(const std::string& texPath) {
 }
 
 void GameSceneManager::OnGrassMaskLoaded(const std::string& path, Object* obj) {
-    if (s_patch.IsPatched(kOnGrassMaskLoaded)) [[unlikely]]
-        return s_patch.Call(kOnGrassMaskLoaded, this, path, LuaEngineObject{obj});
+    PATCH_SLOT(kOnGrassMaskLoaded, path, LuaEngineObject{obj});
     Texture2D* t = MaskGrid::MaskImage(obj);
     if (!t) {
         Logger::LogEditorError("加载GrassMask贴图失败");
@@ -132,8 +125,7 @@ void GameSceneManager::OnGrassMaskLoaded(const std::string& path, Object* obj) {
 }
 
 void GameSceneManager::ExitMap() {
-    if (s_patch.IsPatched(kExitMap)) [[unlikely]]
-        return s_patch.Call(kExitMap, this);
+    PATCH_SLOT(kExitMap);
     m_bAlpha.reset();
     m_StaticpMask.reset();
     m_pMask.reset();
@@ -143,15 +135,13 @@ void GameSceneManager::ExitMap() {
 }
 
 void GameSceneManager::OnLoadMapFinish() {
-    if (s_patch.IsPatched(kOnLoadMapFinish)) [[unlikely]]
-        return s_patch.Call(kOnLoadMapFinish, this);
+    PATCH_SLOT(kOnLoadMapFinish);
     ClearLight();
     InitGameLight();
 }
 
 void GameSceneManager::InitGameLight() {
-    if (s_patch.IsPatched(kInitGameLight)) [[unlikely]]
-        return s_patch.Call(kInitGameLight, this);
+    PATCH_SLOT(kInitGameLight);
     if (IsInitLight || mLight) return;
     SceneObject* obj = SceneObject::find(LightPath);
     if (!obj) {
@@ -168,39 +158,33 @@ void GameSceneManager::InitGameLight() {
 }
 
 void GameSceneManager::ClearLight() {
-    if (s_patch.IsPatched(kClearLight)) [[unlikely]]
-        return s_patch.Call(kClearLight, this);
+    PATCH_SLOT(kClearLight);
     mLight = WeakRef<Light>();
     IsInitLight = false;
 }
 
 Light* GameSceneManager::GetLight() {
-    if (s_patch.IsPatched(kGetLight)) [[unlikely]]
-        return s_patch.Invoke<Light*>(kGetLight, this);
+    PATCH_SLOT_R(Light*, kGetLight);
     return mLight.get();
 }
 
 void GameSceneManager::SetLightDir(float x, float y, float z) {
-    if (s_patch.IsPatched(kSetLightDir)) [[unlikely]]
-        return s_patch.Call(kSetLightDir, this, x, y, z);
+    PATCH_SLOT(kSetLightDir, x, y, z);
     lightDir = Vector3(x, y, z);
 }
 
 void GameSceneManager::AddMapMaskBullet(uint32_t id, Vector3 pos) {
-    if (s_patch.IsPatched(kAddMapMaskBullet)) [[unlikely]]
-        return s_patch.Call(kAddMapMaskBullet, this, id, pos);
+    PATCH_SLOT(kAddMapMaskBullet, id, pos);
     mapMaskBullet[id] = pos;
 }
 
 void GameSceneManager::RemoveMapMaskBullet(uint32_t id) {
-    if (s_patch.IsPatched(kRemoveMapMaskBullet)) [[unlikely]]
-        return s_patch.Call(kRemoveMapMaskBullet, this, id);
+    PATCH_SLOT(kRemoveMapMaskBullet, id);
     mapMaskBullet.erase(id);
 }
 
 void GameSceneManager::ClearMapMaskBullet() {
-    if (s_patch.IsPatched(kClearMapMaskBullet)) [[unlikely]]
-        return s_patch.Call(kClearMapMaskBullet, this);
+    PATCH_SLOT(kClearMapMaskBullet);
     mapMaskBullet.clear();
 }
 

@@ -67,8 +67,7 @@ void GameSceneManager::OnApplicationQuit() {
 }
 
 void GameSceneManager::LoadMaskData(const std::string& path) {
-    if (s_patch.IsPatched(kLoadMaskData)) [[unlikely]]
-        return s_patch.Call(kLoadMaskData, this, path);
+    PATCH_SLOT(kLoadMaskData, path);
     // The previous map's texture has no other holder in the system.
     if (Texture2D* old = _texture.get()) Object::destroy(old);
     _texture = WeakRef<Texture2D>(
@@ -107,16 +106,14 @@ void GameSceneManager::LoadMaskCallBack(const std::string& path, const ByteArray
 }
 
 void GameSceneManager::Begin() {
-    if (s_patch.IsPatched(kBegin)) [[unlikely]]
-        return s_patch.Call(kBegin, this);
+    PATCH_SLOT(kBegin);
     End();
     HandFrameToWorker();
     updateThread = std::jthread([this](std::stop_token stop) { WorkerLoop(stop); });
 }
 
 void GameSceneManager::End() {
-    if (s_patch.IsPatched(kEnd)) [[unlikely]]
-        return s_patch.Call(kEnd, this);
+    PATCH_SLOT(kEnd);
     if (updateThread.joinable()) {
         updateThread.request_stop();
         updateThread.join();
@@ -279,8 +276,7 @@ void GameSceneManager::ComputeCell(const ViewInstance& v, int32_t h, int32_t w, 
 }
 
 void GameSceneManager::UpdateMist() {
-    if (s_patch.IsPatched(kUpdateMist)) [[unlikely]]
-        return s_patch.Call(kUpdateMist, this);
+    PATCH_SLOT(kUpdateMist);
     Texture2D* t = _texture.get();
     if (!t) return;
     std::lock_guard lock(_showmutex);
@@ -294,8 +290,7 @@ void GameSceneManager::UpdateMist() {
 }
 
 uint32_t GameSceneManager::GetVisibleDataByIdx(int32_t idx) {
-    if (s_patch.IsPatched(kGetVisibleDataByIdx)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kGetVisibleDataByIdx, this, idx);
+    PATCH_SLOT_R(uint32_t, kGetVisibleDataByIdx, idx);
     std::lock_guard lock(m_tableMutex);
     return TableWord(m_nVisiable.get(), idx);
 }
@@ -313,8 +308,7 @@ uint32_t GameSceneManager::MIST_ARRAY_INDEX(int32_t y, int32_t x) {
 }
 
 void GameSceneManager::CreateViewInstance(uint32_t uIndex, float fX, float fY, float fRange, bool bBlock) {
-    if (s_patch.IsPatched(kCreateViewInstance)) [[unlikely]]
-        return s_patch.Call(kCreateViewInstance, this, uIndex, fX, fY, fRange, bBlock);
+    PATCH_SLOT(kCreateViewInstance, uIndex, fX, fY, fRange, bBlock);
     auto it = m_mViewInstance.find(uIndex);
     if (it != m_mViewInstance.end())
         it->second.UpdateViewInstance(fX, fY, fRange, true, bBlock, 0.0f);
@@ -323,8 +317,7 @@ void GameSceneManager::CreateViewInstance(uint32_t uIndex, float fX, float fY, f
 }
 
 void GameSceneManager::UpdateViewInstance(uint32_t uIndex, float fX, float fY) {
-    if (s_patch.IsPatched(kUpdateViewInstance)) [[unlikely]]
-        return s_patch.Call(kUpdateViewInstance, this, uIndex, fX, fY);
+    PATCH_SLOT(kUpdateViewInstance, uIndex, fX, fY);
     auto it = m_mViewInstance.find(uIndex);
     if (it == m_mViewInstance.end()) return;
     it->second.m_fX = fX;
@@ -332,7 +325,6 @@ void GameSceneManager::UpdateViewInstance(uint32_t uIndex, float fX, float fY) {
 }
 
 void GameSceneManager::DeleteViewInstance(uint32_t uIndex) {
-    if (s_patch.IsPatched(kDeleteViewInstance)) [[unlikely]]
-        return s_patch.Call(kDeleteViewInstance, this, uIndex);
+    PATCH_SLOT(kDeleteViewInstance, uIndex);
     m_mViewInstance.erase(uIndex);
 }

@@ -49,8 +49,7 @@ int32_t GameSceneManager::CellIndex(uint16_t column, uint16_t row) const {
 }
 
 bool GameSceneManager::IsCanWalk_Mask(uint16_t column, uint16_t row, int32_t mask) {
-    if (s_patch.IsPatched(kIsCanWalk_Mask)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIsCanWalk_Mask, this, column, row, mask);
+    PATCH_SLOT_R(bool, kIsCanWalk_Mask, column, row, mask);
     const int32_t i = CellIndex(column, row);
     if (i < 0) return false;
     if ((*m_EdgeMask)[i] == 1) return false;
@@ -60,45 +59,38 @@ bool GameSceneManager::IsCanWalk_Mask(uint16_t column, uint16_t row, int32_t mas
 }
 
 bool GameSceneManager::IsCanWalk_Edge(uint16_t column, uint16_t row) {
-    if (s_patch.IsPatched(kIsCanWalk_Edge)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIsCanWalk_Edge, this, column, row);
+    PATCH_SLOT_R(bool, kIsCanWalk_Edge, column, row);
     const int32_t i = CellIndex(column, row);
     return i >= 0 && (*m_EdgeMask)[i] != 1;
 }
 
 bool GameSceneManager::IsInEdge(uint16_t column, uint16_t row) {
-    if (s_patch.IsPatched(kIsInEdge)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIsInEdge, this, column, row);
+    PATCH_SLOT_R(bool, kIsInEdge, column, row);
     const int32_t i = CellIndex(column, row);
     return i >= 0 && (*m_EdgeMask)[i] != 1;
 }
 
 bool GameSceneManager::IsCanWalk(uint16_t uX, uint16_t uY, bool bOnlyStaticBlock, bool bOnlyTgaBlock,
                                  bool bOnlyEdge) {
-    if (s_patch.IsPatched(kIsCanWalk)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIsCanWalk, this, uX, uY, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge);
+    PATCH_SLOT_R(bool, kIsCanWalk, uX, uY, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge);
     if (bOnlyEdge) return IsCanWalk_Edge(uX, uY);
     return IsCanWalk_Mask(uX, uY, bOnlyTgaBlock ? kMaskImage : (bOnlyStaticBlock ? kMaskStatic : kMaskAll));
 }
 
 bool GameSceneManager::IsCanWalk(float fPosX, float fPosY, bool bOnlyStaticBlock, bool bOnlyTgaBlock,
                                  bool bOnlyEdge) {
-    if (s_patch.IsPatched(kIsCanWalk_Pos)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIsCanWalk_Pos, this, fPosX, fPosY, bOnlyStaticBlock, bOnlyTgaBlock,
-                                    bOnlyEdge);
+    PATCH_SLOT_R(bool, kIsCanWalk_Pos, fPosX, fPosY, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge);
     return IsCanWalk(CHANGEPOSTOBLOCKGRID(fPosY), CHANGEPOSTOBLOCKGRID(fPosX), bOnlyStaticBlock,
                      bOnlyTgaBlock, bOnlyEdge);
 }
 
 bool GameSceneManager::IsInEdge_XY(float fPosX, float fPosY) {
-    if (s_patch.IsPatched(kIsInEdge_XY)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIsInEdge_XY, this, fPosX, fPosY);
+    PATCH_SLOT_R(bool, kIsInEdge_XY, fPosX, fPosY);
     return IsInEdge(CHANGEPOSTOBLOCKGRID(fPosY), CHANGEPOSTOBLOCKGRID(fPosX));
 }
 
 bool GameSceneManager::HasBlock(float fPosX, float fPosY, int32_t block_flag) {
-    if (s_patch.IsPatched(kHasBlock)) [[unlikely]]
-        return s_patch.Invoke<bool>(kHasBlock, this, fPosX, fPosY, block_flag);
+    PATCH_SLOT_R(bool, kHasBlock, fPosX, fPosY, block_flag);
     return !IsCanWalk_Mask(CHANGEPOSTOBLOCKGRID(fPosY), CHANGEPOSTOBLOCKGRID(fPosX), block_flag);
 }
 
@@ -114,9 +106,7 @@ bool GameSceneManager::SampleSegment(float fStartX, float fStartY, float fEndX, 
 
 bool GameSceneManager::IsCanWalk(float fStartX, float fStartY, float fEndX, float fEndY,
                                  bool bOnlyStaticBlock, bool bOnlyTgaBlock) {
-    if (s_patch.IsPatched(kIsCanWalk_Line)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIsCanWalk_Line, this, fStartX, fStartY, fEndX, fEndY, bOnlyStaticBlock,
-                                    bOnlyTgaBlock);
+    PATCH_SLOT_R(bool, kIsCanWalk_Line, fStartX, fStartY, fEndX, fEndY, bOnlyStaticBlock, bOnlyTgaBlock);
     if (!m_pMask || !m_StaticpMask) return false;
     // A point that is not finite would never reach the end of the segment.
     if (!MaskGrid::Finite(fStartX, fStartY, fEndX, fEndY)) return false;
@@ -160,21 +150,18 @@ bool GrassCell(const GameSceneManager::GrassGrid* grid, int32_t j, int32_t i) {
 }  // namespace
 
 bool GameSceneManager::isInAlpha(float fX, float fZ) {
-    if (s_patch.IsPatched(kisInAlpha)) [[unlikely]]
-        return s_patch.Invoke<bool>(kisInAlpha, this, fX, fZ);
+    PATCH_SLOT_R(bool, kisInAlpha, fX, fZ);
     return GrassCell(m_bAlpha.get(), MathUtil::toInt32(fX / GRASSGRIDSIZE),
                      MathUtil::toInt32(fZ / GRASSGRIDSIZE));
 }
 
 bool GameSceneManager::isInAlpha(int32_t uX, int32_t uZ) {
-    if (s_patch.IsPatched(kisInAlpha_Int)) [[unlikely]]
-        return s_patch.Invoke<bool>(kisInAlpha_Int, this, uX, uZ);
+    PATCH_SLOT_R(bool, kisInAlpha_Int, uX, uZ);
     return GrassCell(m_bAlpha.get(), uX, uZ);
 }
 
 bool GameSceneManager::AddDynamicMask(uint16_t ux, uint16_t uy) {
-    if (s_patch.IsPatched(kAddDynamicMask)) [[unlikely]]
-        return s_patch.Invoke<bool>(kAddDynamicMask, this, ux, uy);
+    PATCH_SLOT_R(bool, kAddDynamicMask, ux, uy);
     if (ux > 511 || uy > 511) return false;
     const int32_t index = ux + 512 * (511 - uy);
     if (!m_pMask) {
@@ -188,8 +175,7 @@ bool GameSceneManager::AddDynamicMask(uint16_t ux, uint16_t uy) {
 }
 
 bool GameSceneManager::SubDynamicMask(uint16_t ux, uint16_t uy) {
-    if (s_patch.IsPatched(kSubDynamicMask)) [[unlikely]]
-        return s_patch.Invoke<bool>(kSubDynamicMask, this, ux, uy);
+    PATCH_SLOT_R(bool, kSubDynamicMask, ux, uy);
     if (ux > 511 || uy > 511) return false;
     const int32_t index = ux + 512 * (511 - uy);
     if (!m_pMask) {
@@ -202,8 +188,7 @@ bool GameSceneManager::SubDynamicMask(uint16_t ux, uint16_t uy) {
 }
 
 void GameSceneManager::ApplyMaskCache(const MaskInfo* info) {
-    if (s_patch.IsPatched(kApplyMaskCache)) [[unlikely]]
-        return s_patch.Call(kApplyMaskCache, this, const_cast<MaskInfo*>(info));
+    PATCH_SLOT(kApplyMaskCache, const_cast<MaskInfo*>(info));
     if (!info) return;
     if (info->uType == 0)
         AddDynamicMask(info->uX, info->uY);
@@ -212,8 +197,7 @@ void GameSceneManager::ApplyMaskCache(const MaskInfo* info) {
 }
 
 void GameSceneManager::ApplyMaskCache() {
-    if (s_patch.IsPatched(kApplyMaskCache_All)) [[unlikely]]
-        return s_patch.Call(kApplyMaskCache_All, this);
+    PATCH_SLOT(kApplyMaskCache_All);
     // By index and by copy: a replaced step may record or clear while the list is replayed.
     for (size_t i = 0; i < m_vMaskCache.size(); ++i) {
         const MaskInfo info = m_vMaskCache[i];
@@ -222,25 +206,21 @@ void GameSceneManager::ApplyMaskCache() {
 }
 
 void GameSceneManager::AddMaskCache(const MaskInfo& info) {
-    if (s_patch.IsPatched(kAddMaskCache)) [[unlikely]]
-        return s_patch.Call(kAddMaskCache, this, const_cast<MaskInfo*>(&info));
+    PATCH_SLOT(kAddMaskCache, const_cast<MaskInfo*>(&info));
     m_vMaskCache.push_back(info);
 }
 
 void GameSceneManager::ClearMaskCache() {
-    if (s_patch.IsPatched(kClearMaskCache)) [[unlikely]]
-        return s_patch.Call(kClearMaskCache, this);
+    PATCH_SLOT(kClearMaskCache);
     m_vMaskCache.clear();
 }
 
 void GameSceneManager::SwitchMaskCache(bool bCache) {
-    if (s_patch.IsPatched(kSwitchMaskCache)) [[unlikely]]
-        return s_patch.Call(kSwitchMaskCache, this, bCache);
+    PATCH_SLOT(kSwitchMaskCache, bCache);
     m_bCacheMask = bCache;
 }
 
 bool GameSceneManager::IfNeedCacheMask() {
-    if (s_patch.IsPatched(kIfNeedCacheMask)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIfNeedCacheMask, this);
+    PATCH_SLOT_R(bool, kIfNeedCacheMask);
     return m_bCacheMask;
 }

@@ -16,13 +16,6 @@
 #include "units/ClientRole.h"
 #include "units/PlayerStatusMgr.h"
 
-#define PREMOVE_PATCH(op, ...)              \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
-#define PREMOVE_PATCH_R(R, op, ...)         \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
-
 namespace Saroq {
 
 PreMoveMgr::PreMoveMgr() {
@@ -31,24 +24,24 @@ PreMoveMgr::PreMoveMgr() {
 }
 
 void PreMoveMgr::Update(float deltatime) {
-    PREMOVE_PATCH(kUpdate, deltatime);
+    PATCH_SLOT(kUpdate, deltatime);
     UpdateMoveControlState();
 }
 
 void PreMoveMgr::UpdateMoveControlState() {
-    PREMOVE_PATCH(kUpdateMoveControlState);
+    PATCH_SLOT(kUpdateMoveControlState);
     if (m_bClientMoveControl && !IsMoveInClientControl()) OnMoveControlEnd();
     if (m_bClientMoveControl) return;
     if (IsMoveInClientControl()) OnMoveControlStart();
 }
 
 bool PreMoveMgr::IsMoveInClientControl() {
-    PREMOVE_PATCH_R(bool, kIsMoveInClientControl);
+    PATCH_SLOT_R(bool, kIsMoveInClientControl);
     return !IsInServerMoveControl() && HasMoveInput();
 }
 
 bool PreMoveMgr::IsInServerMoveControl() {
-    PREMOVE_PATCH_R(bool, kIsInServerMoveControl);
+    PATCH_SLOT_R(bool, kIsInServerMoveControl);
     if (GetGameFrameTime() < m_serverControlRightOverTime) {
         float x = 0, y = 0;
         GetLeftStickDir(x, y);
@@ -65,17 +58,17 @@ bool PreMoveMgr::IsInServerMoveControl() {
 }
 
 bool PreMoveMgr::HasMoveInput() {
-    PREMOVE_PATCH_R(bool, kHasMoveInput);
+    PATCH_SLOT_R(bool, kHasMoveInput);
     return HasJoystickMoveInput() || HasKeyboardMoveInput();
 }
 
 bool PreMoveMgr::HasJoystickMoveInput() {
-    PREMOVE_PATCH_R(bool, kHasJoystickMoveInput);
+    PATCH_SLOT_R(bool, kHasJoystickMoveInput);
     return false;  // no joystick can be registered yet
 }
 
 bool PreMoveMgr::HasKeyboardMoveInput() {
-    PREMOVE_PATCH_R(bool, kHasKeyboardMoveInput);
+    PATCH_SLOT_R(bool, kHasKeyboardMoveInput);
     ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
     return role != nullptr && role->GetStatusMgr() != nullptr &&
            role->GetStatusMgr()->HasStatus(kKeyboardMoveStatus);
@@ -89,7 +82,7 @@ void PreMoveMgr::GetLeftStickDir(float& x, float& y) {
 }
 
 void PreMoveMgr::GiveServerMoveControlRight(uint32_t uDstID, float time) {
-    PREMOVE_PATCH(kGiveServerMoveControlRight, uDstID, time);
+    PATCH_SLOT(kGiveServerMoveControlRight, uDstID, time);
     m_smcLockTarget = uDstID;
     m_serverControlRightOverTime = static_cast<float>(GetGameFrameTime()) + time;
     GetLeftStickDir(m_fSCInputX, m_fSCInputY);
@@ -97,34 +90,34 @@ void PreMoveMgr::GiveServerMoveControlRight(uint32_t uDstID, float time) {
 }
 
 void PreMoveMgr::ClearServerMoveControlRight() {
-    PREMOVE_PATCH(kClearServerMoveControlRight);
+    PATCH_SLOT(kClearServerMoveControlRight);
     m_serverControlRightOverTime = 0;
     UpdateMoveControlState();
 }
 
 bool PreMoveMgr::SMCCheckTargetValid() {
-    PREMOVE_PATCH_R(bool, kSMCCheckTargetValid);
+    PATCH_SLOT_R(bool, kSMCCheckTargetValid);
     ClientCharacter* target = ClientCharacterManager::Instance()->GetClientCharacter(m_smcLockTarget);
     return target != nullptr && !target->IsDead();
 }
 
 void PreMoveMgr::SetMoveControlStart() {
-    PREMOVE_PATCH(kSetMoveControlStart);
+    PATCH_SLOT(kSetMoveControlStart);
     if (!m_bClientMoveControl && IsMoveInClientControl()) OnMoveControlStart();
 }
 
 void PreMoveMgr::OnMoveControlStart() {
-    PREMOVE_PATCH(kOnMoveControlStart);
+    PATCH_SLOT(kOnMoveControlStart);
     SendClientMoveControlReq(true);
 }
 
 void PreMoveMgr::OnMoveControlEnd() {
-    PREMOVE_PATCH(kOnMoveControlEnd);
+    PATCH_SLOT(kOnMoveControlEnd);
     SendClientMoveControlReq(false);
 }
 
 void PreMoveMgr::SendClientMoveControlReq(bool open) {
-    PREMOVE_PATCH(kSendClientMoveControlReq, open);
+    PATCH_SLOT(kSendClientMoveControlReq, open);
     m_bClientMoveControl = open;
     WriteSteamBuff* b = ByteStreamBuff::CreateByteStreamBuff(MSG_C2S_CPM_SET_MOVE_CLIENTCONTROLSTATE);
     b->Write_uShort(open ? 1 : 0);
@@ -132,19 +125,19 @@ void PreMoveMgr::SendClientMoveControlReq(bool open) {
 }
 
 bool PreMoveMgr::PreMove_CanMove(ClientCharacter* unit) {
-    PREMOVE_PATCH_R(bool, kPreMove_CanMove, unit);
+    PATCH_SLOT_R(bool, kPreMove_CanMove, unit);
     // IsGoSwitch holds only for the main role in client-steering mode.
     if (unit != nullptr && unit->IsGoSwitch()) return CanMove();
     return true;
 }
 
 bool PreMoveMgr::CanMove() {
-    PREMOVE_PATCH_R(bool, kCanMove);
+    PATCH_SLOT_R(bool, kCanMove);
     return GetGameFrameTime() >= m_skillCastPreStopTimeout;
 }
 
 void PreMoveMgr::PreCastSkill(ClientCharacter* unit, uint16_t uSkillID) {
-    PREMOVE_PATCH(kPreCastSkill, unit, uSkillID);
+    PATCH_SLOT(kPreCastSkill, unit, uSkillID);
     if (unit == nullptr || !IsSkillNeedPreStop(unit, uSkillID)) return;
     float t = GetPrefireTime(uSkillID);
     if (t < MIN_CAST_PRESTOP_TIMEOUT) t = MIN_CAST_PRESTOP_TIMEOUT;
@@ -154,30 +147,30 @@ void PreMoveMgr::PreCastSkill(ClientCharacter* unit, uint16_t uSkillID) {
 }
 
 bool PreMoveMgr::IsSkillNeedPreStop(ClientCharacter* unit, uint16_t uSkillID) {
-    PREMOVE_PATCH_R(bool, kIsSkillNeedPreStop, unit, uSkillID);
+    PATCH_SLOT_R(bool, kIsSkillNeedPreStop, unit, uSkillID);
     const SkillBaseData* base = DataConfigManager::Instance()->GetConfigJsonData_dicSkillBaseData(uSkillID);
     return base != nullptr && base->nCommonAttack <= 0 && GetPrefireTime(uSkillID) > 0;
 }
 
 float PreMoveMgr::GetPrefireTime(uint16_t uSkillID) {
-    PREMOVE_PATCH_R(float, kGetPrefireTime, uSkillID);
+    PATCH_SLOT_R(float, kGetPrefireTime, uSkillID);
     const SkillLevelData* level =
         DataConfigManager::Instance()->GetConfigJsonData_dicSkill_SkillLevelData(uSkillID, 1);
     return level != nullptr ? level->nSkillShakeTime : 0.0f;
 }
 
 void PreMoveMgr::OnDoSkill(uint32_t uSkillID) {
-    PREMOVE_PATCH(kOnDoSkill, uSkillID);
+    PATCH_SLOT(kOnDoSkill, uSkillID);
     if (static_cast<int64_t>(uSkillID) == m_skillID) m_skillCastPreStopTimeout = 0;
 }
 
 double PreMoveMgr::GetGameFrameTime() {
-    PREMOVE_PATCH_R(double, kGetGameFrameTime);
+    PATCH_SLOT_R(double, kGetGameFrameTime);
     return TimeManager::Instance()->m_fAccTime;
 }
 
 void PreMoveMgr::OnApplicationQuit() {
-    PREMOVE_PATCH(kOnApplicationQuit);
+    PATCH_SLOT(kOnApplicationQuit);
     SignleBase<PreMoveMgr>::OnApplicationQuit();
 }
 

@@ -8,13 +8,6 @@
 #include "lua/LuaObject.h"
 #include "units/ClientCharacter.h"
 
-#define SKIP_PATCH(op, ...)                 \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
-#define SKIP_PATCH_R(R, op, ...)            \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
-
 namespace Saroq {
 
 namespace {
@@ -53,7 +46,7 @@ SkipMgr::SkipMgr(ClientCharacter* player) : m_pPlayer(player) {
 }
 
 bool SkipMgr::AddSkipNode(Vector3 from, Vector3 to, float time, float fHeight, float fSpeed) {
-    SKIP_PATCH_R(bool, kAddSkipNode, from, to, time, fHeight, fSpeed);
+    PATCH_SLOT_R(bool, kAddSkipNode, from, to, time, fHeight, fSpeed);
     auto node = std::make_shared<SkipNode>();
     node->startPoint = from;
     node->endPoint = to;
@@ -77,7 +70,7 @@ bool SkipMgr::AddSkipNode(Vector3 from, Vector3 to, float time, float fHeight, f
 }
 
 bool SkipMgr::AddHoverNode(Vector3 from, Vector3 to, float time, uint32_t type, float scale) {
-    SKIP_PATCH_R(bool, kAddHoverNode, from, to, time, type, scale);
+    PATCH_SLOT_R(bool, kAddHoverNode, from, to, time, type, scale);
     const float consume = time > kNodeStep ? time : kNodeStep;
     auto node = std::make_shared<SkipNode>();
     node->fConsumeTime = consume;
@@ -97,7 +90,7 @@ bool SkipMgr::AddHoverNode(Vector3 from, Vector3 to, float time, uint32_t type, 
 }
 
 bool SkipMgr::Update() {
-    SKIP_PATCH_R(bool, kUpdate);
+    PATCH_SLOT_R(bool, kUpdate);
     const float dt = TimeManager::Instance()->m_fDeltaSecondTime;
     UpdateJumpNode(dt);
     UpdateHover(dt, eOrder);
@@ -105,14 +98,14 @@ bool SkipMgr::Update() {
 }
 
 void SkipMgr::ImmediateFinish() {
-    SKIP_PATCH(kImmediateFinish);
+    PATCH_SLOT(kImmediateFinish);
     ImmediateSkipFinish();
     ImmediateHoverFinish();
 }
 
 // The hover half of ImmediateFinish (the two halves' names are crossed, kept for replacements).
 void SkipMgr::ImmediateSkipFinish() {
-    SKIP_PATCH(kImmediateSkipFinish);
+    PATCH_SLOT(kImmediateSkipFinish);
     if (m_hoverList.empty()) return;
     const Vector3 end = m_hoverList.front()->endPoint;
     if (m_pPlayer) m_pPlayer->SetPosition(end.x, end.y, end.z);
@@ -122,7 +115,7 @@ void SkipMgr::ImmediateSkipFinish() {
 
 // The leap half of ImmediateFinish.
 void SkipMgr::ImmediateHoverFinish() {
-    SKIP_PATCH(kImmediateHoverFinish);
+    PATCH_SLOT(kImmediateHoverFinish);
     if (m_skipList.empty()) return;
     const Vector3 end = m_skipList.front()->endPoint;
     if (m_pPlayer) m_pPlayer->SetPosition(end.x, end.y, end.z);
@@ -131,7 +124,7 @@ void SkipMgr::ImmediateHoverFinish() {
 }
 
 bool SkipMgr::Reset() {
-    SKIP_PATCH_R(bool, kReset);
+    PATCH_SLOT_R(bool, kReset);
     m_skipList.clear();
     m_hoverList.clear();
     fCurJumpHeight = 0;
@@ -139,57 +132,57 @@ bool SkipMgr::Reset() {
 }
 
 float SkipMgr::getCurJumpHeight() {
-    SKIP_PATCH_R(float, kgetCurJumpHeight);
+    PATCH_SLOT_R(float, kgetCurJumpHeight);
     return fCurJumpHeight;
 }
 
 void SkipMgr::setCurJumpHeight(float h) {
-    SKIP_PATCH(ksetCurJumpHeight, h);
+    PATCH_SLOT(ksetCurJumpHeight, h);
     fCurJumpHeight = h;
 }
 
 void SkipMgr::PushSkipNode(std::shared_ptr<SkipNode> node) {
-    SKIP_PATCH(kPushSkipNode, node.get());
+    PATCH_SLOT(kPushSkipNode, node.get());
     m_skipList.push_back(std::move(node));
 }
 
 void SkipMgr::PopSkipFrontNode() {
-    SKIP_PATCH(kPopSkipFrontNode);
+    PATCH_SLOT(kPopSkipFrontNode);
     if (!m_skipList.empty()) m_skipList.pop_front();
 }
 
 SkipNode* SkipMgr::GetSkipFrontNode() {
-    SKIP_PATCH_R(SkipNode*, kGetSkipFrontNode);
+    PATCH_SLOT_R(SkipNode*, kGetSkipFrontNode);
     return m_skipList.empty() ? nullptr : m_skipList.front().get();
 }
 
 SkipNode* SkipMgr::GetSkipBackNode() {
-    SKIP_PATCH_R(SkipNode*, kGetSkipBackNode);
+    PATCH_SLOT_R(SkipNode*, kGetSkipBackNode);
     return GetSkipFrontNode();
 }
 
 void SkipMgr::PushHoverNode(std::shared_ptr<SkipNode> node) {
-    SKIP_PATCH(kPushHoverNode, node.get());
+    PATCH_SLOT(kPushHoverNode, node.get());
     m_hoverList.push_back(std::move(node));
 }
 
 void SkipMgr::PopHoverFrontNode() {
-    SKIP_PATCH(kPopHoverFrontNode);
+    PATCH_SLOT(kPopHoverFrontNode);
     if (!m_hoverList.empty()) m_hoverList.pop_front();
 }
 
 SkipNode* SkipMgr::GetHoverFrontNode() {
-    SKIP_PATCH_R(SkipNode*, kGetHoverFrontNode);
+    PATCH_SLOT_R(SkipNode*, kGetHoverFrontNode);
     return m_hoverList.empty() ? nullptr : m_hoverList.front().get();
 }
 
 SkipNode* SkipMgr::GetHoverBackNode() {
-    SKIP_PATCH_R(SkipNode*, kGetHoverBackNode);
+    PATCH_SLOT_R(SkipNode*, kGetHoverBackNode);
     return GetHoverFrontNode();
 }
 
 bool SkipMgr::UpdateJumpNode(float timeDelta) {
-    SKIP_PATCH_R(bool, kUpdateJumpNode, timeDelta);
+    PATCH_SLOT_R(bool, kUpdateJumpNode, timeDelta);
     if (m_skipList.empty() || !m_pPlayer) return false;
     // Held here, so a script callback that empties the queue cannot free it under us.
     std::shared_ptr<SkipNode> node = m_skipList.front();
@@ -208,7 +201,7 @@ bool SkipMgr::UpdateJumpNode(float timeDelta) {
 }
 
 bool SkipMgr::UpdateHover(float timeDelta, UPDATE_ORDER o) {
-    SKIP_PATCH_R(bool, kUpdateHover, timeDelta, o);
+    PATCH_SLOT_R(bool, kUpdateHover, timeDelta, o);
     if (m_hoverList.empty() || !m_pPlayer) return false;
     std::shared_ptr<SkipNode> node = m_hoverList.front();
     const uint32_t kind = node->type;
@@ -234,12 +227,12 @@ bool SkipMgr::UpdateHover(float timeDelta, UPDATE_ORDER o) {
 }
 
 void SkipMgr::SetPlayer(ClientCharacter* player) {
-    SKIP_PATCH(kSetPlayer, player);
+    PATCH_SLOT(kSetPlayer, player);
     m_pPlayer = player;
 }
 
 bool SkipMgr::Start() {
-    SKIP_PATCH_R(bool, kStart);
+    PATCH_SLOT_R(bool, kStart);
     return true;
 }
 

@@ -5,13 +5,6 @@
 #include "lua/LuaObject.h"
 #include "units/ClientCharacter.h"
 
-#define CORE_PATCH(op, ...)                 \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
-#define CORE_PATCH_R(R, op, ...)            \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
-
 namespace Saroq {
 
 VGameMoveCoreCtrl::VGameMoveCoreCtrl(ClientCharacter* player) : m_player(player) {
@@ -20,50 +13,50 @@ VGameMoveCoreCtrl::VGameMoveCoreCtrl(ClientCharacter* player) : m_player(player)
 }
 
 int VGameMoveCoreCtrl::GetSize() {
-    CORE_PATCH_R(int, kGetSize);
+    PATCH_SLOT_R(int, kGetSize);
     return static_cast<int>(m_listMove.size());
 }
 
 Vector2 VGameMoveCoreCtrl::GetPos() {
-    CORE_PATCH_R(Vector2, kGetPos);
+    PATCH_SLOT_R(Vector2, kGetPos);
     return m_vPos;
 }
 
 void VGameMoveCoreCtrl::SetPos(float x, float y) {
-    CORE_PATCH(kSetPos, x, y);
+    PATCH_SLOT(kSetPos, x, y);
     m_vPos = Vector2(x, y);
 }
 
 Vector2 VGameMoveCoreCtrl::GetCurTar() {
-    CORE_PATCH_R(Vector2, kGetCurTar);
+    PATCH_SLOT_R(Vector2, kGetCurTar);
     return m_listMove.empty() ? m_vPos : m_listMove.front().vPos;
 }
 
 bool VGameMoveCoreCtrl::IsReached() {
-    CORE_PATCH_R(bool, kIsReached);
+    PATCH_SLOT_R(bool, kIsReached);
     return m_listMove.empty();
 }
 
 void VGameMoveCoreCtrl::Clear() {
-    CORE_PATCH(kClear);
+    PATCH_SLOT(kClear);
     m_listMove.clear();
     ClearLength();
 }
 
 void VGameMoveCoreCtrl::ClearLength() {
-    CORE_PATCH(kClearLength);
+    PATCH_SLOT(kClearLength);
     m_fLenToTar = 0;
 }
 
 void VGameMoveCoreCtrl::PushStep(float x, float y) {
-    CORE_PATCH(kPushStep, x, y);
+    PATCH_SLOT(kPushStep, x, y);
     Vector2 from = m_listMove.empty() ? m_vPos : m_listMove.back().vPos;
     m_fLenToTar += Vector2::distance(from, Vector2(x, y));
     Append(x, y);
 }
 
 void VGameMoveCoreCtrl::PushPlayerControlMonsterStep(float x, float y) {
-    CORE_PATCH(kPushPlayerControlMonsterStep, x, y);
+    PATCH_SLOT(kPushPlayerControlMonsterStep, x, y);
     if (!m_listMove.empty()) m_listMove.pop_front();
     Append(x, y);
 }
@@ -105,27 +98,27 @@ Vector2 VGameMoveCoreCtrl::ApplyMove(float fSpeed, bool& bReachNode, double& tem
 }
 
 double VGameMoveCoreCtrl::MoveGetGameFrameTime() {
-    CORE_PATCH_R(double, kMoveGetGameFrameTime);
+    PATCH_SLOT_R(double, kMoveGetGameFrameTime);
     return m_player ? m_player->GetNowUpdateFrameTime() : 0.0;
 }
 
 void VGameMoveCoreCtrl::UpdateLastMoveTime() {
-    CORE_PATCH(kUpdateLastMoveTime);
+    PATCH_SLOT(kUpdateLastMoveTime);
     m_fLastMove = MoveGetGameFrameTime();
 }
 
 void VGameMoveCoreCtrl::InitLastMove() {
-    CORE_PATCH(kInitLastMove);
+    PATCH_SLOT(kInitLastMove);
     UpdateLastMoveTime();
 }
 
 double VGameMoveCoreCtrl::GetLastMoveTime() {
-    CORE_PATCH_R(double, kGetLastMoveTime);
+    PATCH_SLOT_R(double, kGetLastMoveTime);
     return m_fLastMove;
 }
 
 void VGameMoveCoreCtrl::CaluLength() {
-    CORE_PATCH(kCaluLength);
+    PATCH_SLOT(kCaluLength);
     float len = 0;
     Vector2 from = m_vPos;
     for (size_t i = 0; i < m_listMove.size(); ++i) {
@@ -136,18 +129,18 @@ void VGameMoveCoreCtrl::CaluLength() {
 }
 
 void VGameMoveCoreCtrl::SetPingDelay(float fPing) {
-    CORE_PATCH(kSetPingDelay, fPing);
+    PATCH_SLOT(kSetPingDelay, fPing);
     m_dwPingDelay = fPing;
     m_fLastMove -= fPing;
 }
 
 void VGameMoveCoreCtrl::PushMonsterStep(float x, float y) {
-    CORE_PATCH(kPushMonsterStep, x, y);
+    PATCH_SLOT(kPushMonsterStep, x, y);
     Append(x, y);
 }
 
 float VGameMoveCoreCtrl::GetResidueLength() {
-    CORE_PATCH_R(float, kGetResidueLength);
+    PATCH_SLOT_R(float, kGetResidueLength);
     return m_fLenToTar;
 }
 

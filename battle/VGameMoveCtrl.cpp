@@ -9,13 +9,6 @@
 #include "units/ClientCharacter.h"
 #include "units/PlayerStatusMgr.h"
 
-#define MOVE_PATCH(op, ...)                 \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
-#define MOVE_PATCH_R(R, op, ...)            \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
-
 namespace Saroq {
 
 namespace {
@@ -58,7 +51,7 @@ bool VGameMoveCtrl::ResetTimePassed() {
 // ---- virtual operations ----
 
 void VGameMoveCtrl::InitMoveCtrl() {
-    MOVE_PATCH(kInitMoveCtrl);
+    PATCH_SLOT(kInitMoveCtrl);
     m_fMoveRest = 0;
     m_bInstantMoveUpdateCamera = false;
     m_fVerifyRestTime = 0;
@@ -79,7 +72,7 @@ void VGameMoveCtrl::InitMoveCtrl() {
 }
 
 void VGameMoveCtrl::OnResetMove(ClientCharacter* unit) {
-    MOVE_PATCH(kOnResetMove, unit);
+    PATCH_SLOT(kOnResetMove, unit);
     m_lstFullMoveList.clear();
     m_listMove.clear();
     m_curStep.iType = movetype_invalid;
@@ -91,7 +84,7 @@ void VGameMoveCtrl::OnResetMove(ClientCharacter* unit) {
 }
 
 void VGameMoveCtrl::PushMoveTo(ClientCharacter* unit, Vector3 vPos, bool bResetTime, Vector2 vPosNow) {
-    MOVE_PATCH(kPushMoveTo, unit, vPos, bResetTime, vPosNow);
+    PATCH_SLOT(kPushMoveTo, unit, vPos, bResetTime, vPosNow);
     if (!unit) return;
     ClearPlayerVerify();
     const bool frontNormal = !m_listMove.empty() && m_listMove.front().iType == movetype_normal;
@@ -118,12 +111,12 @@ void VGameMoveCtrl::PushMoveTo(ClientCharacter* unit, Vector3 vPos, bool bResetT
 }
 
 float VGameMoveCtrl::GetMoveRate(ClientCharacter* unit) {
-    MOVE_PATCH_R(float, kGetMoveRate, unit);
+    PATCH_SLOT_R(float, kGetMoveRate, unit);
     return unit ? unit->GetFinalMoveSpeed() : 0.0f;
 }
 
 bool VGameMoveCtrl::GetNextStep(ClientCharacter* unit) {
-    MOVE_PATCH_R(bool, kGetNextStep, unit);
+    PATCH_SLOT_R(bool, kGetNextStep, unit);
     if (m_listMove.empty()) {
         m_fMoveRest = 0;
         m_curStep.iType = movetype_invalid;
@@ -136,14 +129,14 @@ bool VGameMoveCtrl::GetNextStep(ClientCharacter* unit) {
 }
 
 bool VGameMoveCtrl::ApplyVerify(ClientCharacter* unit) {
-    MOVE_PATCH_R(bool, kApplyVerify, unit);
+    PATCH_SLOT_R(bool, kApplyVerify, unit);
     return true;
 }
 
 // ---- per frame ----
 
 bool VGameMoveCtrl::ApplyMoving(ClientCharacter* unit) {
-    MOVE_PATCH_R(bool, kApplyMoving, unit);
+    PATCH_SLOT_R(bool, kApplyMoving, unit);
     if (!unit) return false;
     if (!Player_CanApplyMoving(unit)) {
         ClearClientPreStep();
@@ -179,7 +172,7 @@ bool VGameMoveCtrl::ApplyMoving(ClientCharacter* unit) {
 }
 
 void VGameMoveCtrl::UpdateHeight(ClientCharacter* unit) {
-    MOVE_PATCH(kUpdateHeight, unit);
+    PATCH_SLOT(kUpdateHeight, unit);
     if (!unit) return;
     m_sAssaultMgr.updateHeight(unit);
     SetPlayerPosZ(unit,
@@ -187,27 +180,27 @@ void VGameMoveCtrl::UpdateHeight(ClientCharacter* unit) {
 }
 
 bool VGameMoveCtrl::IsMoving() {
-    MOVE_PATCH_R(bool, kIsMoving);
+    PATCH_SLOT_R(bool, kIsMoving);
     return m_curStep.iType != movetype_invalid || !m_listMove.empty();
 }
 
 bool VGameMoveCtrl::IsAssaultMoving() {
-    MOVE_PATCH_R(bool, kIsAssaultMoving);
+    PATCH_SLOT_R(bool, kIsAssaultMoving);
     return m_bIsAssaultMoving;
 }
 
 AssaultMgr* VGameMoveCtrl::GetAssaultMgr() {
-    MOVE_PATCH_R(AssaultMgr*, kGetAssaultMgr);
+    PATCH_SLOT_R(AssaultMgr*, kGetAssaultMgr);
     return &m_sAssaultMgr;
 }
 
 SkipMgr* VGameMoveCtrl::GetSkipMgr() {
-    MOVE_PATCH_R(SkipMgr*, kGetSkipMgr);
+    PATCH_SLOT_R(SkipMgr*, kGetSkipMgr);
     return &m_skipMgr;
 }
 
 void VGameMoveCtrl::SetIsAssaultMoving(bool b) {
-    MOVE_PATCH(kSetIsAssaultMoving, b);
+    PATCH_SLOT(kSetIsAssaultMoving, b);
     if (m_bIsAssaultMoving == b) return;
     const int64_t t = TimeManager::Instance()->GetServerTimeMillis();
     if (b) {
@@ -224,7 +217,7 @@ void VGameMoveCtrl::SetIsAssaultMoving(bool b) {
 // ---- path input ----
 
 void VGameMoveCtrl::OnGetMoveServerSyncPos(ClientCharacter* unit, float x, float y) {
-    MOVE_PATCH(kOnGetMoveServerSyncPos, unit, x, y);
+    PATCH_SLOT(kOnGetMoveServerSyncPos, unit, x, y);
     if (!unit) return;
     const Vector3 p = GetPlayerPos(unit);
     if (Vector2::distance(Vector2(p.x, p.z), Vector2(x, y)) > fForceInstantDis)
@@ -236,7 +229,7 @@ void VGameMoveCtrl::OnGetMoveServerSyncPos(ClientCharacter* unit, float x, float
 }
 
 void VGameMoveCtrl::ChangeMoveTar(ClientCharacter* unit, Vector3 vPos, bool bResetTime) {
-    MOVE_PATCH(kChangeMoveTar, unit, vPos, bResetTime);
+    PATCH_SLOT(kChangeMoveTar, unit, vPos, bResetTime);
     if (!unit) return;
     m_curStep.iType = movetype_invalid;
     m_lstFullMoveList.clear();
@@ -247,7 +240,7 @@ void VGameMoveCtrl::ChangeMoveTar(ClientCharacter* unit, Vector3 vPos, bool bRes
 }
 
 Vector3 VGameMoveCtrl::StopMove(ClientCharacter* unit) {
-    MOVE_PATCH_R(Vector3, kStopMove, unit);
+    PATCH_SLOT_R(Vector3, kStopMove, unit);
     m_lstFullMoveList.clear();
     m_listMove.clear();
     m_client.Clear();
@@ -267,7 +260,7 @@ Vector3 VGameMoveCtrl::StopMove(ClientCharacter* unit) {
 }
 
 bool VGameMoveCtrl::StopMoveBySafeRule() {
-    MOVE_PATCH_R(bool, kStopMoveBySafeRule);
+    PATCH_SLOT_R(bool, kStopMoveBySafeRule);
     m_lstFullMoveList.clear();
     m_listMove.clear();
     m_client.Clear();
@@ -277,7 +270,7 @@ bool VGameMoveCtrl::StopMoveBySafeRule() {
 }
 
 void VGameMoveCtrl::OnInstantMove(ClientCharacter* unit, Vector3 vPos, bool bUpdateCamera) {
-    MOVE_PATCH(kOnInstantMove, unit, vPos, bUpdateCamera);
+    PATCH_SLOT(kOnInstantMove, unit, vPos, bUpdateCamera);
     if (!unit) return;
     m_curStep.iType = movetype_invalid;
     m_lstFullMoveList.clear();
@@ -290,7 +283,7 @@ void VGameMoveCtrl::OnInstantMove(ClientCharacter* unit, Vector3 vPos, bool bUpd
 
 void VGameMoveCtrl::PushPlayerVerify(ClientCharacter* unit, Vector3 vPos, float xDir, float yDir,
                                      bool bChange) {
-    MOVE_PATCH(kPushPlayerVerify, unit, vPos, xDir, yDir, bChange);
+    PATCH_SLOT(kPushPlayerVerify, unit, vPos, xDir, yDir, bChange);
     if (!unit) return;
     m_listMove.clear();
     m_client.Clear();
@@ -313,29 +306,29 @@ void VGameMoveCtrl::PushPlayerVerify(ClientCharacter* unit, Vector3 vPos, float 
 }
 
 void VGameMoveCtrl::OnPreSearchPath(ClientCharacter* unit) {
-    MOVE_PATCH(kOnPreSearchPath, unit);
+    PATCH_SLOT(kOnPreSearchPath, unit);
     if (unit && m_curStep.iType == movetype_playerverify) SetPlayerPosXY(unit, m_curStep.vTar);
 }
 
 void VGameMoveCtrl::OnSkillPrefireDir(float xDir, float yDir) {
-    MOVE_PATCH(kOnSkillPrefireDir, xDir, yDir);
+    PATCH_SLOT(kOnSkillPrefireDir, xDir, yDir);
     if (m_curStep.iType != movetype_playerverify) return;
     m_playerVerify.xDir = xDir;
     m_playerVerify.yDir = yDir;
 }
 
 void VGameMoveCtrl::ClearPlayerVerify() {
-    MOVE_PATCH(kClearPlayerVerify);
+    PATCH_SLOT(kClearPlayerVerify);
     if (m_curStep.iType == movetype_playerverify) m_curStep.iType = movetype_invalid;
 }
 
 bool VGameMoveCtrl::IsInPlayerVerify() {
-    MOVE_PATCH_R(bool, kIsInPlayerVerify);
+    PATCH_SLOT_R(bool, kIsInPlayerVerify);
     return m_curStep.iType == movetype_playerverify;
 }
 
 void VGameMoveCtrl::ClearClientPreStep() {
-    MOVE_PATCH(kClearClientPreStep);
+    PATCH_SLOT(kClearClientPreStep);
     if (m_curStep.iType == movetype_client_pre) m_curStep.iType = movetype_invalid;
     while (!m_listMove.empty() && m_listMove.front().iType == movetype_client_pre) m_listMove.pop_front();
 }
@@ -343,7 +336,7 @@ void VGameMoveCtrl::ClearClientPreStep() {
 // ---- dash and leap pass-through ----
 
 void VGameMoveCtrl::VerifyAssaultPos(ClientCharacter* unit, float x, float y, float z, bool server_end) {
-    MOVE_PATCH(kVerifyAssaultPos, unit, x, y, z, server_end);
+    PATCH_SLOT(kVerifyAssaultPos, unit, x, y, z, server_end);
     if (!unit) return;
     if (!server_end && TimeManager::Instance()->GetServerTimeMillis() - assaultEndTime < 1000) return;
     if (Vector2::distance(Vector2(x, z), Vector2(assaultEndPos.x, assaultEndPos.y)) < 0.05f) return;
@@ -351,74 +344,74 @@ void VGameMoveCtrl::VerifyAssaultPos(ClientCharacter* unit, float x, float y, fl
 }
 
 bool VGameMoveCtrl::JumpTo(Vector3 from, Vector3 to, float fConsumeTime, float fHeight, float fSpeed) {
-    MOVE_PATCH_R(bool, kJumpTo, from, to, fConsumeTime, fHeight, fSpeed);
+    PATCH_SLOT_R(bool, kJumpTo, from, to, fConsumeTime, fHeight, fSpeed);
     return m_skipMgr.AddSkipNode(from, to, fConsumeTime, fHeight, fSpeed);
 }
 
 bool VGameMoveCtrl::HoverTo(Vector3 from, Vector3 to, float time, uint32_t type, float scale) {
-    MOVE_PATCH_R(bool, kHoverTo, from, to, time, type, scale);
+    PATCH_SLOT_R(bool, kHoverTo, from, to, time, type, scale);
     return m_skipMgr.AddHoverNode(from, to, time, type, scale);
 }
 
 void VGameMoveCtrl::ImmediateFinishSkip() {
-    MOVE_PATCH(kImmediateFinishSkip);
+    PATCH_SLOT(kImmediateFinishSkip);
     m_skipMgr.ImmediateFinish();
 }
 
 // ---- queries and small operations ----
 
 double VGameMoveCtrl::MoveGetGameFrameTime() {
-    MOVE_PATCH_R(double, kMoveGetGameFrameTime);
+    PATCH_SLOT_R(double, kMoveGetGameFrameTime);
     return m_player ? m_player->GetNowUpdateFrameTime() : 0.0;
 }
 
 double VGameMoveCtrl::GetGameFrameDeltaTime() {
-    MOVE_PATCH_R(double, kGetGameFrameDeltaTime);
+    PATCH_SLOT_R(double, kGetGameFrameDeltaTime);
     return TimeManager::Instance()->m_fDeltaTime;
 }
 
 Vector3 VGameMoveCtrl::GetPlayerPos(ClientCharacter* unit) {
-    MOVE_PATCH_R(Vector3, kGetPlayerPos, unit);
+    PATCH_SLOT_R(Vector3, kGetPlayerPos, unit);
     return unit ? unit->GetPosition() : Vector3();
 }
 
 void VGameMoveCtrl::SetPlayerPosXY(ClientCharacter* unit, Vector3 vPos) {
-    MOVE_PATCH(kSetPlayerPosXY, unit, vPos);
+    PATCH_SLOT(kSetPlayerPosXY, unit, vPos);
     if (unit) unit->SetPosition(vPos.x, vPos.z, false);
 }
 
 void VGameMoveCtrl::SetPlayerPosZ(ClientCharacter* unit, float posZ) {
-    MOVE_PATCH(kSetPlayerPosZ, unit, posZ);
+    PATCH_SLOT(kSetPlayerPosZ, unit, posZ);
     // The height is set every frame; an unchanged one is not written, so the unit's root object
     // is moved only in frames where its position really changed.
     if (unit && unit->GetPosition().y != posZ) unit->SetPosition(posZ);
 }
 
 bool VGameMoveCtrl::Player_CanApplyMoving(ClientCharacter* unit) {
-    MOVE_PATCH_R(bool, kPlayer_CanApplyMoving, unit);
+    PATCH_SLOT_R(bool, kPlayer_CanApplyMoving, unit);
     return unit && !unit->IsDead() && !unit->GetStatusMgr()->HaveSpecialEffect(uint32_t{eStatus_Fixed});
 }
 
 void VGameMoveCtrl::CaluMoveDir(ClientCharacter* unit, Vector3 vDir) {
-    MOVE_PATCH(kCaluMoveDir, unit, vDir);
+    PATCH_SLOT(kCaluMoveDir, unit, vDir);
     if (!unit) return;
     const Vector3 d = vDir.normalized();
     if ((d.x != 0.0f || d.z != 0.0f) && !unit->IsRole()) unit->SetDir(d.x, d.z, true, false);
 }
 
 void VGameMoveCtrl::ResetTransition() {
-    MOVE_PATCH(kResetTransition);
+    PATCH_SLOT(kResetTransition);
     m_bNeedTransition = false;
     m_evaluate.Clear();
 }
 
 void VGameMoveCtrl::InitNewStep(ClientCharacter* unit) {
-    MOVE_PATCH(kInitNewStep, unit);
+    PATCH_SLOT(kInitNewStep, unit);
     m_vStepStartPos = GetPlayerPos(unit);
 }
 
 bool VGameMoveCtrl::ApplyNormal(ClientCharacter* unit) {
-    MOVE_PATCH_R(bool, kApplyNormal, unit);
+    PATCH_SLOT_R(bool, kApplyNormal, unit);
     const Vector3 pos = GetPlayerPos(unit);
     const float speed = GetMoveRate(unit);
     float effective = speed;
@@ -461,7 +454,7 @@ bool VGameMoveCtrl::ApplyNormal(ClientCharacter* unit) {
 }
 
 bool VGameMoveCtrl::ApplyPlayerVerify(ClientCharacter* unit) {
-    MOVE_PATCH_R(bool, kApplyPlayerVerify, unit);
+    PATCH_SLOT_R(bool, kApplyPlayerVerify, unit);
     const Vector3 pos = GetPlayerPos(unit);
     const float rate = GetMoveRate(unit);
     const Vector3 tar = m_curStep.vTar;
@@ -487,7 +480,7 @@ bool VGameMoveCtrl::ApplyPlayerVerify(ClientCharacter* unit) {
 }
 
 bool VGameMoveCtrl::ApplyClientPre(ClientCharacter* unit) {
-    MOVE_PATCH_R(bool, kApplyClientPre, unit);
+    PATCH_SLOT_R(bool, kApplyClientPre, unit);
     const Vector3 pos = GetPlayerPos(unit);
     const Vector3 tar = m_curStep.vTar;
     if (tar.x != pos.x || tar.z != pos.z) CaluMoveDir(unit, tar - m_vStepStartPos);
@@ -499,7 +492,7 @@ bool VGameMoveCtrl::ApplyClientPre(ClientCharacter* unit) {
 }
 
 bool VGameMoveCtrl::ApplyInstantMove(ClientCharacter* unit, Vector3 vPos) {
-    MOVE_PATCH_R(bool, kApplyInstantMove, unit, vPos);
+    PATCH_SLOT_R(bool, kApplyInstantMove, unit, vPos);
     if (!unit) return false;
     CaluMoveDir(unit, vPos - GetPlayerPos(unit));
     SetPlayerPosXY(unit, vPos);
@@ -510,14 +503,14 @@ bool VGameMoveCtrl::ApplyInstantMove(ClientCharacter* unit, Vector3 vPos) {
 }
 
 float VGameMoveCtrl::GetEvaluateOffset(ClientCharacter* unit) {
-    MOVE_PATCH_R(float, kGetEvaluateOffset, unit);
+    PATCH_SLOT_R(float, kGetEvaluateOffset, unit);
     if (m_client.GetSize() == 0) return 0.0f;
     const Vector2 t = m_evaluate.GetCurTar();
     return Vector2::distance(t, m_client.GetPos()) - Vector2::distance(t, m_evaluate.GetPos());
 }
 
 float VGameMoveCtrl::UpdateRateFactor(float fOffset, float speed) {
-    MOVE_PATCH_R(float, kUpdateRateFactor, fOffset, speed);
+    PATCH_SLOT_R(float, kUpdateRateFactor, fOffset, speed);
     if (fOffset >= 0.1f) {
         m_fMoveRateFactor += 0.1f;
         if (m_fMoveRateFactor > 4.0f) m_fMoveRateFactor = 4.0f;
@@ -533,13 +526,13 @@ float VGameMoveCtrl::UpdateRateFactor(float fOffset, float speed) {
 // ---- kept for script replacements ----
 
 void VGameMoveCtrl::UpdateLastMoveTime() {
-    MOVE_PATCH(kUpdateLastMoveTime);
+    PATCH_SLOT(kUpdateLastMoveTime);
     m_client.UpdateLastMoveTime();
     if (m_bNeedTransition) m_evaluate.UpdateLastMoveTime();
 }
 
 void VGameMoveCtrl::UpdateClientStartPos(float x, float y) {
-    MOVE_PATCH(kUpdateClientStartPos, x, y);
+    PATCH_SLOT(kUpdateClientStartPos, x, y);
     ClearPlayerVerify();
     m_client.SetPos(x, y);
     m_client.UpdateLastMoveTime();
@@ -547,13 +540,13 @@ void VGameMoveCtrl::UpdateClientStartPos(float x, float y) {
 }
 
 void VGameMoveCtrl::PushClientPre(Vector3 vPos) {
-    MOVE_PATCH(kPushClientPre, vPos);
+    PATCH_SLOT(kPushClientPre, vPos);
     m_listMove.push_back(SStep(movetype_client_pre, vPos, Vector2()));
     m_fClientPreBegin = MoveGetGameFrameTime();
 }
 
 bool VGameMoveCtrl::CheckWaitRot(ClientCharacter* unit) {
-    MOVE_PATCH_R(bool, kCheckWaitRot, unit);
+    PATCH_SLOT_R(bool, kCheckWaitRot, unit);
     if (!unit || !m_bNeedWaitRot || m_dwWaitRotEnd != 0) return false;
     m_bNeedWaitRot = false;
     const Vector2 tar = m_client.GetCurTar();
@@ -569,19 +562,19 @@ bool VGameMoveCtrl::CheckWaitRot(ClientCharacter* unit) {
 }
 
 bool VGameMoveCtrl::UpdateWaitRot(ClientCharacter* unit) {
-    MOVE_PATCH_R(bool, kUpdateWaitRot, unit);
+    PATCH_SLOT_R(bool, kUpdateWaitRot, unit);
     if (MoveGetGameFrameTime() < m_dwWaitRotEnd) return true;
     m_dwWaitRotEnd = 0;
     return false;
 }
 
 float VGameMoveCtrl::GetMoveDir() {
-    MOVE_PATCH_R(float, kGetMoveDir);
+    PATCH_SLOT_R(float, kGetMoveDir);
     return m_fMoveDir;
 }
 
 float VGameMoveCtrl::GetTransitionFactor() {
-    MOVE_PATCH_R(float, kGetTransitionFactor);
+    PATCH_SLOT_R(float, kGetTransitionFactor);
     return 0.0f;
 }
 

@@ -8,13 +8,6 @@
 #include "net/MsgMoveRecords.h"
 #include "units/ClientCharacter.h"
 
-#define PLAYER_MOVE_PATCH(op, ...)          \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
-#define PLAYER_MOVE_PATCH_R(R, op, ...)     \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
-
 namespace Saroq {
 
 namespace {
@@ -28,7 +21,7 @@ VGamePlayerMoveCtrl::VGamePlayerMoveCtrl(ClientCharacter* player) : VGameMoveCtr
 }
 
 void VGamePlayerMoveCtrl::InitMoveCtrl() {
-    PLAYER_MOVE_PATCH(kInitMoveCtrl);
+    PATCH_SLOT(kInitMoveCtrl);
     VGameMoveCtrl::InitMoveCtrl();
     m_dwLastUpdate = 0;
     m_bValidTar = false;
@@ -36,30 +29,30 @@ void VGamePlayerMoveCtrl::InitMoveCtrl() {
 }
 
 void VGamePlayerMoveCtrl::OnResetMove(ClientCharacter* unit) {
-    PLAYER_MOVE_PATCH(kOnResetMove, unit);
+    PATCH_SLOT(kOnResetMove, unit);
     VGameMoveCtrl::OnResetMove(unit);
     m_bLastReseted = true;
 }
 
 void VGamePlayerMoveCtrl::PushMoveTo(ClientCharacter* unit, Vector3 vPos, bool bResetTime, Vector2 vPosNow) {
-    PLAYER_MOVE_PATCH(kPushMoveTo, unit, vPos, bResetTime, vPosNow);
+    PATCH_SLOT(kPushMoveTo, unit, vPos, bResetTime, vPosNow);
     ClearClientPreStep();
     VGameMoveCtrl::PushMoveTo(unit, vPos, bResetTime, vPosNow);
 }
 
 float VGamePlayerMoveCtrl::GetMoveRate(ClientCharacter* unit) {
-    PLAYER_MOVE_PATCH_R(float, kGetMoveRate, unit);
+    PATCH_SLOT_R(float, kGetMoveRate, unit);
     return VGameMoveCtrl::GetMoveRate(unit);
 }
 
 bool VGamePlayerMoveCtrl::GetNextStep(ClientCharacter* unit) {
-    PLAYER_MOVE_PATCH_R(bool, kGetNextStep, unit);
+    PATCH_SLOT_R(bool, kGetNextStep, unit);
     if (m_listMove.empty() && !m_listPosPending.empty()) SendAndMove();
     return VGameMoveCtrl::GetNextStep(unit);
 }
 
 bool VGamePlayerMoveCtrl::ApplyVerify(ClientCharacter* unit) {
-    PLAYER_MOVE_PATCH_R(bool, kApplyVerify, unit);
+    PATCH_SLOT_R(bool, kApplyVerify, unit);
     VGameMoveCtrl::ApplyVerify(unit);
     m_listPosPending.clear();
     OnVerified();
@@ -67,7 +60,7 @@ bool VGamePlayerMoveCtrl::ApplyVerify(ClientCharacter* unit) {
 }
 
 void VGamePlayerMoveCtrl::Push_MoveList(ClientCharacter* unit, const MsgNotifyPlayerMoveList& pList) {
-    PLAYER_MOVE_PATCH(kPush_MoveList, unit, &pList);
+    PATCH_SLOT(kPush_MoveList, unit, &pList);
     const Vector2 now(pList.vPos.x / 100.0f, pList.vPos.y / 100.0f);
     m_bLastReseted = false;
     // The record holds 32 points whatever count it claims.
@@ -79,7 +72,7 @@ void VGamePlayerMoveCtrl::Push_MoveList(ClientCharacter* unit, const MsgNotifyPl
 }
 
 void VGamePlayerMoveCtrl::TryMoveTo(float xTar, float yTar, float xSrc, float ySrc) {
-    PLAYER_MOVE_PATCH(kTryMoveTo, xTar, yTar, xSrc, ySrc);
+    PATCH_SLOT(kTryMoveTo, xTar, yTar, xSrc, ySrc);
     if (MoveGetGameFrameTime() < kFirstFrameStamp) return;
     if (g_iRoleMoveSyncMethod == RMS_CLIENT_PRE_MOVE) return;
     // The unit moves when the battle server answers with a move list.
@@ -87,7 +80,7 @@ void VGamePlayerMoveCtrl::TryMoveTo(float xTar, float yTar, float xSrc, float yS
 }
 
 void VGamePlayerMoveCtrl::OnSimulatePushMovePoint(ClientCharacter* unit, Vector3 vMovePoint) {
-    PLAYER_MOVE_PATCH(kOnSimulatePushMovePoint, unit, vMovePoint);
+    PATCH_SLOT(kOnSimulatePushMovePoint, unit, vMovePoint);
     OnResetMove(unit);
     m_bLastReseted = false;
     PushMoveTo(unit, vMovePoint, true, Vector2());
@@ -100,11 +93,11 @@ bool VGamePlayerMoveCtrl::IsRoleMoveSyncType(ClientMoveType iType) {
 }
 
 void VGamePlayerMoveCtrl::SendAndMove() {
-    PLAYER_MOVE_PATCH(kSendAndMove);
+    PATCH_SLOT(kSendAndMove);
 }
 
 void VGamePlayerMoveCtrl::OnVerified() {
-    PLAYER_MOVE_PATCH(kOnVerified);
+    PATCH_SLOT(kOnVerified);
     if (m_bValidTar && g_iRoleMoveSyncMethod == RMS_CLIENT_PRE_MOVE)
         TryMoveTo(m_vPosTar.x, m_vPosTar.y, m_vPosTar.x, m_vPosTar.y);
 }

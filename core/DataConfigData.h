@@ -14,7 +14,7 @@
 
 struct BaseABInt {
     BaseABInt();
-    static inline LuaPatchTable s_patch{"BaseABInt", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"BaseABInt", ".ctor"};
 
     int32_t a = 0;
     int32_t b = 0;
@@ -25,7 +25,7 @@ struct BaseABInt {
 
 struct SkillExchangeData {
     SkillExchangeData();
-    static inline LuaPatchTable s_patch{"SkillExchangeData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"SkillExchangeData", ".ctor"};
 
     std::vector<BaseABInt> sPArrs;
     static constexpr auto JsonFields() { return std::make_tuple(JSON_FIELD(SkillExchangeData, sPArrs)); }
@@ -33,7 +33,7 @@ struct SkillExchangeData {
 
 struct ScaleDataBase {
     ScaleDataBase();
-    static inline LuaPatchTable s_patch{"ScaleDataBase", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"ScaleDataBase", ".ctor"};
 
     int32_t skinindex = 0;
     float scale = 0;
@@ -44,7 +44,7 @@ struct ScaleDataBase {
 
 struct ModelScalesData {
     ModelScalesData();
-    static inline LuaPatchTable s_patch{"ModelScalesData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"ModelScalesData", ".ctor"};
 
     std::vector<ScaleDataBase> datas;
     static constexpr auto JsonFields() { return std::make_tuple(JSON_FIELD(ModelScalesData, datas)); }
@@ -53,7 +53,7 @@ struct ModelScalesData {
 // One value-change slot of a status as a record.
 struct STValueChange {
     STValueChange();
-    static inline LuaPatchTable s_patch{"STValueChange", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"STValueChange", ".ctor"};
 
     int32_t usIndex = 0;
     int32_t stPercent = 0;
@@ -66,7 +66,7 @@ struct STValueChange {
 
 struct StatusData {
     StatusData();
-    static inline LuaPatchTable s_patch{"StatusData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"StatusData", ".ctor"};
 
     int32_t nStatusID = 0;
     int32_t nLevel = 0;
@@ -121,7 +121,7 @@ struct StatusData {
 
 struct SkillLevelData {
     SkillLevelData();
-    static inline LuaPatchTable s_patch{"SkillLevelData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"SkillLevelData", ".ctor"};
 
     int32_t nSkillID = 0;
     int32_t nSkillActPlaySpd_Male = 0;
@@ -168,7 +168,7 @@ struct SkillLevelData {
 
 struct SkillBaseData {
     SkillBaseData();
-    static inline LuaPatchTable s_patch{"SkillBaseData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"SkillBaseData", ".ctor"};
 
     int32_t nSkillID = 0;
     int32_t nCommonAttack = 0;
@@ -183,7 +183,7 @@ struct SkillBaseData {
 
 struct HeroData {
     HeroData();
-    static inline LuaPatchTable s_patch{"HeroData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"HeroData", ".ctor"};
 
     int32_t nHeroId = 0;
     int32_t nCommonAttackSkillID = 0;
@@ -207,7 +207,7 @@ struct HeroData {
 
 struct HeroSkinInfoData {
     HeroSkinInfoData();
-    static inline LuaPatchTable s_patch{"HeroSkinInfoData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"HeroSkinInfoData", ".ctor"};
 
     int32_t nHeroID = 0;
     int32_t nSkinID = 0;
@@ -225,7 +225,7 @@ struct HeroSkinInfoData {
 
 struct MonsterCfgData {
     MonsterCfgData();
-    static inline LuaPatchTable s_patch{"MonsterCfgData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"MonsterCfgData", ".ctor"};
 
     int32_t nMonsterID = 0;
     float fRunStep = 0;
@@ -250,7 +250,7 @@ struct MonsterCfgData {
 
 struct BulletData {
     BulletData();
-    static inline LuaPatchTable s_patch{"BulletData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"BulletData", ".ctor"};
 
     int32_t nBulletID = 0;
     std::string strModelFile;
@@ -271,7 +271,7 @@ struct BulletData {
 
 struct BulletStatuData {
     BulletStatuData();
-    static inline LuaPatchTable s_patch{"BulletStatuData", {".ctor"}};
+    static inline LuaPatchTableOf s_patch{"BulletStatuData", ".ctor"};
 
     int32_t nBulletStatuID = 0;
     int32_t nPathType = 0;

@@ -71,13 +71,11 @@ DataConfigManager::DataConfigManager() {
 }
 
 void DataConfigManager::Startup() {
-    if (s_patch.IsPatched(kStartup)) [[unlikely]]
-        return s_patch.Call(kStartup, this);
+    PATCH_SLOT(kStartup);
 }
 
 void DataConfigManager::OnApplicationQuit() {
-    if (s_patch.IsPatched(kOnApplicationQuit)) [[unlikely]]
-        return s_patch.Call(kOnApplicationQuit, this);
+    PATCH_SLOT(kOnApplicationQuit);
     ClearCache();
 }
 
@@ -94,8 +92,7 @@ const DataTable<SkillBaseData>& DataConfigManager::GetAllConfigs_dicSkillBaseDat
 }
 
 void DataConfigManager::AddConfigs(std::string_view name, std::string_view content) {
-    if (s_patch.IsPatched(kAddConfigs)) [[unlikely]]
-        return s_patch.Call(kAddConfigs, this, std::string(name), std::string(content));
+    PATCH_SLOT(kAddConfigs, std::string(name), std::string(content));
     auto none = [](auto&) {};
     if (name == "dicStatusListData") {
         dicStatusListData.Clear();
@@ -240,8 +237,7 @@ int DataConfigManager::GetValueChangeTransform(const StatusData* data, int index
 }
 
 void DataConfigManager::ClearCache() {
-    if (s_patch.IsPatched(kClearCache)) [[unlikely]]
-        return s_patch.Call(kClearCache, this);
+    PATCH_SLOT(kClearCache);
     dicStatusListData.Clear();
     dicSkill_SkillLevelData.Clear();
     dicSkillBaseData.Clear();

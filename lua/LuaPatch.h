@@ -86,6 +86,18 @@ private:
 template <class... S>
 LuaPatchTableOf(const char*, S...) -> LuaPatchTableOf<sizeof...(S)>;
 
+// The prologue of a replaceable member operation, for every class with a table named s_patch:
+// when a script filled slot `op`, the replacement runs (with the object first, then the given
+// arguments) and its result is returned; otherwise one load and a test, then the body.
+//     void Unit::Stop(int why) { PATCH_SLOT(kStop, why); ... }
+//     bool Unit::IsDead() const { PATCH_SLOT_R(bool, kIsDead); ... }
+#define PATCH_SLOT(op, ...)                 \
+    if (s_patch.IsPatched(op)) [[unlikely]] \
+    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
+#define PATCH_SLOT_R(R, op, ...)            \
+    if (s_patch.IsPatched(op)) [[unlikely]] \
+    return s_patch.template Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
+
 namespace LuaPatch {
 // The "patch" module's opener (registered as a built-in of every environment).
 int OpenModule(lua_State* L);

@@ -1,20 +1,85 @@
 #pragma once
-// Loader of model files (".x2") for the instantiation road that bypasses the bundles. Only the
-// frame hub's side is here so far: the start-up call of the normal start and the per-frame
-// update; the importer and the loads come with the model-file subsystem.
+// Front door of the model-file road: turns a request for a hero, monster or effect template into a
+// model built at run time from a ".x2" file, keeps one inactive template per path and hands every
+// requester its own active copy. Also keeps the textures the importer loads, by path, and owns the
+// object under which every import is built. Main thread only. See docs/model-import.md.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "core/Singleton.h"
+#include "engine/Object.h"
+
+class SceneObject;
+class Texture2D;
+class Transform;
+
+namespace Saroq {
 
 class XFileAssetManager : public Singleton<XFileAssetManager> {
 public:
-    // Switched by the scripts: while true the model-file road is open.
-    bool IsOpenReadXFile = false;
+    using ModelAction = std::function<void(SceneObject* obj)>;
+    using TextureAction = std::function<void(Texture2D* texture)>;
 
-    // Loads the model special configuration when the road is open (with the importer).
-    void StartUp() {}
-    // One importer step per tick while the road is open (with the importer).
-    void OnUpdate(float deltatime) override {}
+    // The model-file road switch, set by the scripts only. While it is on, the asset manager sends
+    // template requests of the effect, hero and monster folders here (one switch for both).
+    bool IsOpenReadXFile = false;
+    // Template cache: model path -> inactive template root (null: the path has no model).
+    std::unordered_map<std::string, WeakRef<SceneObject>> dicCacheXfiles;
+    // Requests (the asset manager's load-callback ids) waiting for a path, in arrival order.
+    std::unordered_map<std::string, std::vector<uint32_t>> dic_waitLoadFile;
+    // Texture cache: texture path -> loaded texture (null: the asset there was no texture).
+    std::unordered_map<std::string, WeakRef<Texture2D>> dicCacheTexture;
+    std::unordered_map<std::string, std::vector<TextureAction>> dic_waitLoadTexture;
+    // Read and written by the scripts; nothing native reads it.
+    bool IsTest = false;
+
+    // With the road on, starts loading the model special config.
+    void StartUp();
+    // The singleton update, then one importer tick while the road is on.
+    void OnUpdate(float deltatime) override;
+
+    // The root under which imports are built ("XFileAssetManager", kept across scene loads).
+    Transform* XFileRoot();
+
+    // An active copy of the model at `path` for `onFinished` (null: no model). 0 when answered at
+    // once from the cache, else the asset manager's id under which `onFinished` waits.
+    uint32_t LoadXFileAsset(const std::string& path, ModelAction onFinished);
+    void HandleXFileModelCallBack(const std::string& path, const ModelAction& onFinished);
+    void HandleXFileModelCallBack(const std::string& path, uint32_t id);
+    // Import finished (or the file did not load, or the import failed: null): caches the
+    // template and answers every request waiting for the path.
+    void LoadXFileCallBack(const std::string& path, SceneObject* xmodelObj);
+    // Drops the waiting requests (unanswered) and destroys every cached template.
+    void ClearXFileAsset();
+
+    void LoadXFileTexture(const std::string& url, TextureAction action);
+    void LoadTextureCallBack(const std::string& path, Texture2D* texture);
+
+    // Takes over the meshes, materials and clips of a finished import. They stay alive for the
+    // rest of the run: copies handed out share them and may outlive their template.
+    void KeepImportAssets(std::vector<WeakRef<Object>> assets);
+    size_t KeptAssetCount() const { return m_keptAssets.size(); }
+    // Destroys the kept assets: only once no template and no copy uses them (a full reload).
+    void DestroyKeptAssets();
 
 private:
     friend class Singleton<XFileAssetManager>;
-    XFileAssetManager() = default;
+    XFileAssetManager();
+
+    WeakRef<Transform> transform;
+    std::vector<WeakRef<Object>> m_keptAssets;
 };
+
+// Release hooks of effect models: nothing to release, models are plain copies.
+class XModel {
+public:
+    static void ReleaseEffectModel(SceneObject* model, void* effect) {}
+    static void ReleaseEffectRootModel(SceneObject* model) {}
+};
+
+}  // namespace Saroq
+
+using Saroq::XFileAssetManager;

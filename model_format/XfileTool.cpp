@@ -79,7 +79,9 @@ CXfileTool::PackedTextResult CXfileTool::UnpackPackedText(XBytes bytes) {
                 CXfile::UnZipData(work, 14, static_cast<int32_t>(work.size() - 12)),
                 {}};
     } catch (const XFileReadError& e) {
-        return {PackedTextStatus::InflateFailed, std::move(work), e.what()};
+        // What cannot be unpacked is answered as it came, like any other input that is not
+        // packed text: the half-unscrambled copy is of use to nobody.
+        return {PackedTextStatus::InflateFailed, copy(), e.what()};
     }
 }
 

@@ -56,8 +56,7 @@ void CharacterManager::SetRoleName(std::string name) {
 
 void CharacterManager::SetUserName(const std::optional<std::string>& usename,
                                    const std::optional<std::string>& psw) {
-    if (s_patch.IsPatched(kSetUserName)) [[unlikely]]
-        return s_patch.Call(kSetUserName, this, usename, psw);
+    PATCH_SLOT(kSetUserName, usename, psw);
     if (!usename || !usename->empty()) m_strAccount = usename.value_or("");
     if (!psw || !psw->empty()) m_strPSW = psw.value_or("");
 }
@@ -179,8 +178,7 @@ void CharacterManager::PlayerLogin(const MsgAckEnterWorld& ack) {
 }
 
 void CharacterManager::SenSyncServerTime() {
-    if (s_patch.IsPatched(kSenSyncServerTime)) [[unlikely]]
-        return s_patch.Call(kSenSyncServerTime, this);
+    PATCH_SLOT(kSenSyncServerTime);
     if (!pAckEnterWorld) return;
     WriteSteamBuff* b = ByteStreamBuff::CreateByteStreamBuff(MSG_SYNCHRONISED_TIME);
     b->Write_uLong(static_cast<uint64_t>(Tool::m_startTimeMills) - m_uClientTime +
@@ -189,14 +187,12 @@ void CharacterManager::SenSyncServerTime() {
 }
 
 void CharacterManager::InitExploit(int32_t exp, int32_t level) {
-    if (s_patch.IsPatched(kInitExploit)) [[unlikely]]
-        return s_patch.Call(kInitExploit, this, exp, level);
+    PATCH_SLOT(kInitExploit, exp, level);
     CSharpCallLuaUtil::CallLuaFuncation(Id::eCharacterExp, level, exp);
 }
 
 void CharacterManager::OnUpdateAccountData(int32_t exp, int32_t level) {
-    if (s_patch.IsPatched(kOnUpdateAccountData)) [[unlikely]]
-        return s_patch.Call(kOnUpdateAccountData, this, exp, level);
+    PATCH_SLOT(kOnUpdateAccountData, exp, level);
     if (level > 0) playerLV = level;
     CSharpCallLuaUtil::CallLuaFuncation(Id::eCharacterExploitNotify, level, exp);
 }

@@ -61,21 +61,18 @@ CommonManager::CommonManager() {
 CommonManager::~CommonManager() = default;
 
 void CommonManager::Init() {
-    if (s_patch.IsPatched(kInit)) [[unlikely]]
-        return s_patch.Call(kInit, this);
+    PATCH_SLOT(kInit);
     SignleBase::Init();
 }
 
 void CommonManager::Clear() {
-    if (s_patch.IsPatched(kClear)) [[unlikely]]
-        return s_patch.Call(kClear, this);
+    PATCH_SLOT(kClear);
     SignleBase::Clear();
     vecUndueStringList.clear();
 }
 
 void CommonManager::addObsever() {
-    if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
-        return s_patch.Call(kaddObsever, this);
+    PATCH_SLOT(kaddObsever);
     AddMsg(MSG_SMC_ACK_PING, Callback_NetMessage_Handle(this, &CommonManager::CallBack_AckPing), 0, 1);
     AddMsg(MSG_SYNCHRONISED_TIME, Callback_NetMessage_Handle(this, &CommonManager::CallBack_SyncServerTime),
            0, 1);
@@ -83,8 +80,7 @@ void CommonManager::addObsever() {
 }
 
 void CommonManager::OnStartUp() {
-    if (s_patch.IsPatched(kOnStartUp)) [[unlikely]]
-        return s_patch.Call(kOnStartUp, this);
+    PATCH_SLOT(kOnStartUp);
     SignleBase::OnStartUp();
     isCheckPingPangConnect = false;
     vecUndueStringList.clear();
@@ -100,8 +96,7 @@ void CommonManager::SendPing(uint32_t last, uint32_t t) {
 }
 
 void CommonManager::OnUpdate(float deltaTime) {
-    if (s_patch.IsPatched(kOnUpdate)) [[unlikely]]
-        return s_patch.Call(kOnUpdate, this, deltaTime);
+    PATCH_SLOT(kOnUpdate, deltaTime);
     uCurTime = Tool::m_startTimeMills;
     if (Saroq::BattleManager::bConnectBattleServer.load()) {
         if (HEARTBEAT_HIGH_LEVEL_INTERVAL <= static_cast<float>(uCurTime - m_uLastBattlePinged)) {
@@ -127,8 +122,7 @@ void CommonManager::OnUpdate(float deltaTime) {
 }
 
 void CommonManager::CallBack_AckPing(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kAckPing)) [[unlikely]]
-        return s_patch.Call(kAckPing, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kAckPing, buffer ? buffer->globalID : 0u);
     m_uLastPonged = Tool::m_startTimeMills;
     if (buffer == nullptr) return;
     MsgSmcAckPing ack;
@@ -148,8 +142,7 @@ void CommonManager::CallBack_AckPing(ByteStreamBuff* buffer) {
 }
 
 void CommonManager::CallBack_SyncServerTime(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kSyncServerTime)) [[unlikely]]
-        return s_patch.Call(kSyncServerTime, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kSyncServerTime, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgSynchronisedTime msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -166,34 +159,28 @@ void CommonManager::CallBack_Disconnect(ByteStreamBuff* buffer) {
 }
 
 void CommonManager::SetIsPingConnect(bool v) {
-    if (s_patch.IsPatched(kSetIsPingConnect)) [[unlikely]]
-        return s_patch.Call(kSetIsPingConnect, this, v);
+    PATCH_SLOT(kSetIsPingConnect, v);
     isCheckPingPangConnect = v;
 }
 uint32_t CommonManager::GetPing() {
-    if (s_patch.IsPatched(kGetPing)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kGetPing, this);
+    PATCH_SLOT_R(uint32_t, kGetPing);
     return m_uPing;
 }
 uint32_t CommonManager::GetBattlePing() {
-    if (s_patch.IsPatched(kGetBattlePing)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kGetBattlePing, this);
+    PATCH_SLOT_R(uint32_t, kGetBattlePing);
     return m_uBattlePing;
 }
 uint32_t CommonManager::GetCurrentBattlePing() {
-    if (s_patch.IsPatched(kGetCurrentBattlePing)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kGetCurrentBattlePing, this);
+    PATCH_SLOT_R(uint32_t, kGetCurrentBattlePing);
     if (bReceivePing) return m_uBattlePing;
     return std::max(m_uBattlePing, static_cast<uint32_t>(uCurTime - m_uLastBattlePinged));
 }
 void CommonManager::SetAttackType(bool v) {
-    if (s_patch.IsPatched(kSetAttackType)) [[unlikely]]
-        return s_patch.Call(kSetAttackType, this, v);
+    PATCH_SLOT(kSetAttackType, v);
     m_bAttackType = v;
 }
 bool CommonManager::GetAttackType() {
-    if (s_patch.IsPatched(kGetAttackType)) [[unlikely]]
-        return s_patch.Invoke<bool>(kGetAttackType, this);
+    PATCH_SLOT_R(bool, kGetAttackType);
     return m_bAttackType;
 }
 
@@ -288,8 +275,7 @@ bool CommonManager::ReplaceFile(std::string& text) {
 }
 
 bool CommonManager::CheckHasMaskWord(const std::string& text) {
-    if (s_patch.IsPatched(kCheckHasMaskWord)) [[unlikely]]
-        return s_patch.Invoke<bool>(kCheckHasMaskWord, this, text);
+    PATCH_SLOT_R(bool, kCheckHasMaskWord, text);
     std::string copy = text;
     return KmpFile(copy);
 }

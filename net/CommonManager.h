@@ -49,8 +49,8 @@ public:
     // is not a word), then sorts the whole list longest first.
     void AddUndueWords(std::string_view text);
     const std::vector<std::string>& UndueWords() const { return vecUndueStringList; }
-    bool Filter(const std::string& content, std::string& result, int32_t filter_deep, bool check_only, bool bTrim,
-                const std::string& replace_str);
+    bool Filter(const std::string& content, std::string& result, int32_t filter_deep, bool check_only,
+                bool bTrim, const std::string& replace_str);
     bool ReplaceFile(std::string& text);
     bool CheckHasMaskWord(const std::string& text);
     bool KmpFile(std::string& text);
@@ -74,16 +74,52 @@ public:
     int undueLoads = 0;
 
     enum Op {
-        kCtor, kInit, kClear, kaddObsever, kOnStartUp, kOnUpdate, kAckPing, kSyncServerTime, kDisconnect,
-        kSetIsPingConnect, kGetPing, kGetBattlePing, kGetCurrentBattlePing, kSetAttackType, kGetAttackType,
-        kLoadUndueString, kReplaceFile, kCheckHasMaskWord, kFilter, kKmpFile, kExecuteKMP, kNext,
+        kCtor,
+        kInit,
+        kClear,
+        kaddObsever,
+        kOnStartUp,
+        kOnUpdate,
+        kAckPing,
+        kSyncServerTime,
+        kDisconnect,
+        kSetIsPingConnect,
+        kGetPing,
+        kGetBattlePing,
+        kGetCurrentBattlePing,
+        kSetAttackType,
+        kGetAttackType,
+        kLoadUndueString,
+        kReplaceFile,
+        kCheckHasMaskWord,
+        kFilter,
+        kKmpFile,
+        kExecuteKMP,
+        kNext,
     };
-    static inline LuaPatchTable s_patch{
-        "Saroq.CommonManager",
-        {".ctor", "Init", "Clear", "addObsever", "OnStartUp", "OnUpdate", "CallBack_AckPing",
-         "CallBack_SyncServerTime", "CallBack_Disconnect", "SetIsPingConnect", "GetPing", "GetBattlePing",
-         "GetCurrentBattlePing", "SetAttackType", "GetAttackType", "LoadUndueString", "ReplaceFile",
-         "CheckHasMaskWord", "Filter", "KmpFile", "ExecuteKMP", "Next"}};
+    static inline LuaPatchTableOf s_patch{"Saroq.CommonManager",
+                                          ".ctor",
+                                          "Init",
+                                          "Clear",
+                                          "addObsever",
+                                          "OnStartUp",
+                                          "OnUpdate",
+                                          "CallBack_AckPing",
+                                          "CallBack_SyncServerTime",
+                                          "CallBack_Disconnect",
+                                          "SetIsPingConnect",
+                                          "GetPing",
+                                          "GetBattlePing",
+                                          "GetCurrentBattlePing",
+                                          "SetAttackType",
+                                          "GetAttackType",
+                                          "LoadUndueString",
+                                          "ReplaceFile",
+                                          "CheckHasMaskWord",
+                                          "Filter",
+                                          "KmpFile",
+                                          "ExecuteKMP",
+                                          "Next"};
 
 private:
     friend class SignleBase<CommonManager>;

@@ -8,8 +8,7 @@
 
 // Kept apart from the heartbeat: the asset layer and the socket layer each name a ByteArray.
 void CommonManager::LoadUndueString(const std::string& name) {
-    if (s_patch.IsPatched(kLoadUndueString)) [[unlikely]]
-        return s_patch.Call(kLoadUndueString, this, name);
+    PATCH_SLOT(kLoadUndueString, name);
     lastUndueList = name;
     ++undueLoads;
     std::string path = Saroq::Config::AssetsFolder + "data/" + name;
@@ -25,4 +24,3 @@ void CommonManager::LoadUndueString(const std::string& name) {
         },
         false, 10);
 }
-

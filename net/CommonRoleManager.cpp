@@ -92,8 +92,7 @@ CommonRoleManager::CommonRoleManager() {
 }
 
 void CommonRoleManager::addObsever() {
-    if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
-        return s_patch.Call(kaddObsever, this);
+    PATCH_SLOT(kaddObsever);
     AddMsg(MSG_CHARATTRCHANGE,
            Callback_NetMessage_Handle(this, &CommonRoleManager::CallBack_PlayerCharAttChange), 0, 1);
     AddMsg(MSG_EQUIPCHANGED, Callback_NetMessage_Handle(this, &CommonRoleManager::CallBack_EquipChange), 0,
@@ -103,8 +102,7 @@ void CommonRoleManager::addObsever() {
 }
 
 void CommonRoleManager::CallBack_PlayerCharAttChange(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kAttChange)) [[unlikely]]
-        return s_patch.Call(kAttChange, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kAttChange, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     ClientCharacter* unit = UnitOf(*buffer);
     if (unit == nullptr) return;  // the body is not read
@@ -118,34 +116,29 @@ void CommonRoleManager::CallBack_PlayerCharAttChange(ByteStreamBuff* buffer) {
 // The equipment records are read and the unit is looked up; the scripts take these notices
 // through the types they list, so nothing more is done with them here.
 void CommonRoleManager::CallBack_EquipChange(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kEquipChange)) [[unlikely]]
-        return s_patch.Call(kEquipChange, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kEquipChange, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgEquipChanged2 msg;
     msg.ReadFromByteStreamBuff(*buffer);
     UnitOf(*buffer);
 }
 void CommonRoleManager::CallBack_AllEquip(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kAllEquip)) [[unlikely]]
-        return s_patch.Call(kAllEquip, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kAllEquip, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgALLEquip msg;
     msg.ReadFromByteStreamBuff(*buffer, Saroq::BattleManager::Instance()->GetPlayerMaxEquipmentCount());
     UnitOf(*buffer);
 }
 void CommonRoleManager::CallBack_ViewRangeChange(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kViewRange)) [[unlikely]]
-        return s_patch.Call(kViewRange, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kViewRange, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     if (ClientCharacter* unit = UnitOf(*buffer)) unit->SetPlayerViewSight(buffer->Read_FloatKorX());
 }
 void CommonRoleManager::SetColdDownMinus(int32_t v) {
-    if (s_patch.IsPatched(kSetColdDown)) [[unlikely]]
-        return s_patch.Call(kSetColdDown, this, v);
+    PATCH_SLOT(kSetColdDown, v);
     colddown = v;
 }
 int32_t CommonRoleManager::GetColdDownMinus() {
-    if (s_patch.IsPatched(kGetColdDown)) [[unlikely]]
-        return s_patch.Invoke<int32_t>(kGetColdDown, this);
+    PATCH_SLOT_R(int32_t, kGetColdDown);
     return colddown;
 }

@@ -21,11 +21,25 @@ public:
 
     int32_t colddown = 40;
 
-    enum Op { kCtor, kaddObsever, kAttChange, kEquipChange, kAllEquip, kViewRange, kSetColdDown, kGetColdDown };
-    static inline LuaPatchTable s_patch{
-        "Saroq.CommonRoleManager",
-        {".ctor", "addObsever", "CallBack_PlayerCharAttChange", "CallBack_EquipChange", "CallBack_AllEquip",
-         "CallBack_ViewRangeChange", "SetColdDownMinus", "GetColdDownMinus"}};
+    enum Op {
+        kCtor,
+        kaddObsever,
+        kAttChange,
+        kEquipChange,
+        kAllEquip,
+        kViewRange,
+        kSetColdDown,
+        kGetColdDown
+    };
+    static inline LuaPatchTableOf s_patch{"Saroq.CommonRoleManager",
+                                          ".ctor",
+                                          "addObsever",
+                                          "CallBack_PlayerCharAttChange",
+                                          "CallBack_EquipChange",
+                                          "CallBack_AllEquip",
+                                          "CallBack_ViewRangeChange",
+                                          "SetColdDownMinus",
+                                          "GetColdDownMinus"};
 
 private:
     friend class SignleBase<CommonRoleManager>;

@@ -39,6 +39,7 @@ void GameSocketManager::OnApplicationQuit() {
     // stopped and joined, so no completion or receive thread outlives the quit.
     for (auto& [index, s] : m_dic) s->Shutdown();
     NetIo::Shutdown();
+    for (auto& [index, s] : m_dic) s->ReleaseAfterIoStopped();
 }
 
 void GameSocketManager::AddSocket(eSocketType type) {

@@ -8,20 +8,18 @@
 class LobbyManager : public SignleBase<LobbyManager> {
 public:
     void SetLobbyState(bool v) {
-        if (s_patch.IsPatched(kSetLobbyState)) [[unlikely]]
-            return s_patch.Call(kSetLobbyState, this, v);
+        PATCH_SLOT(kSetLobbyState, v);
         b_lobbyState = v;
     }
     bool GetLobbyState() {
-        if (s_patch.IsPatched(kGetLobbyState)) [[unlikely]]
-            return s_patch.Invoke<bool>(kGetLobbyState, this);
+        PATCH_SLOT_R(bool, kGetLobbyState);
         return b_lobbyState;
     }
 
     bool b_lobbyState = false;
 
     enum Op { kCtor, kSetLobbyState, kGetLobbyState };
-    static inline LuaPatchTable s_patch{"Saroq.LobbyManager", {".ctor", "SetLobbyState", "GetLobbyState"}};
+    static inline LuaPatchTableOf s_patch{"Saroq.LobbyManager", ".ctor", "SetLobbyState", "GetLobbyState"};
 
 private:
     friend class SignleBase<LobbyManager>;

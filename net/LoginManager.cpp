@@ -53,8 +53,7 @@ std::string LoginManager::SaltedDigest(const std::string& password, uint32_t key
 }
 
 void LoginManager::ConnectGateServer(const std::string& ip, int32_t port, int32_t gameGUID) {
-    if (s_patch.IsPatched(kConnectGateServer)) [[unlikely]]
-        return s_patch.Call(kConnectGateServer, this, ip, port, gameGUID);
+    PATCH_SLOT(kConnectGateServer, ip, port, gameGUID);
     Saroq::BattleManager::bConnectBattleServer.store(false);
     GameSocketManager* gsm = GameSocketManager::Instance();
     gsm->CloseAllSocket();
@@ -66,8 +65,7 @@ void LoginManager::ConnectGateServer(const std::string& ip, int32_t port, int32_
 }
 
 void LoginManager::NeedCreateRoleInfo(const std::string& name) {
-    if (s_patch.IsPatched(kNeedCreateRoleInfo)) [[unlikely]]
-        return s_patch.Call(kNeedCreateRoleInfo, this, name);
+    PATCH_SLOT(kNeedCreateRoleInfo, name);
     MsgCreateChar msg;
     msg.uAccountId = m_accountid;
     std::string gb = Gb2312Bytes(name);
@@ -85,42 +83,35 @@ void LoginManager::NeedCreateRoleInfo(const std::string& name) {
 }
 
 std::string LoginManager::GetRandomRoleName() {
-    if (s_patch.IsPatched(kGetRandomRoleName)) [[unlikely]]
-        return s_patch.Invoke<std::string>(kGetRandomRoleName, this);
+    PATCH_SLOT_R(std::string, kGetRandomRoleName);
     int a = Random::range(0, 5000);
     int b = Random::range(0, 5000);
     return std::to_string(a) + "n_p" + std::to_string(b);
 }
 
 std::string LoginManager::GetIP() {
-    if (s_patch.IsPatched(kGetIP)) [[unlikely]]
-        return s_patch.Invoke<std::string>(kGetIP, this);
+    PATCH_SLOT_R(std::string, kGetIP);
     return m_ip;
 }
 uint32_t LoginManager::GetUserSource() {
-    if (s_patch.IsPatched(kGetUserSource)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kGetUserSource, this);
+    PATCH_SLOT_R(uint32_t, kGetUserSource);
     return m_uUserSource;
 }
 uint32_t LoginManager::GetAccountID() {
-    if (s_patch.IsPatched(kGetAccountID)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kGetAccountID, this);
+    PATCH_SLOT_R(uint32_t, kGetAccountID);
     return m_accountid;
 }
 uint32_t LoginManager::GetGameGUID() {
-    if (s_patch.IsPatched(kGetGameGUID)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kGetGameGUID, this);
+    PATCH_SLOT_R(uint32_t, kGetGameGUID);
     return m_gameGUID;
 }
 uint64_t LoginManager::GetMacAddress() {
-    if (s_patch.IsPatched(kGetMacAddress)) [[unlikely]]
-        return s_patch.Invoke<uint64_t>(kGetMacAddress, this);
+    PATCH_SLOT_R(uint64_t, kGetMacAddress);
     return 0;
 }
 
 std::string LoginManager::GetMacAddressInfo() {
-    if (s_patch.IsPatched(kGetMacAddressInfo)) [[unlikely]]
-        return s_patch.Invoke<std::string>(kGetMacAddressInfo, this);
+    PATCH_SLOT_R(std::string, kGetMacAddressInfo);
     std::string best;
     long bestSpeed = -1;
     ifaddrs* list = nullptr;
@@ -148,8 +139,7 @@ std::string LoginManager::GetMacAddressInfo() {
 }
 
 void LoginManager::addObsever() {
-    if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
-        return s_patch.Call(kaddObsever, this);
+    PATCH_SLOT(kaddObsever);
     SignleBase::addObsever();
     MessageCenter* hub = MessageCenter::Instance();
     hub->addListener(eGameLogicEventType::LobbyServerConnectResult,
@@ -207,14 +197,12 @@ void LoginManager::CallBack_LobbyServerConnectResult(const std::any& payload) {
 
 void LoginManager::CallBack_onConnectResultFunction(const std::any& payload) {
     const auto* code = std::any_cast<int>(&payload);
-    if (s_patch.IsPatched(kOnConnectResultFunction)) [[unlikely]]
-        return s_patch.Call(kOnConnectResultFunction, this, code ? std::optional<int>(*code) : std::nullopt);
+    PATCH_SLOT(kOnConnectResultFunction, code ? std::optional<int>(*code) : std::nullopt);
     if (code) _onConnectResultFunction(*code);
 }
 
 void LoginManager::CallBack_LoginDataWarp(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kLoginDataWarp)) [[unlikely]]
-        return s_patch.Call(kLoginDataWarp, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kLoginDataWarp, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     struct Closer {
         ByteStreamBuff* b;
@@ -247,8 +235,7 @@ void LoginManager::CallBack_LoginDataWarp(ByteStreamBuff* buffer) {
 }
 
 void LoginManager::VornLogin(uint32_t uKey, uint64_t uMacAddress, const std::string& strUUID) {
-    if (s_patch.IsPatched(kVornLogin)) [[unlikely]]
-        return s_patch.Call(kVornLogin, this, uKey, uMacAddress, strUUID);
+    PATCH_SLOT(kVornLogin, uKey, uMacAddress, strUUID);
     CharacterManager* cm = CharacterManager::Instance();
     LoginMessage::Sc2gReqClientLogin req;
     req.set_strname(cm->GetUserName());
@@ -260,8 +247,7 @@ void LoginManager::VornLogin(uint32_t uKey, uint64_t uMacAddress, const std::str
 }
 
 void LoginManager::ThirdLogin(int32_t nThirdType, uint64_t uMacAddress, const std::string& strUUID) {
-    if (s_patch.IsPatched(kThirdLogin)) [[unlikely]]
-        return s_patch.Call(kThirdLogin, this, nThirdType, uMacAddress, strUUID);
+    PATCH_SLOT(kThirdLogin, nThirdType, uMacAddress, strUUID);
     LoginMessage::Sc2gReqClientLogin req;
     if (!strUUID.empty()) req.set_strmacaddress(strUUID);
     req.set_nthirdtype(static_cast<uint32_t>(nThirdType));
@@ -280,16 +266,14 @@ void LoginManager::SendLoginEnvelope(const google::protobuf::MessageLite& record
 }
 
 void LoginManager::CallBack_LoginReq(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kLoginReq)) [[unlikely]]
-        return s_patch.Call(kLoginReq, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kLoginReq, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     buffer->Read_Int();
     buffer->Close();
 }
 
 void LoginManager::CallBack_ResponseGetAllRoles(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kResponseGetAllRoles)) [[unlikely]]
-        return s_patch.Call(kResponseGetAllRoles, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kResponseGetAllRoles, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     struct Closer {
         ByteStreamBuff* b;
@@ -340,8 +324,7 @@ void LoginManager::SendEnterWorld(uint8_t slot, uint32_t roleId, uint32_t accoun
 }
 
 void LoginManager::CallBack_CreateChar(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kCreateChar)) [[unlikely]]
-        return s_patch.Call(kCreateChar, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kCreateChar, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgAckCreateChar ack;
     ack.ReadFromByteStreamBuff(*buffer);
@@ -355,8 +338,7 @@ void LoginManager::CallBack_CreateChar(ByteStreamBuff* buffer) {
 }
 
 void LoginManager::CallBack_EnterWorldLobby(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kEnterWorldLobby)) [[unlikely]]
-        return s_patch.Call(kEnterWorldLobby, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kEnterWorldLobby, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgAckEnterWorld ack;
     ack.ReadFromByteStreamBuff(*buffer);

@@ -58,8 +58,7 @@ MatchManager::MatchManager() {
 }
 
 void MatchManager::addObsever() {
-    if (s_patch.IsPatched(kaddObsever)) [[unlikely]]
-        return s_patch.Call(kaddObsever, this);
+    PATCH_SLOT(kaddObsever);
     AddMsg(MSG_CHANGEMAP, Callback_NetMessage_Handle(this, &MatchManager::CallBack_ChangeGameMap), 0, 1);
     AddMsg(MSG_G2C_ALLOW_CONNECT_BATTLE_SERVER,
            Callback_NetMessage_Handle(this, &MatchManager::CallBack_AllowConnectBattleServer), 0, 1);
@@ -74,28 +73,24 @@ void MatchManager::addObsever() {
 }
 
 void MatchManager::ConnectServer() {
-    if (s_patch.IsPatched(kConnectServer)) [[unlikely]]
-        return s_patch.Call(kConnectServer, this);
+    PATCH_SLOT(kConnectServer);
     GameSocketManager::Instance()->ConnectSocket(eSocketType::eGameServer,
                                                  Saroq::BattleManager::szServerIPAddr,
                                                  Saroq::BattleManager::uServerPort, &OnBattleConnectResult);
 }
 
 void MatchManager::ReqLinkBattleServer() {
-    if (s_patch.IsPatched(kReqLinkBattleServer)) [[unlikely]]
-        return s_patch.Call(kReqLinkBattleServer, this);
+    PATCH_SLOT(kReqLinkBattleServer);
     SendLinkRequest();
 }
 
 void MatchManager::ReqSyncTime() {
-    if (s_patch.IsPatched(kReqSyncTime)) [[unlikely]]
-        return s_patch.Call(kReqSyncTime, this);
+    PATCH_SLOT(kReqSyncTime);
     GameSocketManager::Instance()->SendMsgDataForNet(ByteStreamBuff::CreateByteStreamBuff(MSG_C2S_REQ_TIME));
 }
 
 void MatchManager::CallBack_AllowConnectBattleServer(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kAllowConnectBattleServer)) [[unlikely]]
-        return s_patch.Call(kAllowConnectBattleServer, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kAllowConnectBattleServer, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgAllowConnectBattleServer msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -112,8 +107,7 @@ void MatchManager::CallBack_AllowConnectBattleServer(ByteStreamBuff* buffer) {
 }
 
 void MatchManager::CallBack_ConnectBattleServer(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kConnectBattleServer)) [[unlikely]]
-        return s_patch.Call(kConnectBattleServer, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kConnectBattleServer, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     uint8_t result = buffer->Read_Byte();
     GameSocketManager* gsm = GameSocketManager::Instance();
@@ -128,8 +122,7 @@ void MatchManager::CallBack_ConnectBattleServer(ByteStreamBuff* buffer) {
 }
 
 void MatchManager::CallBack_ChangeGameMap(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kChangeGameMap)) [[unlikely]]
-        return s_patch.Call(kChangeGameMap, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kChangeGameMap, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
     MsgChangeMap msg;
     msg.ReadFromByteStreamBuff(*buffer);
@@ -150,8 +143,7 @@ void MatchManager::CallBack_ChangeGameMap(ByteStreamBuff* buffer) {
 }
 
 void MatchManager::CallBack_WillCloseBattleServer(ByteStreamBuff* buffer) {
-    if (s_patch.IsPatched(kWillCloseBattleServer)) [[unlikely]]
-        return s_patch.Call(kWillCloseBattleServer, this, buffer ? buffer->globalID : 0u);
+    PATCH_SLOT(kWillCloseBattleServer, buffer ? buffer->globalID : 0u);
     GameSocketManager* gsm = GameSocketManager::Instance();
     gsm->SendMsgDataToBattle(ByteStreamBuff::CreateByteStreamBuff(MSG_ACK_BATTLE_WILL_CLOSE));
     gsm->bAutoReconnect = false;

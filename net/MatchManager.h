@@ -25,13 +25,26 @@ public:
     void CallBack_WillCloseBattleServer(ByteStreamBuff* buffer);
 
     enum Op {
-        kCtor, kaddObsever, kConnectServer, kReqLinkBattleServer, kReqSyncTime, kChangeGameMap,
-        kAllowConnectBattleServer, kConnectBattleServer, kWillCloseBattleServer,
+        kCtor,
+        kaddObsever,
+        kConnectServer,
+        kReqLinkBattleServer,
+        kReqSyncTime,
+        kChangeGameMap,
+        kAllowConnectBattleServer,
+        kConnectBattleServer,
+        kWillCloseBattleServer,
     };
-    static inline LuaPatchTable s_patch{
-        "Saroq.MatchManager",
-        {".ctor", "addObsever", "ConnectServer", "ReqLinkBattleServer", "ReqSyncTime", "CallBack_ChangeGameMap",
-         "CallBack_AllowConnectBattleServer", "CallBack_ConnectBattleServer", "CallBack_WillCloseBattleServer"}};
+    static inline LuaPatchTableOf s_patch{"Saroq.MatchManager",
+                                          ".ctor",
+                                          "addObsever",
+                                          "ConnectServer",
+                                          "ReqLinkBattleServer",
+                                          "ReqSyncTime",
+                                          "CallBack_ChangeGameMap",
+                                          "CallBack_AllowConnectBattleServer",
+                                          "CallBack_ConnectBattleServer",
+                                          "CallBack_WillCloseBattleServer"};
 
 private:
     friend class SignleBase<MatchManager>;

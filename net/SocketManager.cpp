@@ -87,6 +87,7 @@ void SocketManager::Shutdown() {
             if (receiveThread.joinable()) finishedThreads_.push_back(std::move(receiveThread));
         }
         if (link) {
+            shutLink_ = link;
             link->work.store(false);
             std::lock_guard<std::mutex> s(link->sockLock);
             asio::error_code ec;
@@ -103,6 +104,17 @@ void SocketManager::Shutdown() {
     // A reap running on the I/O thread may have taken some of them: it joins under the guard.
     { std::lock_guard<std::mutex> g(guard_->m); }
     JoinFinishedThreads();
+}
+
+void SocketManager::ReleaseAfterIoStopped() {
+    std::shared_ptr<Link> link = shutLink_.lock();
+    shutLink_.reset();
+    if (!link) return;
+    // Nothing runs on the socket any more: the receive threads are joined and the I/O thread
+    // stopped, so closing the descriptor cannot race a call on it.
+    std::lock_guard<std::mutex> s(link->sockLock);
+    asio::error_code ec;
+    link->socket.close(ec);
 }
 
 void SocketManager::Init() {

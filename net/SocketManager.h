@@ -50,6 +50,10 @@ public:
     // dropped, no deferred close), then joins every receive thread of this socket on the calling
     // thread. The socket may connect again afterwards.
     void Shutdown();
+    // The quit's last step, once the I/O thread is stopped and joined: releases the descriptor of
+    // a connection that Shutdown ended but that a completion never run still holds, so the peer
+    // sees the connection close now rather than at process exit.
+    void ReleaseAfterIoStopped();
     // Closes and schedules a new connect attempt 0.5 s later.
     void ReConnect();
     // Dead-connection probe: true when it found the connection dead and recorded the failure.
@@ -111,6 +115,7 @@ private:
     std::shared_ptr<Link> link_;
     std::thread receiveThread;
     std::vector<std::thread> finishedThreads_;  // ended receive threads waiting to be joined
+    std::weak_ptr<Link> shutLink_;             // the link the last Shutdown ended
 
     std::recursive_mutex closeLock_;  // one close request at a time
     std::mutex sendLock_;             // scramble and queue as one step

@@ -255,8 +255,7 @@ bool AssetsManager::GetAssetBundleNames(const std::string& fileName, bool bInclu
 }
 
 uint32_t AssetsManager::RegisterLoadCallBack(LoadAssetAction callback, bool cache) {
-    if (s_patch.IsPatched(kRegisterLoadCallBackAsset)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kRegisterLoadCallBackAsset, this, callback, cache);
+    PATCH_SLOT_R(uint32_t, kRegisterLoadCallBackAsset, callback, cache);
     uint32_t id = m_idHelper.GetID();
     if (m_waitBaseCallBack.count(id)) Logger::LogError(kBadIdText);
     m_waitBaseCallBack[id] = std::make_shared<LoadAssetCallBack>(id, std::move(callback), cache);
@@ -264,8 +263,7 @@ uint32_t AssetsManager::RegisterLoadCallBack(LoadAssetAction callback, bool cach
 }
 
 uint32_t AssetsManager::RegisterLoadCallBack(InstanceAction callback, bool cache) {
-    if (s_patch.IsPatched(kRegisterLoadCallBackInstance)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kRegisterLoadCallBackInstance, this, callback, cache);
+    PATCH_SLOT_R(uint32_t, kRegisterLoadCallBackInstance, callback, cache);
     uint32_t id = m_idHelper.GetID();
     if (m_waitBaseCallBack.count(id)) Logger::LogError(kBadIdText);
     m_waitBaseCallBack[id] = std::make_shared<InstanceGameObjCallBack>(id, std::move(callback), cache);
@@ -273,8 +271,7 @@ uint32_t AssetsManager::RegisterLoadCallBack(InstanceAction callback, bool cache
 }
 
 void AssetsManager::UnRegisterLoadAssetCallBack(uint32_t id) {
-    if (s_patch.IsPatched(kUnRegisterLoadAssetCallBack)) [[unlikely]]
-        return s_patch.Call(kUnRegisterLoadAssetCallBack, this, id);
+    PATCH_SLOT(kUnRegisterLoadAssetCallBack, id);
     m_waitBaseCallBack.erase(id);
     m_idHelper.UnRegister(id);
 }
@@ -295,8 +292,7 @@ void AssetsManager::FetchBundle(const std::string& abName, int priority,
 
 uint32_t AssetsManager::LoadAssets(const std::string& name, LoadAssetAction callback, bool bCache,
                                    int priority, bool unloadAB) {
-    if (s_patch.IsPatched(kLoadAssets)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kLoadAssets, this, name, callback, bCache, priority, unloadAB);
+    PATCH_SLOT_R(uint32_t, kLoadAssets, name, callback, bCache, priority, unloadAB);
     if (auto it = m_dicResInfos.find(name); it != m_dicResInfos.end()) {
         Object* o = it->second->GetResObj(bCache);
         if (callback) callback(name, o);
@@ -380,8 +376,7 @@ void AssetsManager::BundleStep(const std::string& name, const std::string& abNam
 
 void AssetsManager::LoadAssetBundleCallBack(const std::string& name, const std::string& abName,
                                             const std::string& assetName, bool unloadAB) {
-    if (s_patch.IsPatched(kLoadAssetBundleCallBack)) [[unlikely]]
-        return s_patch.Call(kLoadAssetBundleCallBack, this, name, abName, assetName, unloadAB);
+    PATCH_SLOT(kLoadAssetBundleCallBack, name, abName, assetName, unloadAB);
     auto it = loadFinish.find(abName);
     if (it == loadFinish.end()) {
         // Released while the fetch was answered (a clear in between): the load fails.
@@ -403,9 +398,7 @@ void AssetsManager::LoadAssetBundleCallBack(const std::string& name, const std::
 
 void AssetsManager::LoadAssetBundleCallBack_R(const std::string& name, const std::string& abName,
                                               Object* asset, bool ok, bool unloadAB) {
-    if (s_patch.IsPatched(kLoadAssetBundleCallBack_R)) [[unlikely]]
-        return s_patch.Call(kLoadAssetBundleCallBack_R, this, name, abName, LuaEngineObject{asset}, ok,
-                            unloadAB);
+    PATCH_SLOT(kLoadAssetBundleCallBack_R, name, abName, LuaEngineObject{asset}, ok, unloadAB);
     if (!m_waitLoadResCallBack.count(name)) return;  // dropped by a clear
     if (!ok && CheckIsNecessary(name)) {
         AddLoadError(name);
@@ -459,8 +452,7 @@ void AssetsManager::LoadAssetBundleCallBack_R(const std::string& name, const std
 }
 
 Object* AssetsManager::LoadAssetsSync(const std::string& name, bool bCache) {
-    if (s_patch.IsPatched(kLoadAssetsSync)) [[unlikely]]
-        return s_patch.Invoke<Object*>(kLoadAssetsSync, this, name, bCache);
+    PATCH_SLOT_R(Object*, kLoadAssetsSync, name, bCache);
     if (auto it = m_dicResInfos.find(name); it != m_dicResInfos.end()) return it->second->GetResObj(bCache);
     const std::string key = AssetsPathToPathWithoutExtension(name);
     auto ab = assetsDic.find(key);
@@ -518,14 +510,12 @@ std::shared_ptr<AssetsAsyncOperation> AssetsManager::AsyncLoadAssets(const std::
 }
 
 void AssetsManager::DeleteAssets(const std::string& fileName) {
-    if (s_patch.IsPatched(kDeleteAssetsName)) [[unlikely]]
-        return s_patch.Call(kDeleteAssetsName, this, fileName);
+    PATCH_SLOT(kDeleteAssetsName, fileName);
     DeleteAssets(fileName, false, true);
 }
 
 void AssetsManager::DeleteAssets(const std::string& fileName, bool isForce, bool bUnload) {
-    if (s_patch.IsPatched(kDeleteAssets)) [[unlikely]]
-        return s_patch.Call(kDeleteAssets, this, fileName, isForce, bUnload);
+    PATCH_SLOT(kDeleteAssets, fileName, isForce, bUnload);
     if (Config::loadType() != Config::LoadType::Asynch || fileName.empty()) return;
     if (auto it = m_dicResInfos.find(fileName); it != m_dicResInfos.end()) {
         it->second->UnLoadAsset(isForce, bUnload);
@@ -535,8 +525,7 @@ void AssetsManager::DeleteAssets(const std::string& fileName, bool isForce, bool
 }
 
 void AssetsManager::UnLoadAssetBundle(const std::string& fileName, bool bUnload) {
-    if (s_patch.IsPatched(kUnLoadAssetBundle)) [[unlikely]]
-        return s_patch.Call(kUnLoadAssetBundle, this, fileName, bUnload);
+    PATCH_SLOT(kUnLoadAssetBundle, fileName, bUnload);
     std::vector<std::string> names;
     if (!GetAssetBundleNames(fileName, true, names)) return;
     for (const auto& n : names) {
@@ -555,8 +544,7 @@ void AssetsManager::RemoveBundle(AssetBundleInfo* info) {
 }
 
 void AssetsManager::SetAssetBundleKeepInMemory(const std::string& abName, bool isKeep) {
-    if (s_patch.IsPatched(kSetAssetBundleKeepInMemory)) [[unlikely]]
-        return s_patch.Call(kSetAssetBundleKeepInMemory, this, abName, isKeep);
+    PATCH_SLOT(kSetAssetBundleKeepInMemory, abName, isKeep);
     if (auto it = loadFinish.find(abName); it != loadFinish.end()) {
         it->second->bIsKeepMemory = isKeep;
     } else if (isKeep) {
@@ -565,8 +553,7 @@ void AssetsManager::SetAssetBundleKeepInMemory(const std::string& abName, bool i
 }
 
 void AssetsManager::SetResKeepInMemory(const std::string& filePath, bool isKeep) {
-    if (s_patch.IsPatched(kSetResKeepInMemory)) [[unlikely]]
-        return s_patch.Call(kSetResKeepInMemory, this, filePath, isKeep);
+    PATCH_SLOT(kSetResKeepInMemory, filePath, isKeep);
     if (auto it = m_dicResInfos.find(filePath); it != m_dicResInfos.end()) it->second->bIsKeepMemory = isKeep;
     std::vector<std::string> names;
     GetAssetBundleNames(filePath, true, names);
@@ -574,8 +561,7 @@ void AssetsManager::SetResKeepInMemory(const std::string& filePath, bool isKeep)
 }
 
 void AssetsManager::PreLoadAssets(const std::string& assetpath, bool needload) {
-    if (s_patch.IsPatched(kPreLoadAssets)) [[unlikely]]
-        return s_patch.Call(kPreLoadAssets, this, assetpath, needload);
+    PATCH_SLOT(kPreLoadAssets, assetpath, needload);
     if (Config::loadType() != Config::LoadType::Asynch || assetpath.empty() ||
         m_lstPreLoadAssets.count(assetpath))
         return;
@@ -598,21 +584,18 @@ Shader* AssetsManager::GetShader(const std::string& shadername) const {
 }
 
 void AssetsManager::UnLoadInvalidAsset() {
-    if (s_patch.IsPatched(kUnLoadInvalidAsset)) [[unlikely]]
-        return s_patch.Call(kUnLoadInvalidAsset, this);
+    PATCH_SLOT(kUnLoadInvalidAsset);
     AssetBundle::unloadUnusedAssets();
 }
 
 uint32_t AssetsManager::LoadUIAssets(const std::string& name, LoadAssetAction callback, bool bCache,
                                      int priority, bool unloadAB) {
-    if (s_patch.IsPatched(kLoadUIAssets)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kLoadUIAssets, this, name, callback, bCache, priority, unloadAB);
+    PATCH_SLOT_R(uint32_t, kLoadUIAssets, name, callback, bCache, priority, unloadAB);
     return LoadAssets(name, std::move(callback), bCache, priority, false);
 }
 
 void AssetsManager::DeleteUIAssets(const std::string& fileName, bool isForce, bool bUnload) {
-    if (s_patch.IsPatched(kDeleteUIAssets)) [[unlikely]]
-        return s_patch.Call(kDeleteUIAssets, this, fileName, isForce, bUnload);
+    PATCH_SLOT(kDeleteUIAssets, fileName, isForce, bUnload);
     if (Config::loadType() != Config::LoadType::Asynch || fileName.empty()) return;
     DeleteAssets(fileName, isForce, bUnload);
 }
@@ -624,8 +607,7 @@ bool AssetsManager::IsKeepInMemory(const std::string& path) const {
 }
 
 void AssetsManager::ClearPreLoadAsset() {
-    if (s_patch.IsPatched(kClearPreLoadAsset)) [[unlikely]]
-        return s_patch.Call(kClearPreLoadAsset, this);
+    PATCH_SLOT(kClearPreLoadAsset);
     m_lstPreLoadAssets.clear();
 }
 
@@ -636,20 +618,17 @@ bool AssetsManager::IsPreLoadAssets(const std::string& path) const {
 }
 
 void AssetsManager::OpenAnsyncLoad(bool value) {
-    if (s_patch.IsPatched(kOpenAnsyncLoad)) [[unlikely]]
-        return s_patch.Call(kOpenAnsyncLoad, this, value);
+    PATCH_SLOT(kOpenAnsyncLoad, value);
     bOpenAnsyncLoad = value;
 }
 
 void AssetsManager::AddLoadError(const std::string& path) {
-    if (s_patch.IsPatched(kAddLoadError)) [[unlikely]]
-        return s_patch.Call(kAddLoadError, this, path);
+    PATCH_SLOT(kAddLoadError, path);
     ++m_resLoadError[path];
 }
 
 void AssetsManager::ClearLoadError(const std::string& path) {
-    if (s_patch.IsPatched(kClearLoadError)) [[unlikely]]
-        return s_patch.Call(kClearLoadError, this, path);
+    PATCH_SLOT(kClearLoadError, path);
     m_resLoadError.erase(path);
 }
 
@@ -661,8 +640,7 @@ bool AssetsManager::CheckIsNecessary(const std::string& path) const {
 }
 
 void AssetsManager::Clear() {
-    if (s_patch.IsPatched(kClear)) [[unlikely]]
-        return s_patch.Call(kClear, this);
+    PATCH_SLOT(kClear);
     for (const std::string& n : std::vector<std::string>(lstKeepInMemory.begin(), lstKeepInMemory.end()))
         SetAssetBundleKeepInMemory(n, false);
     lstKeepInMemory.clear();

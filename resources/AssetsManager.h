@@ -299,12 +299,6 @@ public:
     SceneLoadOperation* CurrentSceneOperation() const;
     static std::string ScenePath(const std::string& sceneName);
 
-    // Model-file road of instantiation (switched on by the scripts). The loader answers the
-    // callback at once (result 0) or later through InistanceXFileCallBack (result: its id).
-    static inline bool IsOpenReadXFile = false;
-    static inline std::function<uint32_t(const std::string& modelPath, InstanceAction callback)>
-        LoadXFileAsset;
-
     // Fields, in the documented order.
     WeakRef<AssetBundleManifest> manifest;
     std::unordered_map<std::string, std::string> assetsDic;

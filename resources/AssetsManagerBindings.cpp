@@ -4,6 +4,7 @@
 
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
+#include "model_format/XFileAssetManagerBindings.h"
 #include "resources/AssetsManager.h"
 #include "resources/AtlasManagerBindings.h"
 #include "resources/LoadResultLua.h"
@@ -74,6 +75,7 @@ void Bind(LuaEnv& env) {
     ResourceBindings::BindLoadHandles(env);
     BindScenes(env);
     AtlasManagerBindings::Bind(env);
+    XFileAssetManagerBindings::Bind(env);
     LuaClass<Saroq::AssetsAsyncOperation>(env, "Saroq.AssetsAsyncOperation")
         .Base<ActionAsyncOperation>()
         .Property("asset", [](Saroq::AssetsAsyncOperation& o) { return LuaEngineObject{o.asset()}; });

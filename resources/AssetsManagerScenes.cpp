@@ -3,6 +3,7 @@
 #include "engine/SceneObject.h"
 #include "lua/LuaCallable.h"
 #include "lua/LuaObject.h"
+#include "model_format/XFileAssetManager.h"
 #include "resources/AssetsManager.h"
 #include "resources/Config.h"
 #include "resources/LoadResultLua.h"
@@ -40,13 +41,15 @@ uint32_t AssetsManager::InstantiateGameobject(const std::string& name, InstanceA
                                               int priority) {
     if (s_patch.IsPatched(kInstantiateGameobject)) [[unlikely]]
         return s_patch.Invoke<uint32_t>(kInstantiateGameobject, this, name, callback, bCache, priority);
-    if (IsOpenReadXFile && LoadXFileAsset &&
+    // The model-file road: one switch, the loader's own; with it on these folders never fall back
+    // to the bundles.
+    if (XFileAssetManager::Instance()->IsOpenReadXFile &&
         (name.find("GameResources/prefabs/effect") != std::string::npos ||
          name.find("GameResources/prefabs/heroes") != std::string::npos ||
          name.find("GameResources/prefabs/monster") != std::string::npos)) {
         std::string model = "xmodel/" + ReplaceAll(name, "GameResources/prefabs/", "");
         model = ReplaceAll(model, ".prefab", ".x2");
-        return LoadXFileAsset(model, std::move(callback));
+        return XFileAssetManager::Instance()->LoadXFileAsset(model, std::move(callback));
     }
     auto shared = std::make_shared<InstanceAction>(std::move(callback));
     return LoadAssets(

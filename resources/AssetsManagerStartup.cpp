@@ -117,8 +117,7 @@ Routine AssetsManager::InitAssteBuiltIn() {
 }
 
 void AssetsManager::InitShader() {
-    if (s_patch.IsPatched(kInitShader)) [[unlikely]]
-        return s_patch.Call(kInitShader, this);
+    PATCH_SLOT(kInitShader);
     if (Config::loadType() != Config::LoadType::Asynch) return;
     std::vector<std::string> keys;
     for (const std::string& k : assetsDicOrder) {

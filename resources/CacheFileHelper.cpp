@@ -53,8 +53,7 @@ CacheFileHelper::CacheFileHelper() {
 }
 
 void CacheFileHelper::Startup() {
-    if (s_patch.IsPatched(kStartUp)) [[unlikely]]
-        return s_patch.Call(kStartUp, this);
+    PATCH_SLOT(kStartUp);
 }
 
 std::string CacheFileHelper::cachePath() const {
@@ -128,8 +127,7 @@ bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const ByteAr
 }
 
 void CacheFileHelper::BackDownLoadFileCallBack(const std::string& path, bool isSuccessful) {
-    if (s_patch.IsPatched(kBackDownLoadFileCallBack)) [[unlikely]]
-        return s_patch.Call(kBackDownLoadFileCallBack, this, path, isSuccessful);
+    PATCH_SLOT(kBackDownLoadFileCallBack, path, isSuccessful);
     if (!isSuccessful) {
         Report(path, false);
         return;
@@ -146,8 +144,7 @@ void CacheFileHelper::Report(const std::string& path, bool ok) {
 }
 
 void CacheFileHelper::WriteCacheFile() {
-    if (s_patch.IsPatched(kWriteCacheFile)) [[unlikely]]
-        return s_patch.Call(kWriteCacheFile, this);
+    PATCH_SLOT(kWriteCacheFile);
     std::string text;
     for (const auto& [path, md5] : cacheFileList) text += path + "|" + md5 + "\n";
     CreateTextFile(cachePath(), text);

@@ -27,10 +27,16 @@ public:
         kCreateTextFile,
         kWriteCacheFile,
     };
-    static inline LuaPatchTable s_patch{
-        "Saroq.CacheFileHelper",
-        {".ctor", "get_cachePath", "StartUp", "CheckCacheFile", "DownLoadFileCallBack",
-         "BackDownLoadFileCallBack", "CreateFile", "CreateTextFile", "WriteCacheFile"}};
+    static inline LuaPatchTableOf s_patch{"Saroq.CacheFileHelper",
+                                          ".ctor",
+                                          "get_cachePath",
+                                          "StartUp",
+                                          "CheckCacheFile",
+                                          "DownLoadFileCallBack",
+                                          "BackDownLoadFileCallBack",
+                                          "CreateFile",
+                                          "CreateTextFile",
+                                          "WriteCacheFile"};
 
     CacheFileHelper();
     std::string cachePath() const;

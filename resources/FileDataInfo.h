@@ -11,7 +11,7 @@
 namespace Saroq {
 
 struct GameVersion {
-    static inline LuaPatchTable s_patch{"Saroq.GameVersion", {".ctor"}};  // hot-patch slot of creation
+    static inline LuaPatchTableOf s_patch{"Saroq.GameVersion", ".ctor"};  // hot-patch slot of creation
     GameVersion();
 
     int32_t Res = 0;
@@ -21,7 +21,7 @@ struct GameVersion {
 };
 
 struct FileDataInfo {
-    static inline LuaPatchTable s_patch{"Saroq.FileDataInfo", {".ctor"}};  // hot-patch slot of creation
+    static inline LuaPatchTableOf s_patch{"Saroq.FileDataInfo", ".ctor"};  // hot-patch slot of creation
     FileDataInfo();
 
     std::string path;

@@ -69,22 +69,19 @@ bool FileSystemHelper::IsReady() const {
 }
 
 void FileSystemHelper::InitConfig() {
-    if (s_patch.IsPatched(kInitConfig)) [[unlikely]]
-        return s_patch.Call(kInitConfig, this);
+    PATCH_SLOT(kInitConfig);
     SetStep(eUpdateStep::eLoadAppVersion);
     LoadManager::Instance()->SetMaxDownloadCount(5, 0);
 }
 
 void FileSystemHelper::SetStep(eUpdateStep step) {
-    if (s_patch.IsPatched(kSetStep)) [[unlikely]]
-        return s_patch.Call(kSetStep, this, step);
+    PATCH_SLOT(kSetStep, step);
     m_step = step;
     UpdateStep();
 }
 
 void FileSystemHelper::UpdateStep() {
-    if (s_patch.IsPatched(kUpdateStep)) [[unlikely]]
-        return s_patch.Call(kUpdateStep, this);
+    PATCH_SLOT(kUpdateStep);
     switch (m_step) {
         case eUpdateStep::eLoadAppVersion:
             InitAppVersion();
@@ -115,8 +112,7 @@ void FileSystemHelper::Load(const std::string& path, uint64_t tag,
 }
 
 void FileSystemHelper::InitAppVersion() {
-    if (s_patch.IsPatched(kInitAppVersion)) [[unlikely]]
-        return s_patch.Call(kInitAppVersion, this);
+    PATCH_SLOT(kInitAppVersion);
     Load(Config::GetRunningTimeStreamingAssetsPath() + Config::LocalVersion, 1,
          &FileSystemHelper::OnAppVersion);
 }
@@ -150,8 +146,7 @@ void FileSystemHelper::OnAppVersion(const std::string&, const LoadObject& result
 }
 
 void FileSystemHelper::InitLocalVersion() {
-    if (s_patch.IsPatched(kInitLocalVersion)) [[unlikely]]
-        return s_patch.Call(kInitLocalVersion, this);
+    PATCH_SLOT(kInitLocalVersion);
     std::string path = Config::GetPersistentDataPath() + Config::LocalVersion;
     if (!FileExists(path) || bFirstEnterGame)
         path = Config::GetRunningTimeStreamingAssetsPath() + Config::LocalVersion;
@@ -177,8 +172,7 @@ std::string FileSystemHelper::LocalListPath() const {
 }
 
 void FileSystemHelper::InitLocalFileInfo() {
-    if (s_patch.IsPatched(kInitLocalFileInfo)) [[unlikely]]
-        return s_patch.Call(kInitLocalFileInfo, this);
+    PATCH_SLOT(kInitLocalFileInfo);
     std::string path = LocalListPath();
     if (!FileExists(path) || bFirstEnterGame)
         path = Config::GetRunningTimeStreamingAssetsPath() + Config::AssetsInfoName;
@@ -226,8 +220,7 @@ std::string FileSystemHelper::GetAssetPath(const std::string& path, bool& cache)
 }
 
 void FileSystemHelper::CacheDownloadFile(const std::string& path, bool) {
-    if (s_patch.IsPatched(kCacheDownloadFile)) [[unlikely]]
-        return s_patch.Call(kCacheDownloadFile, this, path, true);
+    PATCH_SLOT(kCacheDownloadFile, path, true);
     FileDataInfoPtr server = serverFileInfo.Find(path);
     if (!server) return;
     server->bLocal = false;
@@ -236,15 +229,13 @@ void FileSystemHelper::CacheDownloadFile(const std::string& path, bool) {
 }
 
 bool FileSystemHelper::ConversionLocalFileList(const std::string& json) {
-    if (s_patch.IsPatched(kConversionLocalFileList)) [[unlikely]]
-        return s_patch.Invoke<bool>(kConversionLocalFileList, this, json);
+    PATCH_SLOT_R(bool, kConversionLocalFileList, json);
     localFileInfo.Clear();
     return ParseListInto(localFileInfo, json);
 }
 
 bool FileSystemHelper::ConversionServerFileList(const std::string& json) {
-    if (s_patch.IsPatched(kConversionServerFileList)) [[unlikely]]
-        return s_patch.Invoke<bool>(kConversionServerFileList, this, json);
+    PATCH_SLOT_R(bool, kConversionServerFileList, json);
     serverFileInfo.Clear();
     return ParseListInto(serverFileInfo, json);
 }
@@ -274,8 +265,7 @@ bool FileSystemHelper::SaveFile(const std::string& path, const ByteArray& datas)
 }
 
 void FileSystemHelper::WriteLocalFileInfo(bool) {
-    if (s_patch.IsPatched(kWriteLocalFileInfo)) [[unlikely]]
-        return s_patch.Call(kWriteLocalFileInfo, this, true);
+    PATCH_SLOT(kWriteLocalFileInfo, true);
     // Written through a temporary file moved over the old list, so a failed save keeps the old one.
     std::string json = FileListJson::WriteList(localFileInfo.InOrder());
     FileCacheHelper::WriteThroughTemp(LocalListPath(), reinterpret_cast<const uint8_t*>(json.data()),
@@ -283,8 +273,7 @@ void FileSystemHelper::WriteLocalFileInfo(bool) {
 }
 
 void FileSystemHelper::StartWriteCacheFile() {
-    if (s_patch.IsPatched(kStartWriteCacheFile)) [[unlikely]]
-        return s_patch.Call(kStartWriteCacheFile, this);
+    PATCH_SLOT(kStartWriteCacheFile);
     auto entries = localFileInfo.InOrder();
     if (entries.empty()) return;
     std::string json = FileListJson::WriteList(entries);
@@ -292,8 +281,7 @@ void FileSystemHelper::StartWriteCacheFile() {
 }
 
 void FileSystemHelper::FixedUpdate() {
-    if (s_patch.IsPatched(kFixedUpdate)) [[unlikely]]
-        return s_patch.Call(kFixedUpdate, this);
+    PATCH_SLOT(kFixedUpdate);
     ++updateFrame;
     if (bWriteCacheFile && updateFrame % 100 == 0) {
         StartWriteCacheFile();
@@ -302,8 +290,7 @@ void FileSystemHelper::FixedUpdate() {
 }
 
 void FileSystemHelper::ReMakeLocalInfo() {
-    if (s_patch.IsPatched(kReMakeLocalInfo)) [[unlikely]]
-        return s_patch.Call(kReMakeLocalInfo, this);
+    PATCH_SLOT(kReMakeLocalInfo);
     if (localFileInfo.empty() || bRepairLua) return;
     Logger::LogError("开始修复：lua");
     FileDataInfoPtr entry = localFileInfo.Find(Config::assetFolder() + "lua" + Config::abExName);

@@ -20,14 +20,12 @@ CActionQueue::~CActionQueue() {
 }
 
 uint32_t CActionQueue::GetGameFrameTime() {
-    if (s_patch.IsPatched(kGetGameFrameTime)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kGetGameFrameTime, this);
+    PATCH_SLOT_R(uint32_t, kGetGameFrameTime);
     return TimeManager::Instance()->m_uAccTime;
 }
 
 bool CActionQueue::Push_Action(SAction* action) {
-    if (s_patch.IsPatched(kPush_Action)) [[unlikely]]
-        return s_patch.Invoke<bool>(kPush_Action, this, action);
+    PATCH_SLOT_R(bool, kPush_Action, action);
     if (action == nullptr) {
         Logger::LogError("CActionQueue.Push_Action: no entry to queue");
         return false;
@@ -46,9 +44,8 @@ bool CActionQueue::Push_SkillAction(SSkillAction* skillactioninfo, uint64_t uiSk
                                     std::string_view strActionName, std::string_view strEffectPath,
                                     std::string_view strTraceEffectPath, std::string_view strTargetEffectPath,
                                     std::string_view strPointEffect) {
-    if (s_patch.IsPatched(kPush_SkillAction)) [[unlikely]]
-        return s_patch.Invoke<bool>(kPush_SkillAction, this, skillactioninfo, uiSkillRelayId, strActionName,
-                                    strEffectPath, strTraceEffectPath, strTargetEffectPath, strPointEffect);
+    PATCH_SLOT_R(bool, kPush_SkillAction, skillactioninfo, uiSkillRelayId, strActionName, strEffectPath,
+                 strTraceEffectPath, strTargetEffectPath, strPointEffect);
     if (skillactioninfo == nullptr) {
         Logger::LogError("CActionQueue.Push_SkillAction: no skill payload, reply {0} not queued",
                          uiSkillRelayId);
@@ -73,9 +70,8 @@ bool CActionQueue::Push_SkillAction(SSkillAction* skillactioninfo, uint64_t uiSk
 bool CActionQueue::Push_BeAttacked(SBeAttacked* beattackedinfo, uint64_t uiSkillRelayId,
                                    std::string_view strEffectPath, uint32_t dwHitPointTime,
                                    bool bFromClient) {
-    if (s_patch.IsPatched(kPush_BeAttacked)) [[unlikely]]
-        return s_patch.Invoke<bool>(kPush_BeAttacked, this, beattackedinfo, uiSkillRelayId, strEffectPath,
-                                    dwHitPointTime, bFromClient);
+    PATCH_SLOT_R(bool, kPush_BeAttacked, beattackedinfo, uiSkillRelayId, strEffectPath, dwHitPointTime,
+                 bFromClient);
     if (beattackedinfo == nullptr) {
         Logger::LogError("CActionQueue.Push_BeAttacked: no hit payload, reply {0} not queued",
                          uiSkillRelayId);
@@ -99,10 +95,8 @@ bool CActionQueue::Push_SkillSimulationAction(SSkillAction* skillactioninfo, uin
                                               std::string_view strTraceEffectPath,
                                               std::string_view strTargetEffectPath,
                                               std::string_view strPointEffect) {
-    if (s_patch.IsPatched(kPush_SkillSimulationAction)) [[unlikely]]
-        return s_patch.Invoke<bool>(kPush_SkillSimulationAction, this, skillactioninfo, uiSkillRelayId,
-                                    strActionName, strEffectPath, strTraceEffectPath, strTargetEffectPath,
-                                    strPointEffect);
+    PATCH_SLOT_R(bool, kPush_SkillSimulationAction, skillactioninfo, uiSkillRelayId, strActionName,
+                 strEffectPath, strTraceEffectPath, strTargetEffectPath, strPointEffect);
     return Push_SkillAction(skillactioninfo, uiSkillRelayId, strActionName, strEffectPath, strTraceEffectPath,
                             strTargetEffectPath, strPointEffect);
 }
@@ -110,9 +104,8 @@ bool CActionQueue::Push_SkillSimulationAction(SSkillAction* skillactioninfo, uin
 bool CActionQueue::Push_SimulationBeAttacked(SBeAttacked* beattackedinfo, uint64_t uiSkillRelayId,
                                              std::string_view strEffectPath, uint32_t dwHitPointTime,
                                              bool bFromClient) {
-    if (s_patch.IsPatched(kPush_SimulationBeAttacked)) [[unlikely]]
-        return s_patch.Invoke<bool>(kPush_SimulationBeAttacked, this, beattackedinfo, uiSkillRelayId,
-                                    strEffectPath, dwHitPointTime, bFromClient);
+    PATCH_SLOT_R(bool, kPush_SimulationBeAttacked, beattackedinfo, uiSkillRelayId, strEffectPath,
+                 dwHitPointTime, bFromClient);
     return Push_BeAttacked(beattackedinfo, uiSkillRelayId, strEffectPath, dwHitPointTime, bFromClient);
 }
 
@@ -138,16 +131,14 @@ bool CActionQueue::PopNextAction(SAction*& action) {
 }
 
 bool CActionQueue::PopAction() {
-    if (s_patch.IsPatched(kPopAction)) [[unlikely]]
-        return s_patch.Invoke<bool>(kPopAction, this);
+    PATCH_SLOT_R(bool, kPopAction);
     if (m_count == 0) return false;
     PopFront()->Destory();
     return true;
 }
 
 bool CActionQueue::RemoveAction(uint32_t skillID) {
-    if (s_patch.IsPatched(kRemoveAction)) [[unlikely]]
-        return s_patch.Invoke<bool>(kRemoveAction, this, skillID);
+    PATCH_SLOT_R(bool, kRemoveAction, skillID);
     // A removed fire action that followed a pre-fire would also end the caster's pre-fire attack
     // state; the pre-fire controller belongs to battle control, which is not here yet.
     DestroyFirst(
@@ -156,8 +147,7 @@ bool CActionQueue::RemoveAction(uint32_t skillID) {
 }
 
 bool CActionQueue::RemoveAction(const SAction* action) {
-    if (s_patch.IsPatched(kRemoveAction_action)) [[unlikely]]
-        return s_patch.Invoke<bool>(kRemoveAction_action, this, const_cast<SAction*>(action));
+    PATCH_SLOT_R(bool, kRemoveAction_action, const_cast<SAction*>(action));
     if (action == nullptr || action->skillactioninfo == nullptr) return true;
     const uint32_t skillID = action->skillactioninfo->unSkillID;
     DestroyFirst([&](const SAction& a) {
@@ -168,15 +158,13 @@ bool CActionQueue::RemoveAction(const SAction* action) {
 }
 
 bool CActionQueue::RemoveBeAction(uint32_t skillID) {
-    if (s_patch.IsPatched(kRemoveBeAction)) [[unlikely]]
-        return s_patch.Invoke<bool>(kRemoveBeAction, this, skillID);
+    PATCH_SLOT_R(bool, kRemoveBeAction, skillID);
     DestroyFirst([&](const SAction& a) { return a.beattackedinfo && a.beattackedinfo->SkillID == skillID; });
     return true;
 }
 
 bool CActionQueue::RemoveSkillTarget(uint32_t skillID, uint32_t targetid) {
-    if (s_patch.IsPatched(kRemoveSkillTarget)) [[unlikely]]
-        return s_patch.Invoke<bool>(kRemoveSkillTarget, this, skillID, targetid);
+    PATCH_SLOT_R(bool, kRemoveSkillTarget, skillID, targetid);
     for (size_t i = 0; i < m_count; ++i) {
         SSkillAction* s = m_ring[Slot(i)]->skillactioninfo;
         if (s == nullptr || s->unSkillID != skillID) continue;
@@ -192,8 +180,7 @@ bool CActionQueue::RemoveSkillTarget(uint32_t skillID, uint32_t targetid) {
 }
 
 void CActionQueue::Clear() {
-    if (s_patch.IsPatched(kClear)) [[unlikely]]
-        return s_patch.Call(kClear, this);
+    PATCH_SLOT(kClear);
     // Taken out first, so an entry's release can never see itself still queued.
     while (m_count > 0) PopFront()->Destory();
     m_head = 0;

@@ -23,20 +23,20 @@ ClientBullet* ClientBullet::Get() {
 }
 
 void ClientBullet::OnInit() {
-    KIND_PATCH_CALL(ClientBullet, OnInit);
+    PATCH_SLOT(ClientBullet::kOnInit);
     ClientCharacter::OnInit();
     static_cast<ClientBulletUseState&>(*this) = ClientBulletUseState{};
 }
 
 void ClientBullet::OnRelease() {
-    KIND_PATCH_CALL(ClientBullet, OnRelease);
+    PATCH_SLOT(ClientBullet::kOnRelease);
     ClientCharacter::OnRelease();
     pbBulletData = nullptr;
     bInit = false;
 }
 
 void ClientBullet::InitTemplateData() {
-    KIND_PATCH_CALL(ClientBullet, InitTemplateData);
+    PATCH_SLOT(ClientBullet::kInitTemplateData);
     ClientCharacter::InitTemplateData();
     pbBulletData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
         static_cast<int>(GetProfession()));
@@ -46,25 +46,25 @@ void ClientBullet::InitTemplateData() {
 }
 
 std::string ClientBullet::GetBulletPath(const std::string& filePath) {
-    KIND_PATCH_INVOKE(ClientBullet, std::string, GetBulletPath, filePath);
+    PATCH_SLOT_R(std::string, ClientBullet::kGetBulletPath, filePath);
     return filePath;
 }
 
 void ClientBullet::OnDead(bool _playanimate) {
-    KIND_PATCH_CALL(ClientBullet, OnDead, _playanimate);
+    PATCH_SLOT(ClientBullet::kOnDead, _playanimate);
     ClientCharacter::OnDead(_playanimate);
     if (pbBulletData != nullptr) fDeadTime = pbBulletData->nDeadTimes * 0.001f;
 }
 
 void ClientBullet::onMsgS2cBulletExplodeNotify() {
-    KIND_PATCH_CALL(ClientBullet, onMsgS2cBulletExplodeNotify);
+    PATCH_SLOT(ClientBullet::konMsgS2cBulletExplodeNotify);
     if (auto* prop = dynamic_cast<sBulletProperty*>(GetTypedProperty())) prop->bExploded = true;
     GetMoveCtrl()->StopMove(this);
     DoDead();
 }
 
 void ClientBullet::ChangeBulletInfo(uint16_t side, float movespeed, float movespeeddebuff) {
-    KIND_PATCH_CALL(ClientBullet, ChangeBulletInfo, side, movespeed, movespeeddebuff);
+    PATCH_SLOT(ClientBullet::kChangeBulletInfo, side, movespeed, movespeeddebuff);
     SetPlayerSide(side);
     if (movespeed >= 0) SetAttribute(CharAttr_MoveSpeed, movespeed);
     if (movespeeddebuff >= 0) SetAttribute(CharAttr_Constitution, movespeeddebuff);
@@ -74,7 +74,7 @@ void ClientBullet::ChangeBulletInfo(uint16_t side, float movespeed, float movesp
 }
 
 void ClientBullet::ChangeBulletData(uint32_t bulletID) {
-    KIND_PATCH_CALL(ClientBullet, ChangeBulletData, bulletID);
+    PATCH_SLOT(ClientBullet::kChangeBulletData, bulletID);
     if (bulletID == GetProfession()) return;
     SetPlayerProfession(bulletID);
     pbBulletData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
@@ -82,7 +82,7 @@ void ClientBullet::ChangeBulletData(uint32_t bulletID) {
 }
 
 float ClientBullet::GetModelScale(const BulletData* bullet_data) {
-    KIND_PATCH_INVOKE(ClientBullet, float, GetModelScale, bullet_data ? bullet_data->nBulletID : 0);
+    PATCH_SLOT_R(float, ClientBullet::kGetModelScale, bullet_data ? bullet_data->nBulletID : 0);
     if (bullet_data == nullptr || !bullet_data->fModelSize || bullet_data->fModelSize->datas.empty())
         return 1.0f;
     const auto& entries = bullet_data->fModelSize->datas;
@@ -99,18 +99,18 @@ float ClientBullet::GetModelScale(const BulletData* bullet_data) {
 }
 
 SceneObject* ClientBullet::GetParentObj() {
-    KIND_PATCH_INVOKE(ClientBullet, SceneObject*, GetParentObj);
+    PATCH_SLOT_R(SceneObject*, ClientBullet::kGetParentObj);
     return ClientCharacterManager::Instance()->BulletRoot();
 }
 
 bool ClientBullet::IsDynamicCull() {
-    KIND_PATCH_INVOKE(ClientBullet, bool, IsDynamicCull);
+    PATCH_SLOT_R(bool, ClientBullet::kIsDynamicCull);
     if (ClientCharacterManager::ignoreBullet.count(GetProfession()) != 0) return false;
     return ClientCharacter::IsDynamicCull();
 }
 
 void ClientBullet::OnVisibleInCameraRender(bool bVisiable) {
-    KIND_PATCH_CALL(ClientBullet, OnVisibleInCameraRender, bVisiable);
+    PATCH_SLOT(ClientBullet::kOnVisibleInCameraRender, bVisiable);
     if (!bInit && bVisiable) bInit = true;
     SetIsInView(bVisiable);
 }

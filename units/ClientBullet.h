@@ -28,7 +28,7 @@ struct ClientBulletUseState {
 class ClientBullet : public ClientCharacter, public ClientBulletUseState {
 public:
     enum Op { CLIENT_BULLET_OPS(KIND_OP_ENUM) kOpCount };
-    static inline LuaPatchTable s_patch{"ClientBullet", {CLIENT_BULLET_OPS(KIND_OP_NAME)}};
+    static inline LuaPatchTableOf s_patch{"ClientBullet", CLIENT_BULLET_OPS(KIND_OP_NAME)};
 
     static ClientBullet* Get();
 

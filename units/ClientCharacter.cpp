@@ -50,7 +50,7 @@ void ClientCharacter::ForgetSelection() {
 }
 
 void ClientCharacter::OnInit() {
-    UNIT_PATCH_CALL(OnInit);
+    PATCH_SLOT(kOnInit);
     // What the last use left in the record's own parts goes first, while the fields still name it
     // (the kind record is a pooled record of its own).
     StopSplashColor();
@@ -78,7 +78,7 @@ void ClientCharacter::ResetOwnedState() {
 }
 
 void ClientCharacter::OnRelease() {
-    UNIT_PATCH_CALL(OnRelease);
+    PATCH_SLOT(kOnRelease);
     m_uFollowID = 0;
     m_fAssaultDist = 0;
     m_scale = 1;
@@ -100,7 +100,7 @@ void ClientCharacter::ClearStatusesAndActions() {
 }
 
 bool ClientCharacter::IsControled() {
-    UNIT_PATCH_INVOKE(bool, IsControled);
+    PATCH_SLOT_R(bool, kIsControled);
     return statusMgr->HaveSpecialEffect(uint32_t{eStatus_ForceAttack});
 }
 
@@ -109,11 +109,11 @@ bool ClientCharacter::IsControled() {
 // ---- per-frame order ----
 
 void ClientCharacter::Init() {
-    UNIT_PATCH_CALL(Init);
+    PATCH_SLOT(kInit);
 }
 
 void ClientCharacter::UpdatePre(float deltaTime) {
-    UNIT_PATCH_CALL(UpdatePre, deltaTime);
+    PATCH_SLOT(kUpdatePre, deltaTime);
     if (!_init) {
         _init = true;
         Init();
@@ -121,12 +121,12 @@ void ClientCharacter::UpdatePre(float deltaTime) {
 }
 
 void ClientCharacter::Update(float deltaTime) {
-    UNIT_PATCH_CALL(Update, deltaTime);
+    PATCH_SLOT(kUpdate, deltaTime);
     OnUpdate(deltaTime);
 }
 
 void ClientCharacter::OnUpdate(float deltaTime) {
-    UNIT_PATCH_CALL(OnUpdate, deltaTime);
+    PATCH_SLOT(kOnUpdate, deltaTime);
     UpdateScale();
     UpdateHeight(deltaTime);
     UpdateAttackingStatus();
@@ -148,7 +148,7 @@ void ClientCharacter::OnUpdate(float deltaTime) {
 }
 
 void ClientCharacter::UpdatePost(float deltaTime) {
-    UNIT_PATCH_CALL(UpdatePost, deltaTime);
+    PATCH_SLOT(kUpdatePost, deltaTime);
     if (m_uFollowID != 0) {
         ClientCharacter* target = ClientCharacterManager::Instance()->GetClientCharacter(m_uFollowID);
         if (target && !target->IsErrorPlayer()) {
@@ -164,25 +164,25 @@ void ClientCharacter::UpdatePost(float deltaTime) {
 }
 
 void ClientCharacter::UpdateStopCallBack() {
-    UNIT_PATCH_CALL(UpdateStopCallBack);
+    PATCH_SLOT(kUpdateStopCallBack);
     StopSplashColor();
 }
 
 bool ClientCharacter::CanRemove() {
-    UNIT_PATCH_INVOKE(bool, CanRemove);
+    PATCH_SLOT_R(bool, kCanRemove);
     return true;
 }
 
 // ---- static selection ----
 
 void ClientCharacter::OnHover(bool _hover) {
-    UNIT_PATCH_CALL(OnHover, _hover);
+    PATCH_SLOT(kOnHover, _hover);
     if (_hover) _hovercharacter = this;
     // The outline goes onto the model's skinned meshes, which come with the model runtime.
 }
 
 void ClientCharacter::OnSelect(bool _select) {
-    UNIT_PATCH_CALL(OnSelect, _select);
+    PATCH_SLOT(kOnSelect, _select);
     if (!_select) return;
     if (_selectcharacter && _selectcharacter != this) _selectcharacter->OnSelect(false);
     _selectcharacter = this;
@@ -191,11 +191,11 @@ void ClientCharacter::OnSelect(bool _select) {
 // ---- model root, name, decorations ----
 
 void ClientCharacter::InitTemplateData() {
-    UNIT_PATCH_CALL(InitTemplateData);
+    PATCH_SLOT(kInitTemplateData);
 }
 
 SceneObject* ClientCharacter::GetParentObj() {
-    UNIT_PATCH_INVOKE(SceneObject*, GetParentObj);
+    PATCH_SLOT_R(SceneObject*, kGetParentObj);
     return ClientCharacterManager::Instance()->CharactorRoot();
 }
 
@@ -207,7 +207,7 @@ void ClientCharacter::SetLayerAll(SceneObject* obj, int layer) {
 }
 
 bool ClientCharacter::InitModelRoot() {
-    UNIT_PATCH_INVOKE(bool, InitModelRoot);
+    PATCH_SLOT_R(bool, kInitModelRoot);
     if (gameobject) return false;
     SceneObject* root = GamePoolManager::Instance()->GetTempObj(_name + "_" + std::to_string(_id));
     gameobject = root;
@@ -220,12 +220,12 @@ bool ClientCharacter::InitModelRoot() {
 }
 
 void ClientCharacter::InitGameObjName() {
-    UNIT_PATCH_CALL(InitGameObjName);
+    PATCH_SLOT(kInitGameObjName);
     if (SceneObject* root = gameobject.get()) root->setName(_name + "_" + std::to_string(_id));
 }
 
 void ClientCharacter::SetName(const std::string& name) {
-    UNIT_PATCH_CALL(SetName, name);
+    PATCH_SLOT(kSetName, name);
     bool changed = name != _name;
     _name = name;
     if (changed) SendValueChangeToLua(ePlayerValuetType::SetName);
@@ -234,7 +234,7 @@ void ClientCharacter::SetName(const std::string& name) {
 }
 
 void ClientCharacter::Show(bool _show) {
-    UNIT_PATCH_CALL(Show, _show);
+    PATCH_SLOT(kShow, _show);
     SceneObject* root = gameobject.get();
     if (!root) return;
     Transform* t = root->transform();
@@ -248,81 +248,81 @@ void ClientCharacter::Show(bool _show) {
 }
 
 void ClientCharacter::CharacterSetDecorationShow(uint16_t uDecoration) {
-    UNIT_PATCH_CALL(CharacterSetDecorationShowMask, uDecoration);
+    PATCH_SLOT(kCharacterSetDecorationShowMask, uDecoration);
     for (int i = 0; i < 16; ++i) m_DecorationShow[i] = ((uDecoration >> i) & 1) != 0;
 }
 
 void ClientCharacter::CharacterSetDecorationShow(int uIndex, bool bShow) {
-    UNIT_PATCH_CALL(CharacterSetDecorationShow, uIndex, bShow);
+    PATCH_SLOT(kCharacterSetDecorationShow, uIndex, bShow);
     if (uIndex >= 0 && uIndex < 16) m_DecorationShow[uIndex] = bShow;
 }
 
 void ClientCharacter::SetDecorationView(int uIndex, bool bShow) {
-    UNIT_PATCH_CALL(SetDecorationView, uIndex, bShow);
+    PATCH_SLOT(kSetDecorationView, uIndex, bShow);
     CharacterSetDecorationShow(uIndex, bShow);
 }
 
 void ClientCharacter::SetAllDecorationView(bool bShow) {
-    UNIT_PATCH_CALL(SetAllDecorationView, bShow);
+    PATCH_SLOT(kSetAllDecorationView, bShow);
 }
 
 // ---- identity ----
 
 bool ClientCharacter::IsRole() {
-    UNIT_PATCH_INVOKE(bool, IsRole);
+    PATCH_SLOT_R(bool, kIsRole);
     ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
     return role && role->_id == _id;
 }
 
 bool ClientCharacter::IsGoSwitch() {
-    UNIT_PATCH_INVOKE(bool, IsGoSwitch);
+    PATCH_SLOT_R(bool, kIsGoSwitch);
     return IsPlayer() && !IsAIPlayer() && IsRole() && CharacterManager::Instance()->GetGoSwitch();
 }
 
 // ---- plain state and reporting setters ----
 
 void ClientCharacter::SetPlayerSide(uint16_t side) {
-    UNIT_PATCH_CALL(SetPlayerSide, side);
+    PATCH_SLOT(kSetPlayerSide, side);
     _side = side;
     SendValueChangeToLua(ePlayerValuetType::SetSide);
 }
 
 void ClientCharacter::SetPlayerViewSight(float length) {
-    UNIT_PATCH_CALL(SetPlayerViewSight, length);
+    PATCH_SLOT(kSetPlayerViewSight, length);
     _viewlength = length;
 }
 
 float ClientCharacter::GetViewLength() {
-    UNIT_PATCH_INVOKE(float, GetViewLength);
+    PATCH_SLOT_R(float, kGetViewLength);
     return __dead ? 0.0f : _viewlength;
 }
 
 void ClientCharacter::SetMonsterType(MonsterType value) {
-    UNIT_PATCH_CALL(SetMonsterType, value);
+    PATCH_SLOT(kSetMonsterType, value);
     if (_monsterType == value) return;
     _monsterType = value;
     SendValueChangeToLua(ePlayerValuetType::SetMonsterType);
 }
 
 void ClientCharacter::SetMasterID(uint32_t value) {
-    UNIT_PATCH_CALL(SetMasterID, value);
+    PATCH_SLOT(kSetMasterID, value);
     if (m_uMasterID == value) return;
     m_uMasterID = value;
     SendValueChangeToLua(ePlayerValuetType::SetMasterID);
 }
 
 void ClientCharacter::UpdateHeroExpBar(int nValue) {
-    UNIT_PATCH_CALL(UpdateHeroExpBar, nValue);
+    PATCH_SLOT(kUpdateHeroExpBar, nValue);
 }
 
 void ClientCharacter::UpdateBatHeroLv(int nValue) {
-    UNIT_PATCH_CALL(UpdateBatHeroLv, nValue);
+    PATCH_SLOT(kUpdateBatHeroLv, nValue);
     m_ucLevel = nValue;
     SendValueChangeToLua(ePlayerValuetType::SetHeroLevel);
 }
 
 void ClientCharacter::SetPlayerProfession(uint32_t id) {
-    UNIT_PATCH_CALL(SetPlayerProfession, id);
+    PATCH_SLOT(kSetPlayerProfession, id);
     if (id != m_uProfession) m_bNeedChangeModel = true;
     m_uProfession = id;
     InitTemplateData();
@@ -331,7 +331,7 @@ void ClientCharacter::SetPlayerProfession(uint32_t id) {
 }
 
 void ClientCharacter::SetAppearance(uint32_t val) {
-    UNIT_PATCH_CALL(SetAppearance, val);
+    PATCH_SLOT(kSetAppearance, val);
     if (val == m_uAppearance) return;
     m_bNeedChangeModel = true;
     uint32_t profession = m_uProfession;
@@ -343,12 +343,12 @@ void ClientCharacter::SetAppearance(uint32_t val) {
 }
 
 uint32_t ClientCharacter::GetAppearance() {
-    UNIT_PATCH_INVOKE(uint32_t, GetAppearance);
+    PATCH_SLOT_R(uint32_t, kGetAppearance);
     return SECONDSKININDEX == 0 ? m_uAppearance : m_uAppearance % SECONDSKININDEX;
 }
 
 void ClientCharacter::UpdateHp(uint32_t _hp, uint32_t _maxhp) {
-    UNIT_PATCH_CALL(UpdateHp, _hp, _maxhp);
+    PATCH_SLOT(kUpdateHp, _hp, _maxhp);
     hp = _hp;
     maxhp = _maxhp;
 }
@@ -356,12 +356,12 @@ void ClientCharacter::UpdateHp(uint32_t _hp, uint32_t _maxhp) {
 // ---- property bits ----
 
 bool ClientCharacter::HasPlayerProperty(uint32_t p) {
-    UNIT_PATCH_INVOKE(bool, HasPlayerProperty, p);
+    PATCH_SLOT_R(bool, kHasPlayerProperty, p);
     return (_PlayerProperty & p) != 0;
 }
 
 void ClientCharacter::EnablePlayerProperty(uint32_t p) {
-    UNIT_PATCH_CALL(EnablePlayerProperty, p);
+    PATCH_SLOT(kEnablePlayerProperty, p);
     _PlayerProperty |= p;
     if (p == PROPERTY_DISABLEMODEL || p == PROPERTY_HIDE) ChangeModelRenderLayer(false);
     if (HasPlayerProperty(PROPERTY_INGRASS | PROPERTY_SELECTED)) SetRimLightColor(true, false);
@@ -369,7 +369,7 @@ void ClientCharacter::EnablePlayerProperty(uint32_t p) {
 }
 
 void ClientCharacter::DisablePlayerProperty(uint32_t p) {
-    UNIT_PATCH_CALL(DisablePlayerProperty, p);
+    PATCH_SLOT(kDisablePlayerProperty, p);
     _PlayerProperty &= ~p;
     if (p == PROPERTY_DISABLEMODEL || p == PROPERTY_HIDE) ChangeModelRenderLayer(false);
     if (!HasPlayerProperty(PROPERTY_INGRASS | PROPERTY_SELECTED)) SetRimLightColor(false, false);
@@ -377,7 +377,7 @@ void ClientCharacter::DisablePlayerProperty(uint32_t p) {
 }
 
 void ClientCharacter::TogglePlayerProperty(uint32_t p, bool open) {
-    UNIT_PATCH_CALL(TogglePlayerProperty, p, open);
+    PATCH_SLOT(kTogglePlayerProperty, p, open);
     if (open)
         EnablePlayerProperty(p);
     else
@@ -385,7 +385,7 @@ void ClientCharacter::TogglePlayerProperty(uint32_t p, bool open) {
 }
 
 void ClientCharacter::TogglePlayerFlag(uint32_t p, uint32_t uSelected) {
-    UNIT_PATCH_CALL(TogglePlayerFlag, p, uSelected);
+    PATCH_SLOT(kTogglePlayerFlag, p, uSelected);
     if (IsBullet()) {
         const BulletData* row = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(
             static_cast<int>(m_uProfession));
@@ -414,14 +414,14 @@ void ClientCharacter::TogglePlayerFlag(uint32_t p, uint32_t uSelected) {
 }
 
 int32_t ClientCharacter::IsPlayerDead() {
-    UNIT_PATCH_INVOKE(int32_t, IsPlayerDead);
+    PATCH_SLOT_R(int32_t, kIsPlayerDead);
     return HasPlayerProperty(PROPERTY_DEAD) ? 1 : 0;
 }
 
 // ---- kind record ----
 
 void ClientCharacter::ActivateTypedProperty() {
-    UNIT_PATCH_CALL(ActivateTypedProperty);
+    PATCH_SLOT(kActivateTypedProperty);
     if (m_pTypedProperty) return;
     if (IsBullet())
         m_pTypedProperty = ClassObjPool<sBulletProperty>::Get();
@@ -430,7 +430,7 @@ void ClientCharacter::ActivateTypedProperty() {
 }
 
 void ClientCharacter::DisactivateTypedProperty() {
-    UNIT_PATCH_CALL(DisactivateTypedProperty);
+    PATCH_SLOT(kDisactivateTypedProperty);
     if (!m_pTypedProperty) return;
     BaseProperty* record = m_pTypedProperty;
     m_pTypedProperty = nullptr;
@@ -438,7 +438,7 @@ void ClientCharacter::DisactivateTypedProperty() {
 }
 
 void ClientCharacter::SetPlayerTypedProperty(uint32_t uMasterID, uint16_t uStatusID) {
-    UNIT_PATCH_CALL(SetPlayerTypedProperty, uMasterID, uStatusID);
+    PATCH_SLOT(kSetPlayerTypedProperty, uMasterID, uStatusID);
     SetMasterID(uMasterID);
     if (!IsBullet()) return;
     const BulletData* row = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicBullet_BulletData(

@@ -86,12 +86,6 @@ class CActionQueue;
 
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
 // runs with the unit and the arguments, and its result is the operation's.
-#define UNIT_PATCH_CALL(op, ...)                      \
-    if (Patched(ClientCharacter::k##op)) [[unlikely]] \
-    return s_patch.Call(ClientCharacter::k##op, this __VA_OPT__(, ) __VA_ARGS__)
-#define UNIT_PATCH_INVOKE(R, op, ...)                 \
-    if (Patched(ClientCharacter::k##op)) [[unlikely]] \
-    return s_patch.Invoke<R>(ClientCharacter::k##op, this __VA_OPT__(, ) __VA_ARGS__)
 
 class ClientCharacter : public PooledClassObject, public IDynamicCulling, public ClientCharacterUseState {
 public:
@@ -101,16 +95,11 @@ public:
             kOpCount
     };
 #undef CLIENT_CHARACTER_OP_ENUM
-    static inline std::shared_ptr<LuaFunction> s_patchSlots[kOpCount];
 #define CLIENT_CHARACTER_OP_NAME(n) #n,
-    static inline LuaPatchTable s_patch{
-        "ClientCharacter",
-        {CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)},
-        s_patchSlots};
+    static inline LuaPatchTableOf<kOpCount> s_patch{"ClientCharacter",
+                                                    CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)
+                                                        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)};
 #undef CLIENT_CHARACTER_OP_NAME
-    static bool Patched(Op op) {
-        return s_patchSlots[op] != nullptr;
-    }
 
     ClientCharacter();
     ~ClientCharacter() override;

@@ -20,7 +20,7 @@
 // ---- attributes ----
 
 void ClientCharacter::SetAttribute(int32_t type, float value) {
-    UNIT_PATCH_CALL(SetAttribute, type, value);
+    PATCH_SLOT(kSetAttribute, type, value);
     if (type == CharAttr_PlayerDecorationView) {
         // The mask is the low 16 bits of the value's integer part.
         CharacterSetDecorationShow(
@@ -34,13 +34,13 @@ void ClientCharacter::SetAttribute(int32_t type, float value) {
 }
 
 float ClientCharacter::GetAttribute(int32_t type) {
-    UNIT_PATCH_INVOKE(float, GetAttribute, type);
+    PATCH_SLOT_R(float, kGetAttribute, type);
     auto it = _playerAttribute.find(type);
     return it == _playerAttribute.end() ? 0.0f : it->second;
 }
 
 int32_t ClientCharacter::GetPowerTypeMax(int32_t type) {
-    if (Patched(kGetPowerTypeMax)) [[unlikely]]
+    if (s_patch.IsPatched(kGetPowerTypeMax)) [[unlikely]]
         return s_patch.Invoke<int32_t>(kGetPowerTypeMax, type);
     switch (type) {
         case CharAttr_SkillEnergy:
@@ -57,7 +57,7 @@ int32_t ClientCharacter::GetPowerTypeMax(int32_t type) {
 // ---- hit flash ----
 
 void ClientCharacter::SetBeAttacking(bool value) {
-    UNIT_PATCH_CALL(SetBeAttacking, value);
+    PATCH_SLOT(kSetBeAttacking, value);
     if (!value) return;
     bool running = uAttackedTime != 0;
     uAttackedTime = TimeManager::Instance()->elapsed_u32();
@@ -70,7 +70,7 @@ void ClientCharacter::SetBeAttacking(bool value) {
 }
 
 void ClientCharacter::UpdateAttackingStatus() {
-    UNIT_PATCH_CALL(UpdateAttackingStatus);
+    PATCH_SLOT(kUpdateAttackingStatus);
     if (uAttackedTime != 0) {
         uint32_t d = TimeManager::Instance()->elapsed_u32() - uAttackedTime;
         if (d < 50) {
@@ -87,7 +87,7 @@ void ClientCharacter::UpdateAttackingStatus() {
 }
 
 void ClientCharacter::StopSplashColor() {
-    UNIT_PATCH_CALL(StopSplashColor);
+    PATCH_SLOT(kStopSplashColor);
     nHitType = 0;
     uAttackedTime = 0;
 }
@@ -95,14 +95,14 @@ void ClientCharacter::StopSplashColor() {
 // ---- transparency, rim light, bone dye ----
 
 void ClientCharacter::SetTransparent(float fTransparent) {
-    UNIT_PATCH_CALL(SetTransparent, fTransparent);
+    PATCH_SLOT(kSetTransparent, fTransparent);
     if (std::fabs(fTransparent - m_fTransparent) < std::numeric_limits<float>::denorm_min()) return;
     m_fTransparent = fTransparent;
     Transparency(fTransparent);
 }
 
 void ClientCharacter::Transparency(float fTransParent) {
-    UNIT_PATCH_CALL(Transparency, fTransParent);
+    PATCH_SLOT(kTransparency, fTransParent);
     // Pets fade with their owner; souls keep their own look.
     for (ClientCharacter* pet : pets)
         if (pet) pet->Transparency(fTransParent);
@@ -111,12 +111,12 @@ void ClientCharacter::Transparency(float fTransParent) {
 }
 
 void ClientCharacter::SetPlayerAlphaMax(float alpha) {
-    UNIT_PATCH_CALL(SetPlayerAlphaMax, alpha);
+    PATCH_SLOT(kSetPlayerAlphaMax, alpha);
     m_fPlayerAlpha = alpha;
 }
 
 void ClientCharacter::UpdateTransparent() {
-    UNIT_PATCH_CALL(UpdateTransparent);
+    PATCH_SLOT(kUpdateTransparent);
     if (IsBullet() || __dead) return;
     float a = m_fPlayerAlpha;
     if (HasPlayerProperty(PROPERTY_INGRASS))
@@ -127,13 +127,13 @@ void ClientCharacter::UpdateTransparent() {
 }
 
 void ClientCharacter::SetRimLightColor(bool isopen, bool isForce) {
-    UNIT_PATCH_CALL(SetRimLightColor, isopen, isForce);
+    PATCH_SLOT(kSetRimLightColor, isopen, isForce);
     if (isopen == lastRimState && !isForce) return;
     lastRimState = isopen;
 }
 
 void ClientCharacter::SetBoneDyeColor() {
-    UNIT_PATCH_CALL(SetBoneDyeColor);
+    PATCH_SLOT(kSetBoneDyeColor);
     ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
     uint32_t color = role && role->_side == _side ? XConfig::specificColorMine : XConfig::specificColorOthers;
     if (color != m_uBoneDyeColor) m_uBoneDyeColor = color;
@@ -142,7 +142,7 @@ void ClientCharacter::SetBoneDyeColor() {
 // ---- scale and size ----
 
 void ClientCharacter::SetScale(float value) {
-    UNIT_PATCH_CALL(SetScale, value);
+    PATCH_SLOT(kSetScale, value);
     if (value == m_scale) return;
     m_scale = value;
     if (SceneObject* root = gameobject.get()) root->transform()->setLocalScale({value, value, value});
@@ -150,69 +150,69 @@ void ClientCharacter::SetScale(float value) {
 }
 
 void ClientCharacter::SetModelObjScale(float scale) {
-    UNIT_PATCH_CALL(SetModelObjScale, scale);
+    PATCH_SLOT(kSetModelObjScale, scale);
     _modelscale = scale;
     if (SceneObject* model = _model.get()) model->transform()->setLocalScale({scale, scale, scale});
 }
 
 void ClientCharacter::SetModelHight(float value) {
-    UNIT_PATCH_CALL(SetModelHight, value);
+    PATCH_SLOT(kSetModelHight, value);
     modelHight = value;
     SendValueChangeToLua(ePlayerValuetType::SetModelSize);
 }
 
 void ClientCharacter::SetModelWight(float value) {
-    UNIT_PATCH_CALL(SetModelWight, value);
+    PATCH_SLOT(kSetModelWight, value);
     modelWight = value;
     SendValueChangeToLua(ePlayerValuetType::SetModelSize);
 }
 
 float ClientCharacter::GetModelHight() {
-    UNIT_PATCH_INVOKE(float, GetModelHight);
+    PATCH_SLOT_R(float, kGetModelHight);
     return modelHight * m_scale;
 }
 
 float ClientCharacter::GetModelWight() {
-    UNIT_PATCH_INVOKE(float, GetModelWight);
+    PATCH_SLOT_R(float, kGetModelWight);
     return modelWight * m_scale;
 }
 
 Vector3 ClientCharacter::GetHitPosition() {
-    UNIT_PATCH_INVOKE(Vector3, GetHitPosition);
+    PATCH_SLOT_R(Vector3, kGetHitPosition);
     return _position + Vector3(0, 0.5f * GetModelHight(), 0);
 }
 
 float ClientCharacter::GetEffectScale() {
-    UNIT_PATCH_INVOKE(float, GetEffectScale);
+    PATCH_SLOT_R(float, kGetEffectScale);
     return 1;
 }
 
 float ClientCharacter::GetBindEffectScale() {
-    UNIT_PATCH_INVOKE(float, GetBindEffectScale);
+    PATCH_SLOT_R(float, kGetBindEffectScale);
     return 1;
 }
 
 void ClientCharacter::RecordScaleStatus(int32_t nStatusID, int16_t sLevel) {
-    UNIT_PATCH_CALL(RecordScaleStatus, nStatusID, sLevel);
+    PATCH_SLOT(kRecordScaleStatus, nStatusID, sLevel);
     m_pScaleStatusRecoder_nStatusID = nStatusID;
     m_pScaleStatusRecoder_sLevel = sLevel;
 }
 
 void ClientCharacter::DestroyScaleStatusRecorder() {
-    UNIT_PATCH_CALL(DestroyScaleStatusRecorder);
+    PATCH_SLOT(kDestroyScaleStatusRecorder);
     m_pScaleStatusRecoder_nStatusID = 0;
     m_pScaleStatusRecoder_sLevel = 0;
 }
 
 void ClientCharacter::UpdateScale() {
-    UNIT_PATCH_CALL(UpdateScale);
+    PATCH_SLOT(kUpdateScale);
     if (!HasPlayerProperty(PROPERTY_NEEDUPDATESCALE)) return;
     float v = ScaleLogic();
     if (v > -1) SetScale(v);
 }
 
 float ClientCharacter::ScaleLogic() {
-    UNIT_PATCH_INVOKE(float, ScaleLogic);
+    PATCH_SLOT_R(float, kScaleLogic);
     DisablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
     if (!IsPlayer() && !IsMonster()) return -1;
     float s = m_scale;
@@ -256,7 +256,7 @@ float ClientCharacter::ScaleLogic() {
 // ---- head height ----
 
 void ClientCharacter::StatusSetModelHeight(float target, float time) {
-    UNIT_PATCH_CALL(StatusSetModelHeight, target, time);
+    PATCH_SLOT(kStatusSetModelHeight, target, time);
     // The new course starts from the offset shown now.
     stAddDis = addModelHight();
     addDis = target;
@@ -265,7 +265,7 @@ void ClientCharacter::StatusSetModelHeight(float target, float time) {
 }
 
 float ClientCharacter::addModelHight() {
-    UNIT_PATCH_INVOKE(float, addModelHight);
+    PATCH_SLOT_R(float, kaddModelHight);
     if (timeCount <= 0) return addDis;
     float t = (Time::time() - startAddTime) / timeCount;
     if (!(t < 1)) {
@@ -279,7 +279,7 @@ float ClientCharacter::addModelHight() {
 }
 
 Vector3 ClientCharacter::GetHeadPos() {
-    UNIT_PATCH_INVOKE(Vector3, GetHeadPos);
+    PATCH_SLOT_R(Vector3, kGetHeadPos);
     float height = GetModelHight();
     float head = 1.3f * height;  // the head attach point without a model component
     float offset = addModelHight();
@@ -288,13 +288,13 @@ Vector3 ClientCharacter::GetHeadPos() {
 }
 
 Quaternion ClientCharacter::GetQuaternion() {
-    UNIT_PATCH_INVOKE(Quaternion, GetQuaternion);
+    PATCH_SLOT_R(Quaternion, kGetQuaternion);
     SceneObject* root = gameobject.get();
     return root ? root->transform()->rotation() : Quaternion::identity();
 }
 
 float ClientCharacter::GetTargetDir() {
-    UNIT_PATCH_INVOKE(float, GetTargetDir);
+    PATCH_SLOT_R(float, kGetTargetDir);
     SceneObject* root = gameobject.get();
     if (!root) return 0;
     Vector3 f = root->transform()->forward();

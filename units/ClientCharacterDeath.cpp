@@ -35,7 +35,7 @@ private:
 // ---- visibility ----
 
 void ClientCharacter::SetIsInView(bool inView) {
-    UNIT_PATCH_CALL(SetIsInView, inView);
+    PATCH_SLOT(kSetIsInView, inView);
     bool changed = inView != m_bIsInView;
     m_bIsInView = inView;
     ChangeModelRenderLayer(false);
@@ -43,17 +43,17 @@ void ClientCharacter::SetIsInView(bool inView) {
 }
 
 void ClientCharacter::SetForceInView(bool inforce) {
-    UNIT_PATCH_CALL(SetForceInView, inforce);
+    PATCH_SLOT(kSetForceInView, inforce);
     m_ForceInView = inforce;
 }
 
 bool ClientCharacter::IsVisiable() {
-    UNIT_PATCH_INVOKE(bool, IsVisiable);
+    PATCH_SLOT_R(bool, kIsVisiable);
     return m_bIsInView && !HasPlayerProperty(PROPERTY_HIDE) && !HasPlayerProperty(PROPERTY_DISABLEMODEL);
 }
 
 void ClientCharacter::ChangeModelRenderLayer(bool forceHide) {
-    UNIT_PATCH_CALL(ChangeModelRenderLayer, forceHide);
+    PATCH_SLOT(kChangeModelRenderLayer, forceHide);
     SceneObject* root = gameobject.get();
     if (!root) return;
     bool hide = forceHide || !IsVisiable() ||
@@ -66,19 +66,19 @@ void ClientCharacter::ChangeModelRenderLayer(bool forceHide) {
 // ---- dead state ----
 
 void ClientCharacter::SetDead(bool dead) {
-    UNIT_PATCH_CALL(SetDead, dead);
+    PATCH_SLOT(kSetDead, dead);
     if (dead == __dead) return;
     __dead = dead;
     SendValueChangeToLua(ePlayerValuetType::SetDead);
 }
 
 void ClientCharacter::ResetDead() {
-    UNIT_PATCH_CALL(ResetDead);
+    PATCH_SLOT(kResetDead);
     SetDead(false);
 }
 
 void ClientCharacter::SetPlayerDead(bool bState) {
-    UNIT_PATCH_CALL(SetPlayerDead, bState);
+    PATCH_SLOT(kSetPlayerDead, bState);
     TogglePlayerProperty(PROPERTY_DEAD, bState);
     if (HasPlayerProperty(PROPERTY_DEAD)) {
         DisablePlayerProperty(PROPERTY_SELECTED);
@@ -90,7 +90,7 @@ void ClientCharacter::SetPlayerDead(bool bState) {
 }
 
 void ClientCharacter::OnDead(bool _playanimate) {
-    UNIT_PATCH_CALL(OnDead, _playanimate);
+    PATCH_SLOT(kOnDead, _playanimate);
     // The "dead" action joins with the animation requests; without it no fade mark is set.
     SetDead(true);
     bHaveDieAni = true;
@@ -102,7 +102,7 @@ void ClientCharacter::OnDead(bool _playanimate) {
 }
 
 void ClientCharacter::DoDead() {
-    UNIT_PATCH_CALL(DoDead);
+    PATCH_SLOT(kDoDead);
     MarksOff off(sendValueToLua);
     if (m_sMoveCtrl->IsAssaultMoving()) {
         if (Saroq::AssaultMgr* assault = m_sMoveCtrl->GetAssaultMgr()) assault->cut();
@@ -112,7 +112,7 @@ void ClientCharacter::DoDead() {
 }
 
 void ClientCharacter::DoRelive() {
-    UNIT_PATCH_CALL(DoRelive);
+    PATCH_SLOT(kDoRelive);
     {
         MarksOff off(sendValueToLua);
         m_fDeadZOffset = 0;
@@ -133,12 +133,12 @@ void ClientCharacter::DoRelive() {
 }
 
 void ClientCharacter::SetReliveCallback(std::function<void()> ac) {
-    UNIT_PATCH_CALL(SetReliveCallback, ac);
+    PATCH_SLOT(kSetReliveCallback, ac);
     if (ac) m_reliveCallBack = std::move(ac);
 }
 
 void ClientCharacter::DeadProcess() {
-    UNIT_PATCH_CALL(DeadProcess);
+    PATCH_SLOT(kDeadProcess);
     if (m_uDeadTime == 0 || !(IsMonster() || IsPlayer()) || !HasPlayerProperty(PROPERTY_DEAL_SINK)) return;
     if (IsTower()) {
         m_uDeadTime = 0;
@@ -160,7 +160,7 @@ void ClientCharacter::DeadProcess() {
 // ---- removal ----
 
 void ClientCharacter::Destory() {
-    UNIT_PATCH_CALL(Destory);
+    PATCH_SLOT(kDestory);
     if (fDeadTime > 0) {
         // The timer names this use of the record: a unit removed meanwhile (and maybe taken again
         // for another unit, or freed with its pool) is left alone when it fires.
@@ -175,7 +175,7 @@ void ClientCharacter::Destory() {
 }
 
 void ClientCharacter::DestoryR(uint32_t id) {
-    UNIT_PATCH_CALL(DestoryR, id);
+    PATCH_SLOT(kDestoryR, id);
     auto* bullet = IsBullet() ? dynamic_cast<sBulletProperty*>(m_pTypedProperty) : nullptr;
     if (bullet && bullet->bExploded) ClientCharacterManager::Instance()->RemoveClientCharacter(_id);
     DestoryPets();
@@ -187,7 +187,7 @@ void ClientCharacter::DestoryR(uint32_t id) {
 }
 
 void ClientCharacter::OnDestory() {
-    UNIT_PATCH_CALL(OnDestory);
+    PATCH_SLOT(kOnDestory);
     statusMgr->ClearStatusEffect();  // statuses and timed actions
     GamePoolManager* pools = GamePoolManager::Instance();
     if (m_loadAssetID != 0) {
@@ -219,16 +219,16 @@ void DestroyAll(std::vector<ClientCharacter*>& list) {
 }  // namespace
 
 void ClientCharacter::DestoryPets() {
-    UNIT_PATCH_CALL(DestoryPets);
+    PATCH_SLOT(kDestoryPets);
     DestroyAll(pets);
 }
 
 void ClientCharacter::DestorySouls() {
-    UNIT_PATCH_CALL(DestorySouls);
+    PATCH_SLOT(kDestorySouls);
     DestroyAll(souls);
 }
 
 void ClientCharacter::DestoryExtraPets() {
-    UNIT_PATCH_CALL(DestoryExtraPets);
+    PATCH_SLOT(kDestoryExtraPets);
     DestroyAll(extraPets);
 }

@@ -22,13 +22,6 @@
 #include "units/PlayerStatusMgr.h"
 #include "units/SPlayerStatusDataOfClient.h"
 
-#define CCM_PATCH_CALL(op, ...)                \
-    if (s_patch.IsPatched(k##op)) [[unlikely]] \
-    return s_patch.Call(k##op, this __VA_OPT__(, ) __VA_ARGS__)
-#define CCM_PATCH_INVOKE(R, op, ...)           \
-    if (s_patch.IsPatched(k##op)) [[unlikely]] \
-    return s_patch.Invoke<R>(k##op, this __VA_OPT__(, ) __VA_ARGS__)
-
 namespace {
 
 template <class L>
@@ -93,48 +86,48 @@ SceneObject* ClientCharacterManager::FindRoot(WeakRef<SceneObject>& cache, const
 }
 
 SceneObject* ClientCharacterManager::ClientRoot() {
-    CCM_PATCH_INVOKE(SceneObject*, ClientRoot);
+    PATCH_SLOT_R(SceneObject*, kClientRoot);
     return FindRoot(_ClientRoot, "Client");
 }
 SceneObject* ClientCharacterManager::CharactorRoot() {
-    CCM_PATCH_INVOKE(SceneObject*, CharactorRoot);
+    PATCH_SLOT_R(SceneObject*, kCharactorRoot);
     return FindRoot(_CharactorRoot, "Client/GameUnit/Character");
 }
 SceneObject* ClientCharacterManager::PlayerRoot() {
-    CCM_PATCH_INVOKE(SceneObject*, PlayerRoot);
+    PATCH_SLOT_R(SceneObject*, kPlayerRoot);
     return FindRoot(_PlayerRoot, "Client/GameUnit/Player");
 }
 SceneObject* ClientCharacterManager::RoleRoot() {
-    CCM_PATCH_INVOKE(SceneObject*, RoleRoot);
+    PATCH_SLOT_R(SceneObject*, kRoleRoot);
     return FindRoot(_roleRoot, "Client/GameUnit/Role");
 }
 SceneObject* ClientCharacterManager::BulletRoot() {
-    CCM_PATCH_INVOKE(SceneObject*, BulletRoot);
+    PATCH_SLOT_R(SceneObject*, kBulletRoot);
     return FindRoot(_BulletRoot, "Client/GameUnit/Bullet");
 }
 SceneObject* ClientCharacterManager::TowerRoot() {
-    CCM_PATCH_INVOKE(SceneObject*, TowerRoot);
+    PATCH_SLOT_R(SceneObject*, kTowerRoot);
     return FindRoot(_TowerRoot, "Client/GameUnit/Tower");
 }
 SceneObject* ClientCharacterManager::MonsterRoot() {
-    CCM_PATCH_INVOKE(SceneObject*, MonsterRoot);
+    PATCH_SLOT_R(SceneObject*, kMonsterRoot);
     return FindRoot(_MonsterRoot, "Client/GameUnit/Monster");
 }
 
 int32_t ClientCharacterManager::GetGameQuality() {
-    CCM_PATCH_INVOKE(int32_t, GetGameQuality);
+    PATCH_SLOT_R(int32_t, kGetGameQuality);
     return nGameQuality;
 }
 
 void ClientCharacterManager::SetGameQuality(int32_t quality) {
-    CCM_PATCH_CALL(SetGameQuality, quality);
+    PATCH_SLOT(kSetGameQuality, quality);
     nGameQuality = quality;
 }
 
 // ---- look-ups ----
 
 ClientCharacter* ClientCharacterManager::GetClientCharacter(uint32_t id) {
-    CCM_PATCH_INVOKE(ClientCharacter*, GetClientCharacter, id);
+    PATCH_SLOT_R(ClientCharacter*, kGetClientCharacter, id);
     if (id == INVALID_CHAR_ID && m_EfforPlayer) return m_EfforPlayer.get();
     if (MainRole && MainRole->ID() == id) return MainRole.get();
     auto it = _clientcharacters.find(id);
@@ -142,14 +135,14 @@ ClientCharacter* ClientCharacterManager::GetClientCharacter(uint32_t id) {
 }
 
 ClientCharacter* ClientCharacterManager::GetClientCharacterByMasterId(uint32_t id) {
-    CCM_PATCH_INVOKE(ClientCharacter*, GetClientCharacterByMasterId, id);
+    PATCH_SLOT_R(ClientCharacter*, kGetClientCharacterByMasterId, id);
     for (auto& [key, unit] : _clientcharacters)
         if (unit->GetMasterID() == id) return unit;
     return nullptr;
 }
 
 ClientCharacter* ClientCharacterManager::GetClientByProfession(uint32_t id) {
-    CCM_PATCH_INVOKE(ClientCharacter*, GetClientByProfession, id);
+    PATCH_SLOT_R(ClientCharacter*, kGetClientByProfession, id);
     for (auto& [key, unit] : _clientcharacters)
         if (unit->GetProfession() == id) return unit;
     return nullptr;
@@ -177,7 +170,7 @@ bool ClientCharacterManager::EraseFromMap(uint32_t id) {
 // ---- main role ----
 
 ClientRole* ClientCharacterManager::GetMainRole() {
-    CCM_PATCH_INVOKE(ClientRole*, GetMainRole);
+    PATCH_SLOT_R(ClientRole*, kGetMainRole);
     if (!MainRole) {
         // Stored before its take hook runs: the hook's root object asks for the role's parent.
         MainRole = std::make_unique<ClientRole>();
@@ -200,12 +193,12 @@ ClientRole* ClientCharacterManager::GetMainRole() {
 }
 
 ClientPlayer* ClientCharacterManager::GetErrorPlayer() {
-    CCM_PATCH_INVOKE(ClientPlayer*, GetErrorPlayer);
+    PATCH_SLOT_R(ClientPlayer*, kGetErrorPlayer);
     return m_EfforPlayer.get();
 }
 
 void ClientCharacterManager::InitMainRole() {
-    CCM_PATCH_CALL(InitMainRole);
+    PATCH_SLOT(kInitMainRole);
     // A failed query keeps the previous setting.
     float outline = 0;
     if (CSharpCallLuaUtil::FunLuaFuncation(eGameLUAInteractionType::eGetCharacterOutLineOnOFf, outline))
@@ -227,7 +220,7 @@ void ClientCharacterManager::InitMainRole() {
 // ---- frame ----
 
 void ClientCharacterManager::OnUpdate(float deltaTime) {
-    CCM_PATCH_CALL(OnUpdate, deltaTime);
+    PATCH_SLOT(kOnUpdate, deltaTime);
     // Last deleted first; each leaves the pass once.
     while (!waitRemoveInMyView.empty()) {
         UnitRef r = waitRemoveInMyView.back();
@@ -250,12 +243,12 @@ void ClientCharacterManager::OnUpdate(float deltaTime) {
 }
 
 void ClientCharacterManager::LateUpdate() {
-    CCM_PATCH_CALL(LateUpdate);
+    PATCH_SLOT(kLateUpdate);
     if (MainRole) MainRole->LateUpdate();
 }
 
 void ClientCharacterManager::UpdateValueChangeToLua() {
-    CCM_PATCH_CALL(UpdateValueChangeToLua);
+    PATCH_SLOT(kUpdateValueChangeToLua);
     for (size_t i = 0; i < lstInMyView.size(); ++i) {
         if (ClientCharacter* unit = lstInMyView[i].get()) unit->UpdateValueChangeToLua();
     }
@@ -264,18 +257,18 @@ void ClientCharacterManager::UpdateValueChangeToLua() {
 // ---- removal ----
 
 void ClientCharacterManager::DeleteClientCharacter(uint32_t id) {
-    CCM_PATCH_CALL(DeleteClientCharacterById, id);
+    PATCH_SLOT(kDeleteClientCharacterById, id);
     auto it = _clientcharacters.find(id);
     if (it != _clientcharacters.end()) DeleteClientCharacter(it->second);
 }
 
 void ClientCharacterManager::DeleteClientCharacter(ClientCharacter* unit) {
-    CCM_PATCH_CALL(DeleteClientCharacter, unit);
+    PATCH_SLOT(kDeleteClientCharacter, unit);
     DeleteUnit(unit, true);
 }
 
 void ClientCharacterManager::DeleteThisClientCharacter(ClientCharacter* unit) {
-    CCM_PATCH_CALL(DeleteThisClientCharacter, unit);
+    PATCH_SLOT(kDeleteThisClientCharacter, unit);
     DeleteUnit(unit, false);
 }
 
@@ -304,7 +297,7 @@ void ClientCharacterManager::DeleteUnit(ClientCharacter* unit, bool keepLivingTo
 }
 
 void ClientCharacterManager::RemoveClientCharacter(uint32_t id) {
-    CCM_PATCH_CALL(RemoveClientCharacter, id);
+    PATCH_SLOT(kRemoveClientCharacter, id);
     EraseFromMap(id);
 }
 
@@ -326,7 +319,7 @@ void ClientCharacterManager::DestroyAll(const std::vector<UnitRef>& units) {
 }
 
 void ClientCharacterManager::DeleteSomeClientCharacter() {
-    CCM_PATCH_CALL(DeleteSomeClientCharacter);
+    PATCH_SLOT(kDeleteSomeClientCharacter);
     towerState = 0;
     CancelTowerTimer();
     ClearLists();
@@ -355,7 +348,7 @@ void ClientCharacterManager::DeleteSomeClientCharacter() {
 }
 
 void ClientCharacterManager::ClearCharacter() {
-    CCM_PATCH_CALL(ClearCharacter);
+    PATCH_SLOT(kClearCharacter);
     towerState = 0;
     CancelTowerTimer();
     if (MainRole) MainRole->DeleteAllSkillCircle();
@@ -368,7 +361,7 @@ void ClientCharacterManager::ClearCharacter() {
 }
 
 void ClientCharacterManager::ClearMainRole() {
-    CCM_PATCH_CALL(ClearMainRole);
+    PATCH_SLOT(kClearMainRole);
     // A registered main role was already destroyed by the clear; it is destroyed only once.
     const bool roleRegistered =
         MainRole && std::any_of(_clientcharacters.begin(), _clientcharacters.end(),
@@ -391,13 +384,13 @@ void ClientCharacterManager::ClearMainRole() {
 // ---- settings ----
 
 void ClientCharacterManager::SetAllPlayerOutline(float width) {
-    CCM_PATCH_CALL(SetAllPlayerOutline, width);
+    PATCH_SLOT(kSetAllPlayerOutline, width);
     // Units read it when their model is set up.
     nOutLineWith = width;
 }
 
 void ClientCharacterManager::SetAllPlayerShadow(int32_t bShadow) {
-    CCM_PATCH_CALL(SetAllPlayerShadow, bShadow);
+    PATCH_SLOT(kSetAllPlayerShadow, bShadow);
     bOpenShadow = bShadow;
 }
 
@@ -414,7 +407,7 @@ void ClientCharacterManager::CancelTowerTimer() {
 }
 
 void ClientCharacterManager::PlayTowerBornAnimation(bool isborn) {
-    CCM_PATCH_CALL(PlayTowerBornAnimation, isborn);
+    PATCH_SLOT(kPlayTowerBornAnimation, isborn);
     towerState = isborn ? 2 : 1;
     // A birth started earlier must not end this one early.
     CancelTowerTimer();

@@ -42,8 +42,7 @@ ClientCharacter* ClientCharacterManager::TakeUnitOfKind(uint16_t type, bool& isT
 }
 
 ClientCharacter* ClientCharacterManager::GetOrCreateClientCharacter(uint32_t id, uint16_t type) {
-    if (s_patch.IsPatched(kGetOrCreateClientCharacter)) [[unlikely]]
-        return s_patch.Invoke<ClientCharacter*>(kGetOrCreateClientCharacter, this, id, type);
+    PATCH_SLOT_R(ClientCharacter*, kGetOrCreateClientCharacter, id, type);
     if (ClientCharacter* known = GetClientCharacter(id)) {
         UnitRef ref(known);
         if (std::find(lstInMyView.begin(), lstInMyView.end(), ref) == lstInMyView.end())
@@ -69,9 +68,7 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id,
                                                                   const CSnapShotBaseData& basedata,
                                                                   const CSnapShotMonsterData& monsterdata,
                                                                   const CSnapShotBufferData& bufferdata) {
-    if (s_patch.IsPatched(kGetOrCreateClientMonster)) [[unlikely]]
-        return s_patch.Invoke<ClientCharacter*>(kGetOrCreateClientMonster, this, id, &basedata, &monsterdata,
-                                                &bufferdata);
+    PATCH_SLOT_R(ClientCharacter*, kGetOrCreateClientMonster, id, &basedata, &monsterdata, &bufferdata);
     ClientCharacter* unit = GetOrCreateClientCharacter(id, basedata.m_uType);
     if (unit == nullptr) return nullptr;
     unit->ResetDead();
@@ -144,8 +141,7 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id,
 ClientCharacter* ClientCharacterManager::GetOrCreateClientBullet(uint32_t id,
                                                                  const CSnapShotBaseData& basedata,
                                                                  const CSnapShotBulletData& bulletdata) {
-    if (s_patch.IsPatched(kGetOrCreateClientBullet)) [[unlikely]]
-        return s_patch.Invoke<ClientCharacter*>(kGetOrCreateClientBullet, this, id, &basedata, &bulletdata);
+    PATCH_SLOT_R(ClientCharacter*, kGetOrCreateClientBullet, id, &basedata, &bulletdata);
     ClientCharacter* unit = GetOrCreateClientCharacter(id, basedata.m_uType);
     if (unit == nullptr) return nullptr;
     unit->ResetDead();
@@ -200,9 +196,8 @@ ClientPlayer* ClientCharacterManager::GetOrCreateClientPlayer(uint32_t id, const
                                                               const CSnapShotEquipData& equipdata,
                                                               const CSnapShotBufferData& bufferdata,
                                                               const CSnapShotPlayerSkillData& skilldata) {
-    if (s_patch.IsPatched(kGetOrCreateClientPlayer)) [[unlikely]]
-        return s_patch.Invoke<ClientPlayer*>(kGetOrCreateClientPlayer, this, id, &basedata, &playerdata,
-                                             &equipdata, &bufferdata, &skilldata);
+    PATCH_SLOT_R(ClientPlayer*, kGetOrCreateClientPlayer, id, &basedata, &playerdata, &equipdata, &bufferdata,
+                 &skilldata);
     // A unit made here of another kind stays registered as it was made.
     auto* unit = dynamic_cast<ClientPlayer*>(GetOrCreateClientCharacter(id, basedata.m_uType));
     if (unit == nullptr) return nullptr;

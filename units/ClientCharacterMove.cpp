@@ -30,7 +30,7 @@ constexpr int32_t kNoMoveAnimationEffect = 9;
 }  // namespace
 
 void ClientCharacter::UpdateMoving() {
-    UNIT_PATCH_CALL(UpdateMoving);
+    PATCH_SLOT(kUpdateMoving);
     const bool wasMoving = m_bMoving;
     m_nowUpdateFrameTime = Tool::m_startTimeMills;
     const bool movingNow = Player_IsMoving(this);
@@ -76,14 +76,14 @@ void ClientCharacter::UpdateMoving() {
 }
 
 void ClientCharacter::UpdateHeight(float deltaTime) {
-    UNIT_PATCH_CALL(UpdateHeight, deltaTime);
+    PATCH_SLOT(kUpdateHeight, deltaTime);
     if (_position.y <= 0.0f) return;
     _position.y = std::max(0.0f, _position.y - kFallSpeed * deltaTime);
     MoveRootToPosition();
 }
 
 void ClientCharacter::_updateBulletPath() {
-    UNIT_PATCH_CALL(_updateBulletPath);
+    PATCH_SLOT(k_updateBulletPath);
     auto* bullet = dynamic_cast<sBulletProperty*>(m_pTypedProperty);
     if (!IsBullet() || !bullet) return;
     const BulletStatuData* row =
@@ -95,140 +95,140 @@ void ClientCharacter::_updateBulletPath() {
 }
 
 bool ClientCharacter::Player_IsMoving(ClientCharacter* c) {
-    if (Patched(kPlayer_IsMoving)) [[unlikely]]
+    if (s_patch.IsPatched(kPlayer_IsMoving)) [[unlikely]]
         return s_patch.Invoke<bool>(kPlayer_IsMoving, c);
     return c && !c->GetStatusMgr()->HaveSpecialEffect(uint32_t{eStatus_Fixed}) && c->m_sMoveCtrl->IsMoving();
 }
 
 bool ClientCharacter::IsMoving() {
-    UNIT_PATCH_INVOKE(bool, IsMoving);
+    PATCH_SLOT_R(bool, kIsMoving);
     return m_sMoveCtrl->IsMoving();
 }
 
 void ClientCharacter::setMoving(bool moving) {
-    UNIT_PATCH_CALL(setMoving, moving);
+    PATCH_SLOT(ksetMoving, moving);
     m_bMoving = moving;
 }
 
 void ClientCharacter::StopMove() {
-    UNIT_PATCH_CALL(StopMove);
+    PATCH_SLOT(kStopMove);
     ClearTargetPosition();
     m_MoveMgr->StopMove(this, _position);
     m_sMoveCtrl->StopMove(this);
 }
 
 void ClientCharacter::SetMoveEndCallBack(std::function<void()> cb) {
-    UNIT_PATCH_CALL(SetMoveEndCallBack, cb);
+    PATCH_SLOT(kSetMoveEndCallBack, cb);
     if (cb) m_moveEndCallBack = std::move(cb);
 }
 
 void ClientCharacter::SetLastUpdateTime(double fTime) {
-    UNIT_PATCH_CALL(SetLastUpdateTime, fTime);
+    PATCH_SLOT(kSetLastUpdateTime, fTime);
     m_fLastUpdateTime = fTime;
 }
 
 double ClientCharacter::GetLastUpdateTime() {
-    UNIT_PATCH_INVOKE(double, GetLastUpdateTime);
+    PATCH_SLOT_R(double, kGetLastUpdateTime);
     return m_fLastUpdateTime;
 }
 
 double ClientCharacter::GetNowUpdateFrameTime() {
-    UNIT_PATCH_INVOKE(double, GetNowUpdateFrameTime);
+    PATCH_SLOT_R(double, kGetNowUpdateFrameTime);
     return static_cast<double>(m_nowUpdateFrameTime);
 }
 
 double ClientCharacter::GetGameFrameTime() {
-    UNIT_PATCH_INVOKE(double, GetGameFrameTime);
+    PATCH_SLOT_R(double, kGetGameFrameTime);
     return TimeManager::Instance()->m_fAccTime;
 }
 
 void ClientCharacter::SetLastMove(Vector2 v) {
-    UNIT_PATCH_CALL(SetLastMove, v);
+    PATCH_SLOT(kSetLastMove, v);
     m_fLastMove = v;
 }
 
 Vector2 ClientCharacter::GetLastMove() {
-    UNIT_PATCH_INVOKE(Vector2, GetLastMove);
+    PATCH_SLOT_R(Vector2, kGetLastMove);
     return m_fLastMove;
 }
 
 void ClientCharacter::setOverTime(bool b) {
-    UNIT_PATCH_CALL(setOverTime, b);
+    PATCH_SLOT(ksetOverTime, b);
     m_bOverTime = b;
 }
 
 bool ClientCharacter::getOverTime() {
-    UNIT_PATCH_INVOKE(bool, getOverTime);
+    PATCH_SLOT_R(bool, kgetOverTime);
     return m_bOverTime;
 }
 
 void ClientCharacter::setRunOverTime(int64_t time) {
-    UNIT_PATCH_CALL(setRunOverTime, time);
+    PATCH_SLOT(ksetRunOverTime, time);
     m_uRunOverTime = time;
 }
 
 int64_t ClientCharacter::getRunOverTime() {
-    UNIT_PATCH_INVOKE(int64_t, getRunOverTime);
+    PATCH_SLOT_R(int64_t, kgetRunOverTime);
     return m_uRunOverTime;
 }
 
 void ClientCharacter::SetServerMoveState(uint8_t state) {
-    UNIT_PATCH_CALL(SetServerMoveState, state);
+    PATCH_SLOT(kSetServerMoveState, state);
     _servermovestate = state;
 }
 
 bool ClientCharacter::IsTurnStart() {
-    UNIT_PATCH_INVOKE(bool, IsTurnStart);
+    PATCH_SLOT_R(bool, kIsTurnStart);
     return false;
 }
 
 void ClientCharacter::SetAssaultDelayTime(float time) {
-    UNIT_PATCH_CALL(SetAssaultDelayTime, time);
+    PATCH_SLOT(kSetAssaultDelayTime, time);
     if (Saroq::AssaultMgr* assault = m_sMoveCtrl->GetAssaultMgr()) assault->SetAssaultDelayTime(time);
 }
 
 void ClientCharacter::SetAssaultDist(float value) {
-    UNIT_PATCH_CALL(SetAssaultDist, value);
+    PATCH_SLOT(kSetAssaultDist, value);
     m_fAssaultDist = value;
 }
 
 float ClientCharacter::GetAssaultDist() {
-    UNIT_PATCH_INVOKE(float, GetAssaultDist);
+    PATCH_SLOT_R(float, kGetAssaultDist);
     return m_fAssaultDist;
 }
 
 void ClientCharacter::setAssault_SkillID(uint32_t id) {
-    UNIT_PATCH_CALL(setAssault_SkillID, id);
+    PATCH_SLOT(ksetAssault_SkillID, id);
     m_Assault_SkillID = id;
 }
 
 uint32_t ClientCharacter::getAssault_SkillID() {
-    UNIT_PATCH_INVOKE(uint32_t, getAssault_SkillID);
+    PATCH_SLOT_R(uint32_t, kgetAssault_SkillID);
     return m_Assault_SkillID;
 }
 
 void ClientCharacter::ClearAssaultSkillID() {
-    UNIT_PATCH_CALL(ClearAssaultSkillID);
+    PATCH_SLOT(kClearAssaultSkillID);
     m_Assault_SkillID = 0;
 }
 
 void ClientCharacter::SetBaseMoveSpeed(float v) {
-    UNIT_PATCH_CALL(SetBaseMoveSpeed, v);
+    PATCH_SLOT(kSetBaseMoveSpeed, v);
     _basemovespeed = v;
 }
 
 void ClientCharacter::SetMoveRate(float v) {
-    UNIT_PATCH_CALL(SetMoveRate, v);
+    PATCH_SLOT(kSetMoveRate, v);
     _moverate = v;
 }
 
 void ClientCharacter::SetAgility(float v) {
-    UNIT_PATCH_CALL(SetAgility, v);
+    PATCH_SLOT(kSetAgility, v);
     _agility = v;
 }
 
 void ClientCharacter::UpdateMoveSpeed() {
-    UNIT_PATCH_CALL(UpdateMoveSpeed);
+    PATCH_SLOT(kUpdateMoveSpeed);
     const float base = GetAttribute(CharAttr_BaseMoveSpeed);
     float ms = GetAttribute(CharAttr_MoveSpeed);
     const float c = GetAttribute(CharAttr_Constitution);
@@ -251,7 +251,7 @@ void ClientCharacter::UpdateMoveSpeed() {
 }
 
 float ClientCharacter::UpdateStatusMoveSpeed(float percent, float transform, uint32_t uOverlap) {
-    UNIT_PATCH_INVOKE(float, UpdateStatusMoveSpeed, percent, transform, uOverlap);
+    PATCH_SLOT_R(float, kUpdateStatusMoveSpeed, percent, transform, uOverlap);
     if (!IsPlayer() && !IsMonster()) return _finalmovespeed;
     const float base = GetAttribute(CharAttr_BaseMoveSpeed);
     float ms = GetAttribute(CharAttr_MoveSpeed);
@@ -270,7 +270,7 @@ float ClientCharacter::UpdateStatusMoveSpeed(float percent, float transform, uin
 }
 
 float ClientCharacter::funcCalcFinalMoveSpeed(float speed) {
-    if (Patched(kfuncCalcFinalMoveSpeed)) [[unlikely]]
+    if (s_patch.IsPatched(kfuncCalcFinalMoveSpeed)) [[unlikely]]
         return s_patch.Invoke<float>(kfuncCalcFinalMoveSpeed, speed);
     if (speed == 0.0f) return 0.0f;
     if (speed > 4.9f) return (speed - 4.9f) * 0.5f + 4.75f;
@@ -280,7 +280,7 @@ float ClientCharacter::funcCalcFinalMoveSpeed(float speed) {
 }
 
 void ClientCharacter::SetFinalMoveSpeed(float speed) {
-    UNIT_PATCH_CALL(SetFinalMoveSpeed, speed);
+    PATCH_SLOT(kSetFinalMoveSpeed, speed);
     // Only a real change is stored and reported.
     if (std::fabs(speed - _finalmovespeed) < std::numeric_limits<float>::denorm_min()) return;
     _finalmovespeed = speed;
@@ -288,6 +288,6 @@ void ClientCharacter::SetFinalMoveSpeed(float speed) {
 }
 
 float ClientCharacter::GetFinalMoveSpeed() {
-    UNIT_PATCH_INVOKE(float, GetFinalMoveSpeed);
+    PATCH_SLOT_R(float, kGetFinalMoveSpeed);
     return _finalmovespeed;
 }

@@ -20,7 +20,7 @@ void ClientCharacter::MoveRootToPosition() {
 }
 
 void ClientCharacter::SetPosition(float _y) {
-    UNIT_PATCH_CALL(SetPosition_y, _y);
+    PATCH_SLOT(kSetPosition_y, _y);
     _position.y = _y;
     _positionchanged = true;
     if (std::fabs(_y - _lastSetPostion.y) >= 0.01f) {
@@ -30,7 +30,7 @@ void ClientCharacter::SetPosition(float _y) {
 }
 
 void ClientCharacter::SetPosition(float _x, float _z, bool forceMove) {
-    UNIT_PATCH_CALL(SetPosition_xz, _x, _z, forceMove);
+    PATCH_SLOT(kSetPosition_xz, _x, _z, forceMove);
     _position.x = _x;
     _position.z = _z;
     if (forceMove) MoveRootToPosition();
@@ -45,7 +45,7 @@ void ClientCharacter::SetPosition(float _x, float _z, bool forceMove) {
 }
 
 void ClientCharacter::SetPosition(float _x, float _y, float _z) {
-    UNIT_PATCH_CALL(SetPosition_xyz, _x, _y, _z);
+    PATCH_SLOT(kSetPosition_xyz, _x, _y, _z);
     SetPosition3Impl(_x, _y, _z);
 }
 
@@ -61,31 +61,31 @@ void ClientCharacter::SetPosition3Impl(float _x, float _y, float _z) {
 }
 
 void ClientCharacter::SetPosition(const Vector3& position) {
-    UNIT_PATCH_CALL(SetPosition_v, position);
+    PATCH_SLOT(kSetPosition_v, position);
     SetPosition(position.x, position.z, false);
     _position.y = position.y;
     _positionchanged = true;
 }
 
 void ClientCharacter::ClearTargetPosition() {
-    UNIT_PATCH_CALL(ClearTargetPosition);
+    PATCH_SLOT(kClearTargetPosition);
     _targetposition.clear();
 }
 
 void ClientCharacter::PushTargetPosition(float _x, float _z) {
-    UNIT_PATCH_CALL(PushTargetPosition, _x, _z);
+    PATCH_SLOT(kPushTargetPosition, _x, _z);
     _targetposition.push_back({_x, 0, _z});
 }
 
 void ClientCharacter::SetFollowCharacterID(uint32_t id) {
-    UNIT_PATCH_CALL(SetFollowCharacterID, id);
+    PATCH_SLOT(kSetFollowCharacterID, id);
     m_uFollowID = id;
 }
 
 // ---- carried units ----
 
 void ClientCharacter::UpdateCollideCollectTarID(uint32_t uType, const std::vector<uint32_t>& ids) {
-    UNIT_PATCH_CALL(UpdateCollideCollectTarID, uType, ids);
+    PATCH_SLOT(kUpdateCollideCollectTarID, uType, ids);
     if (uType == eBulletCollideBlockStatus) m_bIsIgnoreBlock = true;
     if (uType == eCollectTarID_Set) m_vCollideCollectTarID.clear();
     for (uint32_t id : ids) {
@@ -97,13 +97,13 @@ void ClientCharacter::UpdateCollideCollectTarID(uint32_t uType, const std::vecto
 }
 
 bool ClientCharacter::AddCollideCollectTarID(uint32_t uTarID) {
-    UNIT_PATCH_INVOKE(bool, AddCollideCollectTarID, uTarID);
+    PATCH_SLOT_R(bool, kAddCollideCollectTarID, uTarID);
     if (uTarID != _id) m_vCollideCollectTarID.push_back(uTarID);
     return true;
 }
 
 bool ClientCharacter::SubCollideCollectTarID(uint32_t uTarID) {
-    UNIT_PATCH_INVOKE(bool, SubCollideCollectTarID, uTarID);
+    PATCH_SLOT_R(bool, kSubCollideCollectTarID, uTarID);
     auto it = std::find(m_vCollideCollectTarID.begin(), m_vCollideCollectTarID.end(), uTarID);
     if (it == m_vCollideCollectTarID.end()) return false;
     m_vCollideCollectTarID.erase(it);
@@ -111,19 +111,19 @@ bool ClientCharacter::SubCollideCollectTarID(uint32_t uTarID) {
 }
 
 bool ClientCharacter::IsHasCollectTarID(uint32_t uTarID) {
-    UNIT_PATCH_INVOKE(bool, IsHasCollectTarID, uTarID);
+    PATCH_SLOT_R(bool, kIsHasCollectTarID, uTarID);
     if (uTarID == 0) return !m_vCollideCollectTarID.empty();
     return std::find(m_vCollideCollectTarID.begin(), m_vCollideCollectTarID.end(), uTarID) !=
            m_vCollideCollectTarID.end();
 }
 
 bool ClientCharacter::IsNearBorder(float x, float y) {
-    UNIT_PATCH_INVOKE(bool, IsNearBorder, x, y);
+    PATCH_SLOT_R(bool, kIsNearBorder, x, y);
     return x <= 112 || x >= 216 || y >= 216 || y <= 112;
 }
 
 void ClientCharacter::SetCollectTarIDPos(const Vector3& vPos) {
-    UNIT_PATCH_CALL(SetCollectTarIDPos, vPos);
+    PATCH_SLOT(kSetCollectTarIDPos, vPos);
     if (m_vCollideCollectTarID.empty()) return;
     // Units that carry each other (as the server may list them) would drag each other for ever:
     // a unit already dragging further up the call chain is not dragged again.
@@ -152,7 +152,7 @@ void ClientCharacter::SetCollectTarIDPos(const Vector3& vPos) {
 // ---- facing ----
 
 void ClientCharacter::SetDir(float _dirx, float _dirz, bool _immediately, bool isReverse) {
-    UNIT_PATCH_CALL(SetDir, _dirx, _dirz, _immediately, isReverse);
+    PATCH_SLOT(kSetDir, _dirx, _dirz, _immediately, isReverse);
     if (!HasPlayerProperty(PROPERTY_ENABLE_CHANGDIR)) return;
     _dir = {_dirx, 0, _dirz};
     // Clockwise from +Z seen from above: +Z is 0, +X is 90.
@@ -173,7 +173,7 @@ void ClientCharacter::SetDir(float _dirx, float _dirz, bool _immediately, bool i
 }
 
 void ClientCharacter::SetServerDir(int8_t m_nDirX, int8_t m_nDirY, bool _immediately, bool isReverse) {
-    UNIT_PATCH_CALL(SetServerDir, m_nDirX, m_nDirY, _immediately, isReverse);
+    PATCH_SLOT(kSetServerDir, m_nDirX, m_nDirY, _immediately, isReverse);
     float dx = m_nDirX / 100.0f, dz = m_nDirY / 100.0f;
     float len = std::sqrt(dx * dx + dz * dz);
     if (len > Tool::PRECISION) {
@@ -186,14 +186,14 @@ void ClientCharacter::SetServerDir(int8_t m_nDirX, int8_t m_nDirY, bool _immedia
 }
 
 void ClientCharacter::SetTargetDir(float fDir) {
-    UNIT_PATCH_CALL(SetTargetDir, fDir);
+    PATCH_SLOT(kSetTargetDir, fDir);
     if (!HasPlayerProperty(PROPERTY_ENABLE_CHANGDIR)) return;
     m_fTargetDir = fDir;
     EnablePlayerProperty(PROPERTY_NEEDUPDATEDIR);
 }
 
 void ClientCharacter::SetDisableChangeDir(bool disable) {
-    UNIT_PATCH_CALL(SetDisableChangeDir, disable);
+    PATCH_SLOT(kSetDisableChangeDir, disable);
     if (disable)
         DisablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
     else
@@ -201,12 +201,12 @@ void ClientCharacter::SetDisableChangeDir(bool disable) {
 }
 
 void ClientCharacter::UpdateDir() {
-    UNIT_PATCH_CALL(UpdateDir);
+    PATCH_SLOT(kUpdateDir);
     if (SceneObject* root = gameobject.get()) root->transform()->setLocalEulerAngles({0, _dirc, 0});
 }
 
 void ClientCharacter::ProcessDir() {
-    UNIT_PATCH_CALL(ProcessDir);
+    PATCH_SLOT(kProcessDir);
     float d = _dirt - _dirc;
     if (std::fabs(d) > Tool::PRECISION) {
         float step = _dirspeed * TimeManager::Instance()->delta_second() * 2.5f;
@@ -225,7 +225,7 @@ void ClientCharacter::ProcessDir() {
 }
 
 void ClientCharacter::TurnToPoint(float fX, float fY, float fAngle, bool bDirect, bool rotation) {
-    UNIT_PATCH_CALL(TurnToPoint, fX, fY, fAngle, bDirect, rotation);
+    PATCH_SLOT(kTurnToPoint, fX, fY, fAngle, bDirect, rotation);
     if (IsTower()) return;
     float dx = fX - _position.x, dz = fY - _position.z;
     if (std::fabs(dx) < 0.1f && std::fabs(dz) < 0.1f) return;
@@ -235,7 +235,7 @@ void ClientCharacter::TurnToPoint(float fX, float fY, float fAngle, bool bDirect
 }
 
 void ClientCharacter::BeginLimitedRotation(float x, float y, float fRotationSpeed) {
-    UNIT_PATCH_CALL(BeginLimitedRotation, x, y, fRotationSpeed);
+    PATCH_SLOT(kBeginLimitedRotation, x, y, fRotationSpeed);
     SetDir(x, y, false, false);
     m_sMoveCtrl->StopMove(this);
     m_bNeedLimitedRotation = true;
@@ -243,7 +243,7 @@ void ClientCharacter::BeginLimitedRotation(float x, float y, float fRotationSpee
 }
 
 void ClientCharacter::EndLimitedRotation() {
-    UNIT_PATCH_CALL(EndLimitedRotation);
+    PATCH_SLOT(kEndLimitedRotation);
     DisablePlayerProperty(PROPERTY_NEEDUPDATEDIR);
     m_bNeedLimitedRotation = false;
     m_fRotationSpeed = 0;

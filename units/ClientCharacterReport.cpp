@@ -15,7 +15,7 @@ void AddOnce(std::vector<int32_t>& set, int32_t v) {
 }  // namespace
 
 void ClientCharacter::SendValueChangeToLua(ePlayerValuetType valueType, int32_t key) {
-    UNIT_PATCH_CALL(SendValueChangeToLua, valueType, key);
+    PATCH_SLOT(kSendValueChangeToLua, valueType, key);
     if (!sendValueToLua) return;
     if (valueType == ePlayerValuetType::SetAttribute)
         AddOnce(changeAttributeType, key);
@@ -49,7 +49,7 @@ void ClientCharacter::FillLuaValues(LuaUnitValues& v, bool scaledSize) {
 }
 
 void ClientCharacter::UpdateValueChangeToLua() {
-    UNIT_PATCH_CALL(UpdateValueChangeToLua);
+    PATCH_SLOT(kUpdateValueChangeToLua);
     if (changePlayerType.empty() && changeAttributeType.empty()) return;
     LuaFunction* f = CSharpCallLuaUtil::GetLuaFunction(eGameLUAInteractionType::eSetPlayerValue);
     if (!f) {
@@ -84,7 +84,7 @@ void ClientCharacter::UpdateValueChangeToLua() {
 }
 
 void ClientCharacter::GetLuaParam(int actionType) {
-    UNIT_PATCH_CALL(GetLuaParam, actionType);
+    PATCH_SLOT(kGetLuaParam, actionType);
     changePlayerType.clear();
     changeAttributeType.clear();
     LuaFunction* f = CSharpCallLuaUtil::GetLuaFunction(static_cast<eGameLUAInteractionType>(actionType));

@@ -8,17 +8,17 @@
 #include "units/ClientCharacter.h"
 
 void ClientCharacter::OnVisibleInCamera(bool bVisiable) {
-    UNIT_PATCH_CALL(OnVisibleInCamera, bVisiable);
+    PATCH_SLOT(kOnVisibleInCamera, bVisiable);
     OnVisibleInCameraRender(bVisiable);
 }
 
 Vector3 ClientCharacter::GetWorldPos() {
-    UNIT_PATCH_INVOKE(Vector3, GetWorldPos);
+    PATCH_SLOT_R(Vector3, kGetWorldPos);
     return GetWorldPosition();
 }
 
 void ClientCharacter::OnVisibleInCameraRender(bool bVisiable) {
-    UNIT_PATCH_CALL(OnVisibleInCameraRender, bVisiable);
+    PATCH_SLOT(kOnVisibleInCameraRender, bVisiable);
     SetIsInView(bVisiable);
     if (bVisiable) return;
     m_replaceModel = false;
@@ -34,12 +34,12 @@ void ClientCharacter::OnVisibleInCameraRender(bool bVisiable) {
 }
 
 bool ClientCharacter::IsDynamicCull() {
-    UNIT_PATCH_INVOKE(bool, IsDynamicCull);
+    PATCH_SLOT_R(bool, kIsDynamicCull);
     return Saroq::DynamicCullingSystem::bOpen;
 }
 
 void ClientCharacter::InitDynamicCull() {
-    UNIT_PATCH_CALL(InitDynamicCull);
+    PATCH_SLOT(kInitDynamicCull);
     if (IsRole() || !IsDynamicCull()) {
         OnVisibleInCamera(true);
         return;
@@ -49,19 +49,19 @@ void ClientCharacter::InitDynamicCull() {
 }
 
 void ClientCharacter::RemoveDynamicCull() {
-    UNIT_PATCH_CALL(RemoveDynamicCull);
+    PATCH_SLOT(kRemoveDynamicCull);
     if (m_nDCID == 0) return;
     Saroq::DynamicCullingSystem::Instance()->RemoveCuller(m_nDCID);
     m_nDCID = 0;
 }
 
 void ClientCharacter::UpdateDynamicCullingPosition() {
-    UNIT_PATCH_CALL(UpdateDynamicCullingPosition);
+    PATCH_SLOT(kUpdateDynamicCullingPosition);
     if (m_nDCID != 0) Saroq::DynamicCullingSystem::Instance()->UpdateDynamicCulling(m_nDCID);
 }
 
 void ClientCharacter::InitModel() {
-    UNIT_PATCH_CALL(InitModel);
+    PATCH_SLOT(kInitModel);
     SetDisableChangeDir(false);
     EnablePlayerProperty(PROPERTY_DEFAULT);
     // The fog of war learns of allied units once the battle map's vision comes with it.

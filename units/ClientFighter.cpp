@@ -4,40 +4,40 @@
 #include "lua/LuaEngineTypes.h"
 
 void ClientFighter::OnRelease() {
-    KIND_PATCH_CALL(ClientFighter, OnRelease);
+    PATCH_SLOT(ClientFighter::kOnRelease);
     ClientCharacter::OnRelease();
 }
 
 void ClientFighter::OnInit() {
-    KIND_PATCH_CALL(ClientFighter, OnInit);
+    PATCH_SLOT(ClientFighter::kOnInit);
     ClientCharacter::OnInit();
     static_cast<ClientFighterUseState&>(*this) = ClientFighterUseState{};
 }
 
 void ClientFighter::SetHpHpMax(uint32_t hp, uint32_t hpmax) {
-    KIND_PATCH_CALL(ClientFighter, SetHpHpMax, hp, hpmax);
+    PATCH_SLOT(ClientFighter::kSetHpHpMax, hp, hpmax);
     _hp = hp;
     _hpmax = hpmax;
 }
 
 void ClientFighter::SetMpMpMax(uint32_t mp, uint32_t mpmax) {
-    KIND_PATCH_CALL(ClientFighter, SetMpMpMax, mp, mpmax);
+    PATCH_SLOT(ClientFighter::kSetMpMpMax, mp, mpmax);
     _mp = mp;
     _mpmax = mpmax;
 }
 
 void ClientFighter::Hurt(uint32_t hp) {
-    KIND_PATCH_CALL(ClientFighter, Hurt, hp);
+    PATCH_SLOT(ClientFighter::kHurt, hp);
     _hp -= hp;
 }
 
 void ClientFighter::SkillUseMp(uint32_t mp) {
-    KIND_PATCH_CALL(ClientFighter, SkillUseMp, mp);
+    PATCH_SLOT(ClientFighter::kSkillUseMp, mp);
     if (mp != 0) _mp = mp;
 }
 
 void ClientFighter::OnRelive() {
-    KIND_PATCH_CALL(ClientFighter, OnRelive);
+    PATCH_SLOT(ClientFighter::kOnRelive);
     SetDead(false);
     _relive = true;
     ClearTargetPosition();
@@ -45,7 +45,7 @@ void ClientFighter::OnRelive() {
 }
 
 void ClientFighter::ApplyModelBox(const Vector3& boxCenter, const Vector3& boxSize, bool fromData) {
-    KIND_PATCH_CALL(ClientFighter, ApplyModelBox, boxCenter, boxSize, fromData);
+    PATCH_SLOT(ClientFighter::kApplyModelBox, boxCenter, boxSize, fromData);
     float height, width;
     if (fromData) {
         height = boxSize.z;

@@ -27,7 +27,7 @@ struct ClientFighterUseState {
 class ClientFighter : public ClientCharacter, public ClientFighterUseState {
 public:
     enum Op { CLIENT_FIGHTER_OPS(KIND_OP_ENUM) kOpCount };
-    static inline LuaPatchTable s_patch{"ClientFighter", {CLIENT_FIGHTER_OPS(KIND_OP_NAME)}};
+    static inline LuaPatchTableOf s_patch{"ClientFighter", CLIENT_FIGHTER_OPS(KIND_OP_NAME)};
 
     void OnRelease() override;
     void OnInit() override;

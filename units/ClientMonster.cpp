@@ -12,13 +12,13 @@ ClientMonster* ClientMonster::Get() {
 }
 
 void ClientMonster::OnInit() {
-    KIND_PATCH_CALL(ClientMonster, OnInit);
+    PATCH_SLOT(ClientMonster::kOnInit);
     ClientFighter::OnInit();
     static_cast<ClientMonsterUseState&>(*this) = ClientMonsterUseState{};
 }
 
 void ClientMonster::OnDead(bool _playanimate) {
-    KIND_PATCH_CALL(ClientMonster, OnDead, _playanimate);
+    PATCH_SLOT(ClientMonster::kOnDead, _playanimate);
     ClientFighter::OnDead(_playanimate);
 }
 
@@ -35,7 +35,7 @@ MonsterType ClientMonster::MonsterTypeOf(std::string_view t) {
 }
 
 void ClientMonster::InitTemplateData() {
-    KIND_PATCH_CALL(ClientMonster, InitTemplateData);
+    PATCH_SLOT(ClientMonster::kInitTemplateData);
     ClientFighter::InitTemplateData();
     pbmonsterData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicMonsterData(
         static_cast<int>(GetProfession()));
@@ -56,39 +56,39 @@ void ClientMonster::InitTemplateData() {
 }
 
 void ClientMonster::InitRunStep() {
-    KIND_PATCH_CALL(ClientMonster, InitRunStep);
+    PATCH_SLOT(ClientMonster::kInitRunStep);
     if (pbmonsterData != nullptr) m_fRunStep = pbmonsterData->fRunStep;
 }
 
 SceneObject* ClientMonster::GetParentObj() {
-    KIND_PATCH_INVOKE(ClientMonster, SceneObject*, GetParentObj);
+    PATCH_SLOT_R(SceneObject*, ClientMonster::kGetParentObj);
     return ClientCharacterManager::Instance()->MonsterRoot();
 }
 
 float ClientMonster::GetEffectScale() {
-    KIND_PATCH_INVOKE(ClientMonster, float, GetEffectScale);
+    PATCH_SLOT_R(float, ClientMonster::kGetEffectScale);
     return pbmonsterData != nullptr ? pbmonsterData->fEffectModify : ClientFighter::GetEffectScale();
 }
 
 float ClientMonster::GetBindEffectScale() {
-    KIND_PATCH_INVOKE(ClientMonster, float, GetBindEffectScale);
+    PATCH_SLOT_R(float, ClientMonster::kGetBindEffectScale);
     return pbmonsterData != nullptr ? pbmonsterData->nBindEffectScale * 0.01f
                                     : ClientFighter::GetBindEffectScale();
 }
 
 bool ClientMonster::IsDynamicCull() {
-    KIND_PATCH_INVOKE(ClientMonster, bool, IsDynamicCull);
+    PATCH_SLOT_R(bool, ClientMonster::kIsDynamicCull);
     if (ClientCharacterManager::ignoreBullet.count(GetProfession()) != 0) return false;
     return ClientFighter::IsDynamicCull();
 }
 
 bool ClientMonster::IsTurnStart() {
-    KIND_PATCH_INVOKE(ClientMonster, bool, IsTurnStart);
+    PATCH_SLOT_R(bool, ClientMonster::kIsTurnStart);
     return pbmonsterData != nullptr ? pbmonsterData->nTurnStart != 0 : ClientFighter::IsTurnStart();
 }
 
 void ClientMonster::InitTimes(uint32_t curlifetimes, uint32_t maxlifetimes) {
-    KIND_PATCH_CALL(ClientMonster, InitTimes, curlifetimes, maxlifetimes);
+    PATCH_SLOT(ClientMonster::kInitTimes, curlifetimes, maxlifetimes);
     _curlifetimes = curlifetimes;
     _maxlifetimes = maxlifetimes;
     _starttime = Tool::m_startTimeMills;

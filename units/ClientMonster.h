@@ -30,7 +30,7 @@ struct ClientMonsterUseState {
 class ClientMonster : public ClientFighter, public ClientMonsterUseState {
 public:
     enum Op { CLIENT_MONSTER_OPS(KIND_OP_ENUM) kOpCount };
-    static inline LuaPatchTable s_patch{"ClientMonster", {CLIENT_MONSTER_OPS(KIND_OP_NAME)}};
+    static inline LuaPatchTableOf s_patch{"ClientMonster", CLIENT_MONSTER_OPS(KIND_OP_NAME)};
 
     static ClientMonster* Get();
 

@@ -22,14 +22,14 @@ ClientPet* ClientPet::Get() {
 }
 
 void ClientPet::OnInit() {
-    KIND_PATCH_CALL(ClientPet, OnInit);
+    PATCH_SLOT(ClientPet::kOnInit);
     static_cast<ClientPetUseState&>(*this) = ClientPetUseState{};
     tempMoveList = std::make_unique<MsgNotifyPlayerMoveList>();
     ClientCharacter::OnInit();
 }
 
 void ClientPet::OnRelease() {
-    KIND_PATCH_CALL(ClientPet, OnRelease);
+    PATCH_SLOT(ClientPet::kOnRelease);
     bIsSoul = false;
     nTemplateID = 0;
     pbHeroData = nullptr;
@@ -40,13 +40,13 @@ void ClientPet::OnRelease() {
 }
 
 void ClientPet::Init() {
-    KIND_PATCH_CALL(ClientPet, Init);
+    PATCH_SLOT(ClientPet::kInit);
     ClientCharacter::Init();
     SetCharType(static_cast<uint16_t>(eCharType_Pet | eCharType_Character));
 }
 
 void ClientPet::OnUpdate(float deltaTime) {
-    KIND_PATCH_CALL(ClientPet, OnUpdate, deltaTime);
+    PATCH_SLOT(ClientPet::kOnUpdate, deltaTime);
     ClientCharacter* master =
         m_uMasterID != 0 ? ClientCharacterManager::Instance()->GetClientCharacter(m_uMasterID) : nullptr;
     if (master != nullptr) {
@@ -68,7 +68,7 @@ void ClientPet::OnUpdate(float deltaTime) {
 }
 
 void ClientPet::InitTemplateData() {
-    KIND_PATCH_CALL(ClientPet, InitTemplateData);
+    PATCH_SLOT(ClientPet::kInitTemplateData);
     ClientCharacter::InitTemplateData();
     if (bIsSoul)
         pbHeroData = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicHero_HeroData(
@@ -76,18 +76,18 @@ void ClientPet::InitTemplateData() {
 }
 
 bool ClientPet::IsDynamicCull() {
-    KIND_PATCH_INVOKE(ClientPet, bool, IsDynamicCull);
+    PATCH_SLOT_R(bool, ClientPet::kIsDynamicCull);
     return false;
 }
 
 Vector3 ClientPet::GetWorldPosition() {
-    KIND_PATCH_INVOKE(ClientPet, Vector3, GetWorldPosition);
+    PATCH_SLOT_R(Vector3, ClientPet::kGetWorldPosition);
     if (SceneObject* root = GetGameObject()) return root->transform()->position();
     return ClientCharacter::GetWorldPosition();
 }
 
 void ClientPet::SetPetPath(const std::string& modelpath) {
-    KIND_PATCH_CALL(ClientPet, SetPetPath, modelpath);
+    PATCH_SLOT(ClientPet::kSetPetPath, modelpath);
     if (modelpath != GetModelPath()) {
         if (SceneObject* model = _model.get()) GamePoolManager::Instance()->DespawnBattlePoolItem(model);
         _model = nullptr;

@@ -33,7 +33,7 @@ struct ClientPetUseState {
 class ClientPet : public ClientCharacter, public ClientPetUseState {
 public:
     enum Op { CLIENT_PET_OPS(KIND_OP_ENUM) kOpCount };
-    static inline LuaPatchTable s_patch{"ClientPet", {CLIENT_PET_OPS(KIND_OP_NAME)}};
+    static inline LuaPatchTableOf s_patch{"ClientPet", CLIENT_PET_OPS(KIND_OP_NAME)};
 
     ClientPet();
     ~ClientPet() override;

@@ -28,13 +28,13 @@ ClientPlayer* ClientPlayer::Get() {
 }
 
 void ClientPlayer::OnInit() {
-    KIND_PATCH_CALL(ClientPlayer, OnInit);
+    PATCH_SLOT(ClientPlayer::kOnInit);
     ClientFighter::OnInit();
     static_cast<ClientPlayerUseState&>(*this) = ClientPlayerUseState{};
 }
 
 void ClientPlayer::OnRelease() {
-    KIND_PATCH_CALL(ClientPlayer, OnRelease);
+    PATCH_SLOT(ClientPlayer::kOnRelease);
     ClientFighter::OnRelease();
     pbHeroData = nullptr;
 }
@@ -52,7 +52,7 @@ float ClientPlayer::GetModelScale(const HeroData* hero_Hero, int32_t skinId) {
 }
 
 void ClientPlayer::InitTemplateData() {
-    KIND_PATCH_CALL(ClientPlayer, InitTemplateData);
+    PATCH_SLOT(ClientPlayer::kInitTemplateData);
     ClientFighter::InitTemplateData();
     SetModelPath("");
     Saroq::DataConfigManager* cfg = Saroq::DataConfigManager::Instance();
@@ -101,17 +101,17 @@ void ClientPlayer::InitTemplateData() {
 }
 
 SceneObject* ClientPlayer::GetParentObj() {
-    KIND_PATCH_INVOKE(ClientPlayer, SceneObject*, GetParentObj);
+    PATCH_SLOT_R(SceneObject*, ClientPlayer::kGetParentObj);
     return ClientCharacterManager::Instance()->PlayerRoot();
 }
 
 void ClientPlayer::Destory() {
-    KIND_PATCH_CALL(ClientPlayer, Destory);
+    PATCH_SLOT(ClientPlayer::kDestory);
     ClientFighter::Destory();
 }
 
 float ClientPlayer::GetBindEffectScale() {
-    KIND_PATCH_INVOKE(ClientPlayer, float, GetBindEffectScale);
+    PATCH_SLOT_R(float, ClientPlayer::kGetBindEffectScale);
     return pbHeroData != nullptr ? pbHeroData->nBindEffectScale * 0.01f : ClientFighter::GetBindEffectScale();
 }
 
@@ -123,22 +123,22 @@ float ClientPlayer::GetSkinRunStepScale() {
 }
 
 void ClientPlayer::InitRunStep() {
-    KIND_PATCH_CALL(ClientPlayer, InitRunStep);
+    PATCH_SLOT(ClientPlayer::kInitRunStep);
     if (pbHeroData != nullptr) m_fRunStep = GetSkinRunStepScale() * pbHeroData->fRunStep;
 }
 
 void ClientPlayer::SetStatusRunStep(float step) {
-    KIND_PATCH_CALL(ClientPlayer, SetStatusRunStep, step);
+    PATCH_SLOT(ClientPlayer::kSetStatusRunStep, step);
     m_fRunStep = GetSkinRunStepScale() * step;
 }
 
 bool ClientPlayer::CheckStatusRunStep(float step) {
-    KIND_PATCH_INVOKE(ClientPlayer, bool, CheckStatusRunStep, step);
+    PATCH_SLOT_R(bool, ClientPlayer::kCheckStatusRunStep, step);
     return std::fabs(m_fRunStep - GetSkinRunStepScale() * step) < 0.01f;
 }
 
 void ClientPlayer::Transform(uint32_t heroid, uint32_t skinid) {
-    KIND_PATCH_CALL(ClientPlayer, Transform, heroid, skinid);
+    PATCH_SLOT(ClientPlayer::kTransform, heroid, skinid);
     heroid &= 0xFFFF;
     skinid &= 0xFFFF;
     if (heroid == GetProfession() && skinid == m_uAppearance) return;
@@ -154,5 +154,5 @@ void ClientPlayer::Transform(uint32_t heroid, uint32_t skinid) {
 }
 
 void ClientPlayer::CreatePets(const std::string& path) {
-    KIND_PATCH_CALL(ClientPlayer, CreatePets, path);
+    PATCH_SLOT(ClientPlayer::kCreatePets, path);
 }

@@ -24,7 +24,7 @@ struct ClientPlayerUseState {
 class ClientPlayer : public ClientFighter, public ClientPlayerUseState {
 public:
     enum Op { CLIENT_PLAYER_OPS(KIND_OP_ENUM) kOpCount };
-    static inline LuaPatchTable s_patch{"ClientPlayer", {CLIENT_PLAYER_OPS(KIND_OP_NAME)}};
+    static inline LuaPatchTableOf s_patch{"ClientPlayer", CLIENT_PLAYER_OPS(KIND_OP_NAME)};
 
     static ClientPlayer* Get();
 

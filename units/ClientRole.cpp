@@ -11,7 +11,7 @@
 #include "units/ClientCharacterManager.h"
 
 void ClientRole::InitTemplateData() {
-    KIND_PATCH_CALL(ClientRole, InitTemplateData);
+    PATCH_SLOT(ClientRole::kInitTemplateData);
     ClientPlayer::InitTemplateData();
     if (GetProfession() == 0 || pbHeroData == nullptr) return;
     if (const auto* list = CharacterManager::Instance()->GetSkillByHero(pbHeroData->nHeroId)) {
@@ -20,8 +20,7 @@ void ClientRole::InitTemplateData() {
 }
 
 bool ClientRole::InitModelRoot() {
-    if (s_patch.IsPatched(kInitModelRoot)) [[unlikely]]
-        return s_patch.Invoke<bool>(kInitModelRoot, this);
+    PATCH_SLOT_R(bool, kInitModelRoot);
     const bool hadRoot = GetGameObject() != nullptr;
     const bool made = ClientPlayer::InitModelRoot();
     SceneObject* parent = skillCircleIndicatorParent.get();
@@ -34,7 +33,7 @@ bool ClientRole::InitModelRoot() {
 }
 
 void ClientRole::ProcessDir() {
-    KIND_PATCH_CALL(ClientRole, ProcessDir);
+    PATCH_SLOT(ClientRole::kProcessDir);
     ClientCharacter* aim = uNeedUpdateDirTarget.get();
     if (aim == nullptr) return ClientPlayer::ProcessDir();
     Vector3 d(aim->GetPosition().x - _position.x, 0, aim->GetPosition().z - _position.z);
@@ -44,12 +43,12 @@ void ClientRole::ProcessDir() {
 }
 
 SceneObject* ClientRole::GetParentObj() {
-    KIND_PATCH_INVOKE(ClientRole, SceneObject*, GetParentObj);
+    PATCH_SLOT_R(SceneObject*, ClientRole::kGetParentObj);
     return ClientCharacterManager::Instance()->RoleRoot();
 }
 
 void ClientRole::LateUpdate() {
-    KIND_PATCH_CALL(ClientRole, LateUpdate);
+    PATCH_SLOT(ClientRole::kLateUpdate);
     SceneObject* parent = skillCircleIndicatorParent.get();
     if (parent == nullptr || !parent->activeSelf()) return;
     ::Transform* t = parent->transform();
@@ -63,30 +62,30 @@ void ClientRole::LateUpdate() {
 }
 
 void ClientRole::SetSummonerSkill(int32_t summonSkill1, int32_t summonskill2) {
-    KIND_PATCH_CALL(ClientRole, SetSummonerSkill, summonSkill1, summonskill2);
+    PATCH_SLOT(ClientRole::kSetSummonerSkill, summonSkill1, summonskill2);
     skills[6] = summonSkill1;
     skills[7] = summonskill2;
 }
 
 ClientCharacter* ClientRole::GetTarget(int32_t skillID) {
-    KIND_PATCH_INVOKE(ClientRole, ClientCharacter*, GetTarget, skillID);
+    PATCH_SLOT_R(ClientCharacter*, ClientRole::kGetTarget, skillID);
     return target.get();
 }
 
 void ClientRole::ActiveSkillCircle(bool isActive) {
-    KIND_PATCH_CALL(ClientRole, ActiveSkillCircle, isActive);
+    PATCH_SLOT(ClientRole::kActiveSkillCircle, isActive);
     if (SceneObject* parent = skillCircleIndicatorParent.get()) parent->setActive(isActive);
 }
 
 void ClientRole::DeleteAllSkillCircle() {
-    KIND_PATCH_CALL(ClientRole, DeleteAllSkillCircle);
+    PATCH_SLOT(ClientRole::kDeleteAllSkillCircle);
     if (SceneObject* parent = skillCircleIndicatorParent.get())
         GamePoolManager::Instance()->RecycleTempObj(parent);
     skillCircleIndicatorParent = nullptr;
 }
 
 void ClientRole::SetDirTarget(uint32_t characterId) {
-    KIND_PATCH_CALL(ClientRole, SetDirTarget, characterId);
+    PATCH_SLOT(ClientRole::kSetDirTarget, characterId);
     uNeedUpdateDirTarget = UnitRef(ClientCharacterManager::Instance()->GetClientCharacter(characterId));
 }
 

@@ -18,7 +18,7 @@
 class ClientRole : public ClientPlayer {
 public:
     enum Op { CLIENT_ROLE_OPS(KIND_OP_ENUM) kOpCount };
-    static inline LuaPatchTable s_patch{"ClientRole", {CLIENT_ROLE_OPS(KIND_OP_NAME)}};
+    static inline LuaPatchTableOf s_patch{"ClientRole", CLIENT_ROLE_OPS(KIND_OP_NAME)};
 
     bool InitModelRoot() override;
     void ProcessDir() override;

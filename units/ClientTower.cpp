@@ -8,11 +8,11 @@ ClientTower* ClientTower::Get() {
 }
 
 void ClientTower::OnDead(bool _playanimate) {
-    KIND_PATCH_CALL(ClientTower, OnDead, _playanimate);
+    PATCH_SLOT(ClientTower::kOnDead, _playanimate);
     ClientMonster::OnDead(_playanimate);
 }
 
 SceneObject* ClientTower::GetParentObj() {
-    KIND_PATCH_INVOKE(ClientTower, SceneObject*, GetParentObj);
+    PATCH_SLOT_R(SceneObject*, ClientTower::kGetParentObj);
     return ClientCharacterManager::Instance()->TowerRoot();
 }

@@ -9,7 +9,7 @@
 class ClientTower : public ClientMonster {
 public:
     enum Op { CLIENT_TOWER_OPS(KIND_OP_ENUM) kOpCount };
-    static inline LuaPatchTable s_patch{"ClientTower", {CLIENT_TOWER_OPS(KIND_OP_NAME)}};
+    static inline LuaPatchTableOf s_patch{"ClientTower", CLIENT_TOWER_OPS(KIND_OP_NAME)};
 
     static ClientTower* Get();
 

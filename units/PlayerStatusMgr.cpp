@@ -69,8 +69,7 @@ void PlayerStatusMgr::RecomputeSpecialFlag() {
 }
 
 bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
-    if (s_patch.IsPatched(kAddStatus)) [[unlikely]]
-        return s_patch.Invoke<bool>(kAddStatus, this, statusdata);
+    PATCH_SLOT_R(bool, kAddStatus, statusdata);
     if (statusdata == nullptr) return false;
     if (statusdata->m_holder != nullptr && statusdata->m_holder != this) {
         // Kept by another unit's manager: one list per record, or a destroy would leave the other
@@ -160,8 +159,7 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
 }
 
 bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
-    if (s_patch.IsPatched(kRemoveStatus)) [[unlikely]]
-        return s_patch.Invoke<bool>(kRemoveStatus, this, statusData);
+    PATCH_SLOT_R(bool, kRemoveStatus, statusData);
     if (statusData == nullptr) return false;
     const StatusData* row = RowOf(statusData);
     if (row == nullptr) {
@@ -202,8 +200,7 @@ bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
 }
 
 void PlayerStatusMgr::OnUpdate() {
-    if (s_patch.IsPatched(kOnUpdate)) [[unlikely]]
-        return s_patch.Call(kOnUpdate, this);
+    PATCH_SLOT(kOnUpdate);
     const uint32_t now = Now();
     // Last to first. A removal may take other records too (the first of the same status id) and
     // the scripts may change the list, so every step checks the index again.
@@ -235,8 +232,7 @@ void PlayerStatusMgr::OnUpdate() {
 }
 
 void PlayerStatusMgr::Clear() {
-    if (s_patch.IsPatched(kClear)) [[unlikely]]
-        return s_patch.Call(kClear, this);
+    PATCH_SLOT(kClear);
     // One record at a time from the back, each out of the list before the scripts hear of it.
     while (!m_vecPlayerStatus.empty()) {
         SPlayerStatusDataOfClient* data = Take(m_vecPlayerStatus.size() - 1);
@@ -264,8 +260,7 @@ void PlayerStatusMgr::Clear() {
 }
 
 void PlayerStatusMgr::ClearStatusEffect() {
-    if (s_patch.IsPatched(kClearStatusEffect)) [[unlikely]]
-        return s_patch.Call(kClearStatusEffect, this);
+    PATCH_SLOT(kClearStatusEffect);
     Clear();
 }
 
@@ -279,76 +274,66 @@ void PlayerStatusMgr::AddSnapshotStatuses(const CSnapShotBufferData& buffers) {
 }
 
 bool PlayerStatusMgr::HaveStatus(int32_t nStatusID) {
-    if (s_patch.IsPatched(kHaveStatus)) [[unlikely]]
-        return s_patch.Invoke<bool>(kHaveStatus, this, nStatusID);
+    PATCH_SLOT_R(bool, kHaveStatus, nStatusID);
     for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
         if (s->nStatusID == nStatusID) return true;
     return false;
 }
 
 bool PlayerStatusMgr::HasStatus(int32_t nStatusID) {
-    if (s_patch.IsPatched(kHasStatus)) [[unlikely]]
-        return s_patch.Invoke<bool>(kHasStatus, this, nStatusID);
+    PATCH_SLOT_R(bool, kHasStatus, nStatusID);
     for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
         if (s->nStatusID == nStatusID) return true;
     return false;
 }
 
 bool PlayerStatusMgr::HaveStatus(int32_t nStatusID, int16_t sStatusLevel) {
-    if (s_patch.IsPatched(kHaveStatus_sStatusLevel)) [[unlikely]]
-        return s_patch.Invoke<bool>(kHaveStatus_sStatusLevel, this, nStatusID, sStatusLevel);
+    PATCH_SLOT_R(bool, kHaveStatus_sStatusLevel, nStatusID, sStatusLevel);
     for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
         if (s->nStatusID == nStatusID && s->sLevel == sStatusLevel) return true;
     return false;
 }
 
 int16_t PlayerStatusMgr::GetStatusLevel(int32_t nStatusID) {
-    if (s_patch.IsPatched(kGetStatusLevel)) [[unlikely]]
-        return s_patch.Invoke<int16_t>(kGetStatusLevel, this, nStatusID);
+    PATCH_SLOT_R(int16_t, kGetStatusLevel, nStatusID);
     for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
         if (s->nStatusID == nStatusID) return s->sLevel;
     return 0;
 }
 
 uint8_t PlayerStatusMgr::GetStatusOverLap(int32_t nStatusID, int16_t sStatusLevel) {
-    if (s_patch.IsPatched(kGetStatusOverLap)) [[unlikely]]
-        return s_patch.Invoke<uint8_t>(kGetStatusOverLap, this, nStatusID, sStatusLevel);
+    PATCH_SLOT_R(uint8_t, kGetStatusOverLap, nStatusID, sStatusLevel);
     for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
         if (s->nStatusID == nStatusID && s->sLevel == sStatusLevel) return s->uiOverlap;
     return 0;
 }
 
 int32_t PlayerStatusMgr::HaveStatusClientEffect(int32_t nEffect) {
-    if (s_patch.IsPatched(kHaveStatusClientEffect)) [[unlikely]]
-        return s_patch.Invoke<int32_t>(kHaveStatusClientEffect, this, nEffect);
+    PATCH_SLOT_R(int32_t, kHaveStatusClientEffect, nEffect);
     for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
         if (HasClientEffect(s->nClientEffect, nEffect)) return s->nStatusID;
     return 0;
 }
 
 SPlayerStatusDataOfClient* PlayerStatusMgr::GetStatusByClientEffect(int32_t nEffect) {
-    if (s_patch.IsPatched(kGetStatusByClientEffect)) [[unlikely]]
-        return s_patch.Invoke<SPlayerStatusDataOfClient*>(kGetStatusByClientEffect, this, nEffect);
+    PATCH_SLOT_R(SPlayerStatusDataOfClient*, kGetStatusByClientEffect, nEffect);
     for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus)
         if (HasClientEffect(s->nClientEffect, nEffect)) return s;
     return nullptr;
 }
 
 bool PlayerStatusMgr::HaveSpecialEffect(uint32_t uFlag) {
-    if (s_patch.IsPatched(kHaveSpecialEffect)) [[unlikely]]
-        return s_patch.Invoke<bool>(kHaveSpecialEffect, this, uFlag);
+    PATCH_SLOT_R(bool, kHaveSpecialEffect, uFlag);
     return (m_uSpecialFlag & uFlag) != 0;
 }
 
 bool PlayerStatusMgr::HaveSpecialEffect(uint64_t uFlags) {
-    if (s_patch.IsPatched(kHaveSpecialEffect_uFlags)) [[unlikely]]
-        return s_patch.Invoke<bool>(kHaveSpecialEffect_uFlags, this, uFlags);
+    PATCH_SLOT_R(bool, kHaveSpecialEffect_uFlags, uFlags);
     return (static_cast<uint64_t>(m_uSpecialFlag) & uFlags) != 0;
 }
 
 float PlayerStatusMgr::GetStatusLeftTimePercent(int32_t nStatusID) {
-    if (s_patch.IsPatched(kGetStatusLeftTimePercent)) [[unlikely]]
-        return s_patch.Invoke<float>(kGetStatusLeftTimePercent, this, nStatusID);
+    PATCH_SLOT_R(float, kGetStatusLeftTimePercent, nStatusID);
     for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus) {
         if (s->nStatusID != nStatusID) continue;
         // A status without a duration has no share of it used up.
@@ -374,16 +359,14 @@ std::vector<UIStatusData> PlayerStatusMgr::GetPlayerVisibleBuff() {
 }
 
 uint32_t PlayerStatusMgr::GetMasterProfessionByID(uint32_t uMasterID) {
-    if (s_patch.IsPatched(kGetMasterProfessionByID)) [[unlikely]]
-        return s_patch.Invoke<uint32_t>(kGetMasterProfessionByID, this, uMasterID);
+    PATCH_SLOT_R(uint32_t, kGetMasterProfessionByID, uMasterID);
     if (uMasterID == 0) return 0;
     ClientCharacter* unit = ClientCharacterManager::Instance()->GetClientCharacter(uMasterID);
     return unit ? unit->GetProfession() : 0;
 }
 
 bool PlayerStatusMgr::NeedRemoveResistanceType(uint32_t uEffect, uint32_t uRemoveEffectFlag) {
-    if (s_patch.IsPatched(kNeedRemoveResistanceType)) [[unlikely]]
-        return s_patch.Invoke<bool>(kNeedRemoveResistanceType, this, uEffect, uRemoveEffectFlag);
+    PATCH_SLOT_R(bool, kNeedRemoveResistanceType, uEffect, uRemoveEffectFlag);
     if ((uEffect & eStatus_Harm) == 0) return false;
     constexpr uint32_t kControls = eStatus_Fixed | eStatus_Silence | eStatus_NoAttack | eStatus_ForceAttack |
                                    eStatus_BeFear | eStatus_Slow;
@@ -401,26 +384,22 @@ bool PlayerStatusMgr::NeedRemoveResistanceType(uint32_t uEffect, uint32_t uRemov
 }
 
 ClientCharacter* PlayerStatusMgr::getParentPlayer() {
-    if (s_patch.IsPatched(kGetParentPlayer)) [[unlikely]]
-        return s_patch.Invoke<ClientCharacter*>(kGetParentPlayer, this);
+    PATCH_SLOT_R(ClientCharacter*, kGetParentPlayer);
     return m_pParentPlayer;
 }
 
 bool PlayerStatusMgr::IsStatusDataDirt() {
-    if (s_patch.IsPatched(kIsStatusDataDirt)) [[unlikely]]
-        return s_patch.Invoke<bool>(kIsStatusDataDirt, this);
+    PATCH_SLOT_R(bool, kIsStatusDataDirt);
     return m_bStatusDataDirt;
 }
 
 void PlayerStatusMgr::SetStatusDataDirt(bool bDirt) {
-    if (s_patch.IsPatched(kSetStatusDataDirt)) [[unlikely]]
-        return s_patch.Call(kSetStatusDataDirt, this, bDirt);
+    PATCH_SLOT(kSetStatusDataDirt, bDirt);
     m_bStatusDataDirt = bDirt;
 }
 
 void PlayerStatusMgr::DebugStatusInfo() {
-    if (s_patch.IsPatched(kDebugStatusInfo)) [[unlikely]]
-        return s_patch.Call(kDebugStatusInfo, this);
+    PATCH_SLOT(kDebugStatusInfo);
     std::string buffs;
     for (SPlayerStatusDataOfClient* s : m_vecPlayerStatus) {
         buffs += ',';
@@ -445,19 +424,15 @@ bool PlayerStatusMgr::HasClientEffect(int32_t nClientEffect, int32_t eEffect) {
 }
 
 void PlayerStatusMgr::SetBindSoundEvent(SPlayerStatusDataOfClient* status, int32_t soundEvent) {
-    if (s_patch.IsPatched(kSetBindSoundEvent)) [[unlikely]]
-        return s_patch.Call(kSetBindSoundEvent, this, status, soundEvent);
+    PATCH_SLOT(kSetBindSoundEvent, status, soundEvent);
 }
 
 void PlayerStatusMgr::LuaRemoveStatus(uint32_t uPlayerID, int32_t uStatusID, int16_t uStatusLevel,
                                       uint32_t nEffectID, int32_t pSoundEvent) {
-    if (s_patch.IsPatched(kLuaRemoveStatus)) [[unlikely]]
-        return s_patch.Call(kLuaRemoveStatus, this, uPlayerID, uStatusID, uStatusLevel, nEffectID,
-                            pSoundEvent);
+    PATCH_SLOT(kLuaRemoveStatus, uPlayerID, uStatusID, uStatusLevel, nEffectID, pSoundEvent);
 }
 
 int32_t PlayerStatusMgr::GetIcons(const std::vector<std::string>& vPaths) {
-    if (s_patch.IsPatched(kGetIcons)) [[unlikely]]
-        return s_patch.Invoke<int32_t>(kGetIcons, this, vPaths);
+    PATCH_SLOT_R(int32_t, kGetIcons, vPaths);
     return 0;
 }

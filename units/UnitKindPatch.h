@@ -4,11 +4,5 @@
 #include "lua/LuaPatch.h"
 
 // The replacement-slot test of a kind's own operation.
-#define KIND_PATCH_CALL(Kind, op, ...)                     \
-    if (Kind::s_patch.IsPatched(Kind::k##op)) [[unlikely]] \
-    return Kind::s_patch.Call(Kind::k##op, this __VA_OPT__(, ) __VA_ARGS__)
-#define KIND_PATCH_INVOKE(Kind, R, op, ...)                \
-    if (Kind::s_patch.IsPatched(Kind::k##op)) [[unlikely]] \
-    return Kind::s_patch.Invoke<R>(Kind::k##op, this __VA_OPT__(, ) __VA_ARGS__)
 #define KIND_OP_ENUM(n) k##n,
 #define KIND_OP_NAME(n) #n,

@@ -63,7 +63,7 @@ TEST_F(PackedText, ExactlyTwelveBytesYieldsEmpty) {
     EXPECT_TRUE(r.bytes.empty());
 }
 
-TEST_F(PackedText, CorruptStreamAnswersTheUnscrambledBody) {
+TEST_F(PackedText, CorruptStreamAnswersItsInputUnchanged) {
     std::vector<uint8_t> noise(200);
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 2654435761u >> 13);
     auto packed = X2Writer::PackText(noise, kKey);
@@ -76,13 +76,8 @@ TEST_F(PackedText, CorruptStreamAnswersTheUnscrambledBody) {
     ASSERT_EQ(r.status, S::InflateFailed);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(packed, before);
-    ASSERT_EQ(r.bytes.size(), packed.size());
-    for (size_t i = 12; i < packed.size(); ++i)
-        EXPECT_EQ(r.bytes[i], packed[i] ^ uint8_t(kKey[(i - 12) % 32])) << i;
-    // The body byte at offset 44 is XOR-ed with the first key character again.
-    EXPECT_EQ(r.bytes[44], packed[44] ^ uint8_t(kKey[0]));
-    // A second call on the caller's bytes fails the same way.
-    EXPECT_EQ(CXfileTool::UnpackPackedText(packed).bytes, r.bytes);
+    EXPECT_EQ(r.bytes, packed);
+    EXPECT_EQ(CXfileTool::CheckFileCompressRelay(packed), packed);
     // A stream cut short fails too.
     auto cut = X2Writer::PackText(Bytes(std::string(5000, 'y') + "z"), kKey);
     cut.resize(20);

@@ -132,6 +132,11 @@ TEST_F(QuitShutdown, QuitFromInsideTheHubPassDoesNotWaitForThePass) {
         GameSocketManager::Instance()->OnApplicationQuit();
     }
     EXPECT_FALSE(Gate()->IsConnceted());
+    // The peer sees the connection end: no descriptor is left open behind the quit (a send that
+    // was in flight when the I/O thread stopped held one, and the server's flood then blocked).
+    auto conn = server->Latest();
+    conn->SetPaused(false);
+    EXPECT_TRUE(nettest::WaitFor([&] { return !conn->IsOpen(); }));
     ExpectNoThreadLeft();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/SpriteAtlas.h"
 #include "engine/TextAsset.h"
 #include "engine/Transform.h"
+#include "model_format/XFileAssetManager.h"
 #include "resources/LoadSceneInfo.h"
 #include "tests/resources/BundleTestKit.h"
 #include "tools/lib-bundlepack/BundleWriter.h"
@@ -262,19 +263,17 @@ TEST_F(BundleAssetsManagerTest, InstantiatesCopiesAndLoadsScenesSingleAndAdditiv
     EXPECT_TRUE(got->activeInHierarchy());
 
     // The model-file road: effect, hero and monster templates by exact case.
-    std::string asked;
-    AssetsManager::IsOpenReadXFile = true;
-    AssetsManager::LoadXFileAsset = [&](const std::string& p, Saroq::InstanceAction) {
-        asked = p;
-        return 7u;
-    };
-    EXPECT_EQ(am().InstantiateGameobject("GameResources/prefabs/heroes/h1/h1.prefab", nullptr), 7u);
-    EXPECT_EQ(asked, "xmodel/heroes/h1/h1.x2");
-    asked.clear();
+    // The switch is the loader's own; the request waits there under the model path.
+    Saroq::XFileAssetManager* xfiles = Saroq::XFileAssetManager::Instance();
+    xfiles->IsOpenReadXFile = true;
+    const uint32_t modelId = am().InstantiateGameobject("GameResources/prefabs/heroes/h1/h1.prefab", nullptr);
+    EXPECT_NE(modelId, 0u);
+    ASSERT_EQ(xfiles->dic_waitLoadFile.size(), 1u);
+    EXPECT_EQ(xfiles->dic_waitLoadFile["xmodel/heroes/h1/h1.x2"], std::vector<uint32_t>{modelId});
     am().InstantiateGameobject("gameresources/prefabs/heroes/h1/h1.prefab", nullptr);
-    EXPECT_EQ(asked, "");
-    AssetsManager::IsOpenReadXFile = false;
-    AssetsManager::LoadXFileAsset = nullptr;
+    EXPECT_EQ(xfiles->dic_waitLoadFile.size(), 1u);
+    xfiles->IsOpenReadXFile = false;
+    xfiles->ClearXFileAsset();
 
     int sceneDone = 0;
     am().LoadScene("Battle", LoadSceneMode::Single, [&] { ++sceneDone; });

@@ -4,6 +4,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextAsset.h"
 #include "lua/LuaEnv.h"
+#include "model_format/XFileAssetManager.h"
 #include "resources/AssetsManagerBindings.h"
 #include "resources/LoadSceneInfo.h"
 #include "resources/ResourceBindings.h"
@@ -111,15 +112,16 @@ TEST_F(ScriptAssetsManagerTest, InstantiationCopiesTheTemplateAndTheModelRoadDel
     ASSERT_NE(copy, nullptr);
 
     // The model-file road: the loader registers the request and answers later through its id.
-    uint32_t registered = 0;
-    AssetsManager::IsOpenReadXFile = true;
-    AssetsManager::LoadXFileAsset = [&](const std::string&, Saroq::InstanceAction cb) {
-        return registered = am().RegisterLoadCallBack(std::move(cb), true);
-    };
+    // The scripts own the switch; the redirect reads the loader's.
+    Saroq::XFileAssetManager* xfiles = Saroq::XFileAssetManager::Instance();
+    Run("xf = Saroq.XFileAssetManager.Instance() xf.IsOpenReadXFile = true");
+    EXPECT_TRUE(xfiles->IsOpenReadXFile);
+    EXPECT_EQ(Get<std::string>("xf.XFileRoot.sceneObject.name"), "XFileAssetManager");
     Run("model = nil modelId = am:InstantiateGameobject(hero, function(o) model = o end, true, 0)");
-    AssetsManager::IsOpenReadXFile = false;
-    AssetsManager::LoadXFileAsset = nullptr;
-    EXPECT_EQ(Get<uint32_t>("modelId"), registered);
+    Run("xf.IsOpenReadXFile = false");
+    ASSERT_EQ(xfiles->dic_waitLoadFile["xmodel/heroes/a.x2"].size(), 1u);
+    EXPECT_EQ(Get<uint32_t>("modelId"), xfiles->dic_waitLoadFile["xmodel/heroes/a.x2"][0]);
+    xfiles->ClearXFileAsset();
     Run("am:InistanceXFileCallBack(copies[1], modelId)");
     EXPECT_EQ(Get<std::string>("model.name"), "a(Clone)(Clone)");
     Run("model = 'untouched' am:InistanceXFileCallBack(copies[1], modelId)");  // answered once
