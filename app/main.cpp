@@ -52,6 +52,8 @@
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
 #include "sdk/SimulatedDevice.h"
+#include "ui/UIBindings.h"
+#include "ui/UIComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
@@ -368,6 +370,8 @@ int main(int argc, char** argv) {
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
     UiVisualComponentTypes::Register();
+    UIComponentTypes::Register();
+    UIBindings::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });
