@@ -165,8 +165,8 @@ protected:
         UiTest::SetUp();
         texture = new Texture2D("atlas", 64, 64);
         atlas = new SpriteAtlas("icons", "icons");
-        onSprite = atlas->addSprite("on", texture, Rect(0, 0, 32, 32), {0.5f, 0.5f});
-        offSprite = atlas->addSprite("off", texture, Rect(32, 0, 32, 32), {0.5f, 0.5f});
+        onSprite = atlas->addSprite("on", texture, ::Rect(0, 0, 32, 32), {0.5f, 0.5f});
+        offSprite = atlas->addSprite("off", texture, ::Rect(32, 0, 32, 32), {0.5f, 0.5f});
     }
     void TearDown() override {
         Object::destroyImmediate(atlas);

@@ -245,7 +245,7 @@ TEST_F(UIToolsTest, AreasKeepPopUpsOnTheScreenAndPixelsNeedACamera) {
     SceneObject* pop = RectTransform::createObject("Pop", canvas->transform());
     Rt(pop)->setSizeDelta(Vector2{200, 100});
     Rt(pop)->setAnchoredPosition(Vector2{600, 0});
-    const Rect area{-640, -360, 1280, 720};
+    const ::Rect area{-640, -360, 1280, 720};
     const Vector2 side = tools->SetUIArea(Rt(pop), area, c);
     EXPECT_EQ(side, (Vector2{1, 0}));
     EXPECT_EQ(Rt(pop)->pivot(), (Vector2{1, 0.5f}));
