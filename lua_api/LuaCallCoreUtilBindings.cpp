@@ -58,6 +58,7 @@ void BindMove(LuaClass<U>& c) {
     c.Static("GetMainRole", &U::GetMainRole)
         .Static("GetPlayerRoleObj", &U::GetPlayerRoleObj)
         .Static("IsCanMove", &U::IsCanMove)
+        .Static("C_MoveTo", &U::C_MoveTo)
         .Static("SetMoveNoMaskState", &U::SetMoveNoMaskState)
         .Static("Script_CastSkill", &U::Script_CastSkill)
         .Static("MainRole_MoveControl_OnResetMove", &U::MainRole_MoveControl_OnResetMove)
