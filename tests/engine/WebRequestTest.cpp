@@ -19,6 +19,13 @@ bool WaitDone(const WebRequest& r, int ms = 10000) {
     return r.isDone();
 }
 
+// Until the transfer holds `n` bytes (a stalled server's first part), at most 5 s.
+void WaitBytes(const WebRequest& r, uint64_t n) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (r.downloadedBytes() < n && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 TEST(WebRequest, GetsHttpFilePathsAndReportsErrorStatuses) {
     TestHttpServer server;
     server.Serve("a.txt", "hello");
@@ -67,9 +74,7 @@ TEST(WebRequest, TimesOutAndAbortsAStalledTransfer) {
     timed->Send();
     auto aborted = WebRequest::Get(server.base() + "slow.bin");
     aborted->Send();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (aborted->downloadedBytes() < 1000 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitBytes(*aborted, 1000);
     EXPECT_EQ(aborted->downloadedBytes(), 1000u);
     EXPECT_FALSE(aborted->isDone());
     aborted->Abort();
@@ -88,9 +93,7 @@ TEST(WebRequest, ShutDownEndsRunningAndWaitingTransfersAndJoins) {
     server.Serve("a.txt", "hello");
     auto running = WebRequest::Get(server.base() + "slow.bin");
     running->Send();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (running->downloadedBytes() < 1000 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitBytes(*running, 1000);
     ASSERT_EQ(running->downloadedBytes(), 1000u);
     auto waiting = WebRequest::Get(server.base() + "a.txt");
     waiting->Send();
