@@ -39,6 +39,9 @@ protected:
     void SetUp() override {
         Engine::reset();
         shaders = ImportTest::LoadFixtureShaders();
+        // The feeder takes part in fixed steps once it has started.
+        feeder_ = SceneObject::create("feeder")->add<FrameFeeder>();
+        FrameLoop::step(0.02f);
     }
     void TearDown() override {
         for (Material* m : materials) Object::destroyImmediate(m);
@@ -81,15 +84,9 @@ protected:
         FrameLoop::step(0.02f);
     }
     // A frame without a key: the starts of new components run in it.
-    void Settle() {
-        feeder();
-        FrameLoop::step(0.02f);
-    }
+    void Settle() { FrameLoop::step(0.02f); }
     void Feed(std::function<void(int32_t)> f) { feeder().feed = std::move(f); }
-    FrameFeeder& feeder() {
-        if (!feeder_) feeder_ = SceneObject::create("feeder")->add<FrameFeeder>();
-        return *feeder_;
-    }
+    FrameFeeder& feeder() { return *feeder_; }
 
     std::vector<Shader*> shaders;
     std::vector<Material*> materials;
