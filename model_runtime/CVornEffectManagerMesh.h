@@ -13,9 +13,10 @@
 #include "engine/Component.h"
 #include "engine/Renderer.h"
 #include "model_runtime/CVornEffectMeshTracks.h"
+#include "model_runtime/CVornManager.h"
 #include "model_runtime/DisplayPart.h"
 
-class CVornEffectManagerMesh : public Component {
+class CVornEffectManagerMesh : public Component, public IVornModelTrack {
     ENGINE_COMPONENT(CVornEffectManagerMesh)
     ENGINE_CLONEABLE(CVornEffectManagerMesh)
 
@@ -47,6 +48,11 @@ public:
     int preEffectCount() const { return _preeffectcount; }
     int postEffectCount() const { return _posteffectcount; }
     Renderer* renderer() const { return _renderer.get(); }
+
+    // What the model component calls.
+    TrackKind VornTrackKind() const override { return kMeshTrack; }
+    void VornModelStarted() override { Start(); }
+    void VornFrame(int32_t frame, const std::string&) override { FrameUpdateR(frame, _isvisable); }
 
     void onStarted() override { Start(); }
     void remapReferences(const CloneMap& map) override;

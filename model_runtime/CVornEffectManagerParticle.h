@@ -15,6 +15,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Vector3.h"
 #include "model_runtime/CVornEffectMeshTracks.h"
+#include "model_runtime/CVornManager.h"
 
 namespace XVornEffectManager {
 
@@ -48,7 +49,7 @@ public:
 
 }  // namespace XVornEffectManager
 
-class CVornEffectManagerParticle : public Component {
+class CVornEffectManagerParticle : public Component, public IVornModelTrack {
     ENGINE_COMPONENT(CVornEffectManagerParticle)
     ENGINE_CLONEABLE(CVornEffectManagerParticle)
 
@@ -64,6 +65,17 @@ public:
     void FrameUpdate(int32_t key, const std::string& aniName);
     void SetRootObj(SceneObject* obj);
     bool complete() const { return _complate; }
+
+    // What the model component calls.
+    TrackKind VornTrackKind() const override { return kParticleTrack; }
+    void VornSetRoot(SceneObject* root) override { SetRootObj(root); }
+    void VornModelStarted() override {
+        if (_activite) _activite->Start(false, -1);
+    }
+    void VornActionBegin(int32_t key) override {
+        if (_activite) _activite->Start(true, key);
+    }
+    void VornFrame(int32_t frame, const std::string& action) override { FrameUpdate(frame, action); }
 
     void onCreated() override { Init(); }
     void onEnabled() override;

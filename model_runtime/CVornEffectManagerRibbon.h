@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/MeshRenderer.h"
 #include "model_runtime/CVornEffectMeshTracks.h"
+#include "model_runtime/CVornManager.h"
 #include "model_runtime/DisplayPart.h"
 #include "model_runtime/RibbonTrail.h"
 
@@ -30,7 +31,7 @@ public:
 
 }  // namespace XVornEffectManager
 
-class CVornEffectManagerRibbon : public Component {
+class CVornEffectManagerRibbon : public Component, public IVornModelTrack {
     ENGINE_COMPONENT(CVornEffectManagerRibbon)
     ENGINE_CLONEABLE(CVornEffectManagerRibbon)
 
@@ -43,6 +44,10 @@ public:
     // Shows or hides the renderer for frame key (and the display switch).
     void FrameUpdate(int32_t key);
     bool complete() const { return _complate; }
+
+    // What the model component calls.
+    TrackKind VornTrackKind() const override { return kRibbonTrack; }
+    void VornFrame(int32_t frame, const std::string&) override { FrameUpdate(frame); }
 
     // Finds the renderer and marker, then applies frame 0.
     void onCreated() override;

@@ -12,8 +12,9 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"  // SkinnedMeshRenderer.h needs the full type
 #include "engine/SkinnedMeshRenderer.h"
+#include "model_runtime/CVornManager.h"
 
-class CVornEffectMeshMaterialChange : public Component {
+class CVornEffectMeshMaterialChange : public Component, public IVornMaterialChange {
     ENGINE_COMPONENT(CVornEffectMeshMaterialChange)
     ENGINE_CLONEABLE(CVornEffectMeshMaterialChange)
 
@@ -38,6 +39,7 @@ public:
     // tracks to it and answers the renderer's own copy of it; none for another index, an empty
     // slot or an object without a skinned mesh.
     Material* ChangeMaterials(int32_t index);
+    Material* VornChangeMaterials(int32_t index) override { return ChangeMaterials(index); }
     void pushTask(const ChangeTask& task);
     void clearTask();
 
