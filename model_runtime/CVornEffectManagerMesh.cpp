@@ -29,7 +29,13 @@ void CVornEffectManagerMesh::Start() {
     if (_color && _color->SetObjectMain(obj)) {
         changeColorIndex = _preeffectcount;
         _preeffects[_preeffectcount++] = Kind::Color;
-        _color->Start(false, 0);
+        if (!bSkipChangeColor) {
+            _color->Start(false, 0);
+        } else {
+            // A tint holds the colour: the start releases a forced colour but writes none.
+            _color->isForce = false;
+            _color->ForgetLastColor();
+        }
         _colorchangeperframe = true;
     }
     if (_uv && _uv->SetObjectMain(obj)) {
