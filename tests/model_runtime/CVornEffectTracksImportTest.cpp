@@ -14,6 +14,7 @@
 #include "model_format/CVornPrefabManagerEngine.h"
 #include "model_runtime/CVornEffectManagerMesh.h"
 #include "model_runtime/CVornEffectManagerParticle.h"
+#include "model_runtime/CVornEffectMeshBBRDRefresh.h"
 #include "model_runtime/CVornManager.h"
 #include "tests/model_runtime/TrackFixture.h"
 
@@ -68,6 +69,8 @@ protected:
         ImportTest::AddQuad(m, "body", 0, {{{0, 50, 0}, {100, 50, 0}, {0, 0, 0}, {100, 0, 0}}},
                             {{{0, 1}, {1, 1}, {0, 0}, {1, 0}}});
         m.chunks[0].visibleBone = 1;
+        ImportTest::AddQuad(m, "flare", 2, {{{0, 50, 0}, {100, 50, 0}, {0, 0, 0}, {100, 0, 0}}},
+                            {{{0, 1}, {1, 1}, {0, 0}, {1, 0}}});
         X2Writer::Particle p;
         p.name = "spark";
         p.parentBone = 2;
@@ -201,6 +204,23 @@ TEST_F(ImportedTracks, TheEmitterStartsAndStopsWithTheActions) {
     Frame();
     Frame();
     EXPECT_TRUE(ps->isPlaying());
+}
+
+TEST_F(ImportedTracks, TheBillboardSizeFollowsTheModelsScale) {
+    CVornManager* m = Spawn();
+    ASSERT_NE(m, nullptr);
+    SceneObject* flare = Part(m, "flare");
+    ASSERT_NE(flare, nullptr);
+    ASSERT_NE(flare->get<CVornEffectMeshBBRDRefresh>(), nullptr);
+    Frame();
+    Material* mat = flare->get<Renderer>()->material();
+    const Vector4 built = mat->getVector("_bbrdScale");
+    const Vector3 s0 = flare->transform()->lossyScale();
+    m->sceneObject()->transform()->setLocalScale({2, 2, 2});
+    Frame();
+    const Vector3 s = flare->transform()->lossyScale();
+    ASSERT_NEAR(s.x, 2 * s0.x, 1e-4);
+    EXPECT_EQ(mat->getVector("_bbrdScale"), Vector4(s.x * built.x, s.y * built.y, s.z * built.z, built.w));
 }
 
 }  // namespace
