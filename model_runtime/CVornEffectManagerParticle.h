@@ -27,7 +27,7 @@ public:
     bool SquirtBursted = false;
     int32_t EmissionRate = 0;  // particles per second
     Vector3 BaseScale{1, 1, 1};
-    int32_t CurKey = 0;
+    int32_t CurKey = -1;  // the last frame handed in; -1 before the first
     WeakRef<SceneObject> rootObj;
     WeakRef<ParticleSystem> _particle;
     bool _xulie = false;
@@ -40,7 +40,8 @@ public:
     bool SetObjectMain(SceneObject* obj) override;
     void EffectStop() override;
     void EffectConinue() override;
-    // When the owner is enabled: plays again when the last frame handed in emits.
+    // When the owner is enabled: plays again when the last frame handed in emits (nothing before
+    // the first frame, so a fresh copy stays stopped until the model hands it one).
     void OnEnable();
 
     // Particles a lone visible frame emits: one frame (1/30 s) of the rate, at least one.

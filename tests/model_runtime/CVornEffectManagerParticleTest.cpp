@@ -121,6 +121,11 @@ TEST_F(ParticleTracks, ActionChangesKeepAVisibleEmitterAndStopTheOthers) {
 }
 
 TEST_F(ParticleTracks, EnablingResumesAnEmitterWhoseLastFrameEmits) {
+    // A fresh copy whose frame 0 emits stays stopped until it is handed a frame.
+    SceneObject* fresh = Emitter({true, true}, false, 10);
+    EXPECT_TRUE(System(fresh).isStopped());
+    EXPECT_EQ(Owner(fresh)._activite->CurKey, -1);
+
     SceneObject* obj = Emitter({false, true, true}, false, 10);
     Playing(obj, {1});
     obj->setActive(false);
