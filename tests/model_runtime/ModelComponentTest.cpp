@@ -3,7 +3,11 @@
 #include <limits>
 
 #include "core/Tool.h"
+#include "engine/ComponentTypes.h"
+#include "engine/Mesh.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/TrailRenderer.h"
+#include "model_runtime/ModelRuntimeComponentTypes.h"
 #include "tests/model_runtime/ModelFixture.h"
 
 TEST_F(ModelRuntimeTest, ImportedHeroGetsItsDriverActionsAndAttachSlots) {
@@ -64,6 +68,7 @@ TEST_F(ModelRuntimeTest, LoadFinishCallbackRunsOnceAtStartUpOnlyTheLastOne) {
     Import(Hero());
     SceneObject* c = SceneObject::copy(tpl);  // inactive: not started
     CVornManager* m = c->get<CVornManager>();
+    EXPECT_FALSE(m->beReadyToUse());
     std::vector<int> ran;
     m->SetLoadFinish([&](SceneObject*) { ran.push_back(1); });
     m->SetLoadFinish([&](SceneObject* o) { ran.push_back(o ? -2 : 2); });
@@ -209,4 +214,45 @@ TEST_F(ModelRuntimeTest, ModelRotationFollowsTheModelsOrigin) {
     prefab->InitModelRotation(t, 10, 20, 30);
     EXPECT_NEAR(t->localEulerAngles().x, 0, 1e-3);
     fromFile->InitModelRotation(nullptr);  // nothing to turn
+}
+
+TEST_F(ModelRuntimeTest, BundleTemplatesCarryTheModelComponentsSettings) {
+    ModelRuntimeComponentTypes::Register();
+    const ComponentTypes::Factory* f = ComponentTypes::find("CVornManager");
+    ASSERT_NE(f, nullptr);
+    SceneObject* root = SceneObject::create("tpl");
+    root->setActive(false);
+    root->add<LegacyAnimation>();
+    SceneObject* plain = SceneObject::create("plain", root->transform());
+    SceneObject::create("skin", root->transform())->add<SkinnedMeshRenderer>();
+    TemplateContext ctx;
+    ctx.objects = {root, plain, root->transform()->find("skin")->sceneObject()};
+    PropertyBag bag;
+    auto prop = [&](const char* name, TemplatePropertyType t) -> TemplateProperty& {
+        bag.items.emplace_back();
+        bag.items.back().name = name;
+        bag.items.back().type = t;
+        return bag.items.back();
+    };
+    prop("_ResourceType", TemplatePropertyType::Int).i = 0;
+    prop("updateBoxCollider", TemplatePropertyType::Bool).b = true;
+    prop("_Animal", TemplatePropertyType::ObjectRef).i = 0;
+    prop("_SkinMesh", TemplatePropertyType::ObjectRefList).refs = {1, 2};
+    prop("bogus", TemplatePropertyType::Int).i = 3;
+    std::unique_ptr<Component> made = (*f)(bag, ctx);
+    auto* vm = static_cast<CVornManager*>(root->addComponent(std::move(made)));
+    ctx.runDeferred();
+    EXPECT_FALSE(vm->IsPrefab());
+    EXPECT_TRUE(vm->updateBoxCollider);
+    EXPECT_EQ(vm->_Animal.get(), root->get<LegacyAnimation>());
+    ASSERT_EQ(vm->_SkinMesh.size(), 1u);  // the plain object has no skinned mesh
+    EXPECT_TRUE(log.contains(LogType::Warning, "bogus"));
+    EXPECT_TRUE(log.contains(LogType::Warning, "_SkinMesh names an object without"));
+    // A copy keeps the settings, pointing at its own parts.
+    tpl = root;
+    CVornManager* m = Spawn();
+    EXPECT_EQ(m->_Animal.get(), m->sceneObject()->get<LegacyAnimation>());
+    ASSERT_EQ(m->_SkinMesh.size(), 1u);
+    EXPECT_EQ(m->_SkinMesh[0]->sceneObject()->transform()->parent(), m->transform());
+    EXPECT_TRUE(m->updateBoxCollider);
 }

@@ -124,13 +124,13 @@ protected:
         return root;
     }
 
-    // An active copy of the template with its model component, started: the model component is
-    // enabled before the copy's driver is created, so its start-up finishes in the next frame.
+    // An active copy of the template with its model component, started. When the copy carries its
+    // driver, the model component is enabled before that driver is created, so its start-up
+    // finishes in the next frame.
     CVornManager* Spawn() {
         SceneObject* c = SceneObject::copy(tpl);
         c->setActive(true);
         CVornManager* m = c->get<CVornManager>();
-        EXPECT_FALSE(m->beReadyToUse());
         Frame();
         EXPECT_TRUE(m->beReadyToUse());
         return m;
