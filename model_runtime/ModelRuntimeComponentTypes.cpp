@@ -6,9 +6,11 @@
 #include "engine/ComponentTypes.h"
 #include "engine/EngineLog.h"
 #include "engine/LegacyAnimation.h"
+#include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/SceneObject.h"
 #include "engine/SkinnedMeshRenderer.h"
+#include "model_runtime/CVornEffectMeshMaterialChange.h"
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CvornAnimationFull.h"
 
@@ -73,7 +75,34 @@ std::unique_ptr<Component> makeAnimationFull(const PropertyBag& raw, const Templ
 
 }  // namespace
 
+namespace {
+
+// The two materials of a swappable mesh, by asset name: the mesh's own, then the second one.
+std::unique_ptr<Component> makeMaterialChange(const PropertyBag& raw, const TemplateContext& ctx) {
+    const PropertyBag bag = ComponentTypes::checkedProperties("CVornEffectMeshMaterialChange", raw,
+                                                              {{"_Mats", Type::StringList}});
+    auto c = std::make_unique<CVornEffectMeshMaterialChange>();
+    if (const TemplateProperty* list = bag.find("_Mats")) {
+        if (list->strings.size() > c->_Mats.size())
+            EngineLog::warning("CVornEffectMeshMaterialChange _Mats names " +
+                               std::to_string(list->strings.size()) +
+                               " materials; only the first 2 are used");
+        for (size_t i = 0; i < list->strings.size() && i < c->_Mats.size(); ++i) {
+            const std::string& name = list->strings[i];
+            auto* m = dynamic_cast<Material*>(ctx.resolveAsset ? ctx.resolveAsset(name) : nullptr);
+            if (!m && !name.empty())
+                EngineLog::warning("CVornEffectMeshMaterialChange material \"" + name +
+                                   "\" is not loaded; the slot is empty");
+            c->_Mats[i] = m;
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
 void ModelRuntimeComponentTypes::Register() {
+    ComponentTypes::add("CVornEffectMeshMaterialChange", makeMaterialChange);
     ComponentTypes::add("CVornManager", makeVornManager);
     ComponentTypes::add("CvornAnimationFull", makeAnimationFull);
 }

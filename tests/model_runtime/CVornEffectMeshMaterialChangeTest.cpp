@@ -2,8 +2,10 @@
 // advanced by the engine's fixed step.
 #include "model_runtime/CVornEffectMeshMaterialChange.h"
 
+#include "engine/ComponentTypes.h"
 #include "engine/Time.h"
 #include "model_runtime/CVornManager.h"
+#include "model_runtime/ModelRuntimeComponentTypes.h"
 #include "tests/model_runtime/TrackFixture.h"
 
 namespace {
@@ -124,6 +126,34 @@ TEST_F(MaterialChange, TimedChangesFollowGameTime) {
     change->clearTask();
     EXPECT_EQ(change->_taskcount, 0);
     EXPECT_TRUE(change->_changelist.empty());
+}
+
+using MaterialChangeTemplate = TrackFixture;
+
+TEST_F(MaterialChangeTemplate, BundleTemplatesCarryTheTwoMaterials) {
+    ModelRuntimeComponentTypes::Register();
+    const ComponentTypes::Factory* f = ComponentTypes::find("CVornEffectMeshMaterialChange");
+    ASSERT_NE(f, nullptr);
+    Material* normal = NewMaterial("Kor/avmesh");
+    Material* stencil = NewMaterial("Kor/bbrd");
+    TemplateContext ctx;
+    ctx.resolveAsset = [&](const std::string& name) -> Object* {
+        return name == "normal.mat" ? normal : name == "stencil.mat" ? stencil : nullptr;
+    };
+    PropertyBag bag;
+    bag.items.emplace_back();
+    bag.items.back().name = "_Mats";
+    bag.items.back().type = TemplatePropertyType::StringList;
+    bag.items.back().strings = {"normal.mat", "stencil.mat", "extra.mat"};
+    std::unique_ptr<Component> made = (*f)(bag, ctx);
+    auto* change = static_cast<Change*>(made.get());
+    EXPECT_EQ(change->_Mats[0].get(), normal);
+    EXPECT_EQ(change->_Mats[1].get(), stencil);
+    EXPECT_TRUE(log.contains(LogType::Warning, "only the first 2"));
+    bag.items.back().strings = {"normal.mat", "missing.mat"};
+    made = (*f)(bag, ctx);
+    EXPECT_EQ(static_cast<Change*>(made.get())->_Mats[1].get(), nullptr);
+    EXPECT_TRUE(log.contains(LogType::Warning, "\"missing.mat\" is not loaded"));
 }
 
 }  // namespace
