@@ -18,7 +18,7 @@ protected:
         Material* shared = obj->get<Renderer>()->sharedMaterial();
         shared->setColor("_BaseColor", start);
         shared->setColor("_diffusecolor", start);
-        Owner(obj)._color.emplace()._Color = {{1, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}};
+        Owner(obj)._color.emplace()._Color = {{1, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 0}};
         obj->add<CVornEffectBoneDye>();
         return obj;
     }
@@ -63,12 +63,17 @@ TEST_F(BoneDye, ATintSuspendsTheColourKeysUntilTheReset) {
         Frame(2);  // the key turns blue: not written while the tint holds
         EXPECT_EQ(m->getColor(prop), Color(0, 1, 0, 1));
         EXPECT_TRUE(Owner(obj).bSkipChangeColor);
+        Frame(3);  // a transparent key no longer hides the part either
+        EXPECT_TRUE(obj->get<Renderer>()->enabled());
+        EXPECT_EQ(m->getColor(prop), Color(0, 1, 0, 1));
 
         dye->ResetBoneDyeColor();
         EXPECT_EQ(m->getColor(prop), Color(0.3f, 0.3f, 0.3f, 1));
         EXPECT_FALSE(Owner(obj).bSkipChangeColor);
         Frame(2);  // the same key as before the reset applies again
         EXPECT_EQ(m->getColor(prop), Color(0, 0, 1, 1));
+        Frame(3);
+        EXPECT_FALSE(obj->get<Renderer>()->enabled());
         Object::destroyImmediate(obj);
     }
 }
