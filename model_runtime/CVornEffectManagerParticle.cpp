@@ -1,6 +1,7 @@
 #include "model_runtime/CVornEffectManagerParticle.h"
 
 #include "core/Logger.h"
+#include "units/ClientCharacterManager.h"
 
 namespace XVornEffectManager {
 
@@ -31,6 +32,11 @@ void CVornEffectParticleActivite::OnEnable() {
         ps->play();
         SquirtBursted = true;
     }
+}
+
+int32_t CVornEffectParticleActivite::GetRenderLayer() const {
+    if (SceneObject* root = rootObj.get()) return root->layer();
+    return ClientCharacterManager::GetRenderLayer();
 }
 
 int32_t CVornEffectParticleActivite::LoneFrameCount() const {

@@ -46,6 +46,8 @@ public:
 
     // Particles a lone visible frame emits: one frame (1/30 s) of the rate, at least one.
     int32_t LoneFrameCount() const;
+    // The model root's layer, or the units' render layer without a root.
+    int32_t GetRenderLayer() const;
 };
 
 }  // namespace XVornEffectManager

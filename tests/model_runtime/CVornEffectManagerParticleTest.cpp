@@ -2,6 +2,7 @@
 // restarts for action changes, enabling, and the owner's binding on copies of a template.
 #include "model_runtime/CVornEffectManagerParticle.h"
 
+#include "engine/Layers.h"
 #include "engine/ParticleSystem.h"
 #include "tests/model_runtime/TrackFixture.h"
 
@@ -181,6 +182,10 @@ TEST_F(ParticleTracks, TheRootObjectReachesOwnerAndTrack) {
     Owner(obj).SetRootObj(root);
     EXPECT_EQ(Owner(obj).rootObj.get(), root);
     EXPECT_EQ(Owner(obj)._activite->rootObj.get(), root);
+    root->setLayer(Layers::nameToLayer("UI"));
+    EXPECT_EQ(Owner(obj)._activite->GetRenderLayer(), Layers::nameToLayer("UI"));
+    Object::destroyImmediate(root);  // without a root: the units' render layer
+    EXPECT_EQ(Owner(obj)._activite->GetRenderLayer(), Layers::nameToLayer("Player"));
 }
 
 }  // namespace
