@@ -53,6 +53,8 @@
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
 #include "sdk/SimulatedDevice.h"
+#include "ui/UIBindings.h"
+#include "ui/UIComponentTypes.h"
 #include "ui/UiVisualBindings.h"
 #include "ui/UiVisualComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
@@ -370,6 +372,8 @@ int main(int argc, char** argv) {
     KitComponentTypes::Register();
     ModelRuntimeComponentTypes::Register();
     UiVisualComponentTypes::Register();
+    UIComponentTypes::Register();
+    UIBindings::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });

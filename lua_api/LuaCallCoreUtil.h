@@ -53,6 +53,9 @@ public:
     // Null when the main role has no scene object or it was destroyed.
     static SceneObject* GetPlayerRoleObj();
     // 1 when the point (x = world x, y = world z) is walkable on the battle map, else 0.
+    // Move order of the main role to ground point (x, y) through the client steering: 0 while the
+    // role is fixed, else the steering's answer.
+    static int32_t C_MoveTo(float x, float y);
     static int32_t IsCanMove(float x, float y, bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge);
     static void SetMoveNoMaskState(bool isNoMask);
     // 1 when the client steering accepts the skill request, else 0.

@@ -58,6 +58,7 @@ void BindMove(LuaClass<U>& c) {
     c.Static("GetMainRole", &U::GetMainRole)
         .Static("GetPlayerRoleObj", &U::GetPlayerRoleObj)
         .Static("IsCanMove", &U::IsCanMove)
+        .Static("C_MoveTo", &U::C_MoveTo)
         .Static("SetMoveNoMaskState", &U::SetMoveNoMaskState)
         .Static("Script_CastSkill", &U::Script_CastSkill)
         .Static("MainRole_MoveControl_OnResetMove", &U::MainRole_MoveControl_OnResetMove)
@@ -150,7 +151,7 @@ void BindAssets(LuaClass<U>& c) {
         .Static("OpenLMAnsyncLoad", &U::OpenLMAnsyncLoad)
         .Static("SaveFilebyBytes",
                 [](const std::string& path, const std::optional<std::string>& datas) {
-                    return U::SaveFilebyBytes(path, datas ? MakeByteArray(*datas) : nullptr);
+                    return U::SaveFilebyBytes(path, datas ? MakeSharedBytes(*datas) : nullptr);
                 })
         .Static("SaveFilebyString", &U::SaveFilebyString)
         .Static("ConversionLocalFileList", &U::ConversionLocalFileList)

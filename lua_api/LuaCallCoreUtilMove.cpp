@@ -15,6 +15,7 @@
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientRole.h"
+#include "units/PlayerStatusMgr.h"
 
 namespace Saroq {
 
@@ -53,6 +54,17 @@ SceneObject* LuaCallCoreUtil::GetPlayerRoleObj() {
 int32_t LuaCallCoreUtil::IsCanMove(float x, float y, bool bOnlyStaticBlock, bool bOnlyTgaBlock,
                                    bool bOnlyEdge) {
     return GameSceneManager::Instance()->IsCanWalk(x, y, bOnlyStaticBlock, bOnlyTgaBlock, bOnlyEdge) ? 1 : 0;
+}
+
+int32_t LuaCallCoreUtil::C_MoveTo(float x, float y) {
+    ClientRole* role = Units().GetMainRole();
+    if (PlayerStatusMgr* statuses = role->GetStatusMgr();
+        statuses != nullptr && statuses->HaveSpecialEffect(uint32_t{eStatus_Fixed}))
+        return 0;
+    MoveManager& mgr = NeedMoveMgr(*role, "C_MoveTo");
+    // A plain move drops the attack target, unless the role is held by a control status.
+    if (mgr.IsCanMove(role) && mgr.IsResponseMove() && !role->IsControled()) mgr.SetAttackID(4294967295);
+    return mgr.TryMoveTo(role, x, y);
 }
 
 void LuaCallCoreUtil::SetMoveNoMaskState(bool isNoMask) {

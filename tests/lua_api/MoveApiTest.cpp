@@ -17,6 +17,7 @@
 #include "tests/units/ClientCharacterFixture.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
+#include "units/StatusActionBindings.h"
 
 namespace scriptapi {
 namespace {
@@ -31,6 +32,7 @@ protected:
         ClientCharacterFixture::SetUp();
         AssetsManagerBindings::Bind(env);
         ClientCharacterManagerBindings::Bind(env);
+        StatusActionBindings::Bind(env);
         BattleBindings::Bind(env);
         LuaCallCoreUtilBindings::Bind(env);
         env.DoString(kCaseRunner, "cases");
@@ -188,6 +190,52 @@ TEST_F(MoveApi, SkillRequestsThroughTheSteering) {
     Run("require('patch').restore('Saroq.PreMoveMgr', 'PreCastSkill')");
     Run("U.SetMoveNoMaskState(true)");
     EXPECT_TRUE(role->GetMoveMgr()->isNoMask);
+}
+
+// The main role's move order: refused while fixed, the attack target dropped only when the role
+// can move, the steering answers moves and no control status holds it.
+TEST_F(MoveApi, MainRoleMoveOrder) {
+    Run(R"lua(
+        orders, fixed, controlled, canMove = {}, false, false, true
+        local patch = require('patch')
+        patch.replace('Saroq.MoveManager', 'TryMoveTo', function(self, unit, x, y)
+            orders[#orders + 1] = unit.ID .. ':' .. x .. ',' .. y
+            return 7
+        end)
+        patch.replace('Saroq.MoveManager', 'IsCanMove', function() return canMove end)
+        patch.replace('Saroq.MoveManager', 'IsResponseMove', function() return true end)
+        patch.replace('ClientCharacter', 'IsControled', function() return controlled end)
+        patch.replace('PlayerStatusMgr', 'HaveSpecialEffect', function(self, flag)
+            return fixed and flag == 2
+        end)
+    )lua");
+    Saroq::MoveManager* mgr = role->GetMoveMgr();
+    ASSERT_NE(mgr, nullptr);
+    struct Case {
+        const char* setup;
+        int answer;
+        uint32_t attackAfter;
+        size_t orders;
+    } cases[] = {
+        {"fixed = true", 0, 55, 0},
+        {"fixed = false", 7, 4294967295u, 1},
+        {"controlled = true", 7, 55, 2},
+        {"controlled = false canMove = false", 7, 55, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        mgr->SetAttackID(55);
+        Run(c.setup);
+        EXPECT_EQ(Cases("{ {\"U.C_MoveTo(3.5, 4)\", " + std::to_string(c.answer) + "}, {\"#orders\", " +
+                        std::to_string(c.orders) + "} }"),
+                  "");
+        EXPECT_EQ(mgr->m_uAttackID, c.attackAfter);
+    }
+    EXPECT_EQ(Cases(R"lua({ {"orders[1]", "500:3.5,4.0"} })lua"), "");
+    for (const char* op : {"TryMoveTo", "IsCanMove", "IsResponseMove"})
+        Run(std::string("require('patch').restore('Saroq.MoveManager', '") + op + "')");
+    Run("require('patch').restore('ClientCharacter', 'IsControled')");
+    Run("require('patch').restore('PlayerStatusMgr', 'HaveSpecialEffect')");
 }
 
 TEST_F(MoveApi, RenumberingAUnit) {
