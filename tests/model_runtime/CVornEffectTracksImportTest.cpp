@@ -12,6 +12,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "model_format/CVornPrefabManagerEngine.h"
+#include "model_runtime/CVornEffectBoneDye.h"
 #include "model_runtime/CVornEffectManagerMesh.h"
 #include "model_runtime/CVornEffectManagerParticle.h"
 #include "model_runtime/CVornEffectMeshBBRDRefresh.h"
@@ -54,6 +55,12 @@ protected:
             }
             m.bones.push_back(bone);
         }
+        // A dye bone: the mesh it keys gets the bone dye.
+        X2Writer::Bone dye;
+        dye.parent = 0;
+        dye.name = "Bip001_bone_dye";
+        dye.keys.resize(90);
+        m.bones.push_back(dye);
         m.actions = {
             {"Idle", 0, 29, 0, 0, 0, 0}, {"run", 30, 59, 0, 0, 0, 0}, {"attack", 60, 89, 0, 0, 0, 0}};
         X2Writer::Material mt;
@@ -69,6 +76,9 @@ protected:
         ImportTest::AddQuad(m, "body", 0, {{{0, 50, 0}, {100, 50, 0}, {0, 0, 0}, {100, 0, 0}}},
                             {{{0, 1}, {1, 1}, {0, 0}, {1, 0}}});
         m.chunks[0].visibleBone = 1;
+        ImportTest::AddQuad(m, "cloak", 0, {{{0, 50, 0}, {100, 50, 0}, {0, 0, 0}, {100, 0, 0}}},
+                            {{{0, 1}, {1, 1}, {0, 0}, {1, 0}}});
+        m.chunks.back().visibleBone = 3;
         ImportTest::AddQuad(m, "flare", 2, {{{0, 50, 0}, {100, 50, 0}, {0, 0, 0}, {100, 0, 0}}},
                             {{{0, 1}, {1, 1}, {0, 0}, {1, 0}}});
         X2Writer::Particle p;
@@ -221,6 +231,36 @@ TEST_F(ImportedTracks, TheBillboardSizeFollowsTheModelsScale) {
     const Vector3 s = flare->transform()->lossyScale();
     ASSERT_NEAR(s.x, 2 * s0.x, 1e-4);
     EXPECT_EQ(mat->getVector("_bbrdScale"), Vector4(s.x * built.x, s.y * built.y, s.z * built.z, built.w));
+}
+
+TEST_F(ImportedTracks, TheDyedMeshHoldsItsTintAgainstTheColourKeys) {
+    CVornManager* m = Spawn();
+    ASSERT_NE(m, nullptr);
+    SceneObject* cloak = Part(m, "cloak");
+    ASSERT_NE(cloak, nullptr);
+    auto* dye = cloak->get<CVornEffectBoneDye>();
+    ASSERT_NE(dye, nullptr);
+    EXPECT_EQ(Part(m, "body")->get<CVornEffectBoneDye>(), nullptr);
+    Frame();
+    Material* mat = cloak->get<Renderer>()->material();
+    const Color before = mat->getColor("_BaseColor");
+    dye->SetBoneDyeColor(255u);
+    EXPECT_TRUE(dye->isMainShader);
+    // Attack turns the keys green and transparent; the tint holds and the cloak stays shown.
+    m->SetAnimation("attack", 0, 0, eNormalPlay, 0, 1, 0, nullptr);
+    bool sawTransparentKey = false;
+    for (int i = 0; i < 25; ++i) {
+        Frame();
+        sawTransparentKey = sawTransparentKey || (m->CurFrame >= 65 && m->CurFrame <= 69);
+        EXPECT_EQ(mat->getColor("_BaseColor"), Color(1, 0, 0, 0.5f)) << m->CurFrame;
+        EXPECT_TRUE(cloak->get<Renderer>()->enabled()) << m->CurFrame;
+    }
+    EXPECT_TRUE(sawTransparentKey);
+    dye->ResetBoneDyeColor();
+    EXPECT_EQ(mat->getColor("_BaseColor"), before);
+    Frame();
+    EXPECT_GE(m->CurFrame, 70);
+    EXPECT_EQ(mat->getColor("_BaseColor"), Color(0, 1, 0, 1));  // the keys apply again
 }
 
 }  // namespace
