@@ -38,6 +38,7 @@
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "lua_api/LuaCallCoreUtilBindings.h"
+#include "model_runtime/ModelRuntimeComponentTypes.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
@@ -54,13 +55,13 @@
 #include "sdk/SimulatedDevice.h"
 #include "ui/UIBindings.h"
 #include "ui/UIComponentTypes.h"
+#include "ui/UiVisualBindings.h"
+#include "ui/UiVisualComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
-#include "ui/UiVisualBindings.h"
-#include "ui/UiVisualComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -369,6 +370,7 @@ int main(int argc, char** argv) {
     BattleComponentTypes::Register();
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
+    ModelRuntimeComponentTypes::Register();
     UiVisualComponentTypes::Register();
     UIComponentTypes::Register();
     UIBindings::Register();
