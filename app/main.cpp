@@ -53,6 +53,8 @@
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
+#include "ui/UiTextBindings.h"
+#include "ui/UiTextComponentTypes.h"
 #include "ui/UiVisualBindings.h"
 #include "ui/UiVisualComponentTypes.h"
 
@@ -309,6 +311,7 @@ int main(int argc, char** argv) {
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
     UiVisualBindings::Register();
+    UiTextBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
@@ -326,6 +329,7 @@ int main(int argc, char** argv) {
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
     UiVisualComponentTypes::Register();
+    UiTextComponentTypes::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });
