@@ -141,7 +141,8 @@ public:
     static void applyImageProperties(Image& img, const char* type, const PropertyBag& bag,
                                      const TemplateContext& ctx);
     static std::vector<KnownProperty> textProperties(std::initializer_list<KnownProperty> own = {});
-    static void applyTextProperties(Text& t, const char* type, const PropertyBag& bag, const TemplateContext& ctx);
+    static void applyTextProperties(Text& t, const char* type, const PropertyBag& bag,
+                                    const TemplateContext& ctx);
     static std::vector<KnownProperty> rawImageProperties(std::initializer_list<KnownProperty> own = {});
     static void applyRawImageProperties(RawImage& img, const char* type, const PropertyBag& bag,
                                         const TemplateContext& ctx);

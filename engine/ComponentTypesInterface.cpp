@@ -212,7 +212,8 @@ void ComponentTypes::applyRawImageProperties(RawImage& img, const char* type, co
     }
 }
 
-std::vector<ComponentTypes::KnownProperty> ComponentTypes::textProperties(std::initializer_list<KnownProperty> own) {
+std::vector<ComponentTypes::KnownProperty> ComponentTypes::textProperties(
+    std::initializer_list<KnownProperty> own) {
     std::vector<KnownProperty> all = graphicProperties({{"text", Type::String},
                                                         {"font", Type::AssetRef},
                                                         {"fontSize", Type::Int},
@@ -233,18 +234,21 @@ void ComponentTypes::applyTextProperties(Text& t, const char* type, const Proper
     if (Font* f = assetOf<Font>(type, "font", "font", bag, ctx)) t.setFont(f);
     if (bag.find("fontSize")) t.setFontSize(bag.getInt("fontSize"));
     if (bag.find("fontStyle")) {
-        const int s = pick(type, "fontStyle", bag.getString("fontStyle"), {"Normal", "Bold", "Italic", "BoldAndItalic"});
+        const int s = pick(type, "fontStyle", bag.getString("fontStyle"),
+                           {"Normal", "Bold", "Italic", "BoldAndItalic"});
         if (s >= 0) t.setFontStyle(static_cast<FontStyle>(s));
     }
     if (bag.find("alignment")) t.setAlignment(bag.getInt("alignment"));
     if (bag.find("lineSpacing")) t.setLineSpacing(bag.getFloat("lineSpacing"));
     t.setSupportRichText(bag.getBool("richText", true));
     if (bag.find("horizontalOverflow")) {
-        const int m = pick(type, "horizontalOverflow", bag.getString("horizontalOverflow"), {"Wrap", "Overflow"});
+        const int m =
+            pick(type, "horizontalOverflow", bag.getString("horizontalOverflow"), {"Wrap", "Overflow"});
         if (m >= 0) t.setHorizontalOverflow(static_cast<HorizontalWrapMode>(m));
     }
     if (bag.find("verticalOverflow")) {
-        const int m = pick(type, "verticalOverflow", bag.getString("verticalOverflow"), {"Truncate", "Overflow"});
+        const int m =
+            pick(type, "verticalOverflow", bag.getString("verticalOverflow"), {"Truncate", "Overflow"});
         if (m >= 0) t.setVerticalOverflow(static_cast<VerticalWrapMode>(m));
     }
 }

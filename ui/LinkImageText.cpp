@@ -27,7 +27,9 @@ size_t matchNumber(std::string_view s, size_t i) {
     return j;
 }
 
-bool startsWith(std::string_view s, size_t at, std::string_view what) { return s.substr(at, what.size()) == what; }
+bool startsWith(std::string_view s, size_t at, std::string_view what) {
+    return s.substr(at, what.size()) == what;
+}
 
 // Removes from the first `open` through the next ">" and then the first `close`, while the
 // text holds `open` and a ">" after it.
@@ -58,14 +60,16 @@ std::string LinkImageText::RemoveColor(std::string_view str) {
 }
 
 std::vector<LinkImageText::Placeholder> LinkImageText::FindPlaceholders(std::string_view s) {
-    static constexpr std::string_view kOpen = "<quad name=", kSize = " size=", kWidth = " width=", kEnd = " />";
+    static constexpr std::string_view kOpen = "<quad name=", kSize = " size=", kWidth = " width=",
+                                      kEnd = " />";
     std::vector<Placeholder> out;
     size_t at = 0;
     while ((at = s.find(kOpen, at)) != std::string_view::npos) {
         const size_t nameStart = at + kOpen.size();
         bool found = false;
         // The shortest name (one character at least) after which the rest of the tag reads.
-        for (size_t sz = s.find(kSize, nameStart + 1); sz != std::string_view::npos; sz = s.find(kSize, sz + 1)) {
+        for (size_t sz = s.find(kSize, nameStart + 1); sz != std::string_view::npos;
+             sz = s.find(kSize, sz + 1)) {
             const size_t num = sz + kSize.size();
             const size_t numEnd = matchNumber(s, num);
             if (numEnd == std::string_view::npos || !startsWith(s, numEnd, kWidth)) continue;
@@ -165,8 +169,8 @@ void LinkImageText::populateMesh(VertexHelper& vh) {
         // image is anchored at the alignment's corner, so that corner's local point is taken off.
         const Rect r = self->rect();
         const Vector2 anchorAt{r.x + rt->anchorMin().x * r.width, r.y + rt->anchorMin().y * r.height};
-        rt->setAnchoredPosition(Vector2{a.x + size.x * 0.5f + px.x - anchorAt.x,
-                                        (a.y + b.y) * 0.5f + px.y - anchorAt.y});
+        rt->setAnchoredPosition(
+            Vector2{a.x + size.x * 0.5f + px.x - anchorAt.x, (a.y + b.y) * 0.5f + px.y - anchorAt.y});
         GraphicVertex v0 = vh.vertex(4 * g);
         for (int k = 4 * g + 3; k > 4 * g; --k) {
             GraphicVertex v = vh.vertex(k);

@@ -20,7 +20,9 @@
 #include "units/ClientCharacterManager.h"
 
 namespace {
-int num(LobbyNodeType t) { return static_cast<int>(t); }
+int num(LobbyNodeType t) {
+    return static_cast<int>(t);
+}
 }  // namespace
 
 std::string LobbyViewport::CameraPathClip(LobbyNodeType from, LobbyNodeType to) {
@@ -52,7 +54,8 @@ void LobbyViewport::onStarted() {
         t->transform()->setLocalScale(Vector3{1, 1, 1});
         tempObj_ = t;
     } else {
-        EngineLog::error("LobbyViewport \"" + sceneObject()->name() + "\" has no view camera; UI roots cannot follow nodes");
+        EngineLog::error("LobbyViewport \"" + sceneObject()->name() +
+                         "\" has no view camera; UI roots cannot follow nodes");
     }
     cameraAnima = sceneObject()->get<LegacyAnimation>();
     if (SceneObject* root = modelRoot.get()) modelAnima = root->get<LegacyAnimation>();
@@ -77,7 +80,8 @@ void LobbyViewport::onDestroyed() {
         spineID = 0;
     }
     spineObj_ = nullptr;
-    CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eSetLobbyView, static_cast<LobbyViewport*>(nullptr));
+    CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eSetLobbyView,
+                                        static_cast<LobbyViewport*>(nullptr));
 }
 
 void LobbyViewport::remapReferences(const CloneMap& map) {
@@ -245,7 +249,8 @@ void LobbyViewport::SetLobbyModel(int heroId, int skinId) {
         CSharpCallLuaUtil::FunLuaFuncation(eGameLUAInteractionType::eDC_GetHeroData_LobbySpineInfo,
                                            std::tie(name, offsets), heroId, skinId);
     } catch (const LuaException& e) {
-        EngineLog::error(std::string("LobbyViewport.SetLobbyModel: ") + e.message() + "; the lobby model is kept");
+        EngineLog::error(std::string("LobbyViewport.SetLobbyModel: ") + e.message() +
+                         "; the lobby model is kept");
         return;
     }
     if (name.empty()) return;
@@ -276,7 +281,8 @@ void LobbyViewport::SetLobbyModel(int heroId, int skinId) {
                     if (uint32_t id = s->GetSpineID(obj)) s->DelectSpineObj(id, true);
                 return;
             }
-            if (SceneObject* root = self->modelRoot.get()) obj->transform()->setParent(root->transform(), false);
+            if (SceneObject* root = self->modelRoot.get())
+                obj->transform()->setParent(root->transform(), false);
             self->spineObj_ = obj;
             Extensions::ESetLayer(obj, ClientCharacterManager::GetRenderLayer(), true);
             InitSpinePos(obj, offsets);

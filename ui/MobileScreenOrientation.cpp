@@ -9,7 +9,9 @@
 #include "engine/Transform.h"
 
 namespace {
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 constexpr float kSmoothing = 0.2f;
 }  // namespace
 
@@ -32,7 +34,9 @@ void MobileScreenOrientation::onDisabled() {
     transform()->setLocalEulerAngles(Vector3{});
 }
 
-void MobileScreenOrientation::remapReferences(const CloneMap& map) { tager_ = map.remap(tager_); }
+void MobileScreenOrientation::remapReferences(const CloneMap& map) {
+    tager_ = map.remap(tager_);
+}
 
 void MobileScreenOrientation::onLateFrame() {
     SceneObject* target = tager_.get();

@@ -24,11 +24,16 @@ void TextSpacing::modifyMesh(VertexHelper& vh) {
     switch (text->alignment()) {
         case TextAnchor::UpperLeft:
         case TextAnchor::MiddleLeft:
-        case TextAnchor::LowerLeft: align = HorizontalAligmentType::Left; break;
+        case TextAnchor::LowerLeft:
+            align = HorizontalAligmentType::Left;
+            break;
         case TextAnchor::UpperCenter:
         case TextAnchor::MiddleCenter:
-        case TextAnchor::LowerCenter: align = HorizontalAligmentType::Center; break;
-        default: break;
+        case TextAnchor::LowerCenter:
+            align = HorizontalAligmentType::Center;
+            break;
+        default:
+            break;
     }
 
     // The generator of this rebuild laid out the quads the mesh starts from; quads past its count
@@ -48,9 +53,15 @@ void TextSpacing::modifyMesh(VertexHelper& vh) {
             const long c = static_cast<long>(k - lineStart);
             double by = 0;
             switch (align) {
-                case HorizontalAligmentType::Left: by = static_cast<double>(c); break;
-                case HorizontalAligmentType::Center: by = static_cast<double>(c - n / 2) + (n % 2 == 0 ? 0.5 : 0.0); break;
-                case HorizontalAligmentType::Right: by = static_cast<double>(c - n + 1); break;
+                case HorizontalAligmentType::Left:
+                    by = static_cast<double>(c);
+                    break;
+                case HorizontalAligmentType::Center:
+                    by = static_cast<double>(c - n / 2) + (n % 2 == 0 ? 0.5 : 0.0);
+                    break;
+                case HorizontalAligmentType::Right:
+                    by = static_cast<double>(c - n + 1);
+                    break;
             }
             shift[static_cast<size_t>(q)] = static_cast<float>(by * static_cast<double>(Spacing));
         }
@@ -60,7 +71,8 @@ void TextSpacing::modifyMesh(VertexHelper& vh) {
         for (int k = 0; k < 4; ++k) {
             if (!std::isfinite(vh.vertex(4 * q + k).position.x + shift[static_cast<size_t>(q)])) {
                 EngineLog::error("TextSpacing on \"" + sceneObject()->name() + "\": a spacing of " +
-                                 std::to_string(Spacing) + " moves characters out of range; the text is left as it is");
+                                 std::to_string(Spacing) +
+                                 " moves characters out of range; the text is left as it is");
                 return;
             }
         }

@@ -6,22 +6,24 @@
 
 #include "engine/EngineLog.h"
 #include "engine/EventSystem.h"
-#include "engine/SceneObject.h"
 #include "engine/PointerEventData.h"
 #include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
 
 UIHyperlinkText::ClickCallback UIHyperlinkText::s_clickCallback;
 Color UIHyperlinkText::s_innerTextColor = Color::blue();
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 struct TagMatch {
-    size_t start = 0;       // of the whole match
-    size_t end = 0;         // one past it
-    std::string_view value; // group 1
-    size_t innerStart = 0;  // group 2
+    size_t start = 0;        // of the whole match
+    size_t end = 0;          // one past it
+    std::string_view value;  // group 1
+    size_t innerStart = 0;   // group 2
     size_t innerEnd = 0;
 };
 
@@ -29,7 +31,8 @@ struct TagMatch {
 // than '>' and blanks, inner the shortest run (line breaks included) up to the first closing tag.
 // Without a closing tag after a start there is none after any later start either, so the search
 // stops there (it stays linear in the text however many tags never close).
-std::optional<TagMatch> findTag(std::string_view s, size_t from, std::string_view open, std::string_view close) {
+std::optional<TagMatch> findTag(std::string_view s, size_t from, std::string_view open,
+                                std::string_view close) {
     size_t at = from;
     while ((at = s.find(open, at)) != std::string_view::npos) {
         size_t v = at + open.size();
@@ -79,7 +82,9 @@ void UIHyperlinkText::populateMesh(VertexHelper& vh) {
     DrawUnderLine(vh);
 }
 
-void UIHyperlinkText::InitHyperlinkInfo() { fixedText_ = GetOutputText(text()); }
+void UIHyperlinkText::InitHyperlinkInfo() {
+    fixedText_ = GetOutputText(text());
+}
 
 void UIHyperlinkText::layOutUnwrapped(std::string_view text, TextGenerator& gen) const {
     TextGenerationSettings s = generationSettings(Vector2{1.0e6f, 1.0e6f});
@@ -98,8 +103,9 @@ std::string UIHyperlinkText::GetOutputText(std::string_view outputText) {
     // by the quads they draw.
     while (auto m = findTag(outputText, p, "<a href=", "</a>")) {
         builder.append(outputText.substr(p, m->start - p));
-        builder.erase(std::remove_if(builder.begin(), builder.end(), [](char c) { return c == ' ' || c == '\n'; }),
-                      builder.end());
+        builder.erase(
+            std::remove_if(builder.begin(), builder.end(), [](char c) { return c == ' ' || c == '\n'; }),
+            builder.end());
         size_t shownStart = m->innerStart;
         size_t shownEnd = m->innerEnd;
         const std::string_view inner = outputText.substr(shownStart, shownEnd - shownStart);

@@ -4,9 +4,10 @@
 //
 // Link glyphs are quad indices of the generated mesh. The text generator makes no quad for spaces,
 // line breaks and markup tags, so the indices are the quads the generator draws before the start and
-// before the end of each shown text (laid out with the text's own settings, unwrapped): every character of the link that draws is covered, spaces inside a link and tags
-// elsewhere in the line shift nothing. fixedText keeps the plain-text form (link tags removed,
-// spaces and line breaks before each link removed), which is a reading aid only.
+// before the end of each shown text (laid out with the text's own settings, unwrapped): every character of
+// the link that draws is covered, spaces inside a link and tags elsewhere in the line shift nothing.
+// fixedText keeps the plain-text form (link tags removed, spaces and line breaks before each link removed),
+// which is a reading aid only.
 #include <functional>
 #include <optional>
 #include <string>

@@ -26,7 +26,8 @@ void Bind(LuaEnv& env) {
     using H = UIHyperlinkText;
     LuaClass<H>(env, "UIHyperlinkText")
         .Static("RegisterClickCallback",
-                [](std::function<void(const std::string&, const std::string&)> fn, std::optional<std::string> color) {
+                [](std::function<void(const std::string&, const std::string&)> fn,
+                   std::optional<std::string> color) {
                     H::RegisterClickCallback(std::move(fn), std::move(color));
                 })
         .Property("fixedText", [](H& t) { return t.fixedText(); })
@@ -70,16 +71,18 @@ void Bind(LuaEnv& env) {
                                               f->cameraDefRotation.z};
                 })
         .Method("GetCurrentNodeType", [](V& v) { return static_cast<int>(v.GetCurrentNodeType()); })
-        .Method("SetCurrentNodeType", [](V& v, int node) { v.SetCurrentNodeType(static_cast<LobbyNodeType>(node)); })
+        .Method("SetCurrentNodeType",
+                [](V& v, int node) { v.SetCurrentNodeType(static_cast<LobbyNodeType>(node)); })
         .Method("AddOpenSet", [](V& v, int id) { v.AddOpenSet(id); })
         .Method("SetMobileScreenOrientationState",
                 [](V& v, int node) { v.SetMobileScreenOrientationState(static_cast<LobbyNodeType>(node)); })
         .Method("LimitUIByNode",
                 [](V& v, Transform* root, Camera* cam, float depth) { v.LimitUIByNode(root, cam, depth); })
         .Method("SetLobbyModel", [](V& v, int hero, int skin) { v.SetLobbyModel(hero, skin); })
-        .Static("InitSpinePos", [](SceneObject* o, std::optional<std::vector<float>> offset) {
-            V::InitSpinePos(o, offset.value_or(std::vector<float>{}));
-        })
+        .Static("InitSpinePos",
+                [](SceneObject* o, std::optional<std::vector<float>> offset) {
+                    V::InitSpinePos(o, offset.value_or(std::vector<float>{}));
+                })
         .Property("nSpineID", [](V& v) { return v.nSpineID(); })
         .Property("isPlaying", [](V& v) { return v.isPlaying(); })
         .Method("PlayFinish", [](V& v, bool recv) { v.PlayFinish(recv); })

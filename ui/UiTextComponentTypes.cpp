@@ -36,27 +36,30 @@ void readColor32(const char* type, const PropertyBag& bag, const char* name, Col
 
 template <class T>
 void addText(const char* type) {
-    ComponentTypes::add(type, [type](const PropertyBag& raw, const TemplateContext& ctx) -> std::unique_ptr<Component> {
-        const PropertyBag bag = ComponentTypes::checkedProperties(type, raw, ComponentTypes::textProperties());
-        auto t = std::make_unique<T>();
-        ComponentTypes::applyTextProperties(*t, type, bag, ctx);
-        return t;
-    });
+    ComponentTypes::add(
+        type, [type](const PropertyBag& raw, const TemplateContext& ctx) -> std::unique_ptr<Component> {
+            const PropertyBag bag =
+                ComponentTypes::checkedProperties(type, raw, ComponentTypes::textProperties());
+            auto t = std::make_unique<T>();
+            ComponentTypes::applyTextProperties(*t, type, bag, ctx);
+            return t;
+        });
 }
 
 template <class T>
 void addEnabledOnly(const char* type) {
-    ComponentTypes::add(type, [type](const PropertyBag& raw, const TemplateContext&) -> std::unique_ptr<Component> {
-        const PropertyBag bag = ComponentTypes::checkedProperties(type, raw, {{"enabled", Type::Bool}});
-        auto c = std::make_unique<T>();
-        applyEnabled(*c, bag);
-        return c;
-    });
+    ComponentTypes::add(
+        type, [type](const PropertyBag& raw, const TemplateContext&) -> std::unique_ptr<Component> {
+            const PropertyBag bag = ComponentTypes::checkedProperties(type, raw, {{"enabled", Type::Bool}});
+            auto c = std::make_unique<T>();
+            applyEnabled(*c, bag);
+            return c;
+        });
 }
 
 std::unique_ptr<Component> makeTextSpacing(const PropertyBag& raw, const TemplateContext&) {
-    const PropertyBag bag =
-        ComponentTypes::checkedProperties("TextSpacing", raw, {{"enabled", Type::Bool}, {"Spacing", Type::Float}});
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        "TextSpacing", raw, {{"enabled", Type::Bool}, {"Spacing", Type::Float}});
     auto s = std::make_unique<TextSpacing>();
     applyEnabled(*s, bag);
     s->Spacing = bag.getFloat("Spacing", 1.0f);
@@ -65,7 +68,8 @@ std::unique_ptr<Component> makeTextSpacing(const PropertyBag& raw, const Templat
 
 std::unique_ptr<Component> makeUIGradient(const PropertyBag& raw, const TemplateContext&) {
     const PropertyBag bag = ComponentTypes::checkedProperties(
-        "UIGradient", raw, {{"enabled", Type::Bool}, {"topColor", Type::Vector}, {"bottomColor", Type::Vector}});
+        "UIGradient", raw,
+        {{"enabled", Type::Bool}, {"topColor", Type::Vector}, {"bottomColor", Type::Vector}});
     auto g = std::make_unique<UIGradient>();
     applyEnabled(*g, bag);
     readColor32("UIGradient", bag, "topColor", g->topColor);
@@ -74,7 +78,8 @@ std::unique_ptr<Component> makeUIGradient(const PropertyBag& raw, const Template
 }
 
 std::unique_ptr<Component> makeUIGraphic(const PropertyBag& raw, const TemplateContext& ctx) {
-    const PropertyBag bag = ComponentTypes::checkedProperties("UIGraphic", raw, ComponentTypes::graphicProperties());
+    const PropertyBag bag =
+        ComponentTypes::checkedProperties("UIGraphic", raw, ComponentTypes::graphicProperties());
     auto g = std::make_unique<UIGraphic>();
     ComponentTypes::applyGraphicProperties(*g, "UIGraphic", bag, ctx);
     return g;
@@ -118,7 +123,8 @@ std::unique_ptr<Component> makeMobileScreenOrientation(const PropertyBag& raw, c
         if (int a = pick(type, "motionAxial2", bag.getString("motionAxial2"), axes, 1); a > 0)
             m->motionAxial2 = static_cast<MotionAxial>(a);
     if (bag.find("motionMode"))
-        if (int a = pick(type, "motionMode", bag.getString("motionMode"), {"Postion", "Rotation", "All"}, 1); a > 0)
+        if (int a = pick(type, "motionMode", bag.getString("motionMode"), {"Postion", "Rotation", "All"}, 1);
+            a > 0)
             m->motionMode = static_cast<MotionMode>(a);
     SetUp& s = m->setUp;
     s.sensitivity = bag.getFloat("sensitivity", s.sensitivity);
@@ -132,7 +138,8 @@ std::unique_ptr<Component> makeMobileScreenOrientation(const PropertyBag& raw, c
         if (v.size() == 3)
             m->ReversePosition = Vector3{v[0], v[1], v[2]};
         else
-            EngineLog::warning("MobileScreenOrientation ReversePosition needs 3 numbers; the default is kept");
+            EngineLog::warning(
+                "MobileScreenOrientation ReversePosition needs 3 numbers; the default is kept");
     }
     // The target is set once the template is built, which also takes its rest pose.
     if (const TemplateProperty* p = bag.find("tager"); p && p->i >= 0) {

@@ -111,7 +111,7 @@ TEST_F(TextTest, EveryCharacterKnowsWhereItStartsAndWhichQuadItDraws) {
         uint32_t cp;
         int quad;
     };
-    const std::vector<Want> want = {{3, 'a', 0}, {8, ' ', -1}, {9, 0xFFFC, 1}, {40, '\n', -1},
+    const std::vector<Want> want = {{3, 'a', 0},      {8, ' ', -1},   {9, 0xFFFC, 1}, {40, '\n', -1},
                                     {41, 0x2014, -1}, {44, '\n', -1}, {45, 'b', -1}};
     ASSERT_EQ(g.characters().size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {

@@ -37,7 +37,9 @@ protected:
         Frame();
         return t;
     }
-    static Vector2 Screen(const ::Rect& r) { return Vector2{100 + r.x + r.width * 0.5f, 100 + r.y + r.height * 0.5f}; }
+    static Vector2 Screen(const ::Rect& r) {
+        return Vector2{100 + r.x + r.width * 0.5f, 100 + r.y + r.height * 0.5f};
+    }
 
     Font* font = nullptr;
 };
@@ -124,9 +126,11 @@ TEST_F(HyperlinkTextTest, TapsInsideALinkCallBackOnceAndTapsOutsideDoNothing) {
     Tap(1, Screen(info[1].BoxList[0]));
     Tap(1, Screen(info[0].BoxList[0]));
     const auto& v = t->cachedTextGenerator().vertices();
-    Tap(1, Vector2{100 + (v[0].position.x + v[1].position.x) * 0.5f, 100 + (v[0].position.y + v[3].position.y) * 0.5f});
+    Tap(1, Vector2{100 + (v[0].position.x + v[1].position.x) * 0.5f,
+                   100 + (v[0].position.y + v[3].position.y) * 0.5f});
     Tap(1, Vector2{690, 190});  // inside the text's rect, beyond every glyph
-    EXPECT_EQ(clicks, (std::vector<std::pair<std::string, std::string>>{{"b", "there"}, {"item_12", "here"}}));
+    EXPECT_EQ(clicks,
+              (std::vector<std::pair<std::string, std::string>>{{"b", "there"}, {"item_12", "here"}}));
 }
 
 TEST_F(HyperlinkTextTest, ALinkWrappedOverTwoLinesHasTwoBoxesTwoUnderlinesAndBothClick) {
@@ -150,7 +154,8 @@ TEST_F(HyperlinkTextTest, LinksThatDrawNothingGetNoBoxNoUnderlineAndNoClick) {
     for (const auto& i : info) EXPECT_TRUE(i.BoxList.empty()) << i.RefValue;
     EXPECT_EQ(t->mesh().vertices.size(), 4u * 3);
     const auto& v = t->cachedTextGenerator().vertices();
-    Tap(1, Vector2{100 + (v[4].position.x + v[5].position.x) * 0.5f, 100 + (v[4].position.y + v[7].position.y) * 0.5f});
+    Tap(1, Vector2{100 + (v[4].position.x + v[5].position.x) * 0.5f,
+                   100 + (v[4].position.y + v[7].position.y) * 0.5f});
     EXPECT_TRUE(clicks.empty());
 }
 

@@ -99,7 +99,8 @@ TEST_F(InlineImageTextTest, ImagesSitOverTheirQuadsWhichCollapse) {
         EXPECT_EQ(img->sprite()->name(), "smile");
         EXPECT_EQ(img->rectTransform()->sizeDelta(), (Vector2{24, 24}));
         const float col = static_cast<float>(static_cast<int>(align) % 3) * 0.5f;
-        EXPECT_EQ(img->rectTransform()->anchorMin(), (Vector2{col, (2 - static_cast<float>(static_cast<int>(align) / 3)) * 0.5f}));
+        EXPECT_EQ(img->rectTransform()->anchorMin(),
+                  (Vector2{col, (2 - static_cast<float>(static_cast<int>(align) / 3)) * 0.5f}));
         // Centre: the quad's left edge plus half the image, at its middle height, moved by px.
         const Vector3 bl = gen[4 * 2 + 3].position, tl = gen[4 * 2].position;
         const Vector2 c = CentreIn(t, img);
@@ -107,7 +108,8 @@ TEST_F(InlineImageTextTest, ImagesSitOverTheirQuadsWhichCollapse) {
         EXPECT_NEAR(c.y, (bl.y + tl.y) * 0.5f - 4.5f, 1e-3);
         const GraphicMesh& m = t->mesh();
         for (int k = 1; k < 4; ++k) EXPECT_EQ(m.vertices[4 * 2 + k].position, m.vertices[4 * 2].position);
-        EXPECT_NE(m.vertices[4 * 3 + 1].position, m.vertices[4 * 3].position);  // the next glyph keeps its size
+        EXPECT_NE(m.vertices[4 * 3 + 1].position,
+                  m.vertices[4 * 3].position);  // the next glyph keeps its size
         Object::destroyImmediate(t->sceneObject());
     }
 }
@@ -199,7 +201,8 @@ TEST_F(TextSpacingTest, CharactersMoveByTheirPlaceInTheLine) {
 }
 
 TEST_F(TextSpacingTest, BadSpacingAndAMissingTextLeaveTheMeshAsItWas) {
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3.0e38f}) {
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3.0e38f}) {
         SCOPED_TRACE(bad);
         log.clear();
         for (float s : Shifts("abc", TextAnchor::UpperLeft, bad)) EXPECT_EQ(s, 0.0f);

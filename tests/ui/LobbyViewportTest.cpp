@@ -110,7 +110,8 @@ protected:
         mso = cam->add<MobileScreenOrientation>();
         mso->setTager(tilt);
         modelRoot = SceneObject::create("ModelRoot");
-        modelRoot->add<LegacyAnimation>()->addClip(Ramp("5_5_LobbyModelPath", TransformProperty::PositionY, 0, 5));
+        modelRoot->add<LegacyAnimation>()->addClip(
+            Ramp("5_5_LobbyModelPath", TransformProperty::PositionY, 0, 5));
         extra = SceneObject::create("Extra");
         auto* ea = extra->add<LegacyAnimation>();
         ea->addClip(Ramp("1_5_LobbyCameraPath", TransformProperty::PositionZ, 0, 1));
@@ -124,9 +125,9 @@ protected:
         view->somesAnimationArr = {ea, WeakRef<LegacyAnimation>(), plain->add<LegacyAnimation>()};
         SceneObject* anchor = SceneObject::create("Anchor5");
         anchor->transform()->setPosition(Vector3{1, 2, 8});
-        view->cameraVF = {Vf(N::LobbyNode, {0, 0, 0}, 60), Vf(N::SelectMode, {1, 2, 3}, 40, anchor->transform()),
-                          Vf(N::RoomNode, {6, 0, 0}, 50), Vf(N::ChatNode, {7, 0, 0}, 45),
-                          Vf(N::SkinNode, {2, 0, 0}, 55)};
+        view->cameraVF = {
+            Vf(N::LobbyNode, {0, 0, 0}, 60), Vf(N::SelectMode, {1, 2, 3}, 40, anchor->transform()),
+            Vf(N::RoomNode, {6, 0, 0}, 50), Vf(N::ChatNode, {7, 0, 0}, 45), Vf(N::SkinNode, {2, 0, 0}, 55)};
         view->modelVF = {{N::SelectMode, {5, 5, 5}, {}}, {N::RoomNode, {6, 6, 6}, {0, 90, 0}}};
         Frame();
     }
@@ -348,8 +349,8 @@ TEST_F(LobbyViewportTest, SpinePosesReadThreeOffsetsOrTheDefault) {
         float scale;
     };
     SceneObject* o = SceneObject::create("m");
-    for (const Case& c : {Case{{10, 20}, {0, 0, 0}, 1}, Case{{10, 20, 2}, {10, 20, 0}, 2}, Case{{}, {0, 0, 0}, 1},
-                          Case{{1, 2, 3, 4}, {1, 2, 0}, 3}}) {
+    for (const Case& c : {Case{{10, 20}, {0, 0, 0}, 1}, Case{{10, 20, 2}, {10, 20, 0}, 2},
+                          Case{{}, {0, 0, 0}, 1}, Case{{1, 2, 3, 4}, {1, 2, 0}, 3}}) {
         o->transform()->setLocalEulerAngles(Vector3{10, 20, 30});
         LobbyViewport::InitSpinePos(o, c.offset);
         EXPECT_EQ(o->transform()->localPosition(), c.pos);
@@ -406,13 +407,13 @@ TEST_F(TiltTest, AxisPairsDriveTheirAngles) {
         A a1, a2;
         Vector3 want;
     };
-    for (const Case& c : {Case{A::All, A::All, {2.0f, -3.5f, -4.0f}}, Case{A::x, A::z, {2.0f, 0, 4.0f}},
-                          Case{A::z, A::x, {2.0f, 0, 4.0f}}, Case{A::x, A::y, {2.0f, -3.5f, 0}},
-                          Case{A::y, A::x, {2.0f, -3.5f, 0}}, Case{A::x, A::None, {2.0f, 0, 0}},
-                          Case{A::y, A::z, {0, -3.5f, 3.0f}}, Case{A::z, A::y, {0, -3.5f, 3.0f}},
-                          Case{A::y, A::None, {0, -3.5f, 0}}, Case{A::z, A::None, {0, 0, 3.0f}},
-                          Case{A::None, A::None, {}}, Case{A::All, A::x, {}}, Case{A::None, A::y, {}},
-                          Case{A::x, A::All, {}}, Case{A::y, A::y, {}}}) {
+    for (const Case& c :
+         {Case{A::All, A::All, {2.0f, -3.5f, -4.0f}}, Case{A::x, A::z, {2.0f, 0, 4.0f}},
+          Case{A::z, A::x, {2.0f, 0, 4.0f}}, Case{A::x, A::y, {2.0f, -3.5f, 0}},
+          Case{A::y, A::x, {2.0f, -3.5f, 0}}, Case{A::x, A::None, {2.0f, 0, 0}},
+          Case{A::y, A::z, {0, -3.5f, 3.0f}}, Case{A::z, A::y, {0, -3.5f, 3.0f}},
+          Case{A::y, A::None, {0, -3.5f, 0}}, Case{A::z, A::None, {0, 0, 3.0f}}, Case{A::None, A::None, {}},
+          Case{A::All, A::x, {}}, Case{A::None, A::y, {}}, Case{A::x, A::All, {}}, Case{A::y, A::y, {}}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.a1)) + "," + std::to_string(static_cast<int>(c.a2)));
         const Vector3 t = OneFrame(c.a1, c.a2, r);
         EXPECT_NEAR(t.x, c.want.x, 1e-4);

@@ -33,10 +33,9 @@ TEST_F(SmallGraphicsTest, GradientColoursEachVertexByItsHeight) {
     // A middle vertex blends halfway; the colour replaces the graphic's tint.
     grad->topColor = Color32{255, 0, 0, 255};
     grad->bottomColor = Color32{0, 0, 255, 55};
-    std::vector<GraphicVertex> list = {GraphicVertex::at({0, 0, 0}, {9, 9, 9, 9}),
-                                       GraphicVertex::at({0, 50, 0}, {9, 9, 9, 9}),
-                                       GraphicVertex::at({0, 100, 0}, {9, 9, 9, 9}),
-                                       GraphicVertex::at({0, 500, 0}, {9, 9, 9, 9})};
+    std::vector<GraphicVertex> list = {
+        GraphicVertex::at({0, 0, 0}, {9, 9, 9, 9}), GraphicVertex::at({0, 50, 0}, {9, 9, 9, 9}),
+        GraphicVertex::at({0, 100, 0}, {9, 9, 9, 9}), GraphicVertex::at({0, 500, 0}, {9, 9, 9, 9})};
     grad->ApplyGradient(list, 0, 3);
     EXPECT_EQ(list[0].color, (Color32{0, 0, 255, 55}));
     EXPECT_NEAR(list[1].color.r, 127.5, 0.6);
@@ -99,8 +98,9 @@ TEST_F(SmallGraphicsTest, SliderLabelsFormatTheValue) {
         const char* f2;
         const char* pct;
     };
-    for (const Case& c : {Case{0.5f, "0.50", "50"}, Case{0.125f, "0.12", "12"}, Case{0.135f, "0.14", "14"},
-                          Case{0.375f, "0.38", "38"}, Case{-1.0f, "-1.00", "-100"}, Case{1234.5f, "1234.50", "123450"}}) {
+    for (const Case& c :
+         {Case{0.5f, "0.50", "50"}, Case{0.125f, "0.12", "12"}, Case{0.135f, "0.14", "14"},
+          Case{0.375f, "0.38", "38"}, Case{-1.0f, "-1.00", "-100"}, Case{1234.5f, "1234.50", "123450"}}) {
         fixed->SetText(c.v);
         EXPECT_EQ(t->text(), c.f2) << c.v;
         percent->UpdateLabel(c.v);

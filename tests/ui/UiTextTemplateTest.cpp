@@ -48,7 +48,9 @@ protected:
     SceneObject* Decode(const std::vector<TemplateNode>& roots) {
         std::vector<SceneObject*> out;
         std::string why;
-        auto resolve = [this](const std::string& name) -> Object* { return name == "DejaVuSans" ? font : nullptr; };
+        auto resolve = [this](const std::string& name) -> Object* {
+            return name == "DejaVuSans" ? font : nullptr;
+        };
         EXPECT_TRUE(TemplateCodec::decode(AssetEncode::Template(roots), nullptr, resolve, out, &why)) << why;
         return out.empty() ? nullptr : out.front();
     }
@@ -63,9 +65,10 @@ protected:
 TEST_F(UiTextTemplateTest, ComponentsReadTheirSettingsAndReferences) {
     TemplateNode root = Node("Root");
     TemplateNode link = Node("Link");
-    link.components.push_back({"UIHyperlinkText",
-                               {Str("text", "Go <a href=x>here</a>"), Str("font", "DejaVuSans", TemplatePropertyType::AssetRef),
-                                Int("fontSize", 18), Int("alignment", 4)}});
+    link.components.push_back(
+        {"UIHyperlinkText",
+         {Str("text", "Go <a href=x>here</a>"), Str("font", "DejaVuSans", TemplatePropertyType::AssetRef),
+          Int("fontSize", 18), Int("alignment", 4)}});
     link.components.push_back({"TextSpacing", {Num("Spacing", 3)}});
     TemplateNode icons = Node("Icons");
     icons.components.push_back({"LinkImageText", {Str("text", "a <quad name=s size=20 width=1 />")}});
@@ -76,9 +79,10 @@ TEST_F(UiTextTemplateTest, ComponentsReadTheirSettingsAndReferences) {
     label.components.push_back({"SliderText", {}});
     label.components.push_back({"ShowSliderValue", {Flag("enabled", false)}});
     TemplateNode tilt = Node("Tilt");
-    tilt.components.push_back({"MobileScreenOrientation",
-                               {Str("motionAxial1", "x"), Str("motionAxial2", "sideways"), Str("motionMode", "All"),
-                                Num("maxTilt", 20), Vec("ReversePosition", {1, -1, 1}), Ref("tager", 1)}});
+    tilt.components.push_back(
+        {"MobileScreenOrientation",
+         {Str("motionAxial1", "x"), Str("motionAxial2", "sideways"), Str("motionMode", "All"),
+          Num("maxTilt", 20), Vec("ReversePosition", {1, -1, 1}), Ref("tager", 1)}});
     for (TemplateNode* n : {&link, &icons, &bar, &label, &tilt}) root.children.push_back(*n);
     SceneObject* o = Decode({root});
     ASSERT_TRUE(o);
@@ -115,9 +119,12 @@ TEST_F(UiTextTemplateTest, ScriptsRegisterLinkCallbacksLoadSpritesAndSwitchGray)
     LuaEnv env;
     LuaClass<SceneObject>(env, "SceneObject");
     UiTextBindings::Bind(env);
-    LuaBindFunction(env, "FindLink", [](const std::string& n) { return SceneObject::find(n)->get<UIHyperlinkText>(); });
-    LuaBindFunction(env, "FindIcons", [](const std::string& n) { return SceneObject::find(n)->get<LinkImageText>(); });
-    LuaBindFunction(env, "FindImage", [](const std::string& n) { return SceneObject::find(n)->get<Image>(); });
+    LuaBindFunction(env, "FindLink",
+                    [](const std::string& n) { return SceneObject::find(n)->get<UIHyperlinkText>(); });
+    LuaBindFunction(env, "FindIcons",
+                    [](const std::string& n) { return SceneObject::find(n)->get<LinkImageText>(); });
+    LuaBindFunction(env, "FindImage",
+                    [](const std::string& n) { return SceneObject::find(n)->get<Image>(); });
     LuaBindFunction(env, "Star", [this] { return stars.empty() ? nullptr : stars.front(); });
     stars.push_back(Own(new Sprite("star", nullptr, ::Rect{0, 0, 4, 4}, Vector2{0.5f, 0.5f})));
 
