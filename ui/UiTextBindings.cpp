@@ -21,8 +21,6 @@
 namespace UiTextBindings {
 
 void Bind(LuaEnv& env) {
-    LuaClass<Sprite>(env, "Sprite").Property("name", [](Sprite& s) { return s.name(); });
-
     using H = UIHyperlinkText;
     LuaClass<H>(env, "UIHyperlinkText")
         .Static("RegisterClickCallback",
@@ -43,7 +41,6 @@ void Bind(LuaEnv& env) {
             "funLoadSprite", [](L& t) { return t.funLoadSprite; },
             [](L& t, std::function<Sprite*(const std::string&)> fn) { t.funLoadSprite = std::move(fn); });
 
-    LuaClass<Image>(env, "Image");
     LuaClass<UIGray>(env, "UIGray")
         .Static("SetUIGray", [](Image* img) { UIGray::SetUIGray(img); })
         .Static("Recovery", [](Image* img) { UIGray::Recovery(img); });

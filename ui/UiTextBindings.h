@@ -3,7 +3,7 @@
 // (RegisterClickCallback, InitHyperlinkInfo, fixedText), LinkImageText (funLoadSprite), UIGray,
 // UIGraphic, LobbyViewport (every public operation; completions take (node, code)) and
 // MobileScreenOrientation. Objects reach the scripts as SceneObject boxes, which the resource
-// bindings declare.
+// bindings declare; images and sprites as the boxes the script API's bindings declare.
 class LuaEnv;
 
 namespace UiTextBindings {

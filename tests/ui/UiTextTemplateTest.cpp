@@ -118,6 +118,8 @@ TEST_F(UiTextTemplateTest, ComponentsReadTheirSettingsAndReferences) {
 TEST_F(UiTextTemplateTest, ScriptsRegisterLinkCallbacksLoadSpritesAndSwitchGray) {
     LuaEnv env;
     LuaClass<SceneObject>(env, "SceneObject");
+    LuaClass<Image>(env, "Image");
+    LuaClass<Sprite>(env, "Sprite");
     UiTextBindings::Bind(env);
     LuaBindFunction(env, "FindLink",
                     [](const std::string& n) { return SceneObject::find(n)->get<UIHyperlinkText>(); });
