@@ -62,6 +62,8 @@
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
+#include "ui/UiTextBindings.h"
+#include "ui/UiTextComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -347,6 +349,7 @@ int main(int argc, char** argv) {
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
     UiVisualBindings::Register();
+    UiTextBindings::Register();
     LuaCallCoreUtilBindings::Register();
     PlatformBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
@@ -372,6 +375,7 @@ int main(int argc, char** argv) {
     KitComponentTypes::Register();
     ModelRuntimeComponentTypes::Register();
     UiVisualComponentTypes::Register();
+    UiTextComponentTypes::Register();
     UIComponentTypes::Register();
     UIBindings::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
