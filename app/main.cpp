@@ -44,10 +44,12 @@
 #include "net/MatchManager.h"
 #include "net/NetBindings.h"
 #include "net/NetSettings.h"
+#include "platform/PlatformBindings.h"
 #include "platform/SoundManager.h"
 #include "resources/AssetsManagerBindings.h"
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
+#include "sdk/SimulatedDevice.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
@@ -306,6 +308,7 @@ int main(int argc, char** argv) {
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
+    PlatformBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
@@ -352,6 +355,8 @@ int main(int argc, char** argv) {
         Application::requestQuit();
         frames += frame();
     }
+    // The exit report and the other calls posted to the device run before the program ends.
+    SimulatedDevice::instance().waitIdle();
 
     LuaManager* lua = LuaManager::HasInstance() ? LuaManager::Instance() : nullptr;
     std::printf("game-client summary\n");
