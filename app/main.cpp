@@ -55,6 +55,8 @@
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
+#include "ui/UiVisualBindings.h"
+#include "ui/UiVisualComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -309,6 +311,7 @@ int main(int argc, char** argv) {
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
     PlatformBindings::Register();
+    UiVisualBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
@@ -325,6 +328,7 @@ int main(int argc, char** argv) {
     BattleComponentTypes::Register();
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
+    UiVisualComponentTypes::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });
