@@ -54,6 +54,7 @@ void SoundManager::Destroy() {
     StopPlayTempBank(0);
     StopVoiceEvent();
     UnloadAllBank();
+    m_alive.reset();  // loads still in flight store nothing and answer nobody
     SignleBase<SoundManager>::Destroy();
 }
 
@@ -76,7 +77,8 @@ void SoundManager::LoadBank(const std::string& _filename, std::function<void(boo
         return;
     }
     std::weak_ptr<int> alive = m_alive;
-    uint32_t id = AssetsManager::Instance()->LoadAssets(
+    // An id of 0 means the callback has already run.
+    AssetsManager::Instance()->LoadAssets(
         kSoundFolder + key,
         [this, alive, key, done](const std::string&, Object* asset) {
             if (alive.expired()) return;
@@ -99,7 +101,6 @@ void SoundManager::LoadBank(const std::string& _filename, std::function<void(boo
             done(true);
         },
         false, 10, true);
-    if (id == 0) done(false);
 }
 
 void SoundManager::UnloadBank(const std::string& _filename, bool bForce) {

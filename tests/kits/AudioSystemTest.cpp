@@ -50,7 +50,8 @@ struct BadBank {
 };
 
 std::string Good() {
-    return SoundBankFormat::Write(Bank({{"event:/a", 100, {{"speed", 0, 2, 1}}}}, {"bus:/sfx"}, {"vca:/music"}));
+    return SoundBankFormat::Write(
+        Bank({{"event:/a", 100, {{"speed", 0, 2, 1}}}}, {"bus:/sfx"}, {"vca:/music"}));
 }
 
 class AudioBankFormat : public AudioSystemTest, public ::testing::WithParamInterface<BadBank> {};
@@ -69,17 +70,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadBank{"empty", [] { return std::string(); }},
         BadBank{"other magic", [] { return "XSBK" + Good().substr(4); }},
-        BadBank{"later version", [] { std::string b = Good(); b[4] = 2; return b; }},
-        BadBank{"cut short", [] { std::string b = Good(); return b.substr(0, b.size() - 3); }},
+        BadBank{"later version",
+                [] {
+                    std::string b = Good();
+                    b[4] = 2;
+                    return b;
+                }},
+        BadBank{"cut short",
+                [] {
+                    std::string b = Good();
+                    return b.substr(0, b.size() - 3);
+                }},
         BadBank{"bytes after", [] { return Good() + "x"; }},
-        BadBank{"huge text length", [] { std::string b = Good(); b[12] = '\xff'; b[13] = '\xff'; return b; }},
-        BadBank{"path not an event", [] { return SoundBankFormat::Write(Bank({{"sfx/a", 1, {}}})); }},
-        BadBank{"control character", [] { return SoundBankFormat::Write(Bank({{"event:/a\nb", 1, {}}})); }},
-        BadBank{"repeated path", [] { return SoundBankFormat::Write(Bank({{"event:/a", 1, {}}, {"event:/a", 2, {}}})); }},
+        BadBank{"huge text length",
+                [] {
+                    std::string b = Good();
+                    b[12] = '\xff';
+                    b[13] = '\xff';
+                    return b;
+                }},
+        BadBank{"path not an event",
+                [] {
+                    return SoundBankFormat::Write(Bank({{"sfx/a", 1, {}}}));
+                }},
+        BadBank{"control character",
+                [] {
+                    return SoundBankFormat::Write(Bank({{"event:/a\nb", 1, {}}}));
+                }},
+        BadBank{"repeated path",
+                [] {
+                    return SoundBankFormat::Write(Bank({{"event:/a", 1, {}}, {"event:/a", 2, {}}}));
+                }},
         BadBank{"parameter range upside down",
-                [] { return SoundBankFormat::Write(Bank({{"event:/a", 1, {{"p", 2, 1, 1}}}})); }},
+                [] {
+                    return SoundBankFormat::Write(Bank({{"event:/a", 1, {{"p", 2, 1, 1}}}}));
+                }},
         BadBank{"parameter not a number",
-                [] { return SoundBankFormat::Write(Bank({{"event:/a", 1, {{"p", 0, NAN, 0}}}})); }},
+                [] {
+                    return SoundBankFormat::Write(Bank({{"event:/a", 1, {{"p", 0, NAN, 0}}}}));
+                }},
         BadBank{"bus without its prefix", [] { return SoundBankFormat::Write(Bank({}, {"sfx"})); }}),
     [](const auto& info) {
         std::string n = info.param.name;
@@ -199,7 +228,8 @@ TEST_F(AudioSystemTest, CallbacksComeFromTheSystemsThreadWithStartedAndStoppedCo
     got.clear();
     AudioHandle j = Make("event:/a");
     a().setCallback(
-        j, [&](uint32_t type, AudioHandle h, void*) {
+        j,
+        [&](uint32_t type, AudioHandle h, void*) {
             std::lock_guard<std::mutex> lock(m);
             got.push_back({type, h});
             return 0;
@@ -235,7 +265,8 @@ TEST_F(AudioSystemTest, UnloadingABankStopsItsInstancesAndForgetsItsEvents) {
     Load(Bank({{"event:/b", 0, {}}}, {"bus:/sfx"}));
     std::atomic<int> stopped{0};
     AudioHandle i = Make("event:/a");
-    a().setCallback(i, [&](uint32_t t, AudioHandle, void*) { return stopped += t == 32, 0; }, 32);
+    a().setCallback(
+        i, [&](uint32_t t, AudioHandle, void*) { return stopped += t == 32, 0; }, 32);
     a().start(i);
     a().update(0.02f);
     AudioHandle bus = 0, vca = 0;

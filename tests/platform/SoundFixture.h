@@ -13,9 +13,9 @@ namespace platformtest {
 
 inline SoundBankData TestBank() {
     SoundBankData b;
-    b.events = {{"event:/music/login", 0, {}},   {"event:/music/battle", 0, {}},
-                {"event:/ui/click", 300, {}},    {"event:/vo/hello", 1200, {}},
-                {"event:/amb/wind", 4000, {}},   {"event:/hit/sword", 500, {{"force", 0, 10, 1}}},
+    b.events = {{"event:/music/login", 0, {}},     {"event:/music/battle", 0, {}},
+                {"event:/ui/click", 300, {}},      {"event:/vo/hello", 1200, {}},
+                {"event:/amb/wind", 4000, {}},     {"event:/hit/sword", 500, {{"force", 0, 10, 1}}},
                 {"event:/bc/first_blood", 900, {}}};
     b.buses = {"bus:/sfx"};
     b.vcas = {"vca:/music"};
@@ -43,8 +43,12 @@ struct SoundScript {
     }
 };
 
-inline AudioSystem& Audio() { return AudioSystem::instance(); }
-inline Saroq::SoundManager& Sound() { return *Saroq::SoundManager::Instance(); }
+inline AudioSystem& Audio() {
+    return AudioSystem::instance();
+}
+inline Saroq::SoundManager& Sound() {
+    return *Saroq::SoundManager::Instance();
+}
 inline void SoundFrame(float dt = 0.02f) {
     Audio().waitCallbacks();
     Sound().OnUpdate(dt);

@@ -112,14 +112,17 @@ TEST_P(SoundManager2D, PlaysToItsEndAndReportsStartAndStopOnTheMainThread) {
     SoundFrame();  // the audio step starts it; its report waits in the queue
     EXPECT_TRUE(script.Reports().empty());
     SoundFrame(0.4f);  // reported start; the step ends it
-    EXPECT_EQ(script.Reports(), c.callBack ? std::vector<std::string>{id + ":8"} : std::vector<std::string>{});
+    EXPECT_EQ(script.Reports(),
+              c.callBack ? std::vector<std::string>{id + ":8"} : std::vector<std::string>{});
     EXPECT_FALSE(Audio().isValid(h));  // released: freed at its end
     SoundFrame();
-    EXPECT_EQ(script.Reports(), c.callBack ? std::vector<std::string>{id + ":32"} : std::vector<std::string>{});
+    EXPECT_EQ(script.Reports(),
+              c.callBack ? std::vector<std::string>{id + ":32"} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundManager2D,
-                         ::testing::Values(TwoDCase{"plain", false, false, 1}, TwoDCase{"reported", false, true, 1},
+                         ::testing::Values(TwoDCase{"plain", false, false, 1},
+                                           TwoDCase{"reported", false, true, 1},
                                            TwoDCase{"at_click_volume", true, false, 0.25f},
                                            TwoDCase{"at_volume_reported", true, true, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
