@@ -218,7 +218,8 @@ void ChatManager::onFrame() {
 }
 
 void ChatManager::onDestroyed() {
-    Dispose();
+    // DestroySelf has disposed already (and forgotten the instance first).
+    if (_instance.get() == this) Dispose();
     service().setListener(nullptr);
 }
 
