@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "battle/BattleCGameInterfaceManager.h"
 #include "tests/platform/SoundFixture.h"
 #include "tests/resources/BundleTestKit.h"
 #include "units/ClientCharacter.h"
@@ -143,6 +144,16 @@ TEST_F(SoundBanksTest, PickAndHeroSetsHoldOneReferenceEachAndQuitUnloadsAll) {
     EXPECT_EQ(Audio().bankCount(), 0u);
 }
 
+TEST_F(SoundBanksTest, TheEndOfABattleReleasesTheHeroBanks) {
+    Sound().LoadHeroBank("Hero7");
+    Frames(20);
+    ASSERT_EQ(Count("Hero7.bytes"), 1);
+    Saroq::BattleCGameInterfaceManager::Instance()->End();
+    EXPECT_EQ(Count("Hero7.bytes"), 0);
+    EXPECT_TRUE(Sound().HeroBankNames().empty());
+    Saroq::BattleCGameInterfaceManager::Instance()->Destroy();
+}
+
 TEST_F(SoundBanksTest, ALoadThatCompletesAfterQuitStoresNothing) {
     bool answered = false;
     Sound().LoadBank("Main", [&](bool) { answered = true; });
@@ -204,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SoundFollowEnds,
     ::testing::Values(
         OwnerEnd{"dies", [](ClientCharacter* u) { u->SetDead(true); }},
+        OwnerEnd{"its_death_is_handled", [](ClientCharacter* u) { u->DoDead(); }},
         OwnerEnd{"dead_property", [](ClientCharacter* u) { u->TogglePlayerProperty(PROPERTY_DEAD, true); }},
         OwnerEnd{"error_placeholder",
                  [](ClientCharacter* u) { u->TogglePlayerProperty(PROPERTY_ERROR_PLAYER, true); }},
