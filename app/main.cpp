@@ -2,6 +2,7 @@
 // built demo pack), runs the frame loop and prints a summary. See README.md.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "kits/KitComponentTypes.h"
+#include "kits/audio/AudioSystem.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "net/CharacterManager.h"
@@ -50,13 +52,13 @@
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
 #include "sdk/SimulatedDevice.h"
+#include "ui/UiVisualBindings.h"
+#include "ui/UiVisualComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
-#include "ui/UiVisualBindings.h"
-#include "ui/UiVisualComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -390,6 +392,15 @@ int main(int argc, char** argv) {
         "  managers started  frame hub %s, Lua environment %s, sound %s\n",
         Saroq::GlobalUpdateManager::IsCreated() ? "yes" : "no", lua && lua->GetLuaEnv() ? "yes" : "no",
         Saroq::SoundManager::HasInstance() && Saroq::SoundManager::Instance()->IsInitStartUp ? "yes" : "no");
+    {
+        // Which sound events ran (distinct paths in the order first started).
+        std::vector<std::string> paths;
+        for (const auto& s : AudioSystem::instance().startedEvents())
+            if (std::find(paths.begin(), paths.end(), s.path) == paths.end()) paths.push_back(s.path);
+        std::string list;
+        for (const auto& p : paths) list += (list.empty() ? "" : ", ") + p;
+        std::printf("  sound events      %s\n", list.empty() ? "none" : list.c_str());
+    }
     if (opt.gateHost.empty()) {
         std::printf("  connections       none (no gate configured)\n");
     } else {
