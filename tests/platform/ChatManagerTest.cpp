@@ -6,6 +6,8 @@
 
 #include "engine/EngineLog.h"
 #include "platform/ChatManager.h"
+#include "platform/PlatformBindings.h"
+#include "sdk/VoiceService.h"
 #include "tests/platform/ChatFixture.h"
 
 namespace platformtest {
@@ -309,6 +311,52 @@ TEST_F(ChatManagerTest, UserInfoIsWrittenAsJsonWhateverTheNames) {
     EXPECT_EQ(
         im().userInfo(),
         R"({"nickname":"a\"b","level":3,"vip_level":1,"server_area":"Zone \\ 1","server_area_id":"s1"})");
+}
+
+}  // namespace
+}  // namespace platformtest
+
+namespace platformtest {
+namespace {
+
+class ChatBindingsTest : public ChatFixture {};
+
+TEST_F(ChatBindingsTest, ScriptsDriveChatAndVoiceWithOutArgumentsAsExtraResults) {
+    PlatformBindings::Bind(env);
+    env.DoString(R"(
+        local C = Saroq.ChatManager.Instance()
+        C:InitChatSDK('key', 'secret', '')
+        assert(C:Login('u1', 'pw', 'tok') and not C.isLogin)
+    )");
+    Frame();
+    env.DoString(R"(
+        local C = Saroq.ChatManager.Instance()
+        assert(C.isLogin and C.strChatID == 'u1')
+        assert(C:JoinChatRoom('r1'))
+        local ok, id = C:SendTextMessage('r1', 2, 'hello', '')
+        assert(ok and id > 1000, tostring(id))
+        sentId = id
+        local bad, none = C:SendTextMessage('r9', 2, 'hello', '')
+        assert(not bad)
+        local level, text = C:GetFilterText('a badword')
+        assert(level == 1 and text == 'a *******', tostring(level) .. ' ' .. tostring(text))
+        local found, path = C:TryGetVoicePath(5)
+        assert(not found and path == '')
+        assert(C:OnGetErrorMsg(2014) == '未开始播放' and C:OnGetErrorMsg(0) == nil)
+        local V = Saroq.VoiceTalkManager.Instance()
+        assert(not V:SpeakToChannel('c1'))
+        V:InitTalkSDK('key', 's', '')
+    )");
+    Frame();
+    env.DoString(R"(
+        local V = Saroq.VoiceTalkManager.Instance()
+        assert(V:GetInitState())
+        assert(V:JoinChannelSingleMode('u1', 'c1', 3, false))
+        V:SetServerRegion(0, 'x')
+        V:SetServerRegion({'a', 'b'})
+    )");
+    EXPECT_EQ(ImService::instance().history("r1").size(), 1u);
+    EXPECT_EQ(VoiceService::instance().channels().count("c1"), 1u);
 }
 
 }  // namespace
