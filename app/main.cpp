@@ -2,6 +2,7 @@
 // built demo pack), runs the frame loop and prints a summary. See README.md.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "kits/KitComponentTypes.h"
+#include "kits/audio/AudioSystem.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "lua_api/LuaCallCoreUtilBindings.h"
@@ -452,6 +454,15 @@ int main(int argc, char** argv) {
         "  managers started  frame hub %s, Lua environment %s, sound %s\n",
         Saroq::GlobalUpdateManager::IsCreated() ? "yes" : "no", lua && lua->GetLuaEnv() ? "yes" : "no",
         Saroq::SoundManager::HasInstance() && Saroq::SoundManager::Instance()->IsInitStartUp ? "yes" : "no");
+    {
+        // Which sound events ran (distinct paths in the order first started).
+        std::vector<std::string> paths;
+        for (const auto& s : AudioSystem::instance().startedEvents())
+            if (std::find(paths.begin(), paths.end(), s.path) == paths.end()) paths.push_back(s.path);
+        std::string list;
+        for (const auto& p : paths) list += (list.empty() ? "" : ", ") + p;
+        std::printf("  sound events      %s\n", list.empty() ? "none" : list.c_str());
+    }
     if (!opt.replay.empty()) {
         std::printf("  connections       none (replay)\n");
         std::printf("  replay            %s: %s\n", opt.replay.c_str(), ReplayState().c_str());
