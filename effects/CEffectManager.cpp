@@ -27,9 +27,9 @@ void CEffectManager::OnStartUp() {
     m_idHelper.emplace(kIdLimit);
     Saroq::AssetsManager::Instance()->LoadAssets(
         ConfigPath + kListName,
-        [](const std::string& path, Object* asset) {
-            // A completion after the manager was replaced (a game reload) goes to the new one.
-            CEffectManager::Instance()->LoadConfigFinish(path, asset);
+        [self = this](const std::string& path, Object* asset) {
+            // A completion that comes after this manager was destroyed goes nowhere.
+            if (HasInstance() && Instance() == self) self->LoadConfigFinish(path, asset);
         },
         false, 10, false);
 }
