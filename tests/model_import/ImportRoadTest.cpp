@@ -214,3 +214,17 @@ TEST_F(ImportFixture, TextureRequestsShareOneLoadAndFailuresAreNotCached) {
     EXPECT_TRUE(Logged("XFileAssetManager 加载Xfile贴图失败tex/none.png"));
     EXPECT_EQ(xf().dicCacheTexture.count("tex/none.png"), 0u);
 }
+
+TEST_F(ImportFixture, ASecondBuildOfACachedPathIsLoggedAndReplacesOnlyWithAnObject) {
+    const std::string path = "xmodel/effect/e1.x2";
+    SceneObject* first = SceneObject::create("e1");
+    SceneObject* second = SceneObject::create("e1");
+    xf().LoadXFileCallBack(path, first);
+    EXPECT_EQ(first->name(), "effect/e1");
+    xf().LoadXFileCallBack(path, nullptr);
+    EXPECT_TRUE(Logged("XFileAssetManager 已经存在对应的XfileModel:" + path));
+    EXPECT_EQ(xf().dicCacheXfiles[path].get(), first);
+    xf().LoadXFileCallBack(path, second);
+    EXPECT_EQ(xf().dicCacheXfiles[path].get(), second);
+    EXPECT_NE(WeakRef<SceneObject>(first).get(), nullptr);  // the old template is not destroyed
+}
