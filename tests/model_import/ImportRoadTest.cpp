@@ -52,7 +52,8 @@ TEST_F(ImportFixture, TwoRequestsShareOneImportAndGetDistinctActiveCopies) {
     EXPECT_NE(tpl->get<LegacyAnimation>(), nullptr);
     ASSERT_EQ(vorn->_AniManeger.size(), 3u);
     EXPECT_EQ(vorn->_AniManeger[1]._AniName, "ChuanSong");
-    EXPECT_EQ(vorn->_AniManeger[1].clip, "single_chuansong");
+    ASSERT_NE(vorn->_AniManeger[1]._Clip.get(), nullptr);
+    EXPECT_EQ(vorn->_AniManeger[1]._Clip->name(), "single_chuansong");
     EXPECT_EQ(vorn->_AniManeger[2].startFrame, 35);
     EXPECT_EQ(vorn->_AniManeger[2].EndFrame, 39);  // clamped by the clip builder
     ASSERT_NE(vorn->_AniManeger[0]._Clip.get(), nullptr);
