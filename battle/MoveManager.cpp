@@ -7,9 +7,11 @@
 #include "lua/LuaObject.h"
 
 #include "battle/AssaultMgr.h"
+#include "battle/GameSceneManager.h"
 #include "battle/PreMoveMgr.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/DataConfigManager.h"
+#include "core/Logger.h"
 #include "net/ByteStreamBuff.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
@@ -43,7 +45,7 @@ int16_t Hundredths(float v) {
 }
 }  // namespace
 
-MoveManager::MoveManager() {
+MoveManager::MoveManager() : m_pSerachPath(std::make_unique<CSearchPath>()) {
     if (s_patch.IsPatched(kCtor)) [[unlikely]]
         s_patch.Call(kCtor, this);
     INVALID_CHAR_ID = kNoTarget;
@@ -112,6 +114,86 @@ bool MoveManager::CanSearchNewMove(ClientCharacter* unit) {
     return unit == nullptr || unit->GetMoveCtrl() == nullptr || !unit->GetMoveCtrl()->IsInPlayerVerify();
 }
 
+int32_t MoveManager::TryMoveTo(ClientCharacter* unit, float xTar, float yTar) {
+    STEER_PATCH_R(int32_t, kTryMoveTo, unit, xTar, yTar);
+    PreMoveMgr* pre = PreMoveMgr::Instance();
+    // A target that is not a number has no cell and no direction: refused like an order that may
+    // not run, so nothing meaningless is sent.
+    if (unit == nullptr || !std::isfinite(xTar) || !std::isfinite(yTar) || !IsCanMove(unit) ||
+        !IsResponseMove() || unit->IsControled() || !pre->PreMove_CanMove(unit) || !CanSearchNewMove(unit)) {
+        SetTarZero();
+        return 0;
+    }
+    unit->TurnToPoint(xTar, yTar, 0, false, true);
+    pre->SetMoveControlStart();
+    if (pre->IsInServerMoveControl()) {
+        Logger::LogEditorError("_________>>IsInServerMoveControl id:{0}", unit->ID());
+        return 0;
+    }
+    if (VGamePlayerMoveCtrl* ctrl = unit->GetMoveCtrl()) ctrl->OnPreSearchPath(unit);
+    m_iMoveType = eMoveType_Move;
+    m_bKeepMoving = true;
+    m_vRectifyPos = Vector2(0, 0);
+
+    const Vector2 at = Ground(unit);
+    const uint16_t cellX = GameSceneManager::CHANGEPOSTOBLOCKGRID(at.x);
+    const uint16_t cellZ = GameSceneManager::CHANGEPOSTOBLOCKGRID(at.y);
+    if (cellX == GameSceneManager::CHANGEPOSTOBLOCKGRID(xTar) &&
+        cellZ == GameSceneManager::CHANGEPOSTOBLOCKGRID(yTar))
+        return 0;
+
+    CSearchPath& search = *m_pSerachPath;
+    search.m_iAnswerLenth = 0;
+    m_fMoveDistRest = 0;
+    m_vTarPos = Vector2(xTar, yTar);
+    m_vPos = m_vStartPos = at;
+    m_path.clear();
+
+    Vector2 dir = (m_vTarPos - at).normalized();
+    const Vector2 last = unit->GetLastMove();
+    Vector2 delta = dir - last;
+    if (std::fabs(delta.x) < 0.001f && std::fabs(delta.y) < 0.001f) {
+        // The same direction as the last order: the search keeps following its wall.
+        delta = Vector2(0, 0);
+        dir = last;
+    } else {
+        search.Init();
+    }
+    unit->SetLastMove(dir);
+    search.SetTryMoveDirection(dir);
+    search.SetMoveInfo(unit, dir, delta, 7, true, false, isNoMask);
+
+    GameSceneManager* map = GameSceneManager::Instance();
+    float endX = xTar, endZ = yTar;  // the line test moves its end; the target stays
+    if (!map->IsCanWalk(at.x, at.y, true, false, isNoMask)) {
+        // Standing on a blocked cell: head straight for the target, whatever lies between.
+        m_path.push_back(m_vTarPos);
+        search.Init();
+        unit->SetLastMove(Vector2(0, 0));
+    } else if (map->IsCanWalk(xTar, yTar, true, false, isNoMask) &&
+               map->DetectMaskBetweenTwoPoint(at.x, at.y, endX, endZ, true, false, isNoMask)) {
+        search.Init();
+        m_path.push_back(m_vTarPos);
+    } else {
+        search.m_AnswerPath[0] = Vector2(cellX, cellZ);
+        if (search.FindPath(unit, true, false, isNoMask)) {
+            const int32_t count = std::min(search.m_iAnswerLenth, CSearchPath::kAnswerSize - 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                const Vector2 c = search.m_AnswerPath[i];
+                // A point on the unit's own row or column keeps its exact coordinate there.
+                const float x =
+                    c.x == cellX ? at.x : GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(c.x));
+                const float z =
+                    c.y == cellZ ? at.y : GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(c.y));
+                m_path.emplace_back(x, z);
+                m_vTarPos = Vector2(x, z);
+            }
+        }
+    }
+    MsgPlayerMoveListReq(unit, xTar, yTar);
+    return 1;
+}
+
 void MoveManager::MsgPlayerMoveListReq(ClientCharacter* unit, float xTar, float yTar) {
     STEER_PATCH(kMsgPlayerMoveListReq, unit, xTar, yTar);
     if (unit == nullptr) return;
@@ -154,6 +236,7 @@ void MoveManager::StopMove(ClientCharacter* unit, Vector3 pos) {
     if (unit == nullptr || !unit->IsGoSwitch()) return;
     StopMoving(unit, pos);
     unit->SetLastMove(Vector2(0, 0));
+    m_pSerachPath->Init();
     SetTarZero();
     m_uAttackID = kNoTarget;
 }
