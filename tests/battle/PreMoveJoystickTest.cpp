@@ -107,4 +107,27 @@ TEST_F(PreMoveJoystick, AJoystickThatIsGoneOrClearedReadsAsNone) {
     EXPECT_EQ(y, 0);
 }
 
+TEST_F(PreMoveJoystick, TheScriptsRegisterAndPlaceTheJoystick) {
+    LuaPush(env.L(), screen.joy);
+    lua_setglobal(env.L(), "joy");
+    env.DoString(R"(
+        local pre = Saroq.PreMoveMgr.Instance()
+        pre:SetJoystickObj(joy)
+        joy:SetResetPositionX(30)
+        joy:SetBoundPositionY(12)
+        joy.isBoundTouch = false
+        joy.joystickType = 0
+        registered = pre:GetJoystickObj() == joy)");
+    EXPECT_TRUE(env.DoStringResult<bool>("return registered"));
+    EXPECT_EQ(pre->GetJoystickObj(), screen.joy);
+    EXPECT_FLOAT_EQ(screen.joy->cachedRectTransform()->anchoredPosition().x, rest.x + 30);
+    EXPECT_FLOAT_EQ(screen.joy->boundPosition.y, 12);
+    EXPECT_FALSE(screen.joy->isBoundTouch);
+    EXPECT_EQ(screen.joy->joystickType, JoystickType::Dynamic);
+    EXPECT_FALSE(env.DoStringResult<bool>("return joy:IsInJoystickCtrl()"));
+    EXPECT_FLOAT_EQ(env.DoStringResult<float>("return joy:GetRadius()"), 61);
+    env.DoString("Saroq.PreMoveMgr.Instance():ClearJoystickObj()");
+    EXPECT_EQ(pre->GetJoystickObj(), nullptr);
+}
+
 }  // namespace
