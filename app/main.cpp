@@ -37,6 +37,7 @@
 #include "kits/KitComponentTypes.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
+#include "lua_api/LuaCallCoreUtilBindings.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
@@ -45,10 +46,14 @@
 #include "net/MatchManager.h"
 #include "net/NetBindings.h"
 #include "net/NetSettings.h"
+#include "platform/PlatformBindings.h"
 #include "platform/SoundManager.h"
 #include "resources/AssetsManagerBindings.h"
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
+#include "sdk/SimulatedDevice.h"
+#include "ui/UIBindings.h"
+#include "ui/UIComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
@@ -341,6 +346,8 @@ int main(int argc, char** argv) {
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
     UiVisualBindings::Register();
+    LuaCallCoreUtilBindings::Register();
+    PlatformBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
@@ -363,6 +370,8 @@ int main(int argc, char** argv) {
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
     UiVisualComponentTypes::Register();
+    UIComponentTypes::Register();
+    UIBindings::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });
@@ -406,6 +415,8 @@ int main(int argc, char** argv) {
         Application::requestQuit();
         frames += frame();
     }
+    // The exit report and the other calls posted to the device run before the program ends.
+    SimulatedDevice::instance().waitIdle();
 
     LuaManager* lua = LuaManager::HasInstance() ? LuaManager::Instance() : nullptr;
     std::printf("game-client summary\n");

@@ -1,6 +1,7 @@
 // The interface fixture (a live event system, its input module and an overlay canvas) with what
-// the widget tests share: rect objects without a graphic, mouse hovers and presses, drags, the
-// hits of a real ray cast, and engine assets the test makes and frees again.
+// the widget tests share: rect objects without a graphic, a scroll view with a content rect and
+// one row template, mouse hovers and presses, drags, the hits of a real ray cast, and engine
+// assets the test makes and frees again.
 #pragma once
 
 #include <initializer_list>
@@ -8,8 +9,11 @@
 #include <vector>
 
 #include "engine/EventSystem.h"
+#include "engine/Graphic.h"
 #include "engine/Object.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
+#include "engine/Slider.h"
 #include "platform/SoundManager.h"
 #include "tests/engine/InterfaceFixture.h"
 
@@ -21,6 +25,39 @@ protected:
         owned_.clear();
         if (Saroq::SoundManager::HasInstance()) Saroq::SoundManager::Instance()->Destroy();
         InterfaceTest::TearDown();
+    }
+
+    struct ScrollParts {
+        SceneObject* view = nullptr;
+        SceneObject* content = nullptr;
+        SceneObject* row = nullptr;
+        ScrollView* scroll = nullptr;
+    };
+
+    // A view of size w x h at (x, y) under the canvas, its content hung from the view's top left
+    // edge (pivot top left, zero size) and a row template of rowW x rowH as the content's child.
+    ScrollParts MakeScroll(bool vertical, float x, float y, float w, float h, float rowW, float rowH) {
+        ScrollParts p;
+        p.view = Box("View", canvas, x, y, w, h);
+        p.scroll = p.view->add<ScrollView>();
+        p.scroll->setHorizontal(!vertical);
+        p.scroll->setVertical(vertical);
+        p.scroll->setMovementType(ScrollView::MovementType::Clamped);
+        p.scroll->setInertia(false);
+        p.content = RectTransform::createObject("Content", p.view->transform());
+        RectTransform* c = Rt(p.content);
+        c->setAnchors(Vector2{0, 1}, Vector2{0, 1});
+        c->setPivot(Vector2{0, 1});
+        c->setAnchoredPosition(Vector2{0, 0});
+        c->setSizeDelta(Vector2{w, h});
+        p.scroll->setContent(c);
+        p.row = RectTransform::createObject("Row", c);
+        RectTransform* r = Rt(p.row);
+        r->setAnchors(Vector2{0, 1}, Vector2{0, 1});
+        r->setPivot(Vector2{0, 1});
+        r->setSizeDelta(Vector2{rowW, rowH});
+        p.row->add<Image>();
+        return p;
     }
 
     // An asset the test made; freed at tear-down.
