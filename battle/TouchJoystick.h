@@ -94,7 +94,12 @@ public:
     float tmAdditionnalRotation = 0;
     Vector3 tmLastMove;
     bool isTmLockInJump = false;
-    Touch tempTouch{kNoId};
+    // The empty touch record: no finger.
+    Touch tempTouch = [] {
+        Touch t;
+        t.fingerId = kNoId;
+        return t;
+    }();
     Vector2 thumbPosition;
     bool isDynamicActif = false;
     Vector2 tmpAxis;

@@ -7,6 +7,11 @@
 #include "battle/FOWRevealer.h"
 #include "battle/GameSceneManager.h"
 #include "battle/MaskTestManager.h"
+#include "battle/MiniMapFOWRender.h"
+#include "engine/MeshRenderer.h"
+#include "engine/RawImage.h"
+#include "engine/RectTransform.h"
+#include "engine/RenderTexture.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
@@ -209,6 +214,31 @@ TEST_F(FogOfWarTest, TheWalkImageTellsTheKitTheMapIsReady) {
     MaskTestManager* tools = MaskTestManager::Instance();
     tools->OnBlockLoaded("m", MapMasks::Image("m", 512, 512, MapMasks::None));
     EXPECT_EQ(FogOfWarSystem::Instance()->StaticDataNotices(), before + 2);
+}
+
+TEST_F(FogOfWarTest, TheMiniMapHolderStartsEmptyAndActsOnlyOnWhatItHolds) {
+    SceneObject* image = RectTransform::createObject("MiniMapFog");
+    RawImage* raw = image->add<RawImage>();
+    Battle::MiniMapFOWRender holder(nullptr, nullptr, raw);
+    EXPECT_EQ(holder.transThis(), nullptr);  // the arguments are not kept
+    holder.SetActive(false);
+    holder.SetSortingLayerName("UI");
+    holder.OnDestroy();
+    EXPECT_TRUE(image->activeSelf());
+
+    SceneObject* quad = SceneObject::create("FogQuad");
+    holder.m_renderer.reset(quad->add<MeshRenderer>());
+    holder.m_fowRenderTex.reset(raw);
+    holder.m_renderTexture.reset(RenderTexture::getTemporary(64, 64));
+    EXPECT_EQ(holder.transThis(), image->transform());
+    holder.SetActive(false);
+    EXPECT_FALSE(image->activeSelf());
+    holder.SetSortingLayerName("UI");
+    EXPECT_EQ(quad->get<MeshRenderer>()->sortingLayerName(), "UI");
+    const size_t released = RenderTexture::releasedTemporaryCount();
+    holder.OnDestroy();
+    EXPECT_EQ(RenderTexture::releasedTemporaryCount(), released + 1);
+    EXPECT_EQ(holder.transThis(), nullptr);
 }
 
 }  // namespace
