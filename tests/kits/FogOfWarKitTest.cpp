@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/SceneObject.h"
@@ -46,9 +48,14 @@ protected:
         KitsTest::TearDown();
     }
     FogOfWarSystem* kit() { return FogOfWarSystem::Instance(); }
-    // Frames until the main thread shows a pass newer than `after` (bounded).
+    // Frames until the main thread shows a pass newer than `after` (for at most 10 s: frames
+    // take microseconds, the worker's wake-up may take longer).
     bool FramesUntilPassAfter(uint64_t after) {
-        for (int i = 0; i < 2000 && kit()->ShownPass() <= after; ++i) frames(1, 0.016f);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (kit()->ShownPass() <= after && std::chrono::steady_clock::now() < deadline) {
+            frames(1, 0.016f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return kit()->ShownPass() > after;
     }
 };
@@ -68,10 +75,10 @@ TEST_F(FogOfWarKitTest, PassesOfTheWorkerReachTheMainThreadThroughTheFrames) {
     ASSERT_NE(kit()->FogTexture(), nullptr);
     EXPECT_EQ(kit()->FogTexture()->width(), FogOfWarSystem::kTextureSize);
 
-    // Moved by the main thread while the worker runs: a later pass shows it.
+    // Moved by the main thread while the worker runs: a pass asked for after the move shows it.
     a.MoveTo(400, 50);
-    const uint64_t before = kit()->ShownPass();
-    ASSERT_TRUE(FramesUntilPassAfter(before + 1));  // a pass begun after the move
+    frames(3, 0.016f);
+    ASSERT_TRUE(kit()->WaitForPass(5000));
     EXPECT_TRUE(kit()->IsVisible(Vector3(400, 0, 50)));
     EXPECT_FALSE(kit()->IsVisible(Vector3(100, 0, 100)));
     EXPECT_TRUE(kit()->IsExplored(Vector3(100, 0, 100)));
