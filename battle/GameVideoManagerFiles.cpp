@@ -67,7 +67,7 @@ void GameVideoManager::LoadGameStateData(const std::string& name) {
                                         LoadCallBack(this, kLoadKey,
                                                      [self, name](const std::string&, const LoadObject& r) {
                                                          if (!HasInstance() || Instance() != self) return;
-                                                         self->OnLoaded(name, r ? r->bytes : ByteArray());
+                                                         self->OnLoaded(name, r ? r->bytes : SharedBytes());
                                                      }),
                                         10, false, false, 0);
 }

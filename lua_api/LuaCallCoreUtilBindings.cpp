@@ -151,7 +151,7 @@ void BindAssets(LuaClass<U>& c) {
         .Static("OpenLMAnsyncLoad", &U::OpenLMAnsyncLoad)
         .Static("SaveFilebyBytes",
                 [](const std::string& path, const std::optional<std::string>& datas) {
-                    return U::SaveFilebyBytes(path, datas ? MakeByteArray(*datas) : nullptr);
+                    return U::SaveFilebyBytes(path, datas ? MakeSharedBytes(*datas) : nullptr);
                 })
         .Static("SaveFilebyString", &U::SaveFilebyString)
         .Static("ConversionLocalFileList", &U::ConversionLocalFileList)

@@ -28,8 +28,8 @@ namespace {
 using Saroq::Config;
 
 // nil stays "no bytes" (null), which the writers answer with a failure instead of an empty file.
-ByteArray ToBytes(const std::optional<std::string>& s) {
-    return s ? MakeByteArray(*s) : nullptr;
+SharedBytes ToBytes(const std::optional<std::string>& s) {
+    return s ? MakeSharedBytes(*s) : nullptr;
 }
 
 // Hands a load result to a script function (see LoadResultLua.h for how each kind arrives).
