@@ -16,21 +16,7 @@
 #include "units/CActionQueue.h"
 #include "units/SAction.h"
 
-namespace {
-std::atomic<size_t> g_allocs{0};
-}  // namespace
-
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -38,7 +24,7 @@ void BM_DequeRotate(benchmark::State& state) {
     std::deque<void*> q;
     static int slots[1024];
     for (int i = 0; i < state.range(0); ++i) q.push_back(&slots[i]);
-    const size_t before = g_allocs.load();
+    const size_t before = AllocationCounter::Count();
     for (auto _ : state) {
         for (int look = 0; look < 2; ++look) {
             void* head = q.front();
@@ -47,8 +33,8 @@ void BM_DequeRotate(benchmark::State& state) {
             q.push_back(head);
         }
     }
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(AllocationCounter::Count() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DequeRotate)->Arg(4)->Arg(64)->Arg(1024);
 
@@ -60,15 +46,15 @@ void BM_QueueFrameStep(benchmark::State& state) {
         hit->SkillID = static_cast<uint32_t>(i);
         q.Push_BeAttacked(hit, static_cast<uint64_t>(i), "hit", 100000, false);
     }
-    const size_t before = g_allocs.load();
+    const size_t before = AllocationCounter::Count();
     for (auto _ : state) {
         for (int look = 0; look < 2; ++look) {
             SAction* a = nullptr;
             benchmark::DoNotOptimize(q.PopNextAction(a));
         }
     }
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(AllocationCounter::Count() - before),
+                                                  benchmark::Counter::kAvgIterations);
     q.Clear();
 }
 BENCHMARK(BM_QueueFrameStep)->Arg(4)->Arg(64)->Arg(1024);

@@ -26,34 +26,7 @@
 #include "model_runtime/CVornEffectManagerParticle.h"
 #include "model_runtime/CVornEffectManagerRibbon.h"
 
-namespace {
-std::atomic<long long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t n) {
-    ++g_allocs;
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -137,12 +110,12 @@ void BM_TracksOf200Models(benchmark::State& state) {
     double ms = 0;
     for (auto _ : state) {
         const int32_t key = int32_t(frame++ % kFrames);
-        const long long a0 = g_allocs.load();
+        const long long a0 = AllocationCounter::Count();
         const auto t0 = Clock::now();
         for (Model& m : models)
             for (IVornModelTrack* t : m.tracks) t->VornFrame(key, action);
         const auto t1 = Clock::now();
-        allocs += g_allocs.load() - a0;
+        allocs += AllocationCounter::Count() - a0;
         ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
     }
     const double n = double(state.iterations());

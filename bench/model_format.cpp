@@ -15,41 +15,7 @@
 #include "tools/lib-x2writer/X2Writer.h"
 
 // Counts heap bytes in use so a benchmark can report the peak of a parse.
-namespace {
-std::atomic<long long> g_live{0}, g_peak{0};
-
-void* Track(void* p) {
-    if (!p) throw std::bad_alloc();
-    long long now = g_live += static_cast<long long>(malloc_usable_size(p));
-    long long peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-void Untrack(void* p) {
-    if (p) g_live -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return Track(std::malloc(n ? n : 1));
-}
-void* operator new[](std::size_t n) {
-    return Track(std::malloc(n ? n : 1));
-}
-void operator delete(void* p) noexcept {
-    Untrack(p);
-}
-void operator delete[](void* p) noexcept {
-    Untrack(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Untrack(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Untrack(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -98,14 +64,15 @@ void BM_ParseHeroFile(benchmark::State& state) {
     state.counters["parse_vs_memcpy"] = parseNs / memcpyNs;
 
     // Memory: peak while parsing and what the finished model keeps, against the file size.
-    const long long before = g_live.load();
-    g_peak = before;
+    const long long before = AllocationCounter::Live();
+    AllocationCounter::ResetPeak();
     {
         XFILE::Reader::CVornMdx model;
         XFILE::Reader::CVornMdx::LoadFromXFile(bytes, model);
-        state.counters["model_bytes_vs_file"] = double(g_live.load() - before) / double(bytes.size());
+        state.counters["model_bytes_vs_file"] =
+            double(AllocationCounter::Live() - before) / double(bytes.size());
     }
-    state.counters["peak_bytes_vs_file"] = double(g_peak.load() - before) / double(bytes.size());
+    state.counters["peak_bytes_vs_file"] = double(AllocationCounter::Peak() - before) / double(bytes.size());
     state.counters["file_bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_ParseHeroFile)->Unit(benchmark::kMillisecond);

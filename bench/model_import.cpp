@@ -19,37 +19,7 @@
 #include "model_format/XFileAssetManager.h"
 #include "tools/lib-x2writer/X2Writer.h"
 
-namespace {
-std::atomic<long long> g_live{0};
-void* Track(void* p) {
-    if (!p) throw std::bad_alloc();
-    g_live += static_cast<long long>(malloc_usable_size(p));
-    return p;
-}
-void Untrack(void* p) {
-    if (p) g_live -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return Track(std::malloc(n ? n : 1));
-}
-void* operator new[](std::size_t n) {
-    return Track(std::malloc(n ? n : 1));
-}
-void operator delete(void* p) noexcept {
-    Untrack(p);
-}
-void operator delete[](void* p) noexcept {
-    Untrack(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Untrack(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Untrack(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -129,10 +99,11 @@ void BM_ImportHero(benchmark::State& state) {
     state.counters["longest_tick_ms"] = longestTick;
 
     // Memory the finished template (objects, meshes, clips) holds, against the file size.
-    const long long before = g_live.load();
+    const long long before = AllocationCounter::Live();
     SceneObject* built = nullptr;
     Import(bytes, built);
-    state.counters["template_bytes_vs_file"] = double(g_live.load() - before) / double(bytes.size());
+    state.counters["template_bytes_vs_file"] =
+        double(AllocationCounter::Live() - before) / double(bytes.size());
     state.counters["file_bytes"] = double(bytes.size());
     if (built) Object::destroyImmediate(built);
     Saroq::XFileAssetManager::Instance()->DestroyKeptAssets();

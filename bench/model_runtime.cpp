@@ -27,34 +27,7 @@
 #include "model_runtime/CvornAnimationFull.h"
 #include "tools/lib-x2writer/X2Writer.h"
 
-namespace {
-std::atomic<long long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t n) {
-    ++g_allocs;
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -163,16 +136,15 @@ void BM_ModelsPlayAndCrossFade(benchmark::State& state) {
     long long steadyAllocs = 0, steadyFrames = 0, requestAllocs = 0, requestFrames = 0;
     for (auto _ : state) {
         ++frame;
-        const long long a0 = g_allocs.load();
+        const long long a0 = AllocationCounter::Count();
         requests(frame);
-        const long long a1 = g_allocs.load();
         auto t0 = Clock::now();
         FrameLoop::step(kDt);
         auto t1 = Clock::now();
-        const long long a2 = g_allocs.load();
+        const long long a2 = AllocationCounter::Count();
         for (LegacyAnimation* a : bare) a->advance(kDt);
         auto t2 = Clock::now();
-        bareAllocs += g_allocs.load() - a2;
+        bareAllocs += AllocationCounter::Count() - a2;
         fullSum += std::chrono::duration<double, std::milli>(t1 - t0).count();
         bareSum += std::chrono::duration<double, std::milli>(t2 - t1).count();
         if (frame % 15 != 0) {

@@ -20,21 +20,7 @@
 #include "engine/Engine.h"
 #include "units/ClientCharacter.h"
 
-namespace {
-std::atomic<int64_t> g_allocs{0};
-}  // namespace
-
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -78,10 +64,10 @@ void BM_FollowerFrame100Units(benchmark::State& state) {
         }
     };
     for (int i = 0; i < 2000; ++i) frame();  // the queues reach their longest paths
-    const int64_t before = g_allocs.load();
+    const int64_t before = AllocationCounter::Count();
     for (auto _ : state) frame();
-    state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before) /
-                                                           static_cast<double>(state.iterations()));
+    state.counters["allocs_per_iter"] = benchmark::Counter(
+        static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations()));
     walkers.clear();
     Engine::reset();
 }

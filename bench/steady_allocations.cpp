@@ -1,4 +1,4 @@
-// Allocations in steady state, counted by the replaced global operator new below:
+// Allocations in steady state, counted by bench/AllocationCounter.h:
 //   BM_UnitValueReport200Units: 200 units each change a value and an attribute per frame and send
 //   their batched report to a real script callback; "allocs_per_frame".
 //   BM_HubDispatch10000Pings: 10,000 ping answers posted to the hub and dispatched to a native
@@ -28,32 +28,7 @@
 #include "net/enumProtocalCommand.h"
 #include "units/ClientMonster.h"
 
-namespace {
-std::atomic<int64_t> g_allocs{0};
-}  // namespace
-
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -85,10 +60,11 @@ void BM_UnitValueReport200Units(benchmark::State& state) {
             env.Tick();
         };
         for (int i = 0; i < 50; ++i) frame();
-        const int64_t before = g_allocs.load();
+        const int64_t before = AllocationCounter::Count();
         for (auto _ : state) frame();
-        state.counters["allocs_per_frame"] = benchmark::Counter(
-            static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations()));
+        state.counters["allocs_per_frame"] =
+            benchmark::Counter(static_cast<double>(AllocationCounter::Count() - before) /
+                               static_cast<double>(state.iterations()));
         state.counters["reports_per_frame"] = kUnits;
         CSharpCallLuaUtil::ClearFuncation();
         for (ClientCharacter* u : units) u->Release();
@@ -119,10 +95,11 @@ void BM_HubDispatch10000Pings(benchmark::State& state) {
         hub->OnUpdate(0);
     };
     for (int i = 0; i < 3; ++i) pass();  // queues and pools at their steady sizes
-    const int64_t before = g_allocs.load();
+    const int64_t before = AllocationCounter::Count();
     for (auto _ : state) pass();
-    state.counters["allocs_per_message"] = benchmark::Counter(
-        static_cast<double>(g_allocs.load() - before) / (static_cast<double>(state.iterations()) * kPings));
+    state.counters["allocs_per_message"] =
+        benchmark::Counter(static_cast<double>(AllocationCounter::Count() - before) /
+                           (static_cast<double>(state.iterations()) * kPings));
     hub->removeObserver(MSG_SMC_ACK_PING, handler, 7);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kPings);
@@ -143,7 +120,7 @@ void BM_CfgReaderLookups(benchmark::State& state) {
                                      "NoSuchKeyWithAVeryLongName",
                                      "Model"};
     size_t found = 0;
-    const int64_t before = g_allocs.load();
+    const int64_t before = AllocationCounter::Count();
     for (auto _ : state) {
         l.OpenSession("main");
         for (const char* k : kKeys)
@@ -153,7 +130,7 @@ void BM_CfgReaderLookups(benchmark::State& state) {
     }
     const double lookups = static_cast<double>(state.iterations()) * (std::size(kKeys) * 3 + 2);
     state.counters["allocs_per_lookup"] =
-        benchmark::Counter(static_cast<double>(g_allocs.load() - before) / lookups);
+        benchmark::Counter(static_cast<double>(AllocationCounter::Count() - before) / lookups);
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_CfgReaderLookups);
@@ -176,10 +153,10 @@ void BM_EffectPass300(benchmark::State& state) {
         effects.push_back(e);
     }
     for (int i = 0; i < 3; ++i) m->OnUpdate(0.02f);  // the pass's own list at its steady size
-    const int64_t before = g_allocs.load();
+    const int64_t before = AllocationCounter::Count();
     for (auto _ : state) m->OnUpdate(0.02f);
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before) /
-                                                            static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations()));
     benchmark::DoNotOptimize(effects.front()->steps);
     m->ClearAllEffect();
     m->Destroy();

@@ -27,32 +27,7 @@
 #include "ui/UIScrollWarpContent.h"
 #include "ui/UIScrollWarpContentBase.h"
 
-namespace {
-std::atomic<int64_t> g_allocs{0};
-}  // namespace
-
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -112,17 +87,17 @@ void Run(benchmark::State& state, float screen, float length, Step listFrame, Ha
             offset += 2 * dir * screen;
         }
         hold(false);
-        const int64_t a0 = g_allocs.load(std::memory_order_relaxed);
+        const int64_t a0 = AllocationCounter::Count();
         const auto t0 = Clock::now();
         listFrame(offset);
         const auto t1 = Clock::now();
-        const int64_t a1 = g_allocs.load(std::memory_order_relaxed);
+        const int64_t a1 = AllocationCounter::Count();
         allocs += a1 - a0;
         hold(true);
         const auto t1b = Clock::now();
         handFrame(offset);
         const auto t2 = Clock::now();
-        handAllocs += g_allocs.load(std::memory_order_relaxed) - a1;
+        handAllocs += AllocationCounter::Count() - a1;
         listNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         handNs += std::chrono::duration<double, std::nano>(t2 - t1b).count();
         ++frames;
