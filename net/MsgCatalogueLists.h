@@ -1,10 +1,10 @@
 #pragma once
 // The catalogue records with list builders: each builder adds one entry while room remains, and
 // the header length then counts only the entries in use. The fixed arrays are read and written
-// whole, whatever the count says; a short body leaves the entries past it at their defaults.
+// whole, whatever the count says, so no count reaches past them; entries past the end of a short
+// body read as zeros.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "net/Msg.h"
