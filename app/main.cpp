@@ -16,6 +16,7 @@
 #include "battle/BattleComponentTypes.h"
 #include "battle/BattleManager.h"
 #include "battle/GameSceneManager.h"
+#include "battle/GameVideoManager.h"
 #include "core/CoreHelperBindings.h"
 #include "core/CoreSettings.h"
 #include "core/GameLaunch.h"
@@ -36,6 +37,7 @@
 #include "kits/KitComponentTypes.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
+#include "lua_api/LuaCallCoreUtilBindings.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
@@ -44,15 +46,21 @@
 #include "net/MatchManager.h"
 #include "net/NetBindings.h"
 #include "net/NetSettings.h"
+#include "platform/PlatformBindings.h"
 #include "platform/SoundManager.h"
 #include "resources/AssetsManagerBindings.h"
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
+#include "sdk/SimulatedDevice.h"
+#include "ui/UIBindings.h"
+#include "ui/UIComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
+#include "ui/UiVisualBindings.h"
+#include "ui/UiVisualComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -75,7 +83,9 @@ struct Options {
     int gatePort = 0;
     std::string account = "demo";
     std::string password = "demo";
-    std::string input;  // empty: no input script
+    std::string input;   // empty: no input script
+    std::string record;  // empty: the battle's recording is not saved
+    std::string replay;  // empty: no replay
     bool help = false;
 };
 
@@ -84,8 +94,8 @@ void usage(std::FILE* to) {
         to,
         "usage: game-client [--streaming DIR] [--persistent DIR] [--frames N | --seconds S]\n"
         "                   [--fps F | --fast] [--log FILE] [--set KEY=VALUE]...\n"
-        "                   [--gate HOST:PORT [--account NAME] [--password TEXT]] [--input FILE]\n"
-        "                   [--help]\n"
+        "                   [--gate HOST:PORT [--account NAME] [--password TEXT] [--record NAME]]\n"
+        "                   [--replay NAME] [--input FILE] [--help]\n"
         "  --streaming DIR   read-only data folder holding android/ (default: the built demo pack)\n"
         "  --persistent DIR  writable folder kept across runs (default: a fresh folder in the build tree)\n"
         "  --frames N        stop after N frames\n"
@@ -102,6 +112,10 @@ void usage(std::FILE* to) {
         "  --gate HOST:PORT  the demo scripts log in to this gate server and follow its battle grant\n"
         "  --account NAME    account of the own-account login (default demo)\n"
         "  --password TEXT   its password (default demo; held in memory only)\n"
+        "  --record NAME     save the battle's recording as the replay NAME of the persistent folder\n"
+        "                    when the run ends (docs/replay.md)\n"
+        "  --replay NAME     play the replay NAME of the persistent folder instead of logging in: the\n"
+        "                    recorded battle messages reach the battle handlers without any server\n"
         "  --input FILE      feed the timed touches, mouse, keys and axes of FILE to the engine,\n"
         "                    frame by frame (format: docs/input.md)\n"
         "  --help            this text\n"
@@ -208,6 +222,17 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = value("--password");
             if (!v) return false;
             o.password = v;
+        } else if (a == "--record" || a == "--replay") {
+            const char* v = value(a == "--record" ? "--record" : "--replay");
+            if (!v) return false;
+            if (!Saroq::GameVideoManager::IsSafeName(v)) {
+                std::fprintf(stderr,
+                             "game-client: %s wants a replay name without \"/\", \"\\\", \":\", \"|\" or "
+                             "\"..\", got \"%s\"\n",
+                             argv[i - 1], v);
+                return false;
+            }
+            (a == "--record" ? o.record : o.replay) = v;
         } else if (a == "--input") {
             const char* v = value("--input");
             if (!v) return false;
@@ -225,11 +250,25 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
+    if (!o.replay.empty() && !o.gateHost.empty()) {
+        std::fprintf(stderr, "game-client: --replay plays without servers: it excludes --gate\n");
+        return false;
+    }
+    if (!o.record.empty() && o.gateHost.empty()) {
+        std::fprintf(stderr, "game-client: --record saves a battle of the servers: it needs --gate\n");
+        return false;
+    }
     if (o.frames > 0 && o.seconds > 0) {
         std::fprintf(stderr, "game-client: --frames and --seconds exclude each other\n");
         return false;
     }
     return true;
+}
+
+// How the replay of --replay went, read before the quit ends the playback.
+std::string s_replayState = "not loaded (the start-up did not reach the load)";
+std::string ReplayState() {
+    return s_replayState;
 }
 
 size_t s_scriptErrors = 0;
@@ -306,6 +345,9 @@ int main(int argc, char** argv) {
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
+    UiVisualBindings::Register();
+    LuaCallCoreUtilBindings::Register();
+    PlatformBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
     // so no script ever holds the password.
     CharacterManager::Instance()->SetUserName(opt.account, opt.password);
@@ -317,11 +359,19 @@ int main(int argc, char** argv) {
             LuaBindFunction(env, "LaunchLogin.GatePort", [port] { return port; });
         });
     }
+    if (!opt.replay.empty()) {
+        std::string name = opt.replay;
+        LuaEnv::AddInitialiser(
+            [name](LuaEnv& env) { LuaBindFunction(env, "LaunchReplay.Name", [name] { return name; }); });
+    }
     Client::Register();
     LuaGetLanguageTable::Register();
     BattleComponentTypes::Register();
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
+    UiVisualComponentTypes::Register();
+    UIComponentTypes::Register();
+    UIBindings::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
         if (type == LogType::Error && text.rfind("LuaBridge exception", 0) == 0) ++s_scriptErrors;
     });
@@ -347,11 +397,26 @@ int main(int argc, char** argv) {
         return true;
     };
     while (more()) frames += frame();
+    if (!opt.replay.empty() && Saroq::GameVideoManager::HasInstance()) {
+        Saroq::GameVideoManager* video = Saroq::GameVideoManager::Instance();
+        if (const Saroq::GVBattleDataInfo* playing = video->IsDrive() ? video->Playing() : nullptr)
+            s_replayState = "played " + std::to_string(video->currentIndex) + " of " +
+                            std::to_string(playing->msgs.size()) + " messages, " +
+                            std::to_string(video->passtime) + " of " + std::to_string(video->totleTime) +
+                            " ms";
+        else
+            s_replayState = "not playing (the load failed or has not answered: see the log)";
+    }
+    // The recording ends with the run, before the quit frame closes the connections.
+    if (!opt.record.empty() && Saroq::GameVideoManager::HasInstance())
+        Saroq::GameVideoManager::Instance()->SaveGameStateData(opt.record);
     // The last frame is the one that quits (and runs the quit hooks).
     if (!Application::hasQuit()) {
         Application::requestQuit();
         frames += frame();
     }
+    // The exit report and the other calls posted to the device run before the program ends.
+    SimulatedDevice::instance().waitIdle();
 
     LuaManager* lua = LuaManager::HasInstance() ? LuaManager::Instance() : nullptr;
     std::printf("game-client summary\n");
@@ -381,13 +446,19 @@ int main(int argc, char** argv) {
         "  managers started  frame hub %s, Lua environment %s, sound %s\n",
         Saroq::GlobalUpdateManager::IsCreated() ? "yes" : "no", lua && lua->GetLuaEnv() ? "yes" : "no",
         Saroq::SoundManager::HasInstance() && Saroq::SoundManager::Instance()->IsInitStartUp ? "yes" : "no");
-    if (opt.gateHost.empty()) {
+    if (!opt.replay.empty()) {
+        std::printf("  connections       none (replay)\n");
+        std::printf("  replay            %s: %s\n", opt.replay.c_str(), ReplayState().c_str());
+    } else if (opt.gateHost.empty()) {
         std::printf("  connections       none (no gate configured)\n");
     } else {
         std::printf("  connections       gate %s:%d: %s\n", opt.gateHost.c_str(), opt.gatePort,
                     LoginRoad::Describe(LoginRoad::Instance().Get()).c_str());
         std::printf("  role              id %u, name \"%s\"\n", CharacterManager::GetRoleID(),
                     CharacterManager::GetRoleName().c_str());
+        if (!opt.record.empty()) std::printf("  recording         saved as %s\n", opt.record.c_str());
+    }
+    if (!opt.gateHost.empty() || !opt.replay.empty()) {
         if (GameSceneManager::HasInstance() && GameSceneManager::Instance()->CurMapID != 0) {
             GameSceneManager* map = GameSceneManager::Instance();
             if (map->m_uMaskWidth > 0)
@@ -402,6 +473,11 @@ int main(int argc, char** argv) {
             const bool roleRegistered = units->clientcharacters().count(role->ID()) != 0;
             std::printf("  units in sight    %zu besides the main role\n",
                         units->clientcharacters().size() - (roleRegistered ? 1 : 0));
+            size_t dead = 0;
+            for (const auto& [id, unit] : units->clientcharacters())
+                if (id != role->ID() && unit != nullptr && unit->IsDead()) ++dead;
+            std::printf("  deaths            %zu\n", dead);
+            std::printf("  game over         %s\n", Saroq::BattleManager::IsGameOver.load() ? "yes" : "no");
         }
     }
     std::printf("  battles           0\n");

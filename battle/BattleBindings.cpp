@@ -1,6 +1,9 @@
 #include "battle/BattleBindings.h"
 
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "battle/BattleCGameInterfaceManagerBindings.h"
 #include "battle/BattleManager.h"
@@ -53,8 +56,51 @@ void Bind(LuaEnv& env) {
     using V = Saroq::GameVideoManager;
     LuaClass<V>(env, "Saroq.GameVideoManager")
         .Static("Instance", [] { return V::Instance(); })
+        .Method("AddLuaRecodeMsgID",
+                [](V& v, std::optional<std::vector<int32_t>> ids, std::optional<std::vector<int32_t>> ids2) {
+                    v.AddLuaRecodeMsgID(ids, ids2);
+                })
+        .Method("CheckMsgIDIsValid", [](V& v, int32_t type) { return v.CheckMsgIDIsValid(type); })
+        .Method("SetAutoRecodeVideo", [](V& v, bool on) { v.SetAutoRecodeVideo(on); })
+        .Method("GetAutoRecodeVideo", [](V& v) { return v.GetAutoRecodeVideo(); })
+        .Method("SetStartRecodeID", [](V& v, uint32_t type) { v.SetStartRecodeID(type); })
+        .Method("SetRecodeJumpTime", [](V& v, int32_t ms) { v.SetRecodeJumpTime(ms); })
+        .Method("SetCacheRecodeMaxCount", [](V& v, int32_t n) { v.SetCacheRecodeMaxCount(n); })
+        .Method("SaveGameStateData", [](V& v, const std::string& name) { v.SaveGameStateData(name); })
+        .Method("StartWriteCacheFile", [](V& v, const std::string& name) { v.StartWriteCacheFile(name); })
+        .Method("Clear", [](V& v) { v.Clear(); })
+        .Method("LoadGameStateData", [](V& v, const std::string& name) { v.LoadGameStateData(name); })
+        .Method("IsDrive", [](V& v) { return v.IsDrive(); })
+        .Method("SetProgress", [](V& v, float f) { v.SetProgress(f); })
+        .Method("GetProgress", [](V& v) { return v.GetProgress(); })
+        .Method("GetAssetFilePath", [](V& v, const std::string& name) { return v.GetAssetFilePath(name); })
         .Method("GetCacheKey", [](V& v) { return v.GetCacheKey(); })
         .Method("ReadCacheData", [](V& v) { v.ReadCacheData(); })
+        .Method("WriteNewCacheData", [](V& v, const std::string& name) { v.WriteNewCacheData(name); })
+        .Method("WriteCacheData", [](V& v) { v.WriteCacheData(); })
+        .Method("RemoveOneCacheData", [](V& v, const std::string& name) { v.RemoveOneCacheData(name); })
+        .Method("IsContainsGameSesion", [](V& v, const std::string& t) { return v.IsContainsGameSesion(t); })
+        .Method("OnUpdate", [](V& v, float dt) { v.OnUpdate(dt); })
+        .Property(
+            "startRecodeID", [](V& v) { return v.startRecodeID(); },
+            [](V& v, uint32_t t) { v.SetStartRecodeID(t); })
+        .Property("bMainMsg", [](V& v) { return v.bMainMsg(); })
+        .Property(
+            "bOpenAutoRecode", [](V& v) { return v.bOpenAutoRecode(); },
+            [](V& v, bool on) { v.SetAutoRecodeVideo(on); })
+        .Property(
+            "bDrive", [](V&) { return V::bDrive.load(); }, [](V&, bool b) { V::bDrive.store(b); })
+        .Field("currentIndex", &V::currentIndex)
+        .Field("totleTime", &V::totleTime)
+        .Field("passtime", &V::passtime)
+        .Property(
+            "jumpMsgIDs", [](V& v) { return std::vector<int32_t>(v.jumpMsgIDs.begin(), v.jumpMsgIDs.end()); },
+            [](V& v, const std::vector<int32_t>& ids) {
+                v.jumpMsgIDs = std::set<int32_t>(ids.begin(), ids.end());
+            })
+        .Field("jumpTime", &V::jumpTime)
+        .Field("nMaxCacheCount", &V::nMaxCacheCount)
+        .StaticProperty("strCacheKey", [] { return V::strCacheKey; })
         .Field("strCacheData", &V::strCacheData);
 
     BattleCGameInterfaceManagerBindings::Bind(env);

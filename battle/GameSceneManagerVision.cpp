@@ -87,7 +87,7 @@ void GameSceneManager::LoadMaskData(const std::string& path) {
         11, false, false, 0);
 }
 
-void GameSceneManager::LoadMaskCallBack(const std::string& path, const ByteArray& bytes) {
+void GameSceneManager::LoadMaskCallBack(const std::string& path, const SharedBytes& bytes) {
     if (s_patch.IsPatched(kLoadMaskCallBack)) [[unlikely]] {
         std::optional<std::string> payload;
         if (bytes) payload.emplace(bytes->begin(), bytes->end());
@@ -186,7 +186,7 @@ void GameSceneManager::MistPass() {
         if (!m_viewerHasMainRole) return;
         _viewinstances = m_viewerInput;
     }
-    ByteArray table;
+    SharedBytes table;
     {
         std::lock_guard lock(m_tableMutex);
         table = m_nVisiable;

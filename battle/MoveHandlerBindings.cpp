@@ -66,6 +66,7 @@ void Bind(LuaEnv& env) {
         .Method("IsCanMove", [](S& s, U* u) { return s.IsCanMove(u); })
         .Method("IsResponseMove", [](S& s) { return s.IsResponseMove(); })
         .Method("CanSearchNewMove", [](S& s, U* u) { return s.CanSearchNewMove(u); })
+        .Method("TryMoveTo", [](S& s, U* u, float x, float y) { return s.TryMoveTo(u, x, y); })
         .Method("MsgPlayerMoveListReq", [](S& s, U* u, float x, float y) { s.MsgPlayerMoveListReq(u, x, y); })
         .Method("StopMove", [](S& s, U* u, Vector3 p) { s.StopMove(u, p); })
         .Method("StopMoving", [](S& s, U* u, Vector3 p) { s.StopMoving(u, p); })

@@ -7,9 +7,11 @@
 #include "lua/LuaObject.h"
 
 #include "battle/AssaultMgr.h"
+#include "battle/GameSceneManager.h"
 #include "battle/PreMoveMgr.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/DataConfigManager.h"
+#include "core/Logger.h"
 #include "net/ByteStreamBuff.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
@@ -18,13 +20,6 @@
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/PlayerStatusMgr.h"
-
-#define STEER_PATCH(op, ...)                \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Call(op, this __VA_OPT__(, ) __VA_ARGS__)
-#define STEER_PATCH_R(R, op, ...)           \
-    if (s_patch.IsPatched(op)) [[unlikely]] \
-    return s_patch.Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
 
 namespace Saroq {
 
@@ -43,7 +38,7 @@ int16_t Hundredths(float v) {
 }
 }  // namespace
 
-MoveManager::MoveManager() {
+MoveManager::MoveManager() : m_pSerachPath(std::make_unique<CSearchPath>()) {
     if (s_patch.IsPatched(kCtor)) [[unlikely]]
         s_patch.Call(kCtor, this);
     INVALID_CHAR_ID = kNoTarget;
@@ -51,7 +46,7 @@ MoveManager::MoveManager() {
 }
 
 void MoveManager::Clear() {
-    STEER_PATCH(kClear);
+    PATCH_SLOT(kClear);
     m_iMoveType = eMoveType_Stop;
     m_fMoveDir = 0;
     m_fLastMove = 0;
@@ -69,20 +64,20 @@ void MoveManager::Clear() {
 }
 
 enumMoveStateType MoveManager::GetMoveType() {
-    STEER_PATCH_R(enumMoveStateType, kGetMoveType);
+    PATCH_SLOT_R(enumMoveStateType, kGetMoveType);
     return m_iMoveType;
 }
 void MoveManager::SetMoveType(enumMoveStateType state) {
-    STEER_PATCH(kSetMoveType, state);
+    PATCH_SLOT(kSetMoveType, state);
     m_iMoveType = state;
 }
 bool MoveManager::IsMoving() {
-    STEER_PATCH_R(bool, kIsMoving);
+    PATCH_SLOT_R(bool, kIsMoving);
     return m_iMoveType == eMoveType_Move;
 }
 
 bool MoveManager::IsCanMove(ClientCharacter* unit) {
-    STEER_PATCH_R(bool, kIsCanMove, unit);
+    PATCH_SLOT_R(bool, kIsCanMove, unit);
     if (unit == nullptr) return false;
     bool allowed = true;
     if (unit->HasPlayerProperty(PROPERTY_DEAD) || unit->IsDead()) {
@@ -103,17 +98,97 @@ bool MoveManager::IsCanMove(ClientCharacter* unit) {
 }
 
 bool MoveManager::IsResponseMove() {
-    STEER_PATCH_R(bool, kIsResponseMove);
+    PATCH_SLOT_R(bool, kIsResponseMove);
     return PreMoveMgr::Instance()->IsMoveInClientControl();
 }
 
 bool MoveManager::CanSearchNewMove(ClientCharacter* unit) {
-    STEER_PATCH_R(bool, kCanSearchNewMove, unit);
+    PATCH_SLOT_R(bool, kCanSearchNewMove, unit);
     return unit == nullptr || unit->GetMoveCtrl() == nullptr || !unit->GetMoveCtrl()->IsInPlayerVerify();
 }
 
+int32_t MoveManager::TryMoveTo(ClientCharacter* unit, float xTar, float yTar) {
+    PATCH_SLOT_R(int32_t, kTryMoveTo, unit, xTar, yTar);
+    PreMoveMgr* pre = PreMoveMgr::Instance();
+    // A target that is not a number has no cell and no direction: refused like an order that may
+    // not run, so nothing meaningless is sent.
+    if (unit == nullptr || !std::isfinite(xTar) || !std::isfinite(yTar) || !IsCanMove(unit) ||
+        !IsResponseMove() || unit->IsControled() || !pre->PreMove_CanMove(unit) || !CanSearchNewMove(unit)) {
+        SetTarZero();
+        return 0;
+    }
+    unit->TurnToPoint(xTar, yTar, 0, false, true);
+    pre->SetMoveControlStart();
+    if (pre->IsInServerMoveControl()) {
+        Logger::LogEditorError("_________>>IsInServerMoveControl id:{0}", unit->ID());
+        return 0;
+    }
+    if (VGamePlayerMoveCtrl* ctrl = unit->GetMoveCtrl()) ctrl->OnPreSearchPath(unit);
+    m_iMoveType = eMoveType_Move;
+    m_bKeepMoving = true;
+    m_vRectifyPos = Vector2(0, 0);
+
+    const Vector2 at = Ground(unit);
+    const uint16_t cellX = GameSceneManager::CHANGEPOSTOBLOCKGRID(at.x);
+    const uint16_t cellZ = GameSceneManager::CHANGEPOSTOBLOCKGRID(at.y);
+    if (cellX == GameSceneManager::CHANGEPOSTOBLOCKGRID(xTar) &&
+        cellZ == GameSceneManager::CHANGEPOSTOBLOCKGRID(yTar))
+        return 0;
+
+    CSearchPath& search = *m_pSerachPath;
+    search.m_iAnswerLenth = 0;
+    m_fMoveDistRest = 0;
+    m_vTarPos = Vector2(xTar, yTar);
+    m_vPos = m_vStartPos = at;
+    m_path.clear();
+
+    Vector2 dir = (m_vTarPos - at).normalized();
+    const Vector2 last = unit->GetLastMove();
+    Vector2 delta = dir - last;
+    if (std::fabs(delta.x) < 0.001f && std::fabs(delta.y) < 0.001f) {
+        // The same direction as the last order: the search keeps following its wall.
+        delta = Vector2(0, 0);
+        dir = last;
+    } else {
+        search.Init();
+    }
+    unit->SetLastMove(dir);
+    search.SetTryMoveDirection(dir);
+    search.SetMoveInfo(unit, dir, delta, 7, true, false, isNoMask);
+
+    GameSceneManager* map = GameSceneManager::Instance();
+    float endX = xTar, endZ = yTar;  // the line test moves its end; the target stays
+    if (!map->IsCanWalk(at.x, at.y, true, false, isNoMask)) {
+        // Standing on a blocked cell: head straight for the target, whatever lies between.
+        m_path.push_back(m_vTarPos);
+        search.Init();
+        unit->SetLastMove(Vector2(0, 0));
+    } else if (map->IsCanWalk(xTar, yTar, true, false, isNoMask) &&
+               map->DetectMaskBetweenTwoPoint(at.x, at.y, endX, endZ, true, false, isNoMask)) {
+        search.Init();
+        m_path.push_back(m_vTarPos);
+    } else {
+        search.m_AnswerPath[0] = Vector2(cellX, cellZ);
+        if (search.FindPath(unit, true, false, isNoMask)) {
+            const int32_t count = std::min(search.m_iAnswerLenth, CSearchPath::kAnswerSize - 1);
+            for (int32_t i = 1; i <= count; ++i) {
+                const Vector2 c = search.m_AnswerPath[i];
+                // A point on the unit's own row or column keeps its exact coordinate there.
+                const float x =
+                    c.x == cellX ? at.x : GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(c.x));
+                const float z =
+                    c.y == cellZ ? at.y : GameSceneManager::CHANGEBLOCKGRIDTOPOS(static_cast<int32_t>(c.y));
+                m_path.emplace_back(x, z);
+                m_vTarPos = Vector2(x, z);
+            }
+        }
+    }
+    MsgPlayerMoveListReq(unit, xTar, yTar);
+    return 1;
+}
+
 void MoveManager::MsgPlayerMoveListReq(ClientCharacter* unit, float xTar, float yTar) {
-    STEER_PATCH(kMsgPlayerMoveListReq, unit, xTar, yTar);
+    PATCH_SLOT(kMsgPlayerMoveListReq, unit, xTar, yTar);
     if (unit == nullptr) return;
     const Vector2 at = Ground(unit);
     const uint64_t now = CharacterManager::Instance()->GetServerTimeByClientTime();
@@ -150,16 +225,17 @@ void MoveManager::MsgPlayerMoveListReq(ClientCharacter* unit, float xTar, float 
 }
 
 void MoveManager::StopMove(ClientCharacter* unit, Vector3 pos) {
-    STEER_PATCH(kStopMove, unit, pos);
+    PATCH_SLOT(kStopMove, unit, pos);
     if (unit == nullptr || !unit->IsGoSwitch()) return;
     StopMoving(unit, pos);
     unit->SetLastMove(Vector2(0, 0));
+    m_pSerachPath->Init();
     SetTarZero();
     m_uAttackID = kNoTarget;
 }
 
 void MoveManager::StopMoving(ClientCharacter* unit, Vector3 pos) {
-    STEER_PATCH(kStopMoving, unit, pos);
+    PATCH_SLOT(kStopMoving, unit, pos);
     if (unit != nullptr) m_vPos = Ground(unit);
     m_path.clear();
     if (m_iMoveType != eMoveType_Rectify && m_iMoveType != eMoveType_Assault) m_iMoveType = eMoveType_Stop;
@@ -177,7 +253,7 @@ void MoveManager::SetMoveList(ClientCharacter* unit, uint64_t time, Vector2 star
 }
 
 void MoveManager::ResetMoveData(ClientCharacter* unit) {
-    STEER_PATCH(kResetMoveData, unit);
+    PATCH_SLOT(kResetMoveData, unit);
     m_iMoveType = eMoveType_Move;
     if (unit == nullptr) return;
     unit->DisablePlayerProperty(PROPERTY_DEAD);
@@ -187,13 +263,13 @@ void MoveManager::ResetMoveData(ClientCharacter* unit) {
 }
 
 bool MoveManager::SetSkillTime(ClientCharacter* unit, uint16_t skillID, uint32_t targetID) {
-    STEER_PATCH_R(bool, kSetSkillTime, unit, skillID, targetID);
+    PATCH_SLOT_R(bool, kSetSkillTime, unit, skillID, targetID);
     ProcessSkillReq(unit, skillID, targetID);
     return true;
 }
 
 void MoveManager::ProcessSkillReq(ClientCharacter* unit, uint16_t skillID, uint32_t targetID) {
-    STEER_PATCH(kProcessSkillReq, unit, skillID, targetID);
+    PATCH_SLOT(kProcessSkillReq, unit, skillID, targetID);
     const SkillLevelData* level =
         DataConfigManager::Instance()->GetConfigJsonData_dicSkill_SkillLevelData(skillID, 1);
     if (level == nullptr || unit == nullptr) return;
@@ -210,84 +286,84 @@ void MoveManager::ProcessSkillReq(ClientCharacter* unit, uint16_t skillID, uint3
 }
 
 void MoveManager::SetAttackID(int64_t id) {
-    STEER_PATCH(kSetAttackID, id);
+    PATCH_SLOT(kSetAttackID, id);
     m_uAttackID = static_cast<uint32_t>(id);
 }
 void MoveManager::SetNoMaskState(bool b) {
-    STEER_PATCH(kSetNoMaskState, b);
+    PATCH_SLOT(kSetNoMaskState, b);
     isNoMask = b;
 }
 void MoveManager::SetTarPos(Vector2 v) {
-    STEER_PATCH(kSetTarPos, v);
+    PATCH_SLOT(kSetTarPos, v);
     m_vTarPos = v;
 }
 void MoveManager::SetCurPos(Vector2 v) {
-    STEER_PATCH(kSetCurPos, v);
+    PATCH_SLOT(kSetCurPos, v);
     m_vPos = v;
 }
 void MoveManager::SetStartPos(Vector2 v) {
-    STEER_PATCH(kSetStartPos, v);
+    PATCH_SLOT(kSetStartPos, v);
     m_vStartPos = v;
 }
 void MoveManager::SetRectifyPos(Vector2 v) {
-    STEER_PATCH(kSetRectifyPos, v);
+    PATCH_SLOT(kSetRectifyPos, v);
     m_vRectifyPos = v;
 }
 Vector2 MoveManager::GetStartPos() {
-    STEER_PATCH_R(Vector2, kGetStartPos);
+    PATCH_SLOT_R(Vector2, kGetStartPos);
     return m_vStartPos;
 }
 Vector2 MoveManager::GetTarPos() {
-    STEER_PATCH_R(Vector2, kGetTarPos);
+    PATCH_SLOT_R(Vector2, kGetTarPos);
     return m_vTarPos;
 }
 void MoveManager::SetMoveDistRest(float v) {
-    STEER_PATCH(kSetMoveDistRest, v);
+    PATCH_SLOT(kSetMoveDistRest, v);
     m_fMoveDistRest = v;
 }
 void MoveManager::SetKeepMoving(bool b) {
-    STEER_PATCH(kSetKeepMoving, b);
+    PATCH_SLOT(kSetKeepMoving, b);
     m_bKeepMoving = b;
 }
 bool MoveManager::GetKeepMoving() {
-    STEER_PATCH_R(bool, kGetKeepMoving);
+    PATCH_SLOT_R(bool, kGetKeepMoving);
     return m_bKeepMoving;
 }
 void MoveManager::SetLastMove(double v) {
-    STEER_PATCH(kSetLastMove, v);
+    PATCH_SLOT(kSetLastMove, v);
     m_fLastMove = v;
 }
 void MoveManager::SetTarX(uint16_t v) {
-    STEER_PATCH(kSetTarX, v);
+    PATCH_SLOT(kSetTarX, v);
     m_uTarX = v;
 }
 void MoveManager::SetTarY(uint16_t v) {
-    STEER_PATCH(kSetTarY, v);
+    PATCH_SLOT(kSetTarY, v);
     m_uTarY = v;
 }
 uint16_t MoveManager::GetTarX() {
-    STEER_PATCH_R(uint16_t, kGetTarX);
+    PATCH_SLOT_R(uint16_t, kGetTarX);
     return m_uTarX;
 }
 uint16_t MoveManager::GetTarY() {
-    STEER_PATCH_R(uint16_t, kGetTarY);
+    PATCH_SLOT_R(uint16_t, kGetTarY);
     return m_uTarY;
 }
 void MoveManager::SetTarZero() {
-    STEER_PATCH(kSetTarZero);
+    PATCH_SLOT(kSetTarZero);
     m_uTarX = 0;
     m_uTarY = 0;
 }
 AssaultMgr* MoveManager::GetAssaultMgr() {
-    STEER_PATCH_R(AssaultMgr*, kGetAssaultMgr);
+    PATCH_SLOT_R(AssaultMgr*, kGetAssaultMgr);
     return m_sAssaultMgr;
 }
 void MoveManager::SetAssaultMgr(ClientCharacter* unit) {
-    STEER_PATCH(kSetAssaultMgr, unit);
+    PATCH_SLOT(kSetAssaultMgr, unit);
     if (m_sAssaultMgr != nullptr) m_sAssaultMgr->SetHolder(unit);
 }
 void MoveManager::Update() {
-    STEER_PATCH(kUpdate);
+    PATCH_SLOT(kUpdate);
 }
 
 }  // namespace Saroq

@@ -3,12 +3,11 @@
 // target of its last move order, its keep-moving flag, the attack target of the player's last
 // order and the server move-control grant asked for an out-of-range skill. Every unit owns one;
 // only the main role's is driven.
-//
-// The move order itself (TryMoveTo) needs the path search, which this runtime does not have yet;
-// the sending of an order's way (MsgPlayerMoveListReq) and everything else is here.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "battle/CSearchPath.h"
 #include "core/PooledPart.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
@@ -41,6 +40,10 @@ public:
     bool IsCanMove(ClientCharacter* unit);
     bool IsResponseMove();
     bool CanSearchNewMove(ClientCharacter* unit);
+    // The move order toward world (xTar, z = yTar): the straight line when it is clear, else a
+    // short detour from the path search; the unit starts walking at once and the way goes to the
+    // battle server. 1 when a request was sent, 0 when the order was refused or needs no move.
+    int32_t TryMoveTo(ClientCharacter* unit, float xTar, float yTar);
     // Gives the way of the last order (m_path, toward m_vTarPos) to the unit's own path follower
     // so it starts walking at once, and sends it to the battle server. The coordinates are not
     // used.
@@ -82,6 +85,7 @@ public:
     static constexpr int kMoveListReqType = 27120;
     static constexpr int32_t kUiModeServerApproach = 12;
 
+    std::unique_ptr<CSearchPath> m_pSerachPath;
     std::vector<Vector2> m_path;
     Vector2 m_vPos;
     Vector2 m_vStartPos;
@@ -145,6 +149,7 @@ public:
         kGetAssaultMgr,
         kSetAssaultMgr,
         kUpdate,
+        kTryMoveTo,
     };
     static inline LuaPatchTableOf s_patch{"Saroq.MoveManager",
                                           ".ctor",
@@ -181,7 +186,8 @@ public:
                                           "SetTarZero",
                                           "GetAssaultMgr",
                                           "SetAssaultMgr",
-                                          "Update"};
+                                          "Update",
+                                          "TryMoveTo"};
 };
 
 }  // namespace Saroq

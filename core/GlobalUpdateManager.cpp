@@ -17,6 +17,8 @@
 #include "engine/WebRequest.h"
 #include "model_format/XFileAssetManager.h"
 #include "net/CommonManager.h"
+#include "net/GameSocketManager.h"
+#include "net/MessageCenter.h"
 #include "platform/PlatformManager.h"
 #include "platform/SoundManager.h"
 #include "resources/AssetsManager.h"
@@ -28,26 +30,6 @@
 #include "units/ClientCharacterManager.h"
 
 namespace Saroq {
-
-// The network calls live in their own file: the network and resource headers cannot meet in one
-// unit (each layer has its own byte-array name).
-namespace HubNet {
-void CheckNet();
-void StartMessageCenter();
-void UpdateMessageCenter(float delta);
-void QuitMessageCenter();
-void QuitSockets();
-}  // namespace HubNet
-
-namespace HubNet {
-namespace {
-// Stands in for the message center, whose header cannot be included here; named after it so the
-// step trace shows it.
-struct MessageCenter {
-    void Update(float d) { UpdateMessageCenter(d); }
-};
-}  // namespace
-}  // namespace HubNet
 
 namespace {
 // The unqualified name of M, taken from the compiler's own spelling of this function.
@@ -75,7 +57,7 @@ void GlobalUpdateManager::Init() {
     bUpdate = false;
     start_check = true;
     Tool::InitStartTimeMillis();
-    HubNet::StartMessageCenter();
+    MessageCenter::Instance()->Startup();
     m_lowMemoryListener = Application::addLowMemoryListener([] {
         if (GlobalUpdateManager* g = mInstance.get()) g->OnApplicationLowMemory();
     });
@@ -102,7 +84,7 @@ void GlobalUpdateManager::FrameStep() {
     const float frameDelta = Time::deltaTime();
     check_interval += frameDelta;
     if (static_cast<double>(check_interval) >= 0.3 && start_check) {
-        if (!GameVideoManager::bDrive) HubNet::CheckNet();
+        if (!GameVideoManager::bDrive) GameSocketManager::Instance()->CheckNet();
         check_interval = 0;
     }
     interval += frameDelta;
@@ -127,8 +109,7 @@ void GlobalUpdateManager::UpdateManagers() {
     Step(TimeEventControl::Instance(), d);
     Step(XFileAssetManager::Instance(), d);
     Step(GameVideoManager::Instance(), d);
-    HubNet::MessageCenter mc;
-    Step(&mc, d);
+    Step(MessageCenter::Instance(), d);
     Step(CommonManager::Instance(), d);
     Step(ClientCharacterManager::Instance(), d);
     Step(BattleCGameInterfaceManager::Instance(), d);
@@ -214,7 +195,7 @@ void GlobalUpdateManager::ReloadManger(uint32_t) {
 void GlobalUpdateManager::OnApplicationQuit() {
     TimeManager::Instance()->OnApplicationQuit();
     TimeEventControl::Instance()->OnApplicationQuit();
-    HubNet::QuitMessageCenter();
+    MessageCenter::Instance()->OnApplicationQuit();
     CommonManager::Instance()->OnApplicationQuit();
     ClientCharacterManager::Instance()->OnApplicationQuit();
     GameSceneManager::Instance()->OnApplicationQuit();
@@ -223,7 +204,7 @@ void GlobalUpdateManager::OnApplicationQuit() {
     BattleCGameInterfaceManager::Instance()->OnApplicationQuit();
     DynamicCullingSystem::Instance()->OnApplicationQuit();
     LuaManager::Instance()->OnApplicationQuit();
-    HubNet::QuitSockets();
+    GameSocketManager::Instance()->OnApplicationQuit();
     LoggerHelper::Instance()->OnApplicationQuit();
     DataConfigManager::Instance()->OnApplicationQuit();
     FileCacheHelper::OnApplicationQuit();

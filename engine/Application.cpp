@@ -17,6 +17,7 @@ struct State {
     int sleepTimeout = static_cast<int>(SleepTimeout::SystemSetting);
     int targetFrameRate = -1;
     AllowedOrientations orientations;
+    std::vector<std::string> openedUrls;
 };
 State g_state;
 
@@ -127,6 +128,15 @@ void Application::setAllowedOrientations(const AllowedOrientations& o) {
 }
 const AllowedOrientations& Application::allowedOrientations() {
     return g_state.orientations;
+}
+
+void Application::openURL(const std::string& url) {
+    g_state.openedUrls.push_back(url);
+    if (g_state.openedUrls.size() > 256) g_state.openedUrls.erase(g_state.openedUrls.begin());
+}
+
+const std::vector<std::string>& Application::openedURLs() {
+    return g_state.openedUrls;
 }
 
 void Application::reset() {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 enum class SleepTimeout : int { NeverSleep = -1, SystemSetting = -2 };
 
@@ -43,6 +45,10 @@ public:
     static int targetFrameRate();
     static void setAllowedOrientations(const AllowedOrientations& o);
     static const AllowedOrientations& allowedOrientations();
+
+    // Hands an address to the system browser. Headless: recorded (the last 256), nothing opens.
+    static void openURL(const std::string& url);
+    static const std::vector<std::string>& openedURLs();
 
 private:
     friend class FrameLoop;

@@ -15,7 +15,11 @@
 #include <vector>
 
 class Component;
+class Graphic;
+class Image;
+class RawImage;
 class Renderer;
+class Slider;
 class Object;
 class SceneObject;
 
@@ -96,7 +100,7 @@ public:
     // The renderer family, part of engineTypes(): "MeshHolder", "MeshRenderer",
     // "SkinnedMeshRenderer" (engine/ComponentTypesRender.cpp).
     static std::vector<std::pair<std::string, Factory>> renderTypes();
-    // The collider, physics, navigation and audio types (ComponentTypesPhysics.cpp), with the
+    // The collider, physics, navigation, audio and video types (ComponentTypesPhysics.cpp), with the
     // particle system and the particle, trail and line renderers (ComponentTypesParticles.cpp),
     // part of engineTypes.
     static std::vector<std::pair<std::string, Factory>> physicsTypes();
@@ -124,6 +128,23 @@ public:
     static std::vector<KnownProperty> rendererProperties(std::initializer_list<KnownProperty> own = {});
     static void applyRendererProperties(Renderer& r, const char* type, const PropertyBag& bag,
                                         const TemplateContext& ctx);
+
+    // The same for types derived from the interface graphics and controls (widgets of the system
+    // folders): the properties "Graphic" (with maskable), "Image", "RawImage" and "Slider" take,
+    // followed by a type's own, and their readers (ComponentTypesInterface.cpp,
+    // ComponentTypesWidgets.cpp).
+    static std::vector<KnownProperty> graphicProperties(std::initializer_list<KnownProperty> own = {});
+    static void applyGraphicProperties(Graphic& g, const char* type, const PropertyBag& bag,
+                                       const TemplateContext& ctx);
+    static std::vector<KnownProperty> imageProperties(std::initializer_list<KnownProperty> own = {});
+    static void applyImageProperties(Image& img, const char* type, const PropertyBag& bag,
+                                     const TemplateContext& ctx);
+    static std::vector<KnownProperty> rawImageProperties(std::initializer_list<KnownProperty> own = {});
+    static void applyRawImageProperties(RawImage& img, const char* type, const PropertyBag& bag,
+                                        const TemplateContext& ctx);
+    static std::vector<KnownProperty> sliderProperties(std::initializer_list<KnownProperty> own = {});
+    static void applySliderProperties(Slider& s, const char* type, const PropertyBag& bag,
+                                      const TemplateContext& ctx);
 
 private:
     static std::vector<std::pair<std::string, Factory>> engineCoreTypes();

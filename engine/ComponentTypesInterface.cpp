@@ -84,69 +84,18 @@ std::unique_ptr<Component> makeGraphic(const PropertyBag& raw, const TemplateCon
 }
 
 std::unique_ptr<Component> makeImage(const PropertyBag& raw, const TemplateContext& ctx) {
-    const PropertyBag bag = checked("Image", raw,
-                                    {GRAPHIC_PROPERTIES,
-                                     {"maskable", Type::Bool},
-                                     {"atlas", Type::AssetRef},
-                                     {"sprite", Type::String},
-                                     {"imageType", Type::String},
-                                     {"fillCenter", Type::Bool},
-                                     {"fillMethod", Type::String},
-                                     {"fillOrigin", Type::Int},
-                                     {"fillAmount", Type::Float},
-                                     {"fillClockwise", Type::Bool},
-                                     {"preserveAspect", Type::Bool},
-                                     {"alphaHitThreshold", Type::Float}});
+    const PropertyBag bag =
+        ComponentTypes::checkedProperties("Image", raw, ComponentTypes::imageProperties());
     auto img = std::make_unique<Image>();
-    applyGraphic("Image", *img, bag, ctx);
-    if (bag.find("sprite")) {
-        const std::string name = bag.getString("sprite");
-        SpriteAtlas* atlas = assetOf<SpriteAtlas>("Image", "atlas", "sprite atlas", bag, ctx);
-        Sprite* s = atlas ? atlas->getSprite(name) : nullptr;
-        if (s)
-            img->setSprite(s);
-        else if (atlas)
-            EngineLog::warning("Image sprite \"" + name + "\" is not in atlas " + atlas->name() +
-                               "; none is set");
-        else if (!bag.find("atlas"))
-            EngineLog::warning("Image sprite \"" + name + "\" names no atlas; none is set");
-    }
-    if (bag.find("imageType")) {
-        const int t =
-            pick("Image", "imageType", bag.getString("imageType"), {"Simple", "Sliced", "Tiled", "Filled"});
-        if (t >= 0) img->setType(static_cast<ImageType>(t));
-    }
-    img->setFillCenter(bag.getBool("fillCenter", true));
-    if (bag.find("fillMethod")) {
-        const int m = pick("Image", "fillMethod", bag.getString("fillMethod"),
-                           {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"});
-        if (m >= 0) img->setFillMethod(static_cast<FillMethod>(m));
-    }
-    if (bag.find("fillOrigin")) img->setFillOrigin(bag.getInt("fillOrigin"));
-    if (bag.find("fillAmount")) img->setFillAmount(bag.getFloat("fillAmount"));
-    img->setFillClockwise(bag.getBool("fillClockwise", true));
-    img->setPreserveAspect(bag.getBool("preserveAspect", false));
-    if (bag.find("alphaHitThreshold"))
-        img->setAlphaHitTestMinimumThreshold(bag.getFloat("alphaHitThreshold"));
+    ComponentTypes::applyImageProperties(*img, "Image", bag, ctx);
     return img;
 }
 
 std::unique_ptr<Component> makeRawImage(const PropertyBag& raw, const TemplateContext& ctx) {
-    const PropertyBag bag = checked("RawImage", raw,
-                                    {GRAPHIC_PROPERTIES,
-                                     {"maskable", Type::Bool},
-                                     {"texture", Type::AssetRef},
-                                     {"uvRect", Type::Vector}});
+    const PropertyBag bag =
+        ComponentTypes::checkedProperties("RawImage", raw, ComponentTypes::rawImageProperties());
     auto img = std::make_unique<RawImage>();
-    applyGraphic("RawImage", *img, bag, ctx);
-    if (Texture2D* t = assetOf<Texture2D>("RawImage", "texture", "texture", bag, ctx)) img->setTexture(t);
-    if (bag.find("uvRect")) {
-        const std::vector<float> r = bag.getVector("uvRect");
-        if (r.size() == 4)
-            img->setUvRect(Rect(r[0], r[1], r[2], r[3]));
-        else
-            EngineLog::warning("RawImage uvRect needs 4 components; (0, 0, 1, 1) is kept");
-    }
+    ComponentTypes::applyRawImageProperties(*img, "RawImage", bag, ctx);
     return img;
 }
 
@@ -211,4 +160,86 @@ std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::int
         {std::string(Graphic::kTypeName), makeGraphic},   {std::string(Image::kTypeName), makeImage},
         {std::string(RawImage::kTypeName), makeRawImage}, {std::string(Text::kTypeName), makeText},
         {std::string(Mask::kTypeName), makeMask},         {std::string(RectMask::kTypeName), makeRectMask}};
+}
+
+std::vector<ComponentTypes::KnownProperty> ComponentTypes::graphicProperties(
+    std::initializer_list<KnownProperty> own) {
+    std::vector<KnownProperty> all{GRAPHIC_PROPERTIES, {"maskable", Type::Bool}};
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
+void ComponentTypes::applyGraphicProperties(Graphic& g, const char* type, const PropertyBag& bag,
+                                            const TemplateContext& ctx) {
+    applyGraphic(type, g, bag, ctx);
+}
+
+std::vector<ComponentTypes::KnownProperty> ComponentTypes::imageProperties(
+    std::initializer_list<KnownProperty> own) {
+    std::vector<KnownProperty> all = graphicProperties({{"atlas", Type::AssetRef},
+                                                        {"sprite", Type::String},
+                                                        {"imageType", Type::String},
+                                                        {"fillCenter", Type::Bool},
+                                                        {"fillMethod", Type::String},
+                                                        {"fillOrigin", Type::Int},
+                                                        {"fillAmount", Type::Float},
+                                                        {"fillClockwise", Type::Bool},
+                                                        {"preserveAspect", Type::Bool},
+                                                        {"alphaHitThreshold", Type::Float}});
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
+void ComponentTypes::applyImageProperties(Image& img, const char* type, const PropertyBag& bag,
+                                          const TemplateContext& ctx) {
+    applyGraphic(type, img, bag, ctx);
+    if (bag.find("sprite")) {
+        const std::string name = bag.getString("sprite");
+        SpriteAtlas* atlas = assetOf<SpriteAtlas>(type, "atlas", "sprite atlas", bag, ctx);
+        Sprite* s = atlas ? atlas->getSprite(name) : nullptr;
+        if (s)
+            img.setSprite(s);
+        else if (atlas)
+            EngineLog::warning(std::string(type) + " sprite \"" + name + "\" is not in atlas " +
+                               atlas->name() + "; none is set");
+        else if (!bag.find("atlas"))
+            EngineLog::warning(std::string(type) + " sprite \"" + name + "\" names no atlas; none is set");
+    }
+    if (bag.find("imageType")) {
+        const int t =
+            pick(type, "imageType", bag.getString("imageType"), {"Simple", "Sliced", "Tiled", "Filled"});
+        if (t >= 0) img.setType(static_cast<ImageType>(t));
+    }
+    img.setFillCenter(bag.getBool("fillCenter", true));
+    if (bag.find("fillMethod")) {
+        const int m = pick(type, "fillMethod", bag.getString("fillMethod"),
+                           {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"});
+        if (m >= 0) img.setFillMethod(static_cast<FillMethod>(m));
+    }
+    if (bag.find("fillOrigin")) img.setFillOrigin(bag.getInt("fillOrigin"));
+    if (bag.find("fillAmount")) img.setFillAmount(bag.getFloat("fillAmount"));
+    img.setFillClockwise(bag.getBool("fillClockwise", true));
+    img.setPreserveAspect(bag.getBool("preserveAspect", false));
+    if (bag.find("alphaHitThreshold")) img.setAlphaHitTestMinimumThreshold(bag.getFloat("alphaHitThreshold"));
+}
+
+std::vector<ComponentTypes::KnownProperty> ComponentTypes::rawImageProperties(
+    std::initializer_list<KnownProperty> own) {
+    std::vector<KnownProperty> all =
+        graphicProperties({{"texture", Type::AssetRef}, {"uvRect", Type::Vector}});
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
+void ComponentTypes::applyRawImageProperties(RawImage& img, const char* type, const PropertyBag& bag,
+                                             const TemplateContext& ctx) {
+    applyGraphic(type, img, bag, ctx);
+    if (Texture2D* t = assetOf<Texture2D>(type, "texture", "texture", bag, ctx)) img.setTexture(t);
+    if (bag.find("uvRect")) {
+        const std::vector<float> r = bag.getVector("uvRect");
+        if (r.size() == 4)
+            img.setUvRect(Rect(r[0], r[1], r[2], r[3]));
+        else
+            EngineLog::warning(std::string(type) + " uvRect needs 4 components; (0, 0, 1, 1) is kept");
+    }
 }

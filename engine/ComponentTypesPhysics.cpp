@@ -13,6 +13,7 @@
 #include "engine/PolygonCollider2D.h"
 #include "engine/Rigidbody.h"
 #include "engine/TemplateValues.h"
+#include "engine/VideoPlayer.h"
 
 namespace {
 
@@ -244,6 +245,20 @@ std::unique_ptr<Component> makeAudioListener(const PropertyBag& raw, const Templ
     return l;
 }
 
+std::unique_ptr<Component> makeVideoPlayer(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag = ComponentTypes::checkedProperties("VideoPlayer", raw,
+                                                              {{"enabled", Type::Bool},
+                                                               {"url", Type::String},
+                                                               {"isLooping", Type::Bool},
+                                                               {"waitForFirstFrame", Type::Bool}});
+    auto v = std::make_unique<VideoPlayer>();
+    applyEnabled(*v, bag);
+    v->setUrl(bag.getString("url"));
+    v->setLooping(bag.getBool("isLooping", false));
+    v->setWaitForFirstFrame(bag.getBool("waitForFirstFrame", true));
+    return v;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::physicsTypes() {
@@ -258,7 +273,8 @@ std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::phy
         {std::string(NavigationAgent::kTypeName), makeAgent},
         {std::string(NavigationObstacle::kTypeName), makeObstacle},
         {std::string(AudioSource::kTypeName), makeAudioSource},
-        {std::string(AudioListener::kTypeName), makeAudioListener}};
+        {std::string(AudioListener::kTypeName), makeAudioListener},
+        {std::string(VideoPlayer::kTypeName), makeVideoPlayer}};
     for (auto& t : particleTypes()) types.push_back(std::move(t));
     return types;
 }

@@ -123,27 +123,10 @@ std::unique_ptr<Component> makeToggleGroup(const PropertyBag& raw, const Templat
 }
 
 std::unique_ptr<Component> makeSlider(const PropertyBag& raw, const TemplateContext& ctx) {
-    const PropertyBag bag = checkedWith("Slider", raw,
-                                        {{"minValue", Type::Float},
-                                         {"maxValue", Type::Float},
-                                         {"wholeNumbers", Type::Bool},
-                                         {"value", Type::Float},
-                                         {"direction", Type::String},
-                                         {"fillRect", Type::ObjectRef},
-                                         {"handleRect", Type::ObjectRef}});
+    const PropertyBag bag =
+        ComponentTypes::checkedProperties("Slider", raw, ComponentTypes::sliderProperties());
     auto s = std::make_unique<Slider>();
-    applySelectable("Slider", *s, bag, ctx);
-    SlideDirection dir = SlideDirection::LeftToRight;
-    choose("Slider", bag, "direction", kDirections, dir);
-    s->setDirection(dir);
-    s->setMinValue(bag.getFloat("minValue", 0.0f));
-    s->setMaxValue(bag.getFloat("maxValue", 1.0f));
-    s->setWholeNumbers(bag.getBool("wholeNumbers", false));
-    s->setValueWithoutNotify(bag.getFloat("value", s->minValue()));
-    refer<RectTransform>("Slider", bag, ctx, "fillRect", s.get(),
-                         [](Slider& c, RectTransform* r) { c.setFillRect(r); });
-    refer<RectTransform>("Slider", bag, ctx, "handleRect", s.get(),
-                         [](Slider& c, RectTransform* r) { c.setHandleRect(r); });
+    ComponentTypes::applySliderProperties(*s, "Slider", bag, ctx);
     return s;
 }
 
@@ -327,4 +310,34 @@ std::vector<std::pair<std::string, ComponentTypes::Factory>> ComponentTypes::wid
             {std::string(GridLayout::kTypeName), makeGridLayout},
             {std::string(EventSystem::kTypeName), makeEventSystem},
             {std::string(PointerInputModule::kTypeName), makePointerInputModule}};
+}
+
+std::vector<ComponentTypes::KnownProperty> ComponentTypes::sliderProperties(
+    std::initializer_list<KnownProperty> own) {
+    std::vector<Known> all(std::begin(kSelectable), std::end(kSelectable));
+    all.insert(all.end(), {{"minValue", Type::Float},
+                           {"maxValue", Type::Float},
+                           {"wholeNumbers", Type::Bool},
+                           {"value", Type::Float},
+                           {"direction", Type::String},
+                           {"fillRect", Type::ObjectRef},
+                           {"handleRect", Type::ObjectRef}});
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
+void ComponentTypes::applySliderProperties(Slider& s, const char* type, const PropertyBag& bag,
+                                           const TemplateContext& ctx) {
+    applySelectable(type, s, bag, ctx);
+    SlideDirection dir = SlideDirection::LeftToRight;
+    choose(type, bag, "direction", kDirections, dir);
+    s.setDirection(dir);
+    s.setMinValue(bag.getFloat("minValue", 0.0f));
+    s.setMaxValue(bag.getFloat("maxValue", 1.0f));
+    s.setWholeNumbers(bag.getBool("wholeNumbers", false));
+    s.setValueWithoutNotify(bag.getFloat("value", s.minValue()));
+    refer<RectTransform>(type, bag, ctx, "fillRect", &s,
+                         [](Slider& c, RectTransform* r) { c.setFillRect(r); });
+    refer<RectTransform>(type, bag, ctx, "handleRect", &s,
+                         [](Slider& c, RectTransform* r) { c.setHandleRect(r); });
 }

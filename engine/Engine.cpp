@@ -8,6 +8,7 @@
 #include "engine/DevicePaths.h"
 #include "engine/EngineLog.h"
 #include "engine/FrameLoop.h"
+#include "engine/Handheld.h"
 #include "engine/Input.h"
 #include "engine/Layers.h"
 #include "engine/MainThread.h"
@@ -43,6 +44,7 @@ void Engine::reset() {
     Screen::reset();
     Input::reset();
     SystemInfo::reset();
+    Handheld::reset();
     QualitySettings::reset();
     DebugLines::clear();
     EngineLog::setEnabled(true);

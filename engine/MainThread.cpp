@@ -2,16 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/EngineLog.h"
+#include "engine/HandOffQueue.h"
 
 namespace {
 std::thread::id g_mainId = std::this_thread::get_id();
-std::mutex g_mutex;
-std::vector<std::function<void()>> g_queue;
+HandOffQueue<std::function<void()>> g_queue;
 }  // namespace
 
 void MainThread::bindToCurrentThread() {
@@ -30,16 +29,12 @@ void MainThread::assertCurrent(const char* what) {
 }
 
 void MainThread::post(std::function<void()> work) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_queue.push_back(std::move(work));
+    g_queue.push(std::move(work));
 }
 
 void MainThread::runPosted() {
     std::vector<std::function<void()>> batch;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        batch.swap(g_queue);
-    }
+    g_queue.takeAll(batch);
     for (auto& w : batch) {
         try {
             w();
@@ -52,6 +47,5 @@ void MainThread::runPosted() {
 }
 
 void MainThread::clearPosted() {
-    std::lock_guard<std::mutex> lock(g_mutex);
     g_queue.clear();
 }

@@ -7,8 +7,16 @@
 #include "engine/Texture.h"
 
 void RawImage::setTexture(Texture2D* t) {
-    if (texture_.get() == t) return;
+    if (texture_.get() == t && !renderTexture_.get()) return;
     texture_.reset(t);
+    renderTexture_.reset(nullptr);
+    setAllDirty();
+}
+
+void RawImage::setRenderTexture(RenderTexture* t) {
+    if (renderTexture_.get() == t && !texture_.get()) return;
+    renderTexture_.reset(t);
+    texture_.reset(nullptr);
     setAllDirty();
 }
 
@@ -24,11 +32,18 @@ void RawImage::setUvRect(const Rect& r) {
 }
 
 void RawImage::setNativeSize() {
-    Texture2D* t = texture_.get();
     RectTransform* rt = rectTransform();
-    if (!t || !rt) return;
+    int w = 0, h = 0;
+    if (Texture2D* t = texture_.get()) {
+        w = t->width();
+        h = t->height();
+    } else if (RenderTexture* r = renderTexture_.get()) {
+        w = r->width();
+        h = r->height();
+    }
+    if ((w == 0 && h == 0) || !rt) return;
     rt->setAnchorMax(rt->anchorMin());
-    rt->setSizeDelta(Vector2(t->width() * uvRect_.width, t->height() * uvRect_.height));
+    rt->setSizeDelta(Vector2(w * uvRect_.width, h * uvRect_.height));
     setAllDirty();
 }
 

@@ -88,13 +88,9 @@ void RectTransform::refreshSubtree() {
 }
 
 void RectTransform::refreshFromAncestors() const {
-    std::vector<RectTransform*> chain;
-    for (Transform* t = const_cast<RectTransform*>(this); t; t = t->parent()) {
-        auto* r = dynamic_cast<RectTransform*>(t);
-        if (!r) break;
-        chain.push_back(r);
-    }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->refresh();
+    // The top-most rect first; recursion instead of a list, since every layout query runs this.
+    if (auto* p = dynamic_cast<RectTransform*>(parent())) p->refreshFromAncestors();
+    const_cast<RectTransform*>(this)->refresh();
 }
 
 void RectTransform::refreshLayout() const {

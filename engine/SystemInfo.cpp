@@ -1,5 +1,6 @@
 #include "engine/SystemInfo.h"
 
+#include <cmath>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,7 @@ int g_vendor = 0;
 int g_graphicsMemory = 0;
 int g_systemMemory = 0;
 int g_processors = HostProcessors();
+float g_battery = -1.0f;
 }  // namespace
 
 int SystemInfo::graphicsDeviceVendorID() {
@@ -63,4 +65,17 @@ void SystemInfo::reset() {
     g_graphicsMemory = 0;
     g_systemMemory = 0;
     g_processors = HostProcessors();
+    g_battery = -1.0f;
+}
+
+float SystemInfo::batteryLevel() {
+    return g_battery;
+}
+
+void SystemInfo::setBatteryLevel(float level) {
+    if (!std::isfinite(level) || level > 1.0f) {
+        EngineLog::error("Battery level must be at most 1, got " + std::to_string(level));
+        return;
+    }
+    g_battery = level;
 }

@@ -19,7 +19,13 @@ public:
     // Refused (with an error, value unchanged) below 1.
     static void setProcessorCount(int count);
 
-    // Back to the defaults: no graphics facts, no memory size, the processors of this machine
+    // Battery charge from 0 to 1 as the device reports it; -1 when it cannot tell (no battery).
+    static float batteryLevel();
+    // Refused (with an error, value unchanged) when not finite or above 1; any negative value
+    // stands for "cannot tell", as devices report it.
+    static void setBatteryLevel(float level);
+
+    // Back to the defaults: no graphics facts, no battery, no memory size, the processors of this machine
     // (Engine::reset calls it).
     static void reset();
 };

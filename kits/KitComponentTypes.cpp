@@ -239,3 +239,18 @@ void KitComponentTypes::Register() {
     ComponentTypes::add("UISkeleton", makeUISkeleton);
     ComponentTypes::add("WorldSkeleton", makeWorldSkeleton);
 }
+
+std::vector<ComponentTypes::KnownProperty> KitComponentTypes::tweenerProperties(
+    std::initializer_list<ComponentTypes::KnownProperty> own) {
+    std::vector<ComponentTypes::KnownProperty> all;
+    for (const Known& k : kTweenerCommon) {
+        const std::string_view name = k.name;
+        if (name != "from" && name != "to" && name != "worldSpace") all.push_back(k);
+    }
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
+void KitComponentTypes::applyTweenerProperties(Tweener& t, const char* type, const PropertyBag& bag) {
+    applyTweener(type, bag, t);
+}

@@ -10,6 +10,7 @@
 // become a Lua error raised from the wrapper's outer frame.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -36,6 +37,9 @@ template <class T>
 struct LuaIsValue<std::shared_ptr<T>> : std::true_type {};
 template <class T>
 struct LuaIsValue<std::unique_ptr<T>> : std::true_type {};
+// An optional value (nil for none) is a value too, so `std::optional<T>&` is an out-argument.
+template <class T>
+struct LuaIsValue<std::optional<T>> : std::true_type {};
 
 namespace LuaDetail {
 

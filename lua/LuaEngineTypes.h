@@ -3,6 +3,7 @@
 // vectors, {r =, g =, b =, a =} for colours). Reading accepts any table; a missing component
 // keeps the type's default (w = 1 for a quaternion), nil gives the default value. Components are
 // read with LuaDetail::GetField, so an __index that raises is a script error, never a jump.
+#include "engine/Bounds.h"
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
@@ -129,3 +130,31 @@ struct LuaStack<Matrix4x4> {
 };
 template <>
 struct LuaIsValue<Matrix4x4> : std::true_type {};
+
+// Bounds: {center = {x, y, z}, extents = {x, y, z}}; a missing part reads zero.
+template <>
+struct LuaStack<Bounds> {
+    static void Push(lua_State* L, const Bounds& b) {
+        lua_createtable(L, 0, 2);
+        LuaStack<Vector3>::Push(L, b.center);
+        lua_setfield(L, -2, "center");
+        LuaStack<Vector3>::Push(L, b.extents);
+        lua_setfield(L, -2, "extents");
+    }
+    static Bounds Get(lua_State* L, int idx) {
+        Bounds b;
+        if (lua_type(L, idx) <= LUA_TNIL) return b;
+        if (lua_type(L, idx) != LUA_TTABLE) LuaDetail::ThrowType(L, idx, "table");
+        idx = lua_absindex(L, idx);
+        LuaDetail::GetField(L, idx, "center");
+        b.center = LuaStack<Vector3>::Get(L, -1);
+        lua_pop(L, 1);
+        LuaDetail::GetField(L, idx, "extents");
+        b.extents = LuaStack<Vector3>::Get(L, -1);
+        lua_pop(L, 1);
+        return b;
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+};
+template <>
+struct LuaIsValue<Bounds> : std::true_type {};

@@ -68,7 +68,7 @@ uint32_t XFileAssetManager::LoadXFileAsset(const std::string& path, ModelAction 
                      [path](const std::string& url, const LoadObject& result) {
                          XFileAssetManager* self = XFileAssetManager::Instance();
                          if (result) {
-                             ByteArray bytes =
+                             SharedBytes bytes =
                                  result->kind == LoadValue::Kind::Bytes ? result->bytes : nullptr;
                              std::string baseName = path.substr(path.find_last_of('/') + 1);
                              baseName = RemoveAll(baseName, ".x2");

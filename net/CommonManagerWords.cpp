@@ -6,7 +6,7 @@
 #include "resources/AssetsManager.h"
 #include "resources/Config.h"
 
-// Kept apart from the heartbeat: the asset layer and the socket layer each name a ByteArray.
+// The masked-word list and the text filters, apart from the heartbeat and the notices.
 void CommonManager::LoadUndueString(const std::string& name) {
     PATCH_SLOT(kLoadUndueString, name);
     lastUndueList = name;

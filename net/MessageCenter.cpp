@@ -136,8 +136,7 @@ void MessageCenter::removeListener(eGameLogicEventType type, const Callback_Game
 
 void MessageCenter::SendGameLogicEvent(eGameLogicEventType type, std::any data) {
     // Not the hub lock: the I/O thread hands its notices over while the main thread's pass runs.
-    std::lock_guard<std::mutex> lock(s_eventLock);
-    _gameLogicDataQueue.push_back(sEvent_GameLogicData{type, std::move(data)});
+    _gameLogicDataQueue.push(sEvent_GameLogicData{type, std::move(data)});
 }
 
 void MessageCenter::PostEvent(eGameLogicEventType type, const std::any& data) {
@@ -148,20 +147,37 @@ void MessageCenter::PostEvent(eGameLogicEventType type, const std::any& data) {
     for (auto& l : listeners) l(data);
 }
 
+void MessageCenter::DeliverEvent(const sEvent_GameLogicData& ev) {
+    auto it = _gameLogic_EventList.find(ev._eventType);
+    if (it == _gameLogic_EventList.end()) return;
+    auto listeners = it->second;  // a listener may change the list it is called from
+    for (auto& l : listeners) l(ev._eventData);
+}
+
 void MessageCenter::OnUpdate(float /*deltaTime*/) {
     std::lock_guard<std::recursive_mutex> lock(s_lock);
-    for (;;) {
-        sEvent_GameLogicData ev;
-        {
-            std::lock_guard<std::mutex> events(s_eventLock);
-            if (_gameLogicDataQueue.empty()) break;
-            ev = std::move(_gameLogicDataQueue.front());
-            _gameLogicDataQueue.pop_front();
+    // Batch by batch, so that events a listener queues are delivered in this pass too. A listener
+    // that raises ends the pass: its event is lost, the rest of the batch goes back in front. The
+    // batch borrows the kept storage (a pass started from inside a listener gets its own).
+    struct Batch {
+        std::vector<sEvent_GameLogicData>& kept;
+        std::vector<sEvent_GameLogicData> items;
+        explicit Batch(std::vector<sEvent_GameLogicData>& k) : kept(k) { items.swap(kept); }
+        ~Batch() {
+            items.clear();
+            kept.swap(items);
         }
-        auto it = _gameLogic_EventList.find(ev._eventType);
-        if (it == _gameLogic_EventList.end()) continue;
-        auto listeners = it->second;
-        for (auto& l : listeners) l(ev._eventData);
+    } batch(_eventBatch);
+    auto& items = batch.items;
+    for (_gameLogicDataQueue.takeAll(items); !items.empty(); _gameLogicDataQueue.takeAll(items)) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            try {
+                DeliverEvent(items[i]);
+            } catch (...) {
+                _gameLogicDataQueue.putBack(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, items.end());
+                throw;
+            }
+        }
     }
     const bool onePerPass = _maxprocesstimes == 0 || _maxprocesstimes == 1;
     // By index: a handler may register a new processor while the pass runs.

@@ -21,6 +21,7 @@
 
 #include "core/RingQueue.h"
 #include "core/Singleton.h"
+#include "engine/HandOffQueue.h"
 #include "net/MessageCallbacks.h"
 #include "net/sSocketData.h"
 
@@ -93,12 +94,14 @@ private:
     MessageCenter() = default;
 
     void DispatchOne(int index, NetMessageProcesser& processer, sEvent_NetMessageData& message);
+    void DeliverEvent(const sEvent_GameLogicData& ev);
 
     // Processors in registration order.
     std::vector<std::pair<int, std::unique_ptr<NetMessageProcesser>>> _netMessageProcessers;
     std::map<eGameLogicEventType, std::vector<Callback_GameLogic_Handle>> _gameLogic_EventList;
-    RingQueue<sEvent_GameLogicData> _gameLogicDataQueue;
+    // Queued by any thread, delivered by the pass; `_eventBatch` is the pass's batch in hand.
+    HandOffQueue<sEvent_GameLogicData> _gameLogicDataQueue;
+    std::vector<sEvent_GameLogicData> _eventBatch;
 
     static inline std::recursive_mutex s_lock;
-    static inline std::mutex s_eventLock;  // _gameLogicDataQueue only
 };

@@ -74,7 +74,7 @@ bool CacheFileHelper::CheckCacheFile(const std::string& path, const std::string&
     return true;
 }
 
-std::string CacheFileHelper::VerifyDownload(const std::string& path, const ByteArray& datas) const {
+std::string CacheFileHelper::VerifyDownload(const std::string& path, const SharedBytes& datas) const {
     const size_t size = datas ? datas->size() : 0;
     if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(path, static_cast<int64_t>(size)))
         return "size " + std::to_string(size) + " differs from the server list's " +
@@ -89,7 +89,7 @@ std::string CacheFileHelper::VerifyDownload(const std::string& path, const ByteA
     return {};
 }
 
-bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const ByteArray& datas) {
+bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const SharedBytes& datas) {
     if (s_patch.IsPatched(kDownLoadFileCallBack)) [[unlikely]] {
         if (!datas)
             s_patch.Call(kDownLoadFileCallBack, this, path, nullptr);
@@ -161,7 +161,7 @@ bool CacheFileHelper::CreateFile(const std::string& path, const uint8_t* bytes, 
     return false;
 }
 
-bool CacheFileHelper::CreateFile(const std::string& path, const ByteArray& bytes) {
+bool CacheFileHelper::CreateFile(const std::string& path, const SharedBytes& bytes) {
     if (!bytes) {
         LogWriteFail(path, "no bytes");
         return false;

@@ -45,18 +45,18 @@ public:
     bool CheckCacheFile(const std::string& path, const std::string& serverMD5, std::string& filepath);
     // True when the bytes are now in the cache; every other outcome (nothing to write, a size or
     // digest that is not the listed one, a failed write) is false.
-    bool DownLoadFileCallBack(const std::string& path, const ByteArray& datas);
+    bool DownLoadFileCallBack(const std::string& path, const SharedBytes& datas);
     void BackDownLoadFileCallBack(const std::string& path, bool isSuccessful);
     void WriteCacheFile();
 
     // Size and digest of a download against what the server list and the waiting entry say;
     // empty text when they agree (or say nothing), else why not.
-    std::string VerifyDownload(const std::string& path, const ByteArray& datas) const;
+    std::string VerifyDownload(const std::string& path, const SharedBytes& datas) const;
 
     // Writes the first length bytes (through a ".part" file moved over the target); a failure is
     // logged and answered false with the target as it was.
     static bool CreateFile(const std::string& path, const uint8_t* bytes, size_t length);
-    static bool CreateFile(const std::string& path, const ByteArray& bytes);
+    static bool CreateFile(const std::string& path, const SharedBytes& bytes);
     static bool CreateTextFile(const std::string& path, const std::string& content);
 
     // Sees the outcome of every cache write first; the scripts then get it through numbered

@@ -27,7 +27,7 @@ Running& RunningSaves() {
 
 // One save: target folder, temporary file, move over the target. Answers the failure text, empty
 // on success.
-std::string Save(const ByteArray& bytes, const std::string& file, const std::string& temp) {
+std::string Save(const SharedBytes& bytes, const std::string& file, const std::string& temp) {
     // No bytes is a failed save, never an empty file over the target.
     if (!bytes) return "no bytes to save to " + file;
     return FileWrite::ReplaceFile(file, bytes->data(), bytes->size(), temp);
@@ -46,7 +46,7 @@ struct FileInfoHandle::Saves {
     uint64_t turn = 0;
 };
 
-FileInfoHandle::FileInfoHandle(std::string file, ByteArray bytes, bool isWww)
+FileInfoHandle::FileInfoHandle(std::string file, SharedBytes bytes, bool isWww)
     : m_File(std::move(file)), datas(std::move(bytes)), bWww(isWww), m_saves(std::make_shared<Saves>()) {
     TEMP_FILE_SUFFIX = ".part" + std::to_string(GetIndex(m_File));
     m_saves->owner = this;

@@ -13,7 +13,7 @@
 
 class FileInfoHandle {
 public:
-    FileInfoHandle(std::string file, ByteArray bytes, bool isWww);
+    FileInfoHandle(std::string file, SharedBytes bytes, bool isWww);
     ~FileInfoHandle();
     FileInfoHandle(const FileInfoHandle&) = delete;
     FileInfoHandle& operator=(const FileInfoHandle&) = delete;
@@ -38,7 +38,7 @@ private:
     std::string TEMP_FILE_SUFFIX;
     std::string m_File;
     std::string _tempFilePath;
-    ByteArray datas;
+    SharedBytes datas;
     bool bWww;
     std::shared_ptr<Saves> m_saves;
 };

@@ -255,7 +255,7 @@ uint64_t FileSystemHelper::GetDownloadServerSize(const std::string& path) const 
     return e ? static_cast<uint64_t>(e->size) : 0;
 }
 
-bool FileSystemHelper::SaveFile(const std::string& path, const ByteArray& datas) {
+bool FileSystemHelper::SaveFile(const std::string& path, const SharedBytes& datas) {
     if (s_patch.IsPatched(kSaveFile)) [[unlikely]] {
         if (!datas) return s_patch.Invoke<bool>(kSaveFile, this, path, nullptr);
         return s_patch.Invoke<bool>(kSaveFile, this, path, std::string(datas->begin(), datas->end()));
@@ -277,7 +277,7 @@ void FileSystemHelper::StartWriteCacheFile() {
     auto entries = localFileInfo.InOrder();
     if (entries.empty()) return;
     std::string json = FileListJson::WriteList(entries);
-    FileCacheHelper::GetInstance()->WriteFileData(LocalListPath(), MakeByteArray(json), true);
+    FileCacheHelper::GetInstance()->WriteFileData(LocalListPath(), MakeSharedBytes(json), true);
 }
 
 void FileSystemHelper::FixedUpdate() {

@@ -84,7 +84,7 @@ public:
     bool ConversionServerFileList(const std::string& json);
     bool CheckDownloadServerListSize(const std::string& path, int64_t size) const;
     uint64_t GetDownloadServerSize(const std::string& path) const;
-    bool SaveFile(const std::string& path, const ByteArray& datas);
+    bool SaveFile(const std::string& path, const SharedBytes& datas);
     void WriteLocalFileInfo(bool force);
     void StartWriteCacheFile();
     void FixedUpdate();

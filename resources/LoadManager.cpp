@@ -399,7 +399,7 @@ LoadObject LoadManager::DecodeWWW(DownloadInfo& d, bool ok, bool& notFinished) {
         std::string why;
         auto target = ConfinedPath::Rebase(d.url, server, Config::GetCacheFileDataPath(), &why);
         if (!ok) return nullptr;
-        ByteArray bytes = d.webRequest->body();
+        SharedBytes bytes = d.webRequest->body();
         const size_t size = bytes->size();
         std::string rel = relative ? std::string(*relative) : d.url;
         if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(rel, static_cast<int64_t>(size)))
@@ -446,7 +446,7 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
     }
     if (bOpenFileInfoThread) {
         if (d.webRequest) {
-            ByteArray bytes = d.webRequest->body();
+            SharedBytes bytes = d.webRequest->body();
             const size_t size = bytes->size();
             std::string check =
                 ok ? CacheFileHelper::Instance()->VerifyDownload(d.url, bytes) : std::string("failed");
@@ -478,7 +478,7 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
         }
         return;
     }
-    ByteArray bytes = d.webRequest ? d.webRequest->body() : MakeByteArray("");
+    SharedBytes bytes = d.webRequest ? d.webRequest->body() : MakeSharedBytes("");
     if (!ok || !FileSystemHelper::Instance()->CheckDownloadServerListSize(
                    d.url, static_cast<int64_t>(bytes->size()))) {
         ++d.cacheErrorCount;
@@ -516,7 +516,7 @@ LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
             return req ? LoadValue::Bytes(req->body()) : nullptr;
         case AssetType::Encryption: {
             if (!req) return nullptr;
-            ByteArray raw = req->body();
+            SharedBytes raw = req->body();
             std::vector<uint8_t> bytes = XFILE::CXfileTool::CheckFileCompressRelay(XFILE::XBytes(*raw));
             return LoadValue::Text(SaroqTools::EcodingByte2String(bytes, "GB2312"));
         }

@@ -12,9 +12,9 @@
 #include "engine/Object.h"
 
 // A byte array that may be absent (null) and is shared without copying.
-using ByteArray = std::shared_ptr<const std::vector<uint8_t>>;
+using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
-inline ByteArray MakeByteArray(std::string_view bytes) {
+inline SharedBytes MakeSharedBytes(std::string_view bytes) {
     return std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
 }
 
@@ -24,7 +24,7 @@ struct LoadValue {
     Kind kind = Kind::Bytes;
     bool flag = false;
     std::string text;
-    ByteArray bytes;
+    SharedBytes bytes;
     // A shared engine resource (a bundle), type-erased so the queue stays general.
     std::shared_ptr<void> engineObject;
     // An engine object the queue made (a texture, an audio clip). The engine owns it like any
@@ -53,7 +53,7 @@ struct LoadValue {
         r->text = std::move(v);
         return r;
     }
-    static std::shared_ptr<const LoadValue> Bytes(ByteArray v) {
+    static std::shared_ptr<const LoadValue> Bytes(SharedBytes v) {
         auto r = std::make_shared<LoadValue>();
         r->kind = Kind::Bytes;
         r->bytes = std::move(v);

@@ -28,8 +28,8 @@ namespace {
 using Saroq::Config;
 
 // nil stays "no bytes" (null), which the writers answer with a failure instead of an empty file.
-ByteArray ToBytes(const std::optional<std::string>& s) {
-    return s ? MakeByteArray(*s) : nullptr;
+SharedBytes ToBytes(const std::optional<std::string>& s) {
+    return s ? MakeSharedBytes(*s) : nullptr;
 }
 
 // Hands a load result to a script function (see LoadResultLua.h for how each kind arrives).
@@ -37,16 +37,8 @@ void CallWithResult(const LuaFunction& fn, const std::string& url, const LoadObj
     fn.Call(url, r);
 }
 
-// A script function as a queue callback: the same function registered twice is one registration.
 LoadCallBack ScriptCallBack(const LuaFunction& fn) {
-    const void* identity = nullptr;
-    if (lua_State* L = fn.L()) {
-        fn.Push();
-        identity = lua_topointer(L, -1);
-        lua_pop(L, 1);
-    }
-    return LoadCallBack(fn.L(), reinterpret_cast<uint64_t>(identity),
-                        [fn](const std::string& url, const LoadObject& r) { CallWithResult(fn, url, r); });
+    return ResourceBindings::ScriptLoadCallBack(fn);
 }
 
 void BindConfig(LuaEnv& env) {
@@ -249,6 +241,17 @@ void BindQueue(LuaEnv& env) {
 }  // namespace
 
 namespace ResourceBindings {
+
+LoadCallBack ScriptLoadCallBack(const LuaFunction& fn) {
+    const void* identity = nullptr;
+    if (lua_State* L = fn.L()) {
+        fn.Push();
+        identity = lua_topointer(L, -1);
+        lua_pop(L, 1);
+    }
+    return LoadCallBack(fn.L(), reinterpret_cast<uint64_t>(identity),
+                        [fn](const std::string& url, const LoadObject& r) { CallWithResult(fn, url, r); });
+}
 
 // A texture or clip the queue made belongs to whoever takes it, and a template copy to its
 // caller: Destroy frees it (deferred to the end of the frame).

@@ -1,7 +1,9 @@
 #pragma once
 // The scripts' bindings of the resources layer: Config, FileSystemHelper with its records, the
 // cache writer and its handles, the file downloader, the download queue and its load handles.
+class LoadCallBack;
 class LuaEnv;
+class LuaFunction;
 
 namespace ResourceBindings {
 void Bind(LuaEnv& env);
@@ -9,6 +11,9 @@ void Bind(LuaEnv& env);
 // the load handles with them; every binding that hands these out binds them first.
 void BindEngineObjects(LuaEnv& env);
 void BindLoadHandles(LuaEnv& env);
+// A script function as a download-queue callback: the same function registered twice is one
+// registration, and unregistering it by the same function finds it.
+LoadCallBack ScriptLoadCallBack(const LuaFunction& fn);
 // Binds into every environment created from now on (idempotent).
 void Register();
 }  // namespace ResourceBindings

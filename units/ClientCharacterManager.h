@@ -140,6 +140,9 @@ public:
     void DeleteThisClientCharacter(ClientCharacter* unit);
     // Drops the map entry only.
     void RemoveClientCharacter(uint32_t id);
+    // Adds (or replaces) the map entry only: the unit keeps its lists (a unit renumbered by the
+    // scripts).
+    void AddToMap(uint32_t id, ClientCharacter* unit);
     // Every unit but the main role (reconnection clear-out).
     void DeleteSomeClientCharacter();
     // Destroys every registered unit at once (battle exit).
@@ -180,7 +183,6 @@ private:
     // Takes a unit of the kind the bits choose from its pool.
     static ClientCharacter* TakeUnitOfKind(uint16_t type, bool& isTower);
     SceneObject* FindRoot(WeakRef<SceneObject>& cache, const char* path);
-    void AddToMap(uint32_t id, ClientCharacter* unit);
     bool EraseFromMap(uint32_t id);
     void DeleteUnit(ClientCharacter* unit, bool keepLivingTowers);
     void ClearLists();

@@ -20,7 +20,7 @@ constexpr size_t kTableBytes = 33554432;
 struct TableBit {
     int column, row, dx, dz;
 };
-ByteArray Table(std::initializer_list<TableBit> bits) {
+SharedBytes Table(std::initializer_list<TableBit> bits) {
     auto t = std::make_shared<std::vector<uint8_t>>(kTableBytes, 0);
     for (const TableBit& b : bits) {
         const int64_t cell = static_cast<int64_t>(b.row - 128) * 256 + (b.column - 128);
@@ -143,7 +143,7 @@ TEST_F(GameSceneManagerVisionTest, AViewerLightsCellsByDistanceAndValuesEaseTowa
 TEST_F(GameSceneManagerVisionTest, WallsHideCellsFromBlockedViewersInsideTheTableAreaOnly) {
     // Cell (205, 205) is visible from a viewer 3 columns right and 2 rows below: word
     // (77 x 256 + 77) x 128 + 2 x 29 + 1, bit 2.
-    ByteArray t = Table({{205, 205, 3, -2}});
+    SharedBytes t = Table({{205, 205, 3, -2}});
     EXPECT_EQ((*t)[((77 * 256 + 77) * 128 + 2 * 29 + 1) * 4], 1u << 2);
     map->LoadMaskCallBack("p", t);
     map->End();

@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "lua_api/LuaCallCoreUtilBindings.h"
 #include "platform/SoundManager.h"
 #include "resources/AssetsManager.h"
 #include "resources/AtlasManager.h"
@@ -48,6 +49,7 @@ protected:
         Saroq::Config::setLoadType(Saroq::Config::LoadType::Asynch);
         Client::Register();
         StartupBindings::Register();
+        LuaCallCoreUtilBindings::Register();  // the demo's entry script starts the managers through it
     }
     void TearDown() override {
         // The asset records go back to their pools, which are then freed.

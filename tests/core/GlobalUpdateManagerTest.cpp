@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "net/CommonManager.h"
 #include "platform/PlatformManager.h"
+#include "sdk/SimulatedDevice.h"
 #include "tests/core/LuaHostFixture.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManagerBindings.h"
@@ -253,13 +254,17 @@ TEST_F(GlobalUpdateManagerTest, QuitRunsTheHooksInOrderAndEndsWithTheExitReport)
             GameMain.calls[#GameMain.calls + 1] = 'DataQuit'
         end))");
     LoggerHelper::Instance();
-    PlatformManager::ClearSentEvents();
+    PlatformManager::Instance();
+    SimulatedDevice::instance().waitIdle();
+    SimulatedDevice::instance().clearCalls();
     hub().OnApplicationQuit();
     // The script hook, then (after the sockets and the log capture) the data tables.
     EXPECT_EQ(Calls(), "Quit,DataQuit");
     EXPECT_FALSE(LoggerHelper::HasInstance());  // the capture was dropped
-    ASSERT_EQ(PlatformManager::SentEvents().size(), 1u);
-    EXPECT_EQ(PlatformManager::SentEvents().back().eventName, "app_end");
+    SimulatedDevice::instance().waitIdle();
+    const auto reports = SimulatedDevice::instance().callsOf("ReportCustomEvent");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(reports.back().args.at(0)), "app_end");
 }
 
 TEST_F(GlobalUpdateManagerTest, ScriptHookErrorEndsTheFrameStepAndTheNextFrameRunsAgain) {

@@ -13,10 +13,27 @@
 #include "net/CharacterManager.h"
 #include "platform/PlatformManager.h"
 #include "resources/Config.h"
+#include "sdk/SimulatedDevice.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+struct Report {
+    std::string eventName;
+    std::string json;
+};
+
+// The crash reports the device received, oldest first.
+std::vector<Report> Crashes() {
+    SimulatedDevice::instance().waitIdle();
+    std::vector<Report> out;
+    for (const auto& c : SimulatedDevice::instance().callsOf("ReportCustomEvent")) {
+        Report r{std::get<std::string>(c.args.at(0)), std::get<std::string>(c.args.at(1))};
+        if (r.eventName == "app_crash") out.push_back(r);
+    }
+    return out;
+}
 
 class LoggerHelperTest : public ::testing::Test {
 protected:
@@ -28,7 +45,7 @@ protected:
         fs::create_directories(root / "persistent");
         Saroq::Config::SetDeviceRoots((root / "streaming").string(), (root / "persistent").string());
         EngineLog::setOutput({});
-        PlatformManager::ClearSentEvents();
+        SimulatedDevice::instance().clearCalls();
         CharacterManager::SetRoleID(0);
         CharacterManager::SetRoleName("");
         helper = LoggerHelper::GetInstance();
@@ -59,7 +76,7 @@ TEST_F(LoggerHelperTest, MainThreadErrorsBecomeCrashReports) {
     EngineLog::exception("thrown", "at Foo()");
     std::thread([] { Logger::LogError("from a worker"); }).join();
 
-    const auto& sent = PlatformManager::SentEvents();
+    const auto sent = Crashes();
     ASSERT_EQ(sent.size(), 3u);
     for (const auto& e : sent) EXPECT_EQ(e.eventName, "app_crash");
     const std::string& json = sent[0].json;
@@ -75,8 +92,7 @@ TEST_F(LoggerHelperTest, MainThreadErrorsBecomeCrashReports) {
     CharacterManager::SetRoleID(4242);
     CharacterManager::SetRoleName("勇者");
     Logger::LogError("after login");
-    EXPECT_NE(PlatformManager::SentEvents().back().json.find(R"("role_id":"4242","role_name":"勇者")"),
-              std::string::npos);
+    EXPECT_NE(Crashes().back().json.find(R"("role_id":"4242","role_name":"勇者")"), std::string::npos);
 }
 
 TEST_F(LoggerHelperTest, FileLogOffWritesNothing) {
@@ -125,11 +141,11 @@ TEST_F(LoggerHelperTest, WriteFailureIsLoggedAndKeepsTheCapture) {
 TEST_F(LoggerHelperTest, HookedOnceAndAliveAfterQuit) {
     helper->Init();  // a second Init must not hook twice
     Logger::LogError("once");
-    EXPECT_EQ(PlatformManager::SentEvents().size(), 1u);
+    EXPECT_EQ(Crashes().size(), 1u);
     helper->OnApplicationQuit();
     EXPECT_FALSE(LoggerHelper::HasInstance());
     Logger::LogError("last words");
-    EXPECT_EQ(PlatformManager::SentEvents().size(), 2u);
+    EXPECT_EQ(Crashes().size(), 2u);
 }
 
 TEST(LoggerHelperName, LocalTimeFormat) {

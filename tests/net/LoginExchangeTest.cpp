@@ -28,6 +28,7 @@
 #include "net/enumProtocalCommand.h"
 #include "net/proto/LoginMessage.pb.h"
 #include "platform/PlatformManager.h"
+#include "sdk/SimulatedDevice.h"
 #include "tests/net/LoginRoadKit.h"
 #include "tests/net/NetTestUtil.h"
 #include "tools/lib-netserver/GateBattleServers.h"
@@ -276,8 +277,8 @@ TEST_F(LoginRoad, AccountWithoutRoleCreatesOne) {
 
 TEST_F(LoginRoad, ExternalPlatformLoginSendsDeviceIdAndToken) {
     scripts.Run("loginChannel = 7");
-    PlatformManager::SetDeviceId("dev-1");
-    PlatformManager::SetTokenInfo("tok-xyz");
+    SimulatedDevice::instance().setAnswer("GetDeviceId", std::string("dev-1"));
+    SimulatedDevice::instance().setAnswer("GetTokenInfo", std::string("tok-xyz"));
     netserver::GateBattleOptions o;
     o.grantBattle = false;
     Start(o);

@@ -17,6 +17,7 @@
 #include "net/MatchManager.h"
 #include "net/NetSettings.h"
 #include "platform/PlatformManager.h"
+#include "sdk/SimulatedDevice.h"
 #include "tests/net/NetTestUtil.h"
 
 namespace nettest {
@@ -40,8 +41,10 @@ inline GameSocketManager* ResetLoginRoad(Scripts& scripts) {
     LoginManager::Instance()->StartUp();
     MatchManager::Instance()->StartUp();
     CommonManager::Instance()->SetIsPingConnect(false);
-    PlatformManager::SetDeviceId("");
-    PlatformManager::SetTokenInfo("");
+    // A device that has no id and no login token yet, and an SDK variant that cached neither.
+    PlatformManager::Instance()->m_baseSdk.reset();
+    SimulatedDevice::instance().setAnswer("GetDeviceId", std::string());
+    SimulatedDevice::instance().setAnswer("GetTokenInfo", std::string());
     std::ifstream in(std::string(GC_FIXTURES_DIR) + "/lua/login_callbacks.lua");
     std::stringstream ss;
     ss << in.rdbuf();

@@ -217,6 +217,26 @@ TEST_F(HubPass, AnErrorEndsThePassAndKeepsTheRestQueued) {
     EXPECT_EQ(log, (std::vector<std::string>{"gate:100:3", "battle:100:4", "battle:100:5"}));
 }
 
+// The same for game-logic events: a raising listener loses its own event; the events queued after
+// it, and those queued meanwhile by another thread, come in order at the next pass.
+TEST_F(HubPass, ARaisingListenerKeepsTheLaterEventsInOrder) {
+    auto listener = Callback_GameLogic_Handle::FromOwner(this, [this](const std::any& d) {
+        const int n = std::any_cast<int>(d);
+        log.push_back("event:" + std::to_string(n));
+        if (n == 2) throw std::runtime_error("listener failed");
+    });
+    MessageCenter* hub = MessageCenter::Instance();
+    hub->addListener(eGameLogicEventType::ChangeModeTexture, listener);
+    for (int n : {1, 2, 3, 4}) hub->SendGameLogicEvent(eGameLogicEventType::ChangeModeTexture, std::any(n));
+    EXPECT_THROW(hub->OnUpdate(0), std::runtime_error);
+    std::thread([hub] {
+        hub->SendGameLogicEvent(eGameLogicEventType::ChangeModeTexture, std::any(5));
+    }).join();
+    hub->OnUpdate(0);
+    hub->removeListener(eGameLogicEventType::ChangeModeTexture, listener);
+    EXPECT_EQ(log, (std::vector<std::string>{"event:1", "event:2", "event:3", "event:4", "event:5"}));
+}
+
 TEST_F(HubPass, MessageWithoutHeaderBytesHasIdZeroAndUnknownIndexIsDropped) {
     Handle(100, 0, "gate");
     sEvent_NetMessageData e;

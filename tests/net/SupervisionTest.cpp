@@ -274,9 +274,13 @@ TEST_F(Supervision, RoutingAndScriptBuffers) {
     auto battleFrames = battleServer.Frames();
     ASSERT_EQ(battleFrames.size(), 1u);
     EXPECT_EQ(battleFrames[0].type, 701);
-    GameSocketManager::CreateMsgId();
+    // A buffer made and never sent: closing the sockets empties the registry but leaves the
+    // buffer itself alone, so its maker still closes it.
+    ByteStreamBuff* unsent = ByteStreamBuff::GetByteStreamBuff(GameSocketManager::CreateMsgId());
+    ASSERT_NE(unsent, nullptr);
     gsm->CloseAllSocket();
     EXPECT_EQ(ByteStreamBuff::RegisteredCount(), 0u);
+    unsent->Close();
     EXPECT_FALSE(Saroq::BattleManager::bConnectBattleServer.load());
 }
 

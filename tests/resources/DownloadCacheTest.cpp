@@ -102,12 +102,12 @@ TEST_P(DownloadCacheTest, OutcomesOnlyCountForWaitingPaths) {
 
     std::string serverPath;
     ASSERT_TRUE(cache->CheckCacheFile(key, Md5Hex(body), serverPath));
-    EXPECT_FALSE(cache->DownLoadFileCallBack(key, MakeByteArray(body + "x")));
+    EXPECT_FALSE(cache->DownLoadFileCallBack(key, MakeSharedBytes(body + "x")));
     EXPECT_EQ(cache->needCacheList.count(key), 1u);
     EXPECT_TRUE(cacheResults.empty());
     EXPECT_FALSE(std::filesystem::exists(Cache(key)));
     // The right bytes later still go in.
-    EXPECT_TRUE(cache->DownLoadFileCallBack(key, MakeByteArray(body)));
+    EXPECT_TRUE(cache->DownLoadFileCallBack(key, MakeSharedBytes(body)));
     EXPECT_EQ(ReadAll(Cache(key)), body);
 }
 
@@ -168,7 +168,7 @@ TEST_F(HostilePathTest, NothingIsWrittenOutsideTheCache) {
     // The writer takes its queue in order: once a write queued now is done, every write queued
     // before it is done too.
     auto probe = FileCacheHelper::GetInstance()->WriteFileData(
-        Saroq::Config::GetCacheFileDataPath() + "probe.bin", MakeByteArray("p"), false);
+        Saroq::Config::GetCacheFileDataPath() + "probe.bin", MakeSharedBytes("p"), false);
     ASSERT_TRUE(WaitFor([&] { return probe->IsDone(); }));
     probe->Release();
     for (const auto& f : FilesBelow(root.path())) {

@@ -19,9 +19,9 @@ protected:
 };
 
 TEST_F(FileCacheHelperTest, WritesInQueueOrderThroughATemporaryFile) {
-    auto empty = writer().WriteFileData(dir / "a/empty.bin", MakeByteArray(""), false);
-    auto first = writer().WriteFileData(dir / "a/b/f.bin", MakeByteArray("first"), false);
-    auto second = writer().WriteFileData(dir / "a/b/f.bin", MakeByteArray("second"), false);
+    auto empty = writer().WriteFileData(dir / "a/empty.bin", MakeSharedBytes(""), false);
+    auto first = writer().WriteFileData(dir / "a/b/f.bin", MakeSharedBytes("first"), false);
+    auto second = writer().WriteFileData(dir / "a/b/f.bin", MakeSharedBytes("second"), false);
     ASSERT_TRUE(WaitFor([&] { return second->IsDone(); }));
     EXPECT_TRUE(empty->IsSuccessful());
     EXPECT_TRUE(first->IsSuccessful());
@@ -38,10 +38,10 @@ TEST_F(FileCacheHelperTest, FailuresAreReportedPerEntryAndKeepTheTarget) {
     WriteAll(dir / "blocked", "a file where a folder must go");
     WriteAll(dir / "keep.bin", "old");
     WriteAll(dir / "keep.bin.part/inside", "x");  // the temporary name is taken by a folder
-    auto a = writer().WriteFileData(dir / "blocked/x.bin", MakeByteArray("x"), false);
-    auto b = writer().WriteFileData(dir / "keep.bin", MakeByteArray("new"), false);
+    auto a = writer().WriteFileData(dir / "blocked/x.bin", MakeSharedBytes("x"), false);
+    auto b = writer().WriteFileData(dir / "keep.bin", MakeSharedBytes("new"), false);
     auto c = writer().WriteFileData(dir / "ok.bin", nullptr, false);
-    auto d = writer().WriteFileData(dir / "ok.bin", MakeByteArray("fine"), false);
+    auto d = writer().WriteFileData(dir / "ok.bin", MakeSharedBytes("fine"), false);
     ASSERT_TRUE(WaitFor([&] { return d->IsDone(); }));
     EXPECT_EQ(a->result.load(), WR::eDuskFull);
     EXPECT_EQ(b->result.load(), WR::eDuskFull);
@@ -51,8 +51,8 @@ TEST_F(FileCacheHelperTest, FailuresAreReportedPerEntryAndKeepTheTarget) {
 }
 
 TEST_F(FileCacheHelperTest, AutoReleasedHandlesReadAsNotDone) {
-    auto a = writer().WriteFileData(dir / "auto.bin", MakeByteArray("a"), true);
-    auto b = writer().WriteFileData(dir / "after.bin", MakeByteArray("b"), false);
+    auto a = writer().WriteFileData(dir / "auto.bin", MakeSharedBytes("a"), true);
+    auto b = writer().WriteFileData(dir / "after.bin", MakeSharedBytes("b"), false);
     ASSERT_TRUE(WaitFor([&] { return b->IsDone(); }));
     EXPECT_EQ(ReadAll(dir / "auto.bin"), "a");
     EXPECT_FALSE(a->IsDone());
@@ -65,11 +65,12 @@ TEST_F(FileCacheHelperTest, ReleasingAQueuedHandleNeverCorruptsTheWrite) {
     const std::string big(4 << 20, 'b');
     std::vector<FileCacheHelper::CacheFileInfoPtr> released;
     for (int i = 0; i < 8; ++i) {
-        auto h = writer().WriteFileData(dir / ("r/" + std::to_string(i) + ".bin"), MakeByteArray(big), false);
+        auto h =
+            writer().WriteFileData(dir / ("r/" + std::to_string(i) + ".bin"), MakeSharedBytes(big), false);
         h->Release();
         released.push_back(h);
     }
-    auto last = writer().WriteFileData(dir / "r/last.bin", MakeByteArray("last"), false);
+    auto last = writer().WriteFileData(dir / "r/last.bin", MakeSharedBytes("last"), false);
     ASSERT_TRUE(WaitFor([&] { return last->IsDone(); }));
     for (int i = 0; i < 8; ++i) {
         EXPECT_FALSE(released[i]->IsDone()) << i;
@@ -81,7 +82,7 @@ TEST_F(FileCacheHelperTest, ReleasingAQueuedHandleNeverCorruptsTheWrite) {
 
 // An idle writer sleeps on its queue: it must not burn a core while there is nothing to write.
 TEST_F(FileCacheHelperTest, IdleWriterUsesNoProcessorTime) {
-    auto h = writer().WriteFileData(dir / "x.bin", MakeByteArray("x"), false);
+    auto h = writer().WriteFileData(dir / "x.bin", MakeSharedBytes("x"), false);
     ASSERT_TRUE(WaitFor([&] { return h->IsDone(); }));
     timespec t0{}, t1{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
@@ -90,7 +91,7 @@ TEST_F(FileCacheHelperTest, IdleWriterUsesNoProcessorTime) {
     double used = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
     EXPECT_LT(used, 0.1);
     // And a write queued after the pause still starts at once.
-    auto late = writer().WriteFileData(dir / "late.bin", MakeByteArray("late"), false);
+    auto late = writer().WriteFileData(dir / "late.bin", MakeSharedBytes("late"), false);
     EXPECT_TRUE(WaitFor([&] { return late->IsDone(); }, 1000));
 }
 
@@ -100,10 +101,10 @@ TEST_F(FileCacheHelperTest, QuitFinishesEveryQueuedWriteAndFailsLaterOnes) {
     const std::string body(64 * 1024, 'q');
     for (int i = 0; i < 200; ++i)
         handles.push_back(
-            writer().WriteFileData(dir / ("q/" + std::to_string(i) + ".bin"), MakeByteArray(body), false));
-    auto released = writer().WriteFileData(dir / "q/released.bin", MakeByteArray("r"), false);
+            writer().WriteFileData(dir / ("q/" + std::to_string(i) + ".bin"), MakeSharedBytes(body), false));
+    auto released = writer().WriteFileData(dir / "q/released.bin", MakeSharedBytes("r"), false);
     released->Release();
-    auto autoRelease = writer().WriteFileData(dir / "q/auto.bin", MakeByteArray("a"), true);
+    auto autoRelease = writer().WriteFileData(dir / "q/auto.bin", MakeSharedBytes("a"), true);
     FileCacheHelper::OnApplicationQuit();
     // Every handle has its result when the quit returns, and every file is there in full.
     for (int i = 0; i < 200; ++i) {
@@ -117,20 +118,21 @@ TEST_F(FileCacheHelperTest, QuitFinishesEveryQueuedWriteAndFailsLaterOnes) {
     // A stopped writer fails a new write at once instead of leaving it pending.
     FileCacheHelper& stopped = writer();
     stopped.Dispose();
-    auto late = stopped.WriteFileData(dir / "never.bin", MakeByteArray("x"), false);
+    auto late = stopped.WriteFileData(dir / "never.bin", MakeSharedBytes("x"), false);
     EXPECT_TRUE(late->IsDone());
     EXPECT_FALSE(late->IsSuccessful());
     EXPECT_FALSE(std::filesystem::exists(dir / "never.bin"));
     FileCacheHelper::OnApplicationQuit();
-    auto fresh = FileCacheHelper::GetInstance()->WriteFileData(dir / "fresh.bin", MakeByteArray("y"), false);
+    auto fresh =
+        FileCacheHelper::GetInstance()->WriteFileData(dir / "fresh.bin", MakeSharedBytes("y"), false);
     EXPECT_TRUE(WaitFor([&] { return fresh->IsDone(); }));
 }
 
 TEST(FileInfoHandle, NumberedTemporaryFilesAndErrors) {
     TempDir dir;
     const std::string file = dir / "s/save.txt";
-    FileInfoHandle first(file, MakeByteArray("one"), false);
-    FileInfoHandle second(file, MakeByteArray("two"), false);
+    FileInfoHandle first(file, MakeSharedBytes("one"), false);
+    FileInfoHandle second(file, MakeSharedBytes("two"), false);
     EXPECT_EQ(first.tempSuffix(), ".part1");
     EXPECT_EQ(second.tempSuffix(), ".part2");
     first.StartDownload();
@@ -140,7 +142,7 @@ TEST(FileInfoHandle, NumberedTemporaryFilesAndErrors) {
     EXPECT_FALSE(std::filesystem::exists(file + ".part1"));
 
     WriteAll(dir / "blocked", "x");
-    FileInfoHandle bad(dir / "blocked/f.txt", MakeByteArray("z"), false);
+    FileInfoHandle bad(dir / "blocked/f.txt", MakeSharedBytes("z"), false);
     bad.StartDownload();
     ASSERT_TRUE(WaitFor([&] { return bad.IsDone.load(); }));
     EXPECT_NE(bad.error, "");

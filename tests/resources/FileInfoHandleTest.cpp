@@ -17,7 +17,7 @@ constexpr size_t kBig = size_t{64} << 20;
 TEST(FileInfoHandleSave, StartingAgainOrDroppingTheHandleNeverWaitsForARunningSave) {
     TempDir dir;
     const std::string file = dir / "big/save.bin";
-    ByteArray bytes = std::make_shared<std::vector<uint8_t>>(kBig, uint8_t{7});
+    SharedBytes bytes = std::make_shared<std::vector<uint8_t>>(kBig, uint8_t{7});
     auto handle = std::make_unique<FileInfoHandle>(file, bytes, false);
     handle->StartDownload();
     // A second save of the same handle queues behind the first instead of waiting for it here.
@@ -44,7 +44,7 @@ TEST(FileInfoHandleSave, StartingAgainOrDroppingTheHandleNeverWaitsForARunningSa
 // each file is whole and no temporary file is left.
 TEST(FileInfoHandleSave, WaitForSavesReturnsOnceEverySaveIsWhole) {
     TempDir dir;
-    ByteArray bytes = std::make_shared<std::vector<uint8_t>>(kBig, uint8_t{3});
+    SharedBytes bytes = std::make_shared<std::vector<uint8_t>>(kBig, uint8_t{3});
     const std::string kept = dir / "quit/kept.bin";
     const std::string dropped = dir / "quit/dropped.bin";
     auto a = std::make_unique<FileInfoHandle>(kept, bytes, false);

@@ -109,7 +109,7 @@ TEST_F(ScriptFileBindingTest, CacheOutcomesReachTheScripts) {
     std::string url;
     auto& cache = *Saroq::CacheFileHelper::Instance();
     cache.CheckCacheFile(key, Md5Hex(body), url);
-    EXPECT_TRUE(cache.DownLoadFileCallBack(key, MakeByteArray(body)));
+    EXPECT_TRUE(cache.DownLoadFileCallBack(key, MakeSharedBytes(body)));
     cache.BackDownLoadFileCallBack("assetbundle/lost.bytes", false);
     CSharpCallLuaUtil::ClearFuncation();
     EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(told, ' ')"),

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "core/TextEncoding.h"
+#include "net/CSnapShotRecords.h"
 #include "net/LoginManager.h"
 #include "net/MsgLoginRecords.h"
 #include "net/MsgTimeRecords.h"
-#include "net/CSnapShotRecords.h"
 #include "net/ReadSteamBuff.h"
 #include "net/WriteSteamBuff.h"
 #include "net/enumProtocalCommand.h"
@@ -71,13 +71,20 @@ Stage ParseStage(const std::string& n) {
 
 const char* StageName(Stage s) {
     switch (s) {
-        case Stage::Challenge: return "challenge";
-        case Stage::Login: return "login";
-        case Stage::Roles: return "roles";
-        case Stage::EnterWorld: return "enter";
-        case Stage::Grant: return "grant";
-        case Stage::Link: return "link";
-        default: return "none";
+        case Stage::Challenge:
+            return "challenge";
+        case Stage::Login:
+            return "login";
+        case Stage::Roles:
+            return "roles";
+        case Stage::EnterWorld:
+            return "enter";
+        case Stage::Grant:
+            return "grant";
+        case Stage::Link:
+            return "link";
+        default:
+            return "none";
     }
 }
 
@@ -195,7 +202,8 @@ void GateBattleServers::OnGateFrame(Connection& c, const Frame& f) {
                      req.strpassword() == LoginManager::SaltedDigest(options_.password, lastKey_.load());
             if (options_.rejectLogin || !ok) {
                 LoginMessage::Sg2cErrorInfo err;
-                err.set_nerrorid(options_.rejectLogin ? LoginMessage::ERR_SERVER_TENDING : LoginMessage::ERR_INVALID_PWD);
+                err.set_nerrorid(options_.rejectLogin ? LoginMessage::ERR_SERVER_TENDING
+                                                      : LoginMessage::ERR_INVALID_PWD);
                 err.set_sinfo(options_.rejectLogin ? "server tending" : "invalid account or password");
                 c.Send({0, MSG_LOGINDATAWRAPPER, 0, Envelope(LoginMessage::eg2cErrorInfo, err)});
                 Note("login rejected");
@@ -344,6 +352,20 @@ void GateBattleServers::OnBattleFrame(Connection& c, const Frame& f) {
                 c.Send({70000u + static_cast<uint32_t>(i), MSG_NPC_ENTERMYSIGHT, 0, b.Take()});
             }
             if (options_.sightSnapshots > 0) Note("sight sent");
+            for (int i = 0; i < options_.deaths && i < options_.sightSnapshots; ++i) {
+                Body b;
+                b.w.Write_Bool(true);  // with a die animation
+                c.Send({70000u + static_cast<uint32_t>(i), MSG_SAWSOMEONEDEAD, 0, b.Take()});
+            }
+            if (options_.deaths > 0) Note("deaths sent");
+            if (options_.gameOver) {
+                Body b;
+                b.w.Write_uInt(1);     // the winning side
+                b.w.Write_uInt(3000);  // the destroyed unit's profession: the first monster
+                b.w.Write_uInt(0);
+                c.Send({0, MSG_S2C_GameOver, 0, b.Take()});
+                Note("game over sent");
+            }
             if (options_.announceClose) {
                 c.Send({0, MSG_NOTIFY_BATTLE_WILL_CLOSE, 0, {}});
                 Note("close announced");

@@ -32,7 +32,7 @@ struct GateBattleOptions {
     bool startWithRole = true;  // the account has a role in `world`
     std::string roleName = "勇者";
     uint32_t roleId = 90001;
-    bool rejectLogin = false;   // answer every login with an error
+    bool rejectLogin = false;     // answer every login with an error
     Stage dropAt = Stage::None;   // close the connection instead of answering
     Stage stallAt = Stage::None;  // never answer
     bool grantBattle = true;      // grant a battle server after enter world
@@ -40,7 +40,9 @@ struct GateBattleOptions {
     bool announceClose = false;   // the battle server announces its close after the map change
     uint32_t mapId = 101;
     int sightSnapshots = 3;
-    uint32_t key = 0;  // 0: a new random key per challenge
+    int deaths = 0;         // the first this many units in sight die after the snapshots
+    bool gameOver = false;  // the battle server announces the game over after them
+    uint32_t key = 0;       // 0: a new random key per challenge
 };
 
 class GateBattleServers {

@@ -9,6 +9,7 @@
 #include "core/CoreHelperBindings.h"
 #include "lua/LuaFunction.h"
 #include "lua/LuaModules.h"
+#include "lua_api/LuaCallCoreUtilBindings.h"
 #include "resources/AssetsManagerBindings.h"
 #include "resources/ResourceBindings.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         CoreHelperBindings::Register();
         ResourceBindings::Register();
         AssetsManagerBindings::Register();
+        LuaCallCoreUtilBindings::Register();
         LuaEnv env;
         LuaRegisterBuiltinModules(env);
         lua_State* L = env.L();

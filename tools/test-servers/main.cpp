@@ -34,6 +34,8 @@ void Usage() {
         "  --announce-close     the battle server announces its close after the map change\n"
         "  --map N              map id of the map change (default 101)\n"
         "  --sight N            sight snapshots after the map change (default 3)\n"
+        "  --deaths N           the first N units in sight die after the snapshots (default 0)\n"
+        "  --game-over          announce the game over after them\n"
         "  --seconds N          stop after N seconds (default: run until SIGINT or SIGTERM)\n"
         "  --help               this text");
 }
@@ -79,6 +81,8 @@ int main(int argc, char** argv) {
         else if (a == "--announce-close") o.announceClose = true;
         else if (a == "--map") o.mapId = static_cast<uint32_t>(std::stoul(next()));
         else if (a == "--sight") o.sightSnapshots = std::stoi(next());
+        else if (a == "--deaths") o.deaths = std::stoi(next());
+        else if (a == "--game-over") o.gameOver = true;
         else if (a == "--seconds") seconds = std::stod(next());
         else {
             std::fprintf(stderr, "test-servers: unknown option '%s' (see --help)\n", a.c_str());
