@@ -11,8 +11,12 @@
 
 namespace recordtest {
 
-inline void ExpectPrefixesReadWithin(const char* name, void (*read)(ByteStreamBuff&), const B& body) {
+// Past `dense` bytes only every seventh prefix and the last 64 are read (for the bodies of tens
+// of kilobytes, where every prefix would cost the square of the size).
+inline void ExpectPrefixesReadWithin(const char* name, void (*read)(ByteStreamBuff&), const B& body,
+                                     size_t dense = SIZE_MAX) {
     for (size_t n = 0; n <= body.size(); ++n) {
+        if (n > dense && n % 7 != 0 && n + 64 < body.size()) continue;
         B prefix(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n));
         ReadSteamBuff reader(MakeBytes(prefix));
         read(reader);

@@ -201,7 +201,7 @@ TEST(RecordsCatalogue, BadInputReadsWithinTheBody) {
         EXPECT_EQ(r.readWrite({B{}}, type, length), zeros) << r.name;
 
         const B body = r.readWrite({Pattern(r.wireSize())}, type, length);
-        ExpectPrefixesReadWithin(r.name, r.read, body);
+        ExpectPrefixesReadWithin(r.name, r.read, body, 4096);
         ExpectRandomBytesReadWithin(r.name, r.read, rng, 40, r.wireSize() + 16);
     }
 }
