@@ -2,6 +2,7 @@
 // built demo pack), runs the frame loop and prints a summary. See README.md.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -35,9 +36,11 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "kits/KitComponentTypes.h"
+#include "kits/audio/AudioSystem.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "lua_api/LuaCallCoreUtilBindings.h"
+#include "model_runtime/ModelRuntimeComponentTypes.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
@@ -54,13 +57,15 @@
 #include "sdk/SimulatedDevice.h"
 #include "ui/UIBindings.h"
 #include "ui/UIComponentTypes.h"
+#include "ui/UiVisualBindings.h"
+#include "ui/UiVisualComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
-#include "ui/UiVisualBindings.h"
-#include "ui/UiVisualComponentTypes.h"
+#include "ui/UiTextBindings.h"
+#include "ui/UiTextComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -346,6 +351,7 @@ int main(int argc, char** argv) {
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
     UiVisualBindings::Register();
+    UiTextBindings::Register();
     LuaCallCoreUtilBindings::Register();
     PlatformBindings::Register();
     // The scripts learn where to log in; the account and password go to the role values directly,
@@ -369,7 +375,9 @@ int main(int argc, char** argv) {
     BattleComponentTypes::Register();
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
+    ModelRuntimeComponentTypes::Register();
     UiVisualComponentTypes::Register();
+    UiTextComponentTypes::Register();
     UIComponentTypes::Register();
     UIBindings::Register();
     EngineLog::addListener([](const std::string& text, const std::string&, LogType type) {
@@ -446,6 +454,15 @@ int main(int argc, char** argv) {
         "  managers started  frame hub %s, Lua environment %s, sound %s\n",
         Saroq::GlobalUpdateManager::IsCreated() ? "yes" : "no", lua && lua->GetLuaEnv() ? "yes" : "no",
         Saroq::SoundManager::HasInstance() && Saroq::SoundManager::Instance()->IsInitStartUp ? "yes" : "no");
+    {
+        // Which sound events ran (distinct paths in the order first started).
+        std::vector<std::string> paths;
+        for (const auto& s : AudioSystem::instance().startedEvents())
+            if (std::find(paths.begin(), paths.end(), s.path) == paths.end()) paths.push_back(s.path);
+        std::string list;
+        for (const auto& p : paths) list += (list.empty() ? "" : ", ") + p;
+        std::printf("  sound events      %s\n", list.empty() ? "none" : list.c_str());
+    }
     if (!opt.replay.empty()) {
         std::printf("  connections       none (replay)\n");
         std::printf("  replay            %s: %s\n", opt.replay.c_str(), ReplayState().c_str());

@@ -12,6 +12,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "lua/LuaObject.h"
+#include "platform/SoundManager.h"
 #include "units/ClientCharacterManager.h"
 
 namespace Saroq {
@@ -114,7 +115,7 @@ void BattleCGameInterfaceManager::DestroyCamera() {
 
 void BattleCGameInterfaceManager::End() {
     PATCH_SLOT(kEnd);
-    // The hero sound bank is released by the sound layer, which does not exist yet.
+    Saroq::SoundManager::Instance()->UnloadHeroBank();
     _isruning = false;
 }
 

@@ -13,6 +13,7 @@
 #include "effects/CEffectManager.h"
 #include "effects/DynamicCullingSystem.h"
 #include "engine/Application.h"
+#include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "model_format/XFileAssetManager.h"
@@ -32,6 +33,9 @@
 namespace Saroq {
 
 namespace {
+// A reset engine starts as a fresh program would: no frame has updated the managers yet.
+const bool kUpdateFlagReset = (Engine::addResetHook([] { GlobalUpdateManager::bUpdate = false; }), true);
+
 // The unqualified name of M, taken from the compiler's own spelling of this function.
 template <class M>
 std::string_view TypeName() {

@@ -19,8 +19,9 @@ public:
     static constexpr float TIME = 0.03f;  // the low-update step, seconds
 
     bool bOpenLowUpdate = false;
-    // Whether the current frame ran the manager updates (the last frame that was not paused).
-    static inline bool bUpdate = true;
+    // Whether the current frame ran the manager updates (the last frame that was not paused);
+    // false until the first updating frame (and again after an engine reset).
+    static inline bool bUpdate = false;
     float deltatime = 0;
     float unscaledDeltaTime = 0;
     float interval = 0;

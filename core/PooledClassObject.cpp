@@ -5,28 +5,26 @@
 #include "engine/MainThread.h"
 
 PooledClassObject::~PooledClassObject() {
-    if (m_refSlot != 0) PooledSlots::Release(m_refSlot - 1);
+    if (m_refSlot != 0) PooledSlots::release(m_refSlot - 1);
 }
 
 uint64_t PooledClassObject::RefKey(uint32_t& slot) const {
-    uint64_t key = usingSeq;
-    if (holder == nullptr && key == 0) {
-        if (m_ownKey == 0) m_ownKey = NextUseNumber();
-        key = m_ownKey;
-    }
-    if (key == 0) return 0;  // resting in its pool: no use to name
+    if (holder != nullptr && usingSeq == 0) return 0;  // resting in its pool: no use to name
     if (m_refSlot == 0) {
-        uint32_t s = PooledSlots::Acquire(key);
-        if (s == PooledSlots::kNone) return 0;
+        uint32_t s = PooledSlots::acquire(const_cast<PooledClassObject*>(this));
+        if (s == PooledSlots::kNone) {
+            Logger::LogError("PooledClassObject: the reference table is full; the reference reads null");
+            return 0;
+        }
         m_refSlot = s + 1;
     }
     slot = m_refSlot - 1;
-    return key;
+    return PooledSlots::at(slot).generation;
 }
 
 void PooledClassObject::SetUse(uint64_t number) {
     usingSeq = number;
-    if (m_refSlot != 0) PooledSlots::SetKey(m_refSlot - 1, number);
+    if (m_refSlot != 0) PooledSlots::renew(m_refSlot - 1);
 }
 
 void PooledClassObject::Release() {

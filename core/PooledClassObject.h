@@ -38,8 +38,8 @@ public:
     // so a number kept across a pool's dispose never names a use of a later record.
     static uint64_t NextUseNumber() { return s_useNumbers.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-    // For PooledRef: the key naming the record as of now, with its slot in `slot`; 0 (nothing to
-    // name) for a record resting in its pool.
+    // For PooledRef: the generation naming the record's current use, with its slot in `slot`; 0
+    // (nothing to name) for a record resting in its pool.
     uint64_t RefKey(uint32_t& slot) const;
 
     bool bChkReset = true;               // kept for the record layout; nothing reads it
@@ -54,7 +54,6 @@ private:
 
     static inline std::atomic<uint64_t> s_useNumbers{0};
     mutable uint32_t m_refSlot = 0;  // slot + 1 once a reference named the record; 0 before
-    mutable uint64_t m_ownKey = 0;   // records made without a pool: their key for their whole life
 };
 
 class ClassObjPoolBase {

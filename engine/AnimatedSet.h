@@ -48,7 +48,10 @@ public:
 private:
     static void run() {
         const float delta = Time::deltaTime();
-        const std::vector<WeakRef<T>> live = live_;  // steps may enable or disable others
+        // Steps may enable or disable others: walk a snapshot, kept between frames so a steady
+        // frame allocates nothing (the hook never runs inside itself).
+        static std::vector<WeakRef<T>> live;
+        live.assign(live_.begin(), live_.end());
         for (const WeakRef<T>& ref : live) {
             T* c = ref.get();
             if (c && c->isActiveAndEnabled()) c->invokeHook("animation", [c, delta] { c->advance(delta); });

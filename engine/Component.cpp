@@ -28,7 +28,7 @@ void Component::setEnabledFlag(bool on) {
 
 void Component::reportHookException(const Component* self, uint32_t slot, const char* hookName,
                                     const char* what) {
-    if (!self || ObjectSlots::at(slot).object != self) {
+    if (!self || ObjectSlots::at(slot).object != static_cast<const Object*>(self)) {
         EngineLog::exception(what, std::string("(component destroyed or removed by the hook).") + hookName);
         return;
     }

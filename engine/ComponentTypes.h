@@ -20,6 +20,7 @@ class Image;
 class RawImage;
 class Renderer;
 class Slider;
+class Text;
 class Object;
 class SceneObject;
 
@@ -139,6 +140,9 @@ public:
     static std::vector<KnownProperty> imageProperties(std::initializer_list<KnownProperty> own = {});
     static void applyImageProperties(Image& img, const char* type, const PropertyBag& bag,
                                      const TemplateContext& ctx);
+    static std::vector<KnownProperty> textProperties(std::initializer_list<KnownProperty> own = {});
+    static void applyTextProperties(Text& t, const char* type, const PropertyBag& bag,
+                                    const TemplateContext& ctx);
     static std::vector<KnownProperty> rawImageProperties(std::initializer_list<KnownProperty> own = {});
     static void applyRawImageProperties(RawImage& img, const char* type, const PropertyBag& bag,
                                         const TemplateContext& ctx);

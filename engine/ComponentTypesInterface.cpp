@@ -100,41 +100,9 @@ std::unique_ptr<Component> makeRawImage(const PropertyBag& raw, const TemplateCo
 }
 
 std::unique_ptr<Component> makeText(const PropertyBag& raw, const TemplateContext& ctx) {
-    const PropertyBag bag = checked("Text", raw,
-                                    {GRAPHIC_PROPERTIES,
-                                     {"maskable", Type::Bool},
-                                     {"text", Type::String},
-                                     {"font", Type::AssetRef},
-                                     {"fontSize", Type::Int},
-                                     {"fontStyle", Type::String},
-                                     {"alignment", Type::Int},
-                                     {"lineSpacing", Type::Float},
-                                     {"richText", Type::Bool},
-                                     {"horizontalOverflow", Type::String},
-                                     {"verticalOverflow", Type::String}});
+    const PropertyBag bag = ComponentTypes::checkedProperties("Text", raw, ComponentTypes::textProperties());
     auto t = std::make_unique<Text>();
-    applyGraphic("Text", *t, bag, ctx);
-    t->setText(bag.getString("text"));
-    if (Font* f = assetOf<Font>("Text", "font", "font", bag, ctx)) t->setFont(f);
-    if (bag.find("fontSize")) t->setFontSize(bag.getInt("fontSize"));
-    if (bag.find("fontStyle")) {
-        const int s = pick("Text", "fontStyle", bag.getString("fontStyle"),
-                           {"Normal", "Bold", "Italic", "BoldAndItalic"});
-        if (s >= 0) t->setFontStyle(static_cast<FontStyle>(s));
-    }
-    if (bag.find("alignment")) t->setAlignment(bag.getInt("alignment"));
-    if (bag.find("lineSpacing")) t->setLineSpacing(bag.getFloat("lineSpacing"));
-    t->setSupportRichText(bag.getBool("richText", true));
-    if (bag.find("horizontalOverflow")) {
-        const int m =
-            pick("Text", "horizontalOverflow", bag.getString("horizontalOverflow"), {"Wrap", "Overflow"});
-        if (m >= 0) t->setHorizontalOverflow(static_cast<HorizontalWrapMode>(m));
-    }
-    if (bag.find("verticalOverflow")) {
-        const int m =
-            pick("Text", "verticalOverflow", bag.getString("verticalOverflow"), {"Truncate", "Overflow"});
-        if (m >= 0) t->setVerticalOverflow(static_cast<VerticalWrapMode>(m));
-    }
+    ComponentTypes::applyTextProperties(*t, "Text", bag, ctx);
     return t;
 }
 
@@ -241,5 +209,46 @@ void ComponentTypes::applyRawImageProperties(RawImage& img, const char* type, co
             img.setUvRect(Rect(r[0], r[1], r[2], r[3]));
         else
             EngineLog::warning(std::string(type) + " uvRect needs 4 components; (0, 0, 1, 1) is kept");
+    }
+}
+
+std::vector<ComponentTypes::KnownProperty> ComponentTypes::textProperties(
+    std::initializer_list<KnownProperty> own) {
+    std::vector<KnownProperty> all = graphicProperties({{"text", Type::String},
+                                                        {"font", Type::AssetRef},
+                                                        {"fontSize", Type::Int},
+                                                        {"fontStyle", Type::String},
+                                                        {"alignment", Type::Int},
+                                                        {"lineSpacing", Type::Float},
+                                                        {"richText", Type::Bool},
+                                                        {"horizontalOverflow", Type::String},
+                                                        {"verticalOverflow", Type::String}});
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+
+void ComponentTypes::applyTextProperties(Text& t, const char* type, const PropertyBag& bag,
+                                         const TemplateContext& ctx) {
+    applyGraphic(type, t, bag, ctx);
+    t.setText(bag.getString("text"));
+    if (Font* f = assetOf<Font>(type, "font", "font", bag, ctx)) t.setFont(f);
+    if (bag.find("fontSize")) t.setFontSize(bag.getInt("fontSize"));
+    if (bag.find("fontStyle")) {
+        const int s = pick(type, "fontStyle", bag.getString("fontStyle"),
+                           {"Normal", "Bold", "Italic", "BoldAndItalic"});
+        if (s >= 0) t.setFontStyle(static_cast<FontStyle>(s));
+    }
+    if (bag.find("alignment")) t.setAlignment(bag.getInt("alignment"));
+    if (bag.find("lineSpacing")) t.setLineSpacing(bag.getFloat("lineSpacing"));
+    t.setSupportRichText(bag.getBool("richText", true));
+    if (bag.find("horizontalOverflow")) {
+        const int m =
+            pick(type, "horizontalOverflow", bag.getString("horizontalOverflow"), {"Wrap", "Overflow"});
+        if (m >= 0) t.setHorizontalOverflow(static_cast<HorizontalWrapMode>(m));
+    }
+    if (bag.find("verticalOverflow")) {
+        const int m =
+            pick(type, "verticalOverflow", bag.getString("verticalOverflow"), {"Truncate", "Overflow"});
+        if (m >= 0) t.setVerticalOverflow(static_cast<VerticalWrapMode>(m));
     }
 }

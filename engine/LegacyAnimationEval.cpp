@@ -62,8 +62,12 @@ void LegacyAnimation::computeShares(std::vector<BoneShare>& share) {
         if (s.enabled_ && s.weight_ > 0.0f && s.clip() && !links_[i].empty())
             order_.push_back(static_cast<uint32_t>(i));
     }
-    std::stable_sort(order_.begin(), order_.end(),
-                     [this](uint32_t a, uint32_t b) { return states_[a]->layer_ > states_[b]->layer_; });
+    // Highest layer first, insertion order within a layer; a plain sort with the index as the
+    // tie-break keeps that order without the temporary buffer a stable sort takes every frame.
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+        const int la = states_[a]->layer_, lb = states_[b]->layer_;
+        return la != lb ? la > lb : a < b;
+    });
     shares_.resize(states_.size());
     size_t g = 0;
     while (g < order_.size()) {

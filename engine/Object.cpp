@@ -7,50 +7,28 @@
 namespace {
 int64_t g_nextInstanceId = 1;
 std::vector<WeakRef<Object>> g_pendingDestroys;
-}  // namespace
 
-uint32_t ObjectSlots::acquire(Object* o) {
-    uint32_t index;
-    if (freeHead_ != 0) {
-        index = freeHead_ - 1;
-        freeHead_ = at(index).link;
-    } else {
-        if (used_ == pageCount_ * kPageSize) {
-            if (pageCount_ == kMaxPages) EngineLog::fatal("object slot table is full");
-            pages_[pageCount_++] = new Slot[kPageSize];
-        }
-        index = used_++;
-    }
-    at(index).object = o;
-    at(index).link = 0;
-    ++live_;
+uint32_t AcquireSlot(Object* o) {
+    const uint32_t index = ObjectSlots::acquire(o);
+    if (index == ObjectSlots::kNone) EngineLog::fatal("object slot table is full");
     return index;
 }
-
-void ObjectSlots::release(uint32_t index) {
-    Slot& s = at(index);
-    s.object = nullptr;
-    // Generation 0 is reserved for the null reference.
-    if (++s.generation == 0) s.generation = 1;
-    s.link = freeHead_;
-    freeHead_ = index + 1;
-    --live_;
-}
+}  // namespace
 
 Object::Object() : instanceId_(g_nextInstanceId++) {
-    slot_ = ObjectSlots::acquire(this);
+    slot_ = AcquireSlot(this);
 }
 
 Object::Object(const std::string& name) : instanceId_(g_nextInstanceId++), name_(name) {
-    slot_ = ObjectSlots::acquire(this);
+    slot_ = AcquireSlot(this);
 }
 
 Object::Object(std::string&& name) : instanceId_(g_nextInstanceId++), name_(std::move(name)) {
-    slot_ = ObjectSlots::acquire(this);
+    slot_ = AcquireSlot(this);
 }
 
 Object::Object(const Object& other) : instanceId_(g_nextInstanceId++), name_(other.name_) {
-    slot_ = ObjectSlots::acquire(this);
+    slot_ = AcquireSlot(this);
 }
 
 Object::~Object() {

@@ -8,34 +8,13 @@
 #include <type_traits>
 #include <utility>
 
-// Slot table behind WeakRef: a reference is (slot index, generation); destroying an object bumps its
-// slot's generation, so every reference to it reads null from then on. Pages never move, so a
-// lookup is two loads and a compare. Slots are handed out and released on the main thread only.
-class ObjectSlots {
-public:
-    struct Slot {
-        class Object* object = nullptr;
-        uint32_t generation = 1;
-        // Free slots: the next free slot + 1. Live slots: scratch for a copy in progress
-        // (the object's index + 1 in the copier's table), 0 otherwise.
-        uint32_t link = 0;
-    };
-    static constexpr uint32_t kPageBits = 12;
-    static constexpr uint32_t kPageSize = 1u << kPageBits;
-    static constexpr uint32_t kMaxPages = 1u << 14;
+#include "engine/GenerationalSlots.h"
 
-    static Slot& at(uint32_t index) { return pages_[index >> kPageBits][index & (kPageSize - 1)]; }
-    static uint32_t acquire(Object* o);
-    static void release(uint32_t index);
-    static uint32_t liveCount() { return live_; }
-
-private:
-    static inline Slot* pages_[kMaxPages] = {};
-    static inline uint32_t pageCount_ = 0;
-    static inline uint32_t freeHead_ = 0;  // index + 1; 0 means none free
-    static inline uint32_t used_ = 0;
-    static inline uint32_t live_ = 0;
-};
+// Slot table behind WeakRef: destroying an object bumps its slot's generation, so every reference
+// to it reads null from then on. Slots are handed out and released on the main thread only; a
+// live slot's link is the copier's scratch (CloneMap).
+class Object;
+using ObjectSlots = GenerationalSlots<Object, false>;
 
 class Object {
 public:
@@ -104,7 +83,7 @@ public:
     T* get() const {
         if (generation_ == 0) return nullptr;
         const ObjectSlots::Slot& s = ObjectSlots::at(index_);
-        return s.generation == generation_ ? static_cast<T*>(s.object) : nullptr;
+        return s.generation == generation_ ? static_cast<T*>(static_cast<Object*>(s.object)) : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }

@@ -15,6 +15,7 @@ constexpr float kTabSpaces = 4.0f;
 // One character (or placeholder) of the text after markup.
 struct Item {
     uint32_t cp = 0;
+    int source = 0;  // byte offset in the text
     float size = 0;
     bool bold = false, italic = false;
     bool placeholder = false;
@@ -92,9 +93,10 @@ struct Markup {
     float size() const { return sizes.empty() ? baseSize : sizes.back(); }
     Color32 color() const { return colors.empty() ? baseColor : colors.back(); }
 
-    void add(uint32_t cp) {
+    void add(uint32_t cp, size_t source) {
         Item it;
         it.cp = cp;
+        it.source = static_cast<int>(source);
         it.size = size();
         it.bold = baseBold || bold > 0;
         it.italic = baseItalic || italic > 0;
@@ -103,7 +105,7 @@ struct Markup {
     }
 
     // Applies the tag between the angle brackets; false when it is no tag we read.
-    bool tag(std::string_view t) {
+    bool tag(std::string_view t, size_t source) {
         if (t == "b") return ++bold, true;
         if (t == "i") return ++italic, true;
         if (t == "/b") return bold > 0 ? (--bold, true) : false;
@@ -127,7 +129,7 @@ struct Markup {
             float s = size(), w = 1;
             if (std::string_view v = attribute(t, "size"); !v.empty() && !readSize(v, s)) s = size();
             if (std::string_view v = attribute(t, "width"); !v.empty() && !readSize(v, w)) w = 1;
-            add(0xFFFC);  // the object replacement character stands for the image
+            add(0xFFFC, source);  // the object replacement character stands for the image
             items.back().placeholder = true;
             items.back().size = s;
             items.back().quadWidth = s * w;
@@ -144,12 +146,13 @@ struct Markup {
                 const size_t nextOpen = text.find('<', i + 1);
                 if (close != std::string_view::npos &&
                     (nextOpen == std::string_view::npos || nextOpen > close) &&
-                    tag(text.substr(i + 1, close - i - 1))) {
+                    tag(text.substr(i + 1, close - i - 1), i)) {
                     i = close + 1;
                     continue;
                 }
             }
-            add(decode(text, i));
+            const size_t at = i;
+            add(decode(text, i), at);
         }
     }
 };
@@ -175,6 +178,7 @@ struct LineItems {
 bool TextGenerator::populate(std::string_view text, const TextGenerationSettings& st) {
     vertices_.clear();
     lines_.clear();
+    characters_.clear();
     width_ = height_ = 0;
     if (!st.font || !std::isfinite(st.extents.x) || !std::isfinite(st.extents.y) ||
         !std::isfinite(st.pivot.x) || !std::isfinite(st.pivot.y) || !std::isfinite(st.lineSpacing))
@@ -193,6 +197,8 @@ bool TextGenerator::populate(std::string_view text, const TextGenerationSettings
     std::vector<float> adv(m.items.size());
     for (size_t k = 0; k < m.items.size(); ++k) adv[k] = glyphs.advance(m.items[k]);
     const std::vector<Item>& items = m.items;
+    characters_.reserve(items.size());
+    for (const Item& it : items) characters_.push_back({it.source, it.cp, -1});
 
     // Lines: breaks at line feeds; when wrapping, before the word that would cross the right edge
     // (or before the character, for a word longer than the line).
@@ -282,6 +288,7 @@ bool TextGenerator::populate(std::string_view text, const TextGenerationSettings
                 pen += a;
                 continue;
             }
+            characters_[static_cast<size_t>(j)].quad = quadCount();
             float x0, y0, x1, y1;
             if (it.placeholder) {
                 x0 = pen, x1 = pen + it.quadWidth, y0 = baseline, y1 = baseline + it.size;
@@ -324,4 +331,11 @@ float TextGenerator::preferredHeight(std::string_view text, const TextGeneration
     TextGenerator g;
     g.populate(text, s);
     return g.height();
+}
+
+int TextGenerator::quadsBefore(int offset) const {
+    // Quads run in text order, so the count is the first quad at or after the offset.
+    for (const TextCharacter& c : characters_)
+        if (c.source >= offset && c.quad >= 0) return c.quad;
+    return quadCount();
 }

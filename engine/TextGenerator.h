@@ -68,6 +68,15 @@ struct TextLine {
     float width = 0;   // without trailing spaces
 };
 
+// A character of the text after markup (tags make none; a placeholder tag makes one), in text
+// order: where it starts in the text, what it is, and the quad it draws (-1: none, such as a
+// space, a line break or a character on a truncated line).
+struct TextCharacter {
+    int source = 0;  // byte offset in the text
+    uint32_t codePoint = 0;
+    int quad = -1;
+};
+
 class TextGenerator {
 public:
     // Lays the text out. False, with nothing laid out, without a font or with non-finite extents,
@@ -78,6 +87,10 @@ public:
     const std::vector<GraphicVertex>& vertices() const { return vertices_; }
     int quadCount() const { return static_cast<int>(vertices_.size() / 4); }
     const std::vector<TextLine>& lines() const { return lines_; }
+    // Every character of the text after markup (see TextCharacter).
+    const std::vector<TextCharacter>& characters() const { return characters_; }
+    // The number of quads drawn by the text before byte offset `offset`.
+    int quadsBefore(int offset) const;
     // The widest line and the height of all lines laid out (after line spacing).
     float width() const { return width_; }
     float height() const { return height_; }
@@ -89,6 +102,7 @@ public:
 private:
     std::vector<GraphicVertex> vertices_;
     std::vector<TextLine> lines_;
+    std::vector<TextCharacter> characters_;
     float width_ = 0;
     float height_ = 0;
 };

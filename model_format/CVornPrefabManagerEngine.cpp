@@ -280,7 +280,9 @@ void CVornPrefabManagerEngine::BuildGameObjectScend(BuildingSetting* pSetting) {
     auto* vorn = root->add<CVornManager>();
     vorn->_ResourceType = CVornManager::FROMDATA;
     vorn->FrameCount = bone0 ? static_cast<int32_t>(bone0->m_data.TransCot) : 0;
-    root->add<LegacyAnimation>();
+    // The model component's set-up (it runs as it is added to the live root) may have added the
+    // legacy component already; a model has one.
+    if (!root->get<LegacyAnimation>()) root->add<LegacyAnimation>();
 
     std::vector<CVornManager::AniSquene> actions;
     if (model->m_Sequence) {
@@ -292,7 +294,6 @@ void CVornPrefabManagerEngine::BuildGameObjectScend(BuildingSetting* pSetting) {
             a.EndFrame = acts[i].shEndFrame;
             if (i < pSetting->_ClipList.size()) {
                 a._Clip = pSetting->_ClipList[i]._clip;
-                a.clip = pSetting->_ClipList[i].AnimName;
             }
             actions.push_back(std::move(a));
         }
@@ -303,7 +304,6 @@ void CVornPrefabManagerEngine::BuildGameObjectScend(BuildingSetting* pSetting) {
         a.EndFrame = vorn->FrameCount;
         if (!pSetting->_ClipList.empty()) {
             a._Clip = pSetting->_ClipList[0]._clip;
-            a.clip = pSetting->_ClipList[0].AnimName;
         }
         actions.push_back(std::move(a));
     }

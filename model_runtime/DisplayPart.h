@@ -1,7 +1,7 @@
 #pragma once
 // Marks a built part of a model (a mesh, billboard, particle system or ribbon) with its kind and
-// whether it is shown. Only the data the importer sets lives here; the behaviour that reads the
-// flag each frame comes with the model runtime.
+// whether it is shown. The mesh and ribbon track owners read the display switch each frame: a part
+// whose switch is off stays hidden whatever its tracks say.
 #include <cstdint>
 
 #include "engine/Component.h"

@@ -133,6 +133,7 @@ void Bind(LuaEnv& env) {
     BindPlatformManager(env);
     BindAnalytics(env);
     BindWebPages(env);
+    BindChatAndVoice(env);
 }
 
 void Register() {

@@ -10,6 +10,7 @@
 #include "core/TimeEventControl.h"
 #include "core/TimeManager.h"
 #include "engine/SceneObject.h"
+#include "platform/SoundManager.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
@@ -108,6 +109,7 @@ void ClientCharacter::DoDead() {
         if (Saroq::AssaultMgr* assault = m_sMoveCtrl->GetAssaultMgr()) assault->cut();
         m_sMoveCtrl->SetIsAssaultMoving(false);
     }
+    Saroq::SoundManager::Instance()->TriggerPlayerAllSound(ID());
     SetPlayerDead(true);
 }
 

@@ -47,9 +47,9 @@ TEST_F(PooledRefTest, ReadsNullOnceThePoolFreedTheRecord) {
     Item* a = ClassObjPool<Item>::Get();
     PooledRef<Item> ref(a);
     a->Release();
-    const uint32_t live = PooledSlots::LiveCount();
+    const uint32_t live = PooledSlots::liveCount();
     ClassObjPoolBase::Dispose();  // the record is deleted: its slot goes with it
-    EXPECT_EQ(PooledSlots::LiveCount(), live - 1);
+    EXPECT_EQ(PooledSlots::liveCount(), live - 1);
     EXPECT_EQ(ref.get(), nullptr);
     // Records of the new pool, at whatever address, never match the old reference.
     for (int i = 0; i < 8; ++i) {

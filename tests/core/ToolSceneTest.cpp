@@ -106,13 +106,13 @@ TEST_F(ToolSceneTest, DestroyChildrenAtOnce) {
 TEST_F(ToolSceneTest, AnimateTimes) {
     SceneObject* o = SceneObject::create("model");
     CVornManager* vm = o->add<CVornManager>();
-    vm->SetAniSquenes({{"attack", "clip", 10, 55}, {"Attack", "clip2", 0, 3}, {"odd", "c", 0, 1}});
+    vm->SetAniSquenes({{"attack", 10, 55}, {"Attack", 0, 3}, {"odd", 0, 1}});
     EXPECT_EQ(Tool::GetAnimateTimes(vm, "attack"), 1500);
     EXPECT_EQ(Tool::GetAnimateTimes(vm, "Attack"), 100);
     EXPECT_EQ(Tool::GetAnimateTimes(vm, "odd"), 33);  // truncated
     EXPECT_EQ(Tool::GetAnimateTimes(vm, "run"), 0);
     EXPECT_EQ(Tool::GetAnimateTimes(nullptr, "attack"), 0);
-    vm->SetAniSquenes({{"far", "c", INT32_MIN, INT32_MAX}});
+    vm->SetAniSquenes({{"far", INT32_MIN, INT32_MAX}});
     EXPECT_EQ(Tool::GetAnimateTimes(vm, "far"), INT32_MAX);  // saturates, no overflow
 }
 

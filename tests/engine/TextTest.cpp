@@ -101,6 +101,32 @@ TEST_F(TextTest, GlyphQuadRule) {
     EXPECT_EQ(Layout("<b>x</b>", plain).quadCount(), 8);
 }
 
+TEST_F(TextTest, EveryCharacterKnowsWhereItStartsAndWhichQuadItDraws) {
+    // "a", space, placeholder, line feed, em dash (3 bytes), "b" on a truncated line.
+    const TextGenerationSettings s = Settings(400, 30);  // one line fits
+    const std::string text = "<b>a</b> <quad name=x size=10 width=1 />\n\xE2\x80\x94\nb";
+    const TextGenerator g = Layout(text, s);
+    struct Want {
+        int source;
+        uint32_t cp;
+        int quad;
+    };
+    const std::vector<Want> want = {{3, 'a', 0},      {8, ' ', -1},   {9, 0xFFFC, 1}, {40, '\n', -1},
+                                    {41, 0x2014, -1}, {44, '\n', -1}, {45, 'b', -1}};
+    ASSERT_EQ(g.characters().size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g.characters()[i].source, want[i].source);
+        EXPECT_EQ(g.characters()[i].codePoint, want[i].cp);
+        EXPECT_EQ(g.characters()[i].quad, want[i].quad);
+    }
+    EXPECT_EQ(g.quadsBefore(0), 0);
+    EXPECT_EQ(g.quadsBefore(4), 1);   // after "a"
+    EXPECT_EQ(g.quadsBefore(9), 1);   // the placeholder is quad 1
+    EXPECT_EQ(g.quadsBefore(41), 2);  // cut lines draw nothing
+    EXPECT_EQ(g.quadsBefore(1000), 2);
+}
+
 TEST_F(TextTest, QuadsFollowTheFontsAdvances) {
     const TextGenerator g = Layout("AV y", Settings());
     ASSERT_EQ(g.quadCount(), 3);

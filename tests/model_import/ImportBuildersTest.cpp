@@ -220,6 +220,12 @@ TEST_F(ImportBuilders, MeshChunkVerticesWindingWeightsAndColours) {
 
     SceneObject* hidden = build("body#10_hide", XFILE::Reader::EGEOMETRYTYPE_NORMAL);
     EXPECT_FALSE(hidden->get<SkinnedMeshRenderer>()->enabled());
+
+    // The hide marker clears the display flag of the part marker the material tracks add.
+    SceneObject* marked = SceneObject::create("arm_hide");
+    marked->add<DisplayPart>();
+    Importer::XVornCreateMesh(b.model(), &b.setting, b.root, chunk, d, 0, marked, "arm_hide", 0);
+    EXPECT_FALSE(marked->get<DisplayPart>()->_display);
 }
 
 TEST_F(ImportBuilders, ChunkNamesAndKinds) {

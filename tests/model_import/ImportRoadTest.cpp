@@ -52,7 +52,8 @@ TEST_F(ImportFixture, TwoRequestsShareOneImportAndGetDistinctActiveCopies) {
     EXPECT_NE(tpl->get<LegacyAnimation>(), nullptr);
     ASSERT_EQ(vorn->_AniManeger.size(), 3u);
     EXPECT_EQ(vorn->_AniManeger[1]._AniName, "ChuanSong");
-    EXPECT_EQ(vorn->_AniManeger[1].clip, "single_chuansong");
+    ASSERT_NE(vorn->_AniManeger[1]._Clip.get(), nullptr);
+    EXPECT_EQ(vorn->_AniManeger[1]._Clip->name(), "single_chuansong");
     EXPECT_EQ(vorn->_AniManeger[2].startFrame, 35);
     EXPECT_EQ(vorn->_AniManeger[2].EndFrame, 39);  // clamped by the clip builder
     ASSERT_NE(vorn->_AniManeger[0]._Clip.get(), nullptr);
@@ -213,4 +214,18 @@ TEST_F(ImportFixture, TextureRequestsShareOneLoadAndFailuresAreNotCached) {
     EXPECT_EQ(got.back(), nullptr);
     EXPECT_TRUE(Logged("XFileAssetManager 加载Xfile贴图失败tex/none.png"));
     EXPECT_EQ(xf().dicCacheTexture.count("tex/none.png"), 0u);
+}
+
+TEST_F(ImportFixture, ASecondBuildOfACachedPathIsLoggedAndReplacesOnlyWithAnObject) {
+    const std::string path = "xmodel/effect/e1.x2";
+    SceneObject* first = SceneObject::create("e1");
+    SceneObject* second = SceneObject::create("e1");
+    xf().LoadXFileCallBack(path, first);
+    EXPECT_EQ(first->name(), "effect/e1");
+    xf().LoadXFileCallBack(path, nullptr);
+    EXPECT_TRUE(Logged("XFileAssetManager 已经存在对应的XfileModel:" + path));
+    EXPECT_EQ(xf().dicCacheXfiles[path].get(), first);
+    xf().LoadXFileCallBack(path, second);
+    EXPECT_EQ(xf().dicCacheXfiles[path].get(), second);
+    EXPECT_NE(WeakRef<SceneObject>(first).get(), nullptr);  // the old template is not destroyed
 }

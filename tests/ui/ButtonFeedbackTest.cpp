@@ -41,12 +41,7 @@ protected:
         return atlas->addSprite(name, texture, ::Rect{0, 0, w, h}, Vector2{0.5f, 0.5f});
     }
     static Vector3 ScaleOf(SceneObject* o) { return o->transform()->localScale(); }
-    static std::vector<std::string> Played() {
-        std::vector<std::string> out;
-        for (const auto& p : SoundManager::Instance()->Played2DEvents())
-            out.push_back(p.path + "@" + std::to_string(p.volume).substr(0, 4) + (p.isCallBack ? "cb" : ""));
-        return out;
-    }
+    static std::vector<std::string> Played() { return PlayedSounds(); }
 };
 
 TEST_F(ButtonFeedbackTest, BlinkFadesItsGroupDownAndUpForever) {

@@ -14,11 +14,35 @@
 #include "engine/RectTransform.h"
 #include "engine/ScrollView.h"
 #include "engine/Slider.h"
+#include "kits/audio/AudioSystem.h"
 #include "platform/SoundManager.h"
 #include "tests/engine/InterfaceFixture.h"
 
 class UiTest : public InterfaceTest {
 protected:
+    void SetUp() override {
+        InterfaceTest::SetUp();
+        // The events the interface tests play, 10 s long so a released 2D sound is still there
+        // to be read.
+        SoundBankData bank;
+        for (const char* p :
+             {"event:/ui/ui_fight_click", "event:/ui/toggle", "event:/ui/type", "event:/ui/ok",
+              "event:/ui/tick", "event:/rank/0", "event:/rank/2", "event:/rank/up", "event:/light/0"})
+            bank.events.push_back({p, 10000, {}});
+        AudioHandle h = 0;
+        ASSERT_EQ(AudioSystem::instance().loadBankMemory(SoundBankFormat::Write(bank), 0, h),
+                  AudioResult::Ok);
+    }
+    // The sounds the audio system started, oldest first, as "path@volume" (two decimals).
+    static std::vector<std::string> PlayedSounds() {
+        std::vector<std::string> out;
+        for (const auto& s : AudioSystem::instance().startedEvents()) {
+            float v = -1;
+            AudioSystem::instance().getVolume(s.instance, v);
+            out.push_back(s.path + "@" + std::to_string(v).substr(0, 4));
+        }
+        return out;
+    }
     void TearDown() override {
         for (auto it = owned_.rbegin(); it != owned_.rend(); ++it)
             if (Object* o = it->get()) Object::destroyImmediate(o);

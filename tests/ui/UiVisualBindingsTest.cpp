@@ -99,11 +99,7 @@ TEST_F(UiVisualBindingsTest, ClickSoundsAndAtlasSpritesFromScripts) {
         s:PlayClickSound()
         assert(Icon():SetSprite('star') and not Icon():SetSprite('moon'))
     )");
-    const auto& played = Saroq::SoundManager::Instance()->Played2DEvents();
-    ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].path, "event:/rank/up");
-    EXPECT_EQ(played[1].path, "event:/ui/tick");
-    EXPECT_FLOAT_EQ(played[1].volume, 0.25f);
+    EXPECT_EQ(PlayedSounds(), (std::vector<std::string>{"event:/rank/up@0.25", "event:/ui/tick@0.25"}));
     EXPECT_EQ(icon->get<AtlasImage>()->sprite()->name(), "star");
 }
 

@@ -1,0 +1,205 @@
+// 200 imported heroes (20 bones, 300 frames, five actions, three frame-keyed tracks each) playing
+// and cross-fading their actions through the model component and the whole-body driver, one
+// frame at a time, against the bare clip evaluation of 200 copies of the same model playing the
+// same clips and fades on their legacy components alone; interleaved in one run. Also counts the
+// allocations of a steady frame (one without new requests) and of a request frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/GlobalUpdateManager.h"
+#include "engine/ClipState.h"
+#include "engine/Engine.h"
+#include "engine/EngineLog.h"
+#include "engine/FrameLoop.h"
+#include "engine/LegacyAnimation.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "model_format/CVornPrefabManagerEngine.h"
+#include "model_format/XFileAssetManager.h"
+#include "model_runtime/CVornManager.h"
+#include "model_runtime/CvornAnimationFull.h"
+#include "tools/lib-x2writer/X2Writer.h"
+
+namespace {
+std::atomic<long long> g_allocs{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    ++g_allocs;
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t n) {
+    ++g_allocs;
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kModels = 200;
+constexpr float kDt = 1.0f / 30.0f;
+const char* const kActions[] = {"idle", "run", "attack", "skill", "hit"};
+
+// A track that does what a cheap real one does with a frame: remembers it.
+class CountingTrack : public Component, public IVornModelTrack {
+    ENGINE_COMPONENT(CountingTrack)
+    ENGINE_CLONEABLE(CountingTrack)
+public:
+    TrackKind kind = kMeshTrack;
+    int32_t last = -1;
+    int64_t calls = 0;
+    TrackKind VornTrackKind() const override { return kind; }
+    void VornFrame(int32_t frame, const std::string&) override {
+        last = frame;
+        ++calls;
+    }
+};
+
+X2Writer::Model Hero() {
+    X2Writer::Model m;
+    m.leading = "hero";
+    m.skinnedMesh = false;
+    m.frameCount = 300;
+    for (int b = 0; b < 20; ++b) {
+        X2Writer::Bone bone;
+        bone.parent = b - 1;
+        bone.name = "Bip01 bone" + std::to_string(b);
+        for (int f = 0; f < 300; ++f) {
+            X2Writer::Key k;
+            k.trans = {0, 5.0f, 0};
+            const float half = float(f) * 0.01f * float(b % 3 + 1);
+            k.quat = {0, std::sin(half), 0, std::cos(half)};
+            bone.keys.push_back(k);
+        }
+        m.bones.push_back(bone);
+    }
+    for (int a = 0; a < 5; ++a) m.actions.push_back({kActions[a], a * 60, a * 60 + 59, 0, 0, 0, 0});
+    return m;
+}
+
+SceneObject* ImportHero() {
+    SceneObject* got = nullptr;
+    XFILE::CVornPrefabManagerEngine::StartImPort("hero", "xmodel/heroes/hero.x2", X2Writer::Write(Hero()),
+                                                 true, [&](const std::string&, SceneObject* r) { got = r; });
+    for (int i = 0; i < 20 && !got; ++i) XFILE::CVornPrefabManagerEngine::Update();
+    return got;
+}
+
+void BM_ModelsPlayAndCrossFade(benchmark::State& state) {
+    Engine::reset();
+    EngineLog::setEnabled(false);
+    XFILE::CVornPrefabManagerEngine::ResetForTests();
+    SceneObject* tpl = ImportHero();
+    if (!tpl) {
+        state.SkipWithError("import failed");
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+        SceneObject::create("track" + std::to_string(k), tpl->transform())->add<CountingTrack>()->kind =
+            static_cast<IVornModelTrack::TrackKind>(k);
+
+    Saroq::GlobalUpdateManager::bUpdate = true;
+    std::vector<CVornManager*> models;
+    for (int i = 0; i < kModels; ++i) {
+        SceneObject* c = SceneObject::copy(tpl);
+        c->setActive(true);
+        models.push_back(c->get<CVornManager>());
+    }
+    // The bare side: copies whose legacy component plays the same clips by hand, inactive so the
+    // frame loop leaves them alone.
+    std::vector<LegacyAnimation*> bare;
+    for (int i = 0; i < kModels; ++i) {
+        SceneObject* c = SceneObject::copy(tpl);
+        auto* a = c->get<LegacyAnimation>();
+        CVornManager* vm = c->get<CVornManager>();
+        for (auto& act : vm->_AniManeger) {
+            a->addClip(act._Clip.get(), act._AniName);
+            a->state(act._AniName)->setWrapMode(WrapMode::Loop);
+        }
+        a->play(kActions[i % 5]);
+        bare.push_back(a);
+    }
+    FrameLoop::step(kDt);
+    FrameLoop::step(kDt);
+
+    // Every 15 frames a third of the models cross-fades to its next action (a unit clears its
+    // queue before a new looping action, or the looping head would hold it).
+    long long frame = 0;
+    auto requests = [&](long long f) {
+        if (f % 15 != 0) return;
+        for (int i = 0; i < kModels; ++i)
+            if (i % 3 == (f / 15) % 3) {
+                const char* next = kActions[(i + f / 15) % 5];
+                models[size_t(i)]->ClearAnim();
+                models[size_t(i)]->SetAnimCrossFade(next, 0.2f, 0, 1, 0, 1);
+                bare[size_t(i)]->crossFade(next, 0.2f);
+            }
+    };
+    double fullSum = 0, bareSum = 0;
+    long long bareAllocs = 0;
+    long long steadyAllocs = 0, steadyFrames = 0, requestAllocs = 0, requestFrames = 0;
+    for (auto _ : state) {
+        ++frame;
+        const long long a0 = g_allocs.load();
+        requests(frame);
+        const long long a1 = g_allocs.load();
+        auto t0 = Clock::now();
+        FrameLoop::step(kDt);
+        auto t1 = Clock::now();
+        const long long a2 = g_allocs.load();
+        for (LegacyAnimation* a : bare) a->advance(kDt);
+        auto t2 = Clock::now();
+        bareAllocs += g_allocs.load() - a2;
+        fullSum += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        bareSum += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        if (frame % 15 != 0) {
+            steadyAllocs += a2 - a0;
+            ++steadyFrames;
+        } else {
+            requestAllocs += a2 - a0;
+            ++requestFrames;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["full_frame_ms"] = fullSum / n;
+    state.counters["bare_eval_ms"] = bareSum / n;
+    state.counters["full_vs_bare"] = fullSum / bareSum;
+    state.counters["frame_allocs"] = steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0;
+    state.counters["bare_allocs_per_frame"] = double(bareAllocs) / n;
+    state.counters["request_frame_allocs"] =
+        requestFrames ? double(requestAllocs) / double(requestFrames) : 0;
+    int64_t calls = 0;
+    for (CVornManager* m : models)
+        for (auto& t : m->_EffMesh) calls += static_cast<CountingTrack*>(t.get())->calls;
+    state.counters["mesh_track_calls_per_model_frame"] = double(calls) / double(kModels) / double(frame + 2);
+    Engine::reset();
+    XFILE::CVornPrefabManagerEngine::ResetForTests();
+    if (Saroq::XFileAssetManager::HasInstance()) Saroq::XFileAssetManager::Instance()->Destory();
+    EngineLog::setEnabled(true);
+}
+BENCHMARK(BM_ModelsPlayAndCrossFade)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "model_runtime/CvornAnimationFull.h"
+
+#include <cmath>
+
+#include "core/GlobalUpdateManager.h"
+#include "engine/ClipState.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "model_runtime/CVornManager.h"
+
+using Saroq::GlobalUpdateManager;
+
+CvornAnimationFull::CvornAnimationFull() : m_TaskManager(std::make_unique<SPlayTaskManager>()) {}
+
+CvornAnimationFull::CvornAnimationFull(const CvornAnimationFull& other)
+    : Behaviour(other), m_TaskManager(std::make_unique<SPlayTaskManager>()) {}
+
+CvornAnimationFull::~CvornAnimationFull() = default;
+
+LegacyAnimation* CvornAnimationFull::Anim() {
+    if (LegacyAnimation* a = m_ndxAnimCtrl.get()) return a;
+    SceneObject* o = sceneObject();
+    LegacyAnimation* a = o ? o->get<LegacyAnimation>() : nullptr;
+    if (a) {
+        m_ndxAnimCtrl = a;
+        a->setPlayAutomatically(false);
+    }
+    return a;
+}
+
+CVornManager* CvornAnimationFull::Model() {
+    if (CVornManager* m = m_model.get()) return m;
+    SceneObject* o = sceneObject();
+    CVornManager* m = o ? o->get<CVornManager>() : nullptr;
+    m_model = m;
+    return m;
+}
+
+void CvornAnimationFull::oninitial() {
+    m_ndxAnimCtrl = nullptr;
+    Anim();
+    if (!m_TaskManager) m_TaskManager = std::make_unique<SPlayTaskManager>();
+}
+
+void CvornAnimationFull::onCreated() {
+    oninitial();
+    m_beReadyToUse = true;
+    Model();
+}
+
+void CvornAnimationFull::AddState(int32_t, AnimationClip* clip, const std::string& name) {
+    LegacyAnimation* a = Anim();
+    if (!a || !clip) return;
+    a->addClip(clip, name);
+    if (KDefaultStateName.empty()) KDefaultStateName = name;
+}
+
+void CvornAnimationFull::SetDefaultAnim(const std::string& animname, float speed) {
+    KDefaultStateName = animname;
+    DefaultAnimSpeed = speed;
+}
+
+ClipState* CvornAnimationFull::GetCurrentState() {
+    LegacyAnimation* a = Anim();
+    return a && !currentAnim.empty() ? a->state(currentAnim) : nullptr;
+}
+
+ClipState* CvornAnimationFull::GetState(std::string_view statename) {
+    LegacyAnimation* a = Anim();
+    return a ? a->state(statename) : nullptr;
+}
+
+float CvornAnimationFull::getCurrentAnimTime() {
+    ClipState* s = GetCurrentState();
+    return s ? s->normalizedTime() : 0.0f;
+}
+
+float CvornAnimationFull::getAnimClipLength() {
+    ClipState* s = GetCurrentState();
+    return s ? s->length() : -1.0f;
+}
+
+bool CvornAnimationFull::PlayAnim(const std::string& AniName, bool NeedCrossfade, float Crossfadetime,
+                                  int32_t, float speed, float begintime) {
+    LegacyAnimation* a = Anim();
+    if (!a) return false;
+    if (!std::isfinite(speed)) speed = 1.0f;
+    if (CVornManager* m = Model()) {
+        WeakRef<CvornAnimationFull> self(this);
+        m->SetShowOrHideRefresh(AniName);
+        if (!self) return false;
+    }
+    currentAnim = AniName;
+    if (ClipState* s = a->state(AniName)) {
+        s->setSpeed(speed);
+        if (std::isfinite(begintime)) s->setNormalizedTime(begintime);
+    }
+    if (NeedCrossfade)
+        a->crossFade(AniName, Crossfadetime);
+    else
+        a->play(AniName);
+    return true;
+}
+
+bool CvornAnimationFull::RunCallback(SPlayTask* task, SPlayTask::AnimCallBack SPlayTask::*which) {
+    if (!(task->*which)) return true;
+    // Moved out first: the callback may clear the queue, which frees the request.
+    SPlayTask::AnimCallBack cb = std::move(task->*which);
+    task->*which = nullptr;
+    const std::string action = task->strActionName;
+    const uint64_t version = m_queueVersion;
+    WeakRef<CvornAnimationFull> self(this);
+    cb(action);
+    return self && m_queueVersion == version;
+}
+
+bool CvornAnimationFull::StartTask(SPlayTask* task) {
+    LegacyAnimation* a = Anim();
+    if (!a) return false;
+    if (ClipState* s = a->state(task->strActionName))
+        s->setWrapMode(task->bLoopPlay ? WrapMode::Loop : WrapMode::ClampForever);
+    if (!RunCallback(task, &SPlayTask::_CallBegin)) return false;
+    const float blend = task->BlendSeconds();
+    PlayAnim(task->strActionName, blend != 0.0f, blend, 0, task->PlaySpeed(), task->dwStartTime);
+    return true;
+}
+
+void CvornAnimationFull::pushAnim(std::unique_ptr<SPlayTask> task) {
+    if (!task || !m_TaskManager) return;
+    LegacyAnimation* a = Anim();
+    if (!a || !a->state(task->strActionName)) return;
+    if (m_TaskManager->GetBodyAnimCount() > 2) return;
+    SPlayTask* raw = task.get();
+    m_TaskManager->PushBodyAnim(std::move(task));
+    ++m_queueVersion;
+    if (m_TaskManager->GetBodyAnimCount() == 1) StartTask(raw);
+}
+
+void CvornAnimationFull::ClearTask(int32_t) {
+    if (!m_TaskManager) return;
+    m_TaskManager->clearBodyAnimTasks();
+    ++m_queueVersion;
+}
+
+void CvornAnimationFull::KillCurAnim() {
+    if (currentAnim.empty()) return;
+    if (ClipState* s = GetState(currentAnim))
+        if (s->clip()) s->setEnabled(false);
+}
+
+void CvornAnimationFull::SetCurrentAnimSPlayTaskEndtime(float Endtime) {
+    if (SPlayTask* t = Head()) t->dwEndTimes = Endtime;
+}
+
+float CvornAnimationFull::getCurrentAnimSpeed() {
+    ClipState* s = GetCurrentState();
+    return s ? s->speed() : 1.0f;
+}
+
+void CvornAnimationFull::setCurrentAnimSpeed(float speed) {
+    if (!std::isfinite(speed)) return;
+    ClipState* s = GetCurrentState();
+    if (!s) return;
+    s->setSpeed(speed);
+    if (s->name() == KDefaultStateName) DefaultAnimSpeed = speed;
+}
+
+void CvornAnimationFull::ResetAnimation() {
+    if (LegacyAnimation* a = Anim()) a->stop();
+}
+
+void CvornAnimationFull::PlayDefaultLoop() {
+    LegacyAnimation* a = Anim();
+    ClipState* s = a ? a->state(KDefaultStateName) : nullptr;
+    if (!s) return;
+    s->setWrapMode(WrapMode::Loop);
+    PlayAnim(KDefaultStateName, false, 0, 0, DefaultAnimSpeed, 0);
+}
+
+void CvornAnimationFull::PlayKDefaultState() {
+    LegacyAnimation* a = Anim();
+    if (!a || a->isPlaying()) return;
+    if (ClipState* born = a->state("born")) {
+        born->setWrapMode(WrapMode::Loop);
+        PlayAnim("born", false, 0, 0, 1.0f, 0);
+    } else {
+        PlayDefaultLoop();
+    }
+}
+
+void CvornAnimationFull::onFrame() {
+    if (!GlobalUpdateManager::bUpdate || !m_beReadyToUse || !m_TaskManager) return;
+    CVornManager* m = Model();
+    if (!m || !m->beReadyToUse()) return;
+    LegacyAnimation* a = Anim();
+    if (!a) return;
+
+    // 1. Go on only when the current action has ended (or there is none).
+    if (!currentAnim.empty()) {
+        ClipState* cur = a->state(currentAnim);
+        const bool ended =
+            (cur && cur->enabled() && cur->normalizedTime() >= 1.0f) || (cur && !cur->enabled());
+        if (!ended) return;
+    }
+    SPlayTask* head = Head();
+    if (head && head->bLoopPlay) {
+        // A looping request stays at the head until the queue is cleared.
+        if (head->IsHoldMode()) RunCallback(head, &SPlayTask::_CallBack);
+        return;
+    }
+    if (head && head->IsHoldMode()) {
+        if (!RunCallback(head, &SPlayTask::_CallBack)) return;
+        if (Time::time() > head->dwEndTimes) {
+            m_TaskManager->RemoveCurrAnim();
+            ++m_queueVersion;
+            PlayDefaultLoop();
+        }
+        return;
+    }
+    if (head) {
+        if (!RunCallback(head, &SPlayTask::_CallBack)) return;
+        if (head->strActionName != currentAnim) return;  // not started yet
+    }
+    m_TaskManager->RemoveCurrAnim();
+    ++m_queueVersion;
+    if (SPlayTask* next = Head()) {
+        StartTask(next);
+        return;
+    }
+    if (currentAnim != KDefaultStateName && a->state(KDefaultStateName)) PlayDefaultLoop();
+}
+
+void CvornAnimationFull::onEnabled() {
+    LegacyAnimation* a = Anim();
+    if (m_replaceModel) {
+        ClipState* s = a && !KDefaultStateName.empty() ? a->state(KDefaultStateName) : nullptr;
+        if (s) {
+            s->setWrapMode(WrapMode::Loop);
+            if (AnimationClip* clip = s->clip()) clip->sampleOnto(a->sceneObject(), 0);
+            PlayAnim(KDefaultStateName, false, 0, 0, 1.0f, 0);
+            m_replaceModel = false;
+        }
+        return;
+    }
+    if (!a) return;
+    if (!currentAnim.empty())
+        a->play(currentAnim);
+    else
+        a->play();
+}
+
+void CvornAnimationFull::onDisabled() {
+    m_replaceModel = false;
+    currentAnim.clear();
+    LegacyAnimation* a = Anim();
+    if (!a) return;
+    a->stop();
+    if (KDefaultStateName.empty()) return;
+    ClipState* s = a->state("born");
+    if (!s) s = a->state(KDefaultStateName);
+    if (s && s->clip()) s->clip()->sampleOnto(a->sceneObject(), 0);
+}

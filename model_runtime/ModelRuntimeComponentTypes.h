@@ -1,0 +1,9 @@
+#pragma once
+// The model runtime's component types that bundle templates carry, registered by the program at
+// start-up (after the engine's own): "CVornManager" and "CvornAnimationFull" (see
+// docs/formats.md for their properties).
+
+class ModelRuntimeComponentTypes {
+public:
+    static void Register();
+};
