@@ -9,6 +9,7 @@
 #include "core/LoggerHelper.h"
 #include "core/PooledClassObject.h"
 #include "core/TimeManager.h"
+#include "effects/CEffectManager.h"
 #include "effects/DynamicCullingSystem.h"
 #include "engine/SceneObject.h"
 #include "net/ByteStreamBuff.h"
@@ -90,7 +91,7 @@ void BattleManager::ExitBattle() {
     IsInGame.store(false);
     IsGameOver.store(false);
     SPlayerStatusDataOfClient::ClearAllData();
-    // The live effects would all be cleared here; the effect manager keeps no effects yet.
+    CEffectManager::Instance()->ClearAllEffect();
     GamePoolManager::Instance()->CleraAllPool();
     ClassObjPoolBase::Dispose();
     LoggerHelper::Instance()->SaveLogFile();

@@ -1,6 +1,9 @@
 // Effects, measured against baselines in the same run:
 //   the compile batch: 800 effect configuration files (one frame's batch) compiled into records,
 //     against reading the same files with the configuration reader alone (ratio reported);
+//   the configuration reader's lookups as the compiler makes them, before and after they stopped
+//     making a lower-cased copy of every key (the before side is a copy of the former lookup over
+//     the former maps, run interleaved with the reader's own; ratio reported, target below 1);
 //   the cluster culling rule over a large cluster set, and the mesh cluster renderer's per-frame
 //     step (dispatch and draw recorded) and its packing of a large root.
 #include <benchmark/benchmark.h>
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CCfgFileLoader.h"
@@ -79,6 +83,170 @@ void BM_CompileBatchAgainstReader(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_CompileBatchAgainstReader)->Unit(benchmark::kMillisecond);
+
+// The keys the compiler asks of each section, as it writes them (each asked twice: whether it is
+// there, then its value).
+constexpr const char* kMainKeys[] = {"Mode",
+                                     "ScreenType",
+                                     "LayerNum",
+                                     "UseSkillScaleY",
+                                     "UseTargetScaleY",
+                                     "Model",
+                                     "Sound",
+                                     "DelegateSound",
+                                     "SoundLoop",
+                                     "Life",
+                                     "Num",
+                                     "Delay",
+                                     "StartTime",
+                                     "HitedDelay",
+                                     "CameraDirOffset",
+                                     "FaceToCamera",
+                                     "MaxShakeRange",
+                                     "MinShakeRange",
+                                     "ShakeKeepTime",
+                                     "ShakeTimes",
+                                     "ShakeDelayTime",
+                                     "ShakeAxisX",
+                                     "ShakeAxisY",
+                                     "ShakeAxisZ",
+                                     "MaxRotateAngle",
+                                     "MinRotateAngle",
+                                     "RotateKeepTime",
+                                     "RotateTimes",
+                                     "RotateDelayTime",
+                                     "HeadSize",
+                                     "TailStartSize",
+                                     "TailEndSize",
+                                     "Interval",
+                                     "NumTail",
+                                     "FlyTime",
+                                     "FadeOutTime",
+                                     "RenderAddons",
+                                     "RenderAddonsParameter0",
+                                     "RenderAddonsParameter1",
+                                     "RenderAddonsKey",
+                                     "RenderAddonsTimes",
+                                     "EffectType",
+                                     "MaxRange",
+                                     "Volume",
+                                     "FadeTime",
+                                     "AlwayDisplay",
+                                     "ShowRange",
+                                     "FixDir",
+                                     "FixDirAngle",
+                                     "CullRadius"};
+constexpr const char* kInstanceKeys[] = {"mode",
+                                         "link",
+                                         "tileu",
+                                         "tilev",
+                                         "model",
+                                         "bone",
+                                         "life",
+                                         "loop",
+                                         "scale",
+                                         "scales",
+                                         "scalee",
+                                         "rotcorrect",
+                                         "deadrendertime",
+                                         "CollectAfterHit",
+                                         "ParticleFollow",
+                                         "bind",
+                                         "targetbind",
+                                         "action",
+                                         "rotatetogether",
+                                         "delayrotate",
+                                         "actiontime",
+                                         "disapearafteraction",
+                                         "tracktype",
+                                         "angle",
+                                         "gravityx",
+                                         "gravityz",
+                                         "gravityscale",
+                                         "fallheight",
+                                         "fadeintime",
+                                         "keepalpha",
+                                         "Sound",
+                                         "DelegateSound",
+                                         "SoundLoop",
+                                         "MaxRange",
+                                         "Volume",
+                                         "FadeTime",
+                                         "IgnoreZ",
+                                         "IgnoreMaster",
+                                         "UseBindEffectScale",
+                                         "AlwaysShow",
+                                         "PlayRate"};
+constexpr const char* kSections[] = {"main", "Instance", "Instance1", "Instance2", "Instance3"};
+
+// The former lookup: the name lower-cased into a new string, then found in maps keyed by the
+// standard string hash, the current section found again by its name on every lookup.
+struct FormerReader {
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sessions;
+    std::string current = "main";
+
+    static std::string Lower(std::string_view s) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    bool OpenSession(std::string_view name) {
+        std::string n = Lower(name);
+        if (sessions.find(n) == sessions.end()) return false;
+        current = std::move(n);
+        return true;
+    }
+    const std::string* GetWords(std::string_view key) const {
+        auto s = sessions.find(current);
+        if (s == sessions.end()) return nullptr;
+        auto it = s->second.find(Lower(key));
+        return it == s->second.end() ? nullptr : &it->second;
+    }
+};
+
+template <class Reader>
+size_t AskLikeTheCompiler(Reader& r) {
+    size_t found = 0;
+    for (const char* section : kSections) {
+        if (!r.OpenSession(section)) continue;
+        const bool main = section == kSections[0];
+        const char* const* keys = main ? kMainKeys : kInstanceKeys;
+        const size_t n = main ? std::size(kMainKeys) : std::size(kInstanceKeys);
+        for (size_t k = 0; k < n; ++k)
+            for (int twice = 0; twice < 2; ++twice) found += r.GetWords(keys[k]) != nullptr;
+    }
+    return found;
+}
+
+void BM_ReaderLookupsBeforeAfter(benchmark::State& state) {
+    std::vector<CCfgFileLoader> readers(kBatch);
+    std::vector<FormerReader> former(kBatch);
+    for (int i = 0; i < kBatch; ++i) {
+        readers[static_cast<size_t>(i)].LoadFileFromMemory(EffectFile(i), "bench");
+        for (const auto& [name, session] : readers[static_cast<size_t>(i)].Sessions())
+            former[static_cast<size_t>(i)].sessions[name].insert(session.m_MapWords.begin(),
+                                                                 session.m_MapWords.end());
+    }
+    using Clock = std::chrono::steady_clock;
+    double beforeNs = 0, afterNs = 0;
+    size_t foundBefore = 0, foundAfter = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (FormerReader& r : former) foundBefore += AskLikeTheCompiler(r);
+        auto t1 = Clock::now();
+        for (CCfgFileLoader& r : readers) foundAfter += AskLikeTheCompiler(r);
+        auto t2 = Clock::now();
+        beforeNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        afterNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    if (foundBefore != foundAfter) state.SkipWithError("the two lookups found different keys");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["before_batch_ms"] = beforeNs / n / 1e6;
+    state.counters["after_batch_ms"] = afterNs / n / 1e6;
+    state.counters["after_over_before"] = beforeNs > 0 ? afterNs / beforeNs : 0;
+}
+BENCHMARK(BM_ReaderLookupsBeforeAfter)->Unit(benchmark::kMillisecond);
 
 struct ClusterScene {
     Camera* camera = nullptr;

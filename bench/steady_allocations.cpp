@@ -3,7 +3,11 @@
 //   their batched report to a real script callback; "allocs_per_frame".
 //   BM_HubDispatch10000Pings: 10,000 ping answers posted to the hub and dispatched to a native
 //   handler that reads them; "allocs_per_message" (posting included, the bodies made beforehand).
-// Target: 0 for both. Lua's own heap (the C allocator) is not counted: only native allocations.
+//   BM_CfgReaderLookups: lookups of the effect configuration reader in any case, long keys among
+//   them, present and missing; "allocs_per_lookup".
+//   BM_EffectPass300: the effect manager's per-frame pass over 300 registered effects (plain
+//   pooled effects: the pass itself, not what an effect does); "allocs_per_frame".
+// Target: 0 for all. Lua's own heap (the C allocator) is not counted: only native allocations.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,8 +16,11 @@
 #include <new>
 #include <vector>
 
+#include "core/CCfgFileLoader.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/ClassObjPool.h"
+#include "effects/CEffectManager.h"
+#include "effects/EffectBase.h"
 #include "engine/Engine.h"
 #include "lua/LuaEnv.h"
 #include "net/ByteStreamBuff.h"
@@ -121,5 +128,63 @@ void BM_HubDispatch10000Pings(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPings);
 }
 BENCHMARK(BM_HubDispatch10000Pings)->Unit(benchmark::kMillisecond);
+
+void BM_CfgReaderLookups(benchmark::State& state) {
+    CCfgFileLoader l;
+    l.LoadFileFromMemory(
+        "[main]\nMode=life\nRenderAddonsParameter0=3\nCameraDirOffset=0.5\n"
+        "[Instance1]\nDisapearAfterAction=1\nmodel=effect/a.x2\n",
+        "bench");
+    constexpr const char* kKeys[] = {"Mode",
+                                     "MODE",
+                                     "RenderAddonsParameter0",
+                                     "renderaddonsparameter0",
+                                     "CameraDirOffset",
+                                     "NoSuchKeyWithAVeryLongName",
+                                     "Model"};
+    size_t found = 0;
+    const int64_t before = g_allocs.load();
+    for (auto _ : state) {
+        l.OpenSession("main");
+        for (const char* k : kKeys)
+            found += l.HasKey(k) + (l.GetIntValue(k) != 0) + (l.GetFloatValue(k) != 0);
+        l.OpenSession("INSTANCE1");
+        found += l.HasKey("DisapearAfterAction") + l.GetBoolValue("disapearafteraction");
+    }
+    const double lookups = static_cast<double>(state.iterations()) * (std::size(kKeys) * 3 + 2);
+    state.counters["allocs_per_lookup"] =
+        benchmark::Counter(static_cast<double>(g_allocs.load() - before) / lookups);
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_CfgReaderLookups);
+
+class PassEffect : public EffectBase {
+public:
+    uint64_t steps = 0;
+    void OnUpdate(float) override { ++steps; }
+};
+
+void BM_EffectPass300(benchmark::State& state) {
+    Engine::reset();
+    CEffectManager* m = CEffectManager::Instance();
+    m->m_idHelper.emplace(CEffectManager::kIdLimit);  // the id generator its start-up makes
+    std::vector<PassEffect*> effects;
+    for (int i = 0; i < 300; ++i) {
+        PassEffect* e = ClassObjPool<PassEffect>::Get();
+        e->setEnabled(true);
+        m->RegisterEffect(e);
+        effects.push_back(e);
+    }
+    for (int i = 0; i < 3; ++i) m->OnUpdate(0.02f);  // the pass's own list at its steady size
+    const int64_t before = g_allocs.load();
+    for (auto _ : state) m->OnUpdate(0.02f);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before) /
+                                                            static_cast<double>(state.iterations()));
+    benchmark::DoNotOptimize(effects.front()->steps);
+    m->ClearAllEffect();
+    m->Destroy();
+    Engine::reset();
+}
+BENCHMARK(BM_EffectPass300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

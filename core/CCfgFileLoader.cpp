@@ -77,10 +77,41 @@ bool ParseFloat(std::string_view s, float& out) {
     return true;
 }
 
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace
+
+size_t CCfgFileLoader::NameHash::operator()(std::string_view s) const noexcept {
+    // FNV-1a over the lower-cased bytes.
+    uint64_t h = 14695981039346656037ull;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(LowerAscii(c));
+        h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+}
+
+bool CCfgFileLoader::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return EqualsIgnoreCase(a, b);
+}
+
+CCfgFileLoader& CCfgFileLoader::operator=(const CCfgFileLoader& o) {
+    if (this == &o) return *this;
+    m_mapSession = o.m_mapSession;
+    m_strCurrentSessionName = o.m_strCurrentSessionName;
+    m_current = nullptr;
+    if (m_strCurrentSessionName) {
+        auto it = m_mapSession.find(*m_strCurrentSessionName);
+        if (it != m_mapSession.end()) m_current = &it->second;
+    }
+    return *this;
+}
 
 bool CCfgFileLoader::LoadFileFromMemory(std::string_view pbyBuffer, std::string_view _filepath) {
     m_mapSession.clear();
+    m_current = nullptr;
     std::string current;
     m_strCurrentSessionName = current;
 
@@ -92,8 +123,8 @@ bool CCfgFileLoader::LoadFileFromMemory(std::string_view pbyBuffer, std::string_
     size_t start = 0;
     std::string line;
     while (start <= text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
+        size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
         line.clear();
         for (size_t i = start; i < end; ++i)
             if (text[i] != '\t') line += text[i];
@@ -125,19 +156,16 @@ bool CCfgFileLoader::LoadFileFromMemory(std::string_view pbyBuffer, std::string_
         }
     }
     m_strCurrentSessionName = "main";
+    auto main = m_mapSession.find(std::string_view("main"));
+    m_current = main == m_mapSession.end() ? nullptr : &main->second;
     return true;
 }
 
-const CCfgFileLoader::Session* CCfgFileLoader::Current() const {
-    if (!m_strCurrentSessionName) return nullptr;
-    auto it = m_mapSession.find(*m_strCurrentSessionName);
-    return it == m_mapSession.end() ? nullptr : &it->second;
-}
-
 bool CCfgFileLoader::OpenSession(std::string_view pszSessionName) {
-    std::string name = Lower(pszSessionName);
-    if (m_mapSession.find(name) == m_mapSession.end()) return false;
-    m_strCurrentSessionName = std::move(name);
+    auto it = m_mapSession.find(pszSessionName);
+    if (it == m_mapSession.end()) return false;
+    m_strCurrentSessionName = it->first;  // the stored name is the lower-cased one
+    m_current = &it->second;
     return true;
 }
 
@@ -148,7 +176,7 @@ bool CCfgFileLoader::HasKey(std::string_view pszName) const {
 const std::string* CCfgFileLoader::GetWords(std::string_view pszName) const {
     const Session* s = Current();
     if (!s) return nullptr;
-    auto it = s->m_MapWords.find(Lower(pszName));
+    auto it = s->m_MapWords.find(pszName);
     return it == s->m_MapWords.end() ? nullptr : &it->second;
 }
 

@@ -9,9 +9,27 @@
 
 class CCfgFileLoader {
 public:
-    struct Session {
-        std::unordered_map<std::string, std::string> m_MapWords;
+    // Section names and keys are stored lower-cased; these compare ASCII letters ignoring case,
+    // so a lookup needs no lower-cased copy of the name (lookups allocate nothing).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept;
     };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+    };
+    template <class V>
+    using NameMap = std::unordered_map<std::string, V, NameHash, NameEqual>;
+
+    struct Session {
+        NameMap<std::string> m_MapWords;
+    };
+
+    CCfgFileLoader() = default;
+    // Copies point at their own sessions.
+    CCfgFileLoader(const CCfgFileLoader& o) { *this = o; }
+    CCfgFileLoader& operator=(const CCfgFileLoader& o);
 
     // Parses the bytes, replacing anything loaded before; the current section is "main" after it.
     // `_filepath` serves only in error texts. Always true.
@@ -38,12 +56,13 @@ public:
     float GetFloatValue(std::string_view pszName) const;
     bool GetBoolValue(std::string_view name) const;
 
-    const std::unordered_map<std::string, Session>& Sessions() const { return m_mapSession; }
+    const NameMap<Session>& Sessions() const { return m_mapSession; }
     const std::optional<std::string>& CurrentSessionName() const { return m_strCurrentSessionName; }
 
 private:
-    const Session* Current() const;
+    const Session* Current() const { return m_current; }
 
-    std::unordered_map<std::string, Session> m_mapSession;
+    NameMap<Session> m_mapSession;
     std::optional<std::string> m_strCurrentSessionName;  // none before the first load
+    const Session* m_current = nullptr;                  // the session of that name, when it exists
 };

@@ -1,20 +1,53 @@
 #include "effects/EffectsBindings.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/CCfgFileLoader.h"
 #include "effects/BattleTrainSoundPlayAndStop.h"
 #include "effects/CEffectManager.h"
+#include "effects/EffectBase.h"
+#include "effects/LineEffect.h"
 #include "effects/SceneModelChangeTexture.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 
+namespace {
+
+// The compiled records by configuration name, as a script table name -> Cache.
+struct CacheTable {
+    std::vector<std::pair<std::string, Cache*>> entries;
+};
+
+}  // namespace
+
+template <>
+struct LuaStack<CacheTable> {
+    static void Push(lua_State* L, const CacheTable& t) {
+        lua_createtable(L, 0, static_cast<int>(t.entries.size()));
+        for (const auto& [name, cache] : t.entries) {
+            lua_pushlstring(L, name.data(), name.size());
+            LuaStack<Cache*>::Push(L, cache);
+            lua_rawset(L, -3);
+        }
+    }
+    static CacheTable Get(lua_State*, int) { return {}; }
+};
+
 namespace EffectsBindings {
 
 namespace {
+
+std::vector<std::string> SortedNames(const std::unordered_set<std::string>& names) {
+    std::vector<std::string> out(names.begin(), names.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 void BindSubRecords(LuaEnv& env) {
     LuaClass<ShakeAxis>(env, "ShakeAxis")
@@ -210,6 +243,65 @@ void BindReaderAndCompiler(LuaEnv& env) {
         });
 }
 
+void BindManager(LuaEnv& env) {
+    using M = CEffectManager;
+    LuaClass<M>(env, "CEffectManager")
+        .Static("Instance", [] { return M::Instance(); })
+        .Field("g_bOpenTheEffect", &M::g_bOpenTheEffect)
+        .Property("m_EffectSettingFinder",
+                  [](M& m) {
+                      CacheTable t;
+                      for (auto& [name, cache] : m.m_EffectSettingFinder)
+                          t.entries.emplace_back(name, &cache);
+                      return t;
+                  })
+        .Property("m_configDatas", [](M& m) { return SortedNames(m.m_configDatas); })
+        .Property("effectConfigLists", [](M& m) { return SortedNames(m.effectConfigLists); })
+        .Method("LoadAllConfigs", [](M& m) { m.LoadAllConfigs(); })
+        // Answers the result and the record.
+        .Method("CompileImmediate",
+                [](M& m, const std::string& name, std::shared_ptr<EFFECT_COMPLIED>& out) {
+                    std::shared_ptr<const EFFECT_COMPLIED> ec;
+                    const bool r = m.CompileImmediate(name, ec);
+                    out = std::const_pointer_cast<EFFECT_COMPLIED>(ec);
+                    return r;
+                })
+        .Method("GetOrCreateEffectConfig",
+                [](M& m, const std::string& n) { return const_cast<Cache*>(m.GetOrCreateEffectConfig(n)); })
+        .Method("GetEffectSetting",
+                [](M& m, const std::string& n) { return const_cast<Cache*>(m.GetEffectSetting(n)); })
+        .Method("ReloadEffect", [](M& m, const std::string& n) { m.ReloadEffect(n); })
+        .Method("OpenEffectConfig", [](M& m, const std::string& p) { m.OpenEffectConfig(p); })
+        .Method("PlayScreenEffect", [](M& m, uint32_t id) { m.PlayScreenEffect(id); })
+        .Method("RegisterEffect", [](M& m, EffectBase* e) { return m.RegisterEffect(e); })
+        .Method("UnRegisterEffect", [](M& m, uint32_t id) { m.UnRegisterEffect(id); })
+        .Method("GetEffectBase", [](M& m, uint32_t id) { return m.GetEffectBase(id); })
+        .Method("DeleteEffect", [](M& m, uint32_t id) { m.DeleteEffect(id); })
+        .Method("ClearAllEffect", [](M& m) { m.ClearAllEffect(); })
+        .Method("ShakeCamera", [](M& m, EffectBase* e, uint32_t role) { m.ShakeCamera(e, role); })
+        .Method("GetEffectFixDirAngle", [](M& m, EffectBase* e) { return m.GetEffectFixDirAngle(e); })
+        .Method("SetRotateCamView", [](M& m, bool v) { m.SetRotateCamView(v); })
+        .Method("GetRotateCamView", [](M& m) { return m.GetRotateCamView(); })
+        .Method("GetEffectRoot", [](M& m) { return m.GetEffectRoot(); });
+}
+
+// What the scripts reach of a live effect so far (the rest comes with the live effect).
+void BindLiveEffect(LuaEnv& env) {
+    using E = EffectBase;
+    LuaClass<E>(env, "EffectBase")
+        .Property("ID", [](E& e) { return e.ID(); })
+        .Property(
+            "enabled", [](E& e) { return e.enabled(); }, [](E& e, bool on) { e.setEnabled(on); })
+        .Property("effectData", [](E& e) { return std::const_pointer_cast<EFFECT_COMPLIED>(e.effectData); })
+        .Field("fFixDirAngle", &E::fFixDirAngle)
+        .Field("isLuaEffect", &E::isLuaEffect)
+        .Field("m_isDead", &E::m_isDead)
+        .Field("m_bIsInView", &E::m_bIsInView)
+        .Method("GetSrcID", [](E& e) { return e.GetSrcID(); })
+        .Method("GetDrtID", [](E& e) { return e.GetDrtID(); })
+        .Method("SetLuaEffect", [](E& e) { e.SetLuaEffect(); });
+}
+
 // The scene components' operations the scripts call.
 void BindSceneComponents(LuaEnv& env) {
     using T = BattleTrainSoundPlayAndStop;
@@ -229,6 +321,8 @@ void Bind(LuaEnv& env) {
     BindInstance(env);
     BindEffect(env);
     BindReaderAndCompiler(env);
+    BindManager(env);
+    BindLiveEffect(env);
     BindSceneComponents(env);
 }
 

@@ -9,6 +9,7 @@
 #include "effects/FindPath.h"
 #include "effects/GrassMaskTest.h"
 #include "effects/GridBase.h"
+#include "effects/LineEffect.h"
 #include "effects/MeshClusterLayer.h"
 #include "effects/MeshClusterRenderer.h"
 #include "effects/SceneEvent_Hello.h"
@@ -79,6 +80,24 @@ std::unique_ptr<Component> makeEffectMove(const PropertyBag& raw, const Template
     applyEnabled(*c, bag);
     c->moveSpeed = bag.getFloat("moveSpeed", c->moveSpeed);
     c->delayTime = bag.getFloat("delayTime", c->delayTime);
+    return c;
+}
+
+// The ends are objects of the template (their transforms); the renderer is the line renderer on
+// the object named.
+std::unique_ptr<Component> makeLineEffect(const PropertyBag& raw, const TemplateContext& ctx) {
+    const PropertyBag bag = ComponentTypes::checkedProperties("LineEffect", raw,
+                                                              {{"enabled", Type::Bool},
+                                                               {"startTrans", Type::ObjectRef},
+                                                               {"endTrans", Type::ObjectRef},
+                                                               {"lineRenderer", Type::ObjectRef},
+                                                               {"lineLength", Type::Float}});
+    auto c = std::make_unique<LineEffect>();
+    applyEnabled(*c, bag);
+    if (SceneObject* s = ctx.objectRef(bag, "startTrans")) c->startTrans = WeakRef<Transform>(s->transform());
+    if (SceneObject* e = ctx.objectRef(bag, "endTrans")) c->endTrans = WeakRef<Transform>(e->transform());
+    deferComponentRef(ctx, bag, "lineRenderer", c.get(), &LineEffect::lineRenderer, "LineEffect");
+    c->lineLength = bag.getFloat("lineLength", 0);
     return c;
 }
 
@@ -210,6 +229,7 @@ std::unique_ptr<Component> makeGridBase(const PropertyBag& raw, const TemplateCo
 void EffectsComponentTypes::Register() {
     ComponentTypes::add("AutoDeactive", makeAutoDeactive);
     ComponentTypes::add("EffectMove", makeEffectMove);
+    ComponentTypes::add("LineEffect", makeLineEffect);
     addPlain<SimpleBillboard>("SimpleBillboard");
     ComponentTypes::add("SetTVDistortion_update", makeTVDistortion);
     ComponentTypes::add("SceneEvent_Hello", makeHello);

@@ -6,8 +6,8 @@
 #include "engine/SceneObject.h"
 #include "engine/Toggle.h"
 #include "kits/uitween/Tweener.h"
-#include "ui/ClickSound.h"
 #include "ui/UIElementContainer.h"
+#include "ui/UISoundEvent.h"
 
 UIToggleParent::UIToggleParent(const UIToggleParent& o)
     : Behaviour(o),
@@ -114,7 +114,7 @@ void UIToggleParent::onSelect(int n, bool isOn) {
 void UIToggleParent::PlayClickSound(bool bState) {
     if (_eventname.empty()) return;
     if (bPlaySelectSound_ && bState)
-        ClickSound::PlayClick(_eventname);
+        PlayUIClickSound(_eventname);
     else if (!bPlaySelectSound_)
         bPlaySelectSound_ = true;
 }

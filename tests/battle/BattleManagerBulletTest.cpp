@@ -2,12 +2,25 @@
 #include <gtest/gtest.h>
 
 #include "battle/VGamePlayerMoveCtrl.h"
+#include "core/ClassObjPool.h"
+#include "effects/CEffectManager.h"
 #include "effects/DynamicCullingSystem.h"
+#include "effects/EffectBase.h"
 #include "tests/battle/BattleManagerTestKit.h"
 #include "units/ClientBullet.h"
 #include "units/PlayerStatusMgr.h"
 
 namespace {
+
+// A live effect that counts its destroys.
+class ExitEffect : public EffectBase {
+public:
+    static inline int destroyed = 0;
+    void OnDestroy() override {
+        EffectBase::OnDestroy();
+        ++destroyed;
+    }
+};
 
 using Bullets = BattleFixture;
 
@@ -162,7 +175,7 @@ TEST_F(Bullets, GameOverKeepsTheDestroyedUnitShownAndEndsTheGame) {
     EXPECT_EQ(CallsOf("gameover"), "gameover(6)");
 }
 
-TEST_F(Bullets, ExitBattleClearsUnitsStatusesMapAndFlagsTwiceOver) {
+TEST_F(Bullets, ExitBattleClearsUnitsStatusesEffectsMapAndFlagsTwiceOver) {
     StatusRows();
     MonsterEnters(70, 3001, {{100, 1, 1200}});
     GameSceneManager::Instance()->CreateViewInstance(5, 1, 2, 3, true);
@@ -170,8 +183,16 @@ TEST_F(Bullets, ExitBattleClearsUnitsStatusesMapAndFlagsTwiceOver) {
     Saroq::BattleManager::IsInGame.store(true);
     Saroq::BattleManager::IsGameOver.store(true);
     ASSERT_GT(SPlayerStatusDataOfClient::RegisteredCount(), 0u);
+    CEffectManager* fx = CEffectManager::Instance();
+    if (!fx->m_idHelper) fx->m_idHelper.emplace(CEffectManager::kIdLimit);  // as its start-up makes it
+    const uint32_t effect = fx->RegisterEffect(ClassObjPool<ExitEffect>::Get());
+    ASSERT_NE(effect, 0u);
+    ExitEffect::destroyed = 0;
     for (int run = 0; run < 2; ++run) {
         bm->ExitBattle();
+        EXPECT_EQ(fx->GetEffectBase(effect), nullptr);
+        EXPECT_EQ(fx->EffectCount(), 0u);
+        EXPECT_EQ(ExitEffect::destroyed, 1);
         EXPECT_EQ(m->GetClientCharacter(70), nullptr);
         EXPECT_TRUE(m->clientcharacters().empty());
         EXPECT_EQ(SPlayerStatusDataOfClient::RegisteredCount(), 0u);

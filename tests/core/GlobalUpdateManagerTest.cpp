@@ -239,8 +239,11 @@ TEST_F(GlobalUpdateManagerTest, NormalStartTwiceRepeatsStepsButTheEffectStartRun
     if (CEffectManager::HasInstance()) CEffectManager::Instance()->Destroy();
     if (CommonManager::HasInstance()) CommonManager::Instance()->Destroy();
     hub().NormalStartGame();
+    // The effect start made the id generator; a second start would make a fresh one.
+    ASSERT_TRUE(CEffectManager::Instance()->m_idHelper.has_value());
+    EXPECT_EQ(CEffectManager::Instance()->m_idHelper->GetID(), 1u);
     hub().NormalStartGame();
-    EXPECT_EQ(CEffectManager::Instance()->startUpRuns, 1);
+    EXPECT_EQ(CEffectManager::Instance()->m_idHelper->GetID(), 2u);
     EXPECT_EQ(CommonManager::Instance()->undueLoads, 2);
     EXPECT_EQ(CommonManager::Instance()->lastUndueList, "undueword.txt");
 }

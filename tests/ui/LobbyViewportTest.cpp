@@ -153,12 +153,14 @@ protected:
     LobbyViewport::Completion Record() {
         return [this](int node, int code) { done.emplace_back(node, code); };
     }
+    // The click sounds the audio system started, at the click volume.
     std::vector<std::string> Sounds() {
         std::vector<std::string> out;
-        if (!SoundManager::HasInstance()) return out;
-        for (const auto& p : SoundManager::Instance()->Played2DEvents()) {
-            EXPECT_FLOAT_EQ(p.volume, SoundManager::Instance()->GetClickVolume() / 100.0f);
-            out.push_back(p.path);
+        const std::string volume =
+            "@" + std::to_string(SoundManager::Instance()->GetClickVolume() / 100.0f).substr(0, 4);
+        for (const std::string& p : PlayedSounds()) {
+            EXPECT_TRUE(p.ends_with(volume)) << p;
+            out.push_back(p.substr(0, p.rfind('@')));
         }
         return out;
     }

@@ -5,7 +5,6 @@
 #include "engine/Toggle.h"
 #include "kits/uitween/Tweeners.h"
 #include "tests/ui/UiFixture.h"
-#include "ui/ClickSound.h"
 #include "ui/UIElementContainer.h"
 #include "ui/UIToggleParent.h"
 #include "ui/UIToggleSwap.h"
@@ -19,12 +18,18 @@ protected:
     SceneObject* group = nullptr;
     SceneObject* tmpl = nullptr;
     UIToggleParent* parent = nullptr;
-    std::vector<std::pair<std::string, float>> sounds;
+    // The click sounds the audio system started: (event, volume).
+    std::vector<std::pair<std::string, float>> Sounds() {
+        std::vector<std::pair<std::string, float>> out;
+        for (const std::string& p : PlayedSounds()) {
+            const size_t at = p.rfind('@');
+            out.emplace_back(p.substr(0, at), std::stof(p.substr(at + 1)));
+        }
+        return out;
+    }
 
     void SetUp() override {
         UiTest::SetUp();
-        ClickSound::SetPlayer(
-            [this](const std::string& path, float volume) { sounds.emplace_back(path, volume); });
         tmpl = Box("ToggleTemplate", canvas, 0, 0, 100, 50);
         auto* toggle = tmpl->add<Toggle>();
         auto* container = tmpl->add<Saroq::UIElementContainer>();
@@ -78,21 +83,21 @@ TEST_F(ToggleGroupTest, OneStaysCurrentAndMovesSoundAtTheClickVolume) {
     Build();
     Tap(0, Centre(0));
     EXPECT_EQ(States(), (std::vector<bool>{true, false, false}));
-    EXPECT_TRUE(sounds.empty());  // the first selection only arms the sound
+    EXPECT_TRUE(Sounds().empty());  // the first selection only arms the sound
     Tap(0, Centre(2));
     EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].first, "event:/re_ui/ui_click_3");
-    EXPECT_FLOAT_EQ(sounds[0].second, 0.25f);
+    ASSERT_EQ(Sounds().size(), 1u);
+    EXPECT_EQ(Sounds()[0].first, "event:/re_ui/ui_click_3");
+    EXPECT_FLOAT_EQ(Sounds()[0].second, 0.25f);
     // The current toggle cannot be switched off by a tap, and that tap is silent.
     Tap(0, Centre(2));
     EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(Sounds().size(), 1u);
     EXPECT_EQ(parent->curToggleType(), 2);
-    ClickSound::SetClickVolume(80);
+    Saroq::SoundManager::Instance()->SetClickVolume(80);
     Tap(0, Centre(1));
-    ASSERT_EQ(sounds.size(), 2u);
-    EXPECT_FLOAT_EQ(sounds[1].second, 0.8f);
+    ASSERT_EQ(Sounds().size(), 2u);
+    EXPECT_FLOAT_EQ(Sounds()[1].second, 0.8f);
 }
 
 TEST_F(ToggleGroupTest, TweenStartSelectsSilentlyWhenTheTweensFinish) {
@@ -105,10 +110,10 @@ TEST_F(ToggleGroupTest, TweenStartSelectsSilentlyWhenTheTweensFinish) {
     EXPECT_EQ(States(), (std::vector<bool>{false, false, false}));
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(Sounds().empty());
     Tap(0, Centre(0));
     EXPECT_EQ(States(), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(Sounds().size(), 1u);
 
     // Without a current toggle the finished tweens select the first one.
     parent->SetTweenStart();
@@ -128,7 +133,7 @@ TEST_F(ToggleGroupTest, AnEmptyEventSilencesTheGroupAndCopiesWithoutContainersTa
     Build();
     Tap(0, Centre(0));
     Tap(0, Centre(1));
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(Sounds().empty());
 
     SceneObject* bare = Box("Bare", canvas, 0, 0, 10, 10);
     bare->setActive(false);

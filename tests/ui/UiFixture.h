@@ -25,9 +25,11 @@ protected:
         // The events the interface tests play, 10 s long so a released 2D sound is still there
         // to be read.
         SoundBankData bank;
-        for (const char* p :
-             {"event:/ui/ui_fight_click", "event:/ui/toggle", "event:/ui/type", "event:/ui/ok",
-              "event:/ui/tick", "event:/rank/0", "event:/rank/2", "event:/rank/up", "event:/light/0"})
+        for (const char* p : {"event:/ui/ui_fight_click", "event:/ui/toggle", "event:/ui/type",
+                              "event:/ui/ok", "event:/ui/tick", "event:/rank/0", "event:/rank/2",
+                              "event:/rank/up", "event:/light/0", "event:/re_ui/ui_move_1",
+                              "event:/re_ui/ui_move_2", "event:/re_ui/ui_turn_1", "event:/re_ui/ui_turn_2",
+                              "event:/re_ui/ui_back_1", "event:/re_ui/ui_back_2", "event:/re_ui/ui_click_3"})
             bank.events.push_back({p, 10000, {}});
         AudioHandle h = 0;
         ASSERT_EQ(AudioSystem::instance().loadBankMemory(SoundBankFormat::Write(bank), 0, h),
