@@ -1,6 +1,7 @@
 // Loading and leaving a map, the decoding of its mask images, the main light and the mask bullets.
 #include "battle/GameSceneManager.h"
 
+#include "battle/FOWLogic.h"
 #include "battle/MaskGrid.h"
 
 #include <tuple>
@@ -9,8 +10,10 @@
 #include "core/Logger.h"
 #include "core/Tool.h"
 #include "engine/Light.h"
+#include "engine/MathUtil.h"
 #include "engine/SceneObject.h"
 #include "engine/Texture.h"
+#include "kits/fow/FogOfWarSystem.h"
 #include "lua/LuaObject.h"
 #include "resources/AssetsManager.h"
 #include "resources/LoadResultLua.h"
@@ -29,6 +32,8 @@ GameSceneManager::GameSceneManager() {
 void GameSceneManager::OnUpdate(float deltatime) {
     PATCH_SLOT(kOnUpdate, deltatime);
     Singleton<GameSceneManager>::OnUpdate(deltatime);
+    // Saturating truncation: a non-finite delta counts as 0 ms rather than undefined behaviour.
+    Battle::FOWLogic::Instance()->Update(MathUtil::toInt32(deltatime * 1000.0f));
 }
 
 void GameSceneManager::Update(float deltatime) {
@@ -88,6 +93,7 @@ void GameSceneManager::OnBlockLoaded(const std::string& path, Object* obj) {
     for (int32_t index : cacheDynamicMake)
         if (index >= 0 && static_cast<size_t>(index) < m_pMask->size()) (*m_pMask)[index] |= 1;
     cacheDynamicMake.clear();
+    FogOfWarSystem::Instance()->NotifyStaticDataReady();
 }
 
 void GameSceneManager::OnEdgeLoaded(const std::string& path, Object* obj) {
@@ -132,6 +138,7 @@ void GameSceneManager::ExitMap() {
     m_mViewInstance.clear();
     cacheDynamicMake.clear();
     ClearLight();
+    Battle::FOWLogic::Instance()->Exit();
 }
 
 void GameSceneManager::OnLoadMapFinish() {

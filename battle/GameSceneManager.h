@@ -14,8 +14,8 @@
 // finished pass into a texture. The worker reads only what the main thread hands it: the viewers
 // (taken from the unit registry once per frame), the frame stamp, the window and the table.
 //
-// Not yet here: the fog of war (the per-frame update and ExitMap would drive it; the walk
-// image's decoding would announce the map to it).
+// The per-frame update drives the fog of war (FOWLogic), ExitMap stops it and the walk image's
+// decoding tells the fog-of-war kit that the map's static data is ready.
 #include <array>
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "battle/MaskTestManager.h"
 
+#include "kits/fow/FogOfWarSystem.h"
+
 #include <tuple>
 
 #include "core/CSharpCallLuaUtil.h"
@@ -55,6 +57,7 @@ void MaskTestManager::OnBlockLoaded(const std::string& path, Object* obj) {
     for (int32_t index : cacheDynamicMake)
         if (index >= 0 && static_cast<size_t>(index) < m_pMask->size()) (*m_pMask)[index] |= 1;
     cacheDynamicMake.clear();
+    FogOfWarSystem::Instance()->NotifyStaticDataReady();
 }
 
 bool MaskTestManager::IsCanWalk_Mask(uint16_t column, uint16_t row, int32_t mask) const {

@@ -4,6 +4,8 @@
 #include "battle/BattleCommonMoveManager.h"
 #include "battle/MoveManager.h"
 #include "battle/PreMoveMgr.h"
+#include "battle/TouchJoystick.h"
+#include "battle/TouchJoystickBindings.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "units/ClientCharacter.h"
@@ -11,6 +13,7 @@
 namespace MoveHandlerBindings {
 
 void Bind(LuaEnv& env) {
+    TouchJoystickBindings::Bind(env);
     using M = Saroq::BattleCommonMoveManager;
     LuaClass<M>(env, "Saroq.BattleCommonMoveManager")
         .Static("Instance", [] { return M::Instance(); })
@@ -24,6 +27,9 @@ void Bind(LuaEnv& env) {
     using P = Saroq::PreMoveMgr;
     LuaClass<P>(env, "Saroq.PreMoveMgr")
         .Static("Instance", [] { return P::Instance(); })
+        .Method("SetJoystickObj", [](P& p, TouchJoystick* joy) { p.SetJoystickObj(joy); })
+        .Method("ClearJoystickObj", [](P& p) { p.ClearJoystickObj(); })
+        .Method("GetJoystickObj", [](P& p) { return p.GetJoystickObj(); })
         .Method("Update", [](P& p, float dt) { p.Update(dt); })
         .Method("UpdateMoveControlState", [](P& p) { p.UpdateMoveControlState(); })
         .Method("IsMoveInClientControl", [](P& p) { return p.IsMoveInClientControl(); })

@@ -4,6 +4,7 @@
 
 #include "lua/LuaObject.h"
 
+#include "battle/TouchJoystick.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/DataConfigManager.h"
 #include "core/TimeManager.h"
@@ -21,6 +22,22 @@ namespace Saroq {
 PreMoveMgr::PreMoveMgr() {
     if (s_patch.IsPatched(kCtor)) [[unlikely]]
         s_patch.Call(kCtor, this);
+}
+
+void PreMoveMgr::SetJoystickObj(TouchJoystick* joy) {
+    PATCH_SLOT(kSetJoystickObj, static_cast<Object*>(joy));
+    if (joy) m_Joystick.reset(joy);
+}
+
+void PreMoveMgr::ClearJoystickObj() {
+    PATCH_SLOT(kClearJoystickObj);
+    m_Joystick.reset();
+}
+
+TouchJoystick* PreMoveMgr::GetJoystickObj() {
+    if (s_patch.IsPatched(kGetJoystickObj)) [[unlikely]]
+        return dynamic_cast<TouchJoystick*>(s_patch.Invoke<Object*>(kGetJoystickObj, this));
+    return m_Joystick.get();
 }
 
 void PreMoveMgr::Update(float deltatime) {
@@ -64,7 +81,8 @@ bool PreMoveMgr::HasMoveInput() {
 
 bool PreMoveMgr::HasJoystickMoveInput() {
     PATCH_SLOT_R(bool, kHasJoystickMoveInput);
-    return false;  // no joystick can be registered yet
+    TouchJoystick* joy = m_Joystick.get();
+    return joy != nullptr && joy->IsInJoystickCtrl();
 }
 
 bool PreMoveMgr::HasKeyboardMoveInput() {
@@ -77,8 +95,9 @@ bool PreMoveMgr::HasKeyboardMoveInput() {
 void PreMoveMgr::GetLeftStickDir(float& x, float& y) {
     if (s_patch.IsPatched(kGetLeftStickDir)) [[unlikely]]
         return s_patch.Query(kGetLeftStickDir, std::tie(x, y), this, x, y);
-    x = 0;
-    y = 0;
+    TouchJoystick* joy = m_Joystick.get();
+    x = joy ? joy->axisX.axisValue : 0.0f;
+    y = joy ? joy->axisY.axisValue : 0.0f;
 }
 
 void PreMoveMgr::GiveServerMoveControlRight(uint32_t uDstID, float time) {
@@ -172,6 +191,7 @@ double PreMoveMgr::GetGameFrameTime() {
 void PreMoveMgr::OnApplicationQuit() {
     PATCH_SLOT(kOnApplicationQuit);
     SignleBase<PreMoveMgr>::OnApplicationQuit();
+    ClearJoystickObj();
 }
 
 }  // namespace Saroq

@@ -5,14 +5,16 @@
 // server. It also holds the role still for a short time before a skill is cast.
 // Times are game-clock milliseconds (TimeManager.m_fAccTime).
 //
-// The move joystick is not part of this runtime yet, so there is never joystick input: the stick
-// reads (0, 0) and only the keyboard-movement status counts as move input.
+// The move joystick is registered by the scripts and held weakly: a joystick whose object was
+// destroyed reads as none, so the stick then reads (0, 0).
 #include <cstdint>
 
 #include "core/SignleBase.h"
+#include "engine/Object.h"
 #include "lua/LuaPatch.h"
 
 class ClientCharacter;
+class TouchJoystick;
 
 namespace Saroq {
 
@@ -25,6 +27,10 @@ public:
     // Axis change (sum of both) that ends a server-control grant.
     static constexpr float kGrantStickTolerance = 0.1f;
 
+    // A null joystick is ignored.
+    void SetJoystickObj(TouchJoystick* joy);
+    void ClearJoystickObj();
+    TouchJoystick* GetJoystickObj();
     // Per frame, for the main role in client-steering mode.
     void Update(float deltatime) override;
     void UpdateMoveControlState();
@@ -59,6 +65,7 @@ public:
     float m_serverControlRightOverTime = 0;
     float m_fSCInputX = 0;
     float m_fSCInputY = 0;
+    WeakRef<TouchJoystick> m_Joystick;
     static constexpr int32_t MIN_CAST_PRESTOP_TIMEOUT = 50;
 
     enum Op {
@@ -86,6 +93,9 @@ public:
         kOnDoSkill,
         kGetGameFrameTime,
         kOnApplicationQuit,
+        kSetJoystickObj,
+        kClearJoystickObj,
+        kGetJoystickObj,
     };
     static inline LuaPatchTableOf s_patch{"Saroq.PreMoveMgr",
                                           ".ctor",
@@ -111,7 +121,10 @@ public:
                                           "GetPrefireTime",
                                           "OnDoSkill",
                                           "GetGameFrameTime",
-                                          "OnApplicationQuit"};
+                                          "OnApplicationQuit",
+                                          "SetJoystickObj",
+                                          "ClearJoystickObj",
+                                          "GetJoystickObj"};
 
 private:
     friend class SignleBase<PreMoveMgr>;

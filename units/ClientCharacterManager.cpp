@@ -3,6 +3,8 @@
 // ClientCharacterManagerCreate.cpp.
 #include "units/ClientCharacterManager.h"
 
+#include "battle/FOWLogic.h"
+
 #include <algorithm>
 
 #include "core/CSharpCallLuaUtil.h"
@@ -146,6 +148,17 @@ ClientCharacter* ClientCharacterManager::GetClientByProfession(uint32_t id) {
     for (auto& [key, unit] : _clientcharacters)
         if (unit->GetProfession() == id) return unit;
     return nullptr;
+}
+
+void ClientCharacterManager::InitFowRender() {
+    PATCH_SLOT(kInitFowRender);
+    ClientRole* main = GetMainRole();
+    Battle::FOWLogic* fog = Battle::FOWLogic::Instance();
+    // Copied: the scratch list of the side query may be refilled by a patched look-up meanwhile.
+    const std::vector<ClientCharacter*> side = GetCharactersBySide(main->GetSide());
+    for (ClientCharacter* u : side)
+        if (u) fog->AddCharactor(u->ID());
+    fog->AddCharactor(main->ID());
 }
 
 const std::vector<ClientCharacter*>& ClientCharacterManager::GetCharactersBySide(uint16_t side) {

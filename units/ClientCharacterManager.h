@@ -43,7 +43,7 @@ class CSnapShotPlayerSkillData;
     X(DeleteClientCharacterById) X(DeleteClientCharacter) X(DeleteThisClientCharacter)                   \
     X(RemoveClientCharacter) X(DeleteSomeClientCharacter) X(ClearCharacter) X(ClearMainRole) X(OnUpdate) \
     X(LateUpdate) X(UpdateValueChangeToLua) X(SetAllPlayerOutline) X(SetAllPlayerShadow)                 \
-    X(AddIgnoreCharacter) X(PlayTowerBornAnimation)
+    X(AddIgnoreCharacter) X(PlayTowerBornAnimation) X(InitFowRender)
 // clang-format on
 
 class ClientCharacterManager : public Singleton<ClientCharacterManager> {
@@ -162,6 +162,8 @@ public:
     void SetAllPlayerShadow(int32_t bShadow);
     static void AddIgnoreCharacter(uint32_t id);
     void PlayTowerBornAnimation(bool isborn);
+    // Gives the fog of war a revealer for the main role and every unit of its side.
+    void InitFowRender();
 
     void Dispose() override;
 

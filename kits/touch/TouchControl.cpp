@@ -1,0 +1,96 @@
+#include "kits/touch/TouchControl.h"
+
+#include <algorithm>
+
+#include "engine/Canvas.h"
+#include "engine/EventSystem.h"
+#include "engine/Graphic.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+#include "kits/touch/TouchAxis.h"
+
+namespace {
+
+// The live (enabled) controls, in the order they were enabled.
+std::vector<WeakRef<TouchControl>>& LiveControls() {
+    static std::vector<WeakRef<TouchControl>> controls;
+    return controls;
+}
+
+}  // namespace
+
+TouchControl::~TouchControl() = default;
+
+void TouchControl::setVisibility(bool on) {
+    if (visible == on) return;
+    visible = on;
+    SetVisible(on);
+}
+
+void TouchControl::setActivated(bool on) {
+    activated = on;
+    SetActivated();
+}
+
+TouchAxis* TouchControl::FindAxis(std::string_view name) {
+    for (const WeakRef<TouchControl>& ref : LiveControls())
+        if (TouchControl* c = ref.get())
+            for (TouchAxis* a : c->Axes())
+                if (a && a->name == name) return a;
+    return nullptr;
+}
+
+SceneObject* TouchControl::GetFirstUIElement(const Vector2& screenPoint) {
+    std::vector<RaycastResult> hits = EventSystem::raycastAll(screenPoint);
+    for (const RaycastResult& h : hits)
+        if (h.graphic.get())
+            if (SceneObject* o = h.object.get()) return o;
+    return nullptr;
+}
+
+void TouchControl::CacheCanvas() {
+    rect_.reset(dynamic_cast<RectTransform*>(transform()));
+    Canvas* c = Canvas::enclosing(sceneObject());
+    rootCanvas_.reset(c ? c->rootCanvas() : nullptr);
+}
+
+void TouchControl::onCreated() {
+    CacheCanvas();
+    OnCreated();
+}
+
+void TouchControl::onStarted() {
+    if (!rootCanvas_.get()) CacheCanvas();
+    Start();
+}
+
+void TouchControl::onFrame() {
+    DoActionBeforeEndOfFrame();
+    startRoutine(EndOfFrame());
+    Update();
+}
+
+void TouchControl::onLateFrame() {
+    LateUpdate();
+}
+
+void TouchControl::onEnabled() {
+    auto& live = LiveControls();
+    live.erase(
+        std::remove_if(live.begin(), live.end(), [](const WeakRef<TouchControl>& r) { return !r.get(); }),
+        live.end());
+    live.emplace_back(this);
+}
+
+void TouchControl::onDisabled() {
+    auto& live = LiveControls();
+    live.erase(std::remove_if(live.begin(), live.end(),
+                              [this](const WeakRef<TouchControl>& r) { return !r.get() || r.get() == this; }),
+               live.end());
+    OnDisabled();
+}
+
+Routine TouchControl::EndOfFrame() {
+    co_await Wait::endOfFrame();
+    UpdateControlState();
+}
