@@ -1,6 +1,6 @@
 // Every message-record reader over arbitrary bodies, and the model's decoders over arbitrary
 // payloads: nothing may crash, read past the body or allocate without bound. The first byte
-// picks the reader.
+// picks the reader; 255 picks a catalogue record by the second byte.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -12,6 +12,7 @@
 #include "net/proto/LoginMessage.pb.h"
 #include "net/proto/PlayerExtraData.pb.h"
 #include "net/proto/SkillMsg.pb.h"
+#include "tests/net/CatalogueRecords.h"
 #include "tests/net/RecordReaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,7 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t pick = data[0];
     Bytes body(data + 1, data + size);
     const size_t n = readers.size();
-    if (pick < n) {
+    if (pick == 255) {
+        if (size < 2) return 0;
+        const auto& catalogue = recordtest::AllCatalogueRecords();
+        ReadSteamBuff reader(MakeBytes(Bytes(data + 2, data + size)));
+        catalogue[data[1] % catalogue.size()].read(reader);
+        if (reader.ReadPosition() > reader.GetDataCount()) __builtin_trap();
+    } else if (pick < n) {
         ReadSteamBuff reader(MakeBytes(body));
         readers[pick].read(reader);
         if (reader.ReadPosition() > reader.GetDataCount()) __builtin_trap();

@@ -1,19 +1,11 @@
 #pragma once
-// The catalogue of message records that no native code builds or reads, as data.
-#include <cstdint>
-#include <span>
-#include <string_view>
-
-struct MsgCatalogueEntry {
-    std::string_view className;
-    int32_t type;               // the header type its creation sets; 0 for body records
-    std::string_view typeName;  // the enumProtocalCommand member, empty for body records
-    std::string_view area;
-    std::string_view fields;  // declaration order, fixed lengths and creation defaults
-};
-
-class MsgCatalogue {
-public:
-    static std::span<const MsgCatalogueEntry> Entries();
-    static const MsgCatalogueEntry* Find(std::string_view className);
-};
+// The catalogue of message records that no native code builds or reads: the vocabulary of the
+// servers for the areas the scripts handle themselves (they read these messages by buffer id).
+// Every record is a class with its message type and creation defaults, read and written through
+// the wire lists of net/RecordWire.h like the records native code reads.
+#include "net/MsgCatalogueCombat.h"
+#include "net/MsgCatalogueItems.h"
+#include "net/MsgCatalogueLists.h"
+#include "net/MsgCatalogueLogin.h"
+#include "net/MsgCatalogueRelations.h"
+#include "net/MsgCatalogueScreens.h"

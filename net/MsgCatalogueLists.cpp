@@ -1,14 +1,5 @@
 #include "net/MsgCatalogueLists.h"
 
-#include "net/NetText.h"
-
-Bytes FixedText(const std::string& utf8, size_t n) {
-    const std::string gb = NetText::ToGb2312(utf8);
-    Bytes out(n, 0);
-    for (size_t i = 0; i < n && i < gb.size(); ++i) out[i] = static_cast<uint8_t>(gb[i]);
-    return out;
-}
-
 namespace {
 template <class T>
 uint32_t EntrySize() {
@@ -76,7 +67,7 @@ void MsgR2CFriendReqList::AddReq(uint32_t uid, uint32_t ts_min, const std::strin
     Req& r = arr[count++];
     r.uid = uid;
     r.ts_min = ts_min;
-    r.greeting = FixedText(greeting, 128);
+    r.greeting = greeting;
     header.uLength = static_cast<uint32_t>(PackedSize()) - (FRIENDS_REQ_LIMIT - count) * EntrySize<Req>();
 }
 

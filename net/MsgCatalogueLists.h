@@ -1,9 +1,10 @@
 #pragma once
 // The catalogue records with list builders: each builder adds one entry while room remains, and
-// the header length then counts only the entries in use.
+// the header length then counts only the entries in use. The fixed arrays are read and written
+// whole, whatever the count says, so no count reaches past them; entries past the end of a short
+// body read as zeros.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "net/Msg.h"
@@ -11,18 +12,14 @@
 #include "net/RecordWire.h"
 #include "net/enumProtocalCommand.h"
 
-// A fixed text field of n bytes: the GB2312 text cut or zero-padded.
-Bytes FixedText(const std::string& utf8, size_t n);
-
 class SNpcInfo {
 public:
     static constexpr int32_t eMaxNpcName = 16, eMaxAnimName = 16;
     int8_t stNpcId = 0;
     uint8_t byNpcType = 0;
     int8_t x = 0, y = 0;
-    std::optional<Bytes> szName = Bytes(eMaxNpcName, 0);
-    std::optional<Bytes> szAnimName = Bytes(eMaxAnimName, 0);
-    GC_WIRE_LIST(stNpcId, byNpcType, x, y, Block(szName, eMaxNpcName), Block(szAnimName, eMaxAnimName))
+    std::string szName, szAnimName;
+    GC_WIRE(stNpcId, byNpcType, x, y, Text(szName, eMaxNpcName), Text(szAnimName, eMaxAnimName))
 };
 
 class MsgAllNpcOnTheMap : public Msg {
@@ -31,7 +28,7 @@ public:
     MsgAllNpcOnTheMap();
     uint16_t wNpcCount = 0;
     std::array<SNpcInfo, eMaxNpc> infos;
-    GC_WIRE_LIST(wNpcCount, infos)
+    GC_WIRE(wNpcCount, infos)
     // Appends while fewer than 256 are held; the length becomes 11 + 2 + count x entry size.
     bool AddNpc(const SNpcInfo& info);
 };
@@ -41,7 +38,7 @@ public:
     uint16_t ustItemID = 0;
     uint8_t ustItemCount = 0;
     bool bAdd = false;
-    GC_WIRE_LIST(ustItemID, ustItemCount, bAdd)
+    GC_WIRE(ustItemID, ustItemCount, bAdd)
 };
 
 class MsgItemChangeInfo : public Msg {
@@ -51,7 +48,7 @@ public:
     uint8_t ustReason = 0;
     uint8_t ustItemCount = 0;
     std::array<SItemInfo, eItemMaxCount> stItemInfo;
-    GC_WIRE_LIST(ustReason, ustItemCount, stItemInfo)
+    GC_WIRE(ustReason, ustItemCount, stItemInfo)
     bool AddItem(const SItemInfo& item);
     void CalculateLength();
 };
@@ -63,10 +60,10 @@ public:
     uint32_t uid = 0;
     uint32_t ts_min = 0;
     uint16_t state = 0;
-    std::optional<Bytes> szName = Bytes(128, 0);
+    std::string szName;
     uint16_t level = 0;
     uint16_t server_guid = 0;
-    GC_WIRE_LIST(uid, ts_min, state, Block(szName, 128), level, server_guid)
+    GC_WIRE(uid, ts_min, state, Text(szName, 128), level, server_guid)
 };
 
 class MsgR2CFriendList : public Msg {
@@ -76,7 +73,7 @@ public:
     uint16_t friend_count_limit = 0;
     uint16_t count = 0;
     std::array<Friend, FRIENDS_COUNT_LIMIT> arr;
-    GC_WIRE_LIST(friend_count_limit, count, arr)
+    GC_WIRE(friend_count_limit, count, arr)
     void AddFriend(uint32_t uid, uint32_t ts_min, uint16_t state);
     void AddFriend(const Friend& f);
 };
@@ -85,8 +82,8 @@ class Req {
 public:
     uint32_t uid = 0;
     uint32_t ts_min = 0;
-    std::optional<Bytes> greeting = Bytes(128, 0);
-    GC_WIRE_LIST(uid, ts_min, Block(greeting, 128))
+    std::string greeting;
+    GC_WIRE(uid, ts_min, Text(greeting, 128))
 };
 
 class MsgR2CFriendReqList : public Msg {
@@ -95,7 +92,7 @@ public:
     MsgR2CFriendReqList();
     uint16_t count = 0;
     std::array<Req, FRIENDS_REQ_LIMIT> arr;
-    GC_WIRE_LIST(count, arr)
+    GC_WIRE(count, arr)
     // The greeting is stored in the entry too.
     void AddReq(uint32_t uid, uint32_t ts_min, const std::string& greeting);
 };
@@ -105,13 +102,12 @@ public:
     static constexpr int32_t eChargeCountMax = 100;
     MsgReqSendHistoryCash();
     uint32_t unAccountID = 0, unWorldGUID = 0, unSN = 0;
-    std::optional<Bytes> szMailTitle = Bytes(129, 0);
-    std::optional<Bytes> szMailContent = Bytes(513, 0);
+    std::string szMailTitle, szMailContent;
     uint8_t ustChangeCount = 0;
     std::array<uint32_t, eChargeCountMax> unItemID{};
     std::array<uint32_t, eChargeCountMax> ucItemCount{};
-    GC_WIRE_LIST(unAccountID, unWorldGUID, unSN, Block(szMailTitle, 129), Block(szMailContent, 513),
-                 ustChangeCount, unItemID, ucItemCount)
+    GC_WIRE(unAccountID, unWorldGUID, unSN, Text(szMailTitle, 129), Text(szMailContent, 513), ustChangeCount,
+            unItemID, ucItemCount)
     // Leaves the length alone.
     bool AddRecharge(uint32_t id, uint32_t count);
     void CalculateLength();
@@ -124,7 +120,7 @@ public:
     SPosition vPos;
     uint8_t stSize = 0;
     std::array<SPosition, eMoveList_Max_Size> kTargetPos;
-    GC_WIRE_LIST(vPos, stSize, kTargetPos)
+    GC_WIRE(vPos, stSize, kTargetPos)
     void CaluLength();
 };
 

@@ -14,13 +14,6 @@
 #include "net/STRoleRecords.h"
 #include "net/enumProtocalCommand.h"
 
-// A header-carrying record: its creation sets the type and the packed size.
-#define GC_HEADER_RECORD(Class, Type)                         \
-    Class() {                                                 \
-        header.uType = Type;                                  \
-        header.uLength = static_cast<uint32_t>(PackedSize()); \
-    }
-
 enum eReconnectType : uint8_t { eRT_None = 0, eRT_WaitRoom = 1, eRT_Battle = 2 };
 enum ePlayerStatus : uint8_t { ePlayerStatus_Live = 1, ePlayerStatus_Dead = 2 };
 

@@ -6,7 +6,8 @@
 //
 // Field kinds: the fixed-width integers, bool, float (little-endian), std::string (a GB2312 text
 // with a 2-byte length that counts a trailing 00), Block(member, n) (exactly n bytes, absent when
-// they do not fit), std::array of any kind (every element, no count), Base<T>(*this) (the fields
+// they do not fit), Text(member, n) (a GB2312 text in exactly n bytes, zero-padded; "" when the
+// n bytes do not fit), std::array of any kind (every element, no count), Base<T>(*this) (the fields
 // of a base record) and any record with its own reader (read in place). Records with counts,
 // sentinels or conditional tails write their own ReadFromByteStreamBuff.
 #include <array>
@@ -31,6 +32,15 @@ inline BlockRef Block(std::optional<Bytes>& bytes, int32_t size) {
     return {bytes, size};
 }
 
+// A fixed text of n bytes on the wire, held as UTF-8 text.
+struct TextRef {
+    std::string& text;
+    int32_t size;
+};
+inline TextRef Text(std::string& text, int32_t size) {
+    return {text, size};
+}
+
 // The fields of a base record, read without its (possibly virtual) reader.
 template <class T>
 struct BaseRef {
@@ -45,6 +55,10 @@ template <class T>
 concept HasWire = requires(T& t, int& v) {
     t.Wire(v);
 };
+
+// A fixed text field of n bytes: the GB2312 form of the text, cut to n bytes where a character
+// would not fit whole, zero-padded.
+Bytes FixedText(const std::string& utf8, size_t n);
 
 // Bytes left to read in a buffer (0 for a writer).
 int32_t BytesLeft(ByteStreamBuff& b);
@@ -70,6 +84,7 @@ struct Reader {
     void Field(float& v) { v = b.Read_FloatKorX(); }
     void Field(std::string& v) { v = b.Read_GB2312StringKor(); }
     void Field(BlockRef r) { r.bytes = b.Read_Bytes(r.size); }
+    void Field(TextRef r) { r.text = b.Read_GB2312StringKor(r.size); }
     template <class T, size_t N>
     void Field(std::array<T, N>& a) {
         for (auto& e : a) Field(e);
@@ -101,6 +116,7 @@ struct Writer {
     void Field(float& v) { b.AddFloat(v); }
     void Field(std::string& v) { WriteText(b, v); }
     void Field(BlockRef r);
+    void Field(TextRef r);
     template <class T, size_t N>
     void Field(std::array<T, N>& a) {
         for (auto& e : a) Field(e);
@@ -131,6 +147,7 @@ struct Sizer {
         variable = true;
     }
     void Field(BlockRef r) { size += r.size; }
+    void Field(TextRef r) { size += r.size; }
     template <class T, size_t N>
     void Field(std::array<T, N>& a) {
         for (auto& e : a) Field(e);
@@ -174,6 +191,21 @@ struct Sizer {
         Wire(s);                                    \
         return MsgHeader::Size + s.size;            \
     }
+
+// A header-carrying record: its creation sets the type and the packed size.
+#define GC_HEADER_RECORD(Class, Type)                         \
+    Class() {                                                 \
+        header.uType = Type;                                  \
+        header.uLength = static_cast<uint32_t>(PackedSize()); \
+    }
+
+// A header-carrying record without fields: the header alone.
+#define GC_EMPTY_RECORD(Class, Type)  \
+    class Class : public Msg {        \
+    public:                           \
+        GC_HEADER_RECORD(Class, Type) \
+        GC_WIRE()                     \
+    };
 
 #define GC_WIRE(...)                                 \
     GC_WIRE_LIST(__VA_ARGS__)                        \

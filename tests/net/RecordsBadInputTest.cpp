@@ -5,6 +5,7 @@
 #include <random>
 
 #include "tests/net/RecordReaders.h"
+#include "tests/net/RecordSweeps.h"
 #include "tests/net/RecordsTestUtil.h"
 
 using namespace recordtest;
@@ -52,15 +53,7 @@ B ValidBody(const RecordReader& r) {
 }
 
 TEST(RecordsBadInput, EveryPrefixReadsWithinTheBody) {
-    for (const auto& r : AllRecordReaders()) {
-        const B body = ValidBody(r);
-        for (size_t n = 0; n <= body.size(); ++n) {
-            B prefix(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n));
-            ReadSteamBuff reader(MakeBytes(prefix));
-            r.read(reader);
-            ASSERT_LE(reader.ReadPosition(), static_cast<int32_t>(n)) << r.name << " prefix " << n;
-        }
-    }
+    for (const auto& r : AllRecordReaders()) ExpectPrefixesReadWithin(r.name, r.read, ValidBody(r));
 }
 
 TEST(RecordsBadInput, PrefixesGiveTheLenientDefaults) {
@@ -188,15 +181,7 @@ TEST(RecordsBadInput, CutBodiesKeepTheFieldsThatFit) {
 
 TEST(RecordsBadInput, RandomBytesReadWithinTheBody) {
     std::mt19937 rng(1234);
-    for (const auto& r : AllRecordReaders()) {
-        for (int round = 0; round < 200; ++round) {
-            B body(rng() % 600);
-            for (auto& b : body) b = static_cast<uint8_t>(rng());
-            ReadSteamBuff reader(MakeBytes(body));
-            r.read(reader);
-            ASSERT_LE(reader.ReadPosition(), static_cast<int32_t>(body.size())) << r.name;
-        }
-    }
+    for (const auto& r : AllRecordReaders()) ExpectRandomBytesReadWithin(r.name, r.read, rng, 200, 600);
 }
 
 }  // namespace
