@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "model_format/BuildingSetting.h"
-#include "model_format/XFileSpecialConfig.h"
+#include "model_format/XFileModelSettings.h"
 #include "model_runtime/DisplayPart.h"
 
 class Material;

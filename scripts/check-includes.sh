@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seams='engine|kits|sdk|lua'
 # The importer: the template cache, the build driver and its builders, the special config.
-importer='model_format/(XFileAssetManager|CVornPrefabManagerEngine|BuildingSetting|XFileSpecialConfig)[^/]*$'
+importer='model_format/(XFileAssetManager|CVornPrefabManagerEngine|BuildingSetting|XFileModelSettings)[^/]*$'
 
 check() {  # folder, allowed include prefixes (regex), files to skip (regex or empty)
   local folder=$1 allowed=$2 skip=${3:-}

@@ -1,5 +1,5 @@
 // The model special config: its records, its JSON form, and the importer's look-ups into it.
-#include "model_format/XFileSpecialConfig.h"
+#include "model_format/XFileModelSettings.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
