@@ -43,11 +43,18 @@ private:
 
 class FogOfWarKitTest : public KitsTest {
 protected:
+    std::vector<std::unique_ptr<Probe>> probes_;
     void TearDown() override {
         if (FogOfWarSystem* k = FogOfWarSystem::Peek()) k->Exit();
         KitsTest::TearDown();
     }
     FogOfWarSystem* kit() { return FogOfWarSystem::Instance(); }
+    // A revealer that lives until the tear-down has stopped the worker: one made on a test's
+    // stack would die while the worker may still read it.
+    Probe& MakeProbe(float x, float z, float r) {
+        probes_.push_back(std::make_unique<Probe>(x, z, r));
+        return *probes_.back();
+    }
     // Frames until the main thread shows a pass newer than `after` (for at most 10 s: frames
     // take microseconds, the worker's wake-up may take longer).
     bool FramesUntilPassAfter(uint64_t after) {
@@ -61,7 +68,7 @@ protected:
 };
 
 TEST_F(FogOfWarKitTest, PassesOfTheWorkerReachTheMainThreadThroughTheFrames) {
-    Probe a(100, 100, 12);
+    Probe& a = MakeProbe(100, 100, 12);
     kit()->StartUp();
     kit()->AddRevealer(&a);
     kit()->AddRevealer(&a);  // once only
@@ -112,7 +119,7 @@ TEST_F(FogOfWarKitTest, ARemovedRevealerIsNeverReadAgainAndExitJoinsTheWorker) {
     EXPECT_FALSE(kit()->IsVisible(Vector3(0, 0, 0)));
     frames(3, 0.016f);  // a stopped kit asks for nothing
     // Started again: empty grids, a new worker.
-    Probe b(256, 256, 30);
+    Probe& b = MakeProbe(256, 256, 30);
     kit()->StartUp();
     EXPECT_EQ(kit()->ShownPass(), 0u);
     kit()->AddRevealer(&b);
@@ -125,7 +132,7 @@ TEST_F(FogOfWarKitTest, WorldSizeAndTheRenderComponent) {
     kit()->SetWorldSize(1024);
     for (float bad : {0.0f, -5.0f, NAN, INFINITY}) kit()->SetWorldSize(bad);
     EXPECT_FLOAT_EQ(kit()->WorldSize(), 1024);
-    Probe a(1000, 1000, 10);
+    Probe& a = MakeProbe(1000, 1000, 10);
     kit()->StartUp();
     kit()->AddRevealer(&a);
     ASSERT_TRUE(kit()->WaitForPass(5000));
