@@ -7,6 +7,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "model_runtime/CVornManager.h"
+#include "model_runtime/DriverQueueStep.h"
 
 using Saroq::GlobalUpdateManager;
 
@@ -172,30 +173,5 @@ void CGPUAnimationCtrl::onFrame() {
         const bool ended = p->playingClipName() == currentAnim && p->normalizedTime() >= 1.0f;
         if (!ended) return;
     }
-    SPlayTask* head = Head();
-    if (head && head->bLoopPlay) {
-        // A looping request stays at the head until the queue is cleared.
-        if (head->IsHoldMode()) RunCallback(head, &SPlayTask::_CallBack);
-        return;
-    }
-    if (head && head->IsHoldMode()) {
-        if (!RunCallback(head, &SPlayTask::_CallBack)) return;
-        if (Time::time() > head->dwEndTimes) {
-            m_TaskManager->RemoveCurrAnim();
-            ++m_queueVersion;
-            PlayDefaultLoop();
-        }
-        return;
-    }
-    if (head) {
-        if (!RunCallback(head, &SPlayTask::_CallBack)) return;
-        if (head->strActionName != currentAnim) return;  // not started yet
-    }
-    m_TaskManager->RemoveCurrAnim();
-    ++m_queueVersion;
-    if (SPlayTask* next = Head()) {
-        StartTask(next);
-        return;
-    }
-    if (currentAnim != KDefaultStateName && p->hasAction(KDefaultStateName)) PlayDefaultLoop();
+    AdvanceDriverQueue(*this, [&] { return p->hasAction(KDefaultStateName); });
 }

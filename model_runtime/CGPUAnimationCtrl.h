@@ -78,6 +78,8 @@ public:
     void remapReferences(const CloneMap& map) override;
 
 private:
+    template <class D, class H>
+    friend void AdvanceDriverQueue(D&, H);
     // The creation steps: player, its init, the model's action list from the player's clips and
     // the default action. Run at creation, or at the first call when the model component asks
     // earlier (it may be created first on the same object).

@@ -72,6 +72,8 @@ public:
     void onFrame() override;
 
 private:
+    template <class D, class H>
+    friend void AdvanceDriverQueue(D&, H);
     // The legacy component of the object; looked up again while missing (the model component may
     // add it after this driver).
     LegacyAnimation* Anim();
