@@ -21,6 +21,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Selectable.h"
 #include "engine/Slider.h"
+#include "engine/TemplateReaders.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 
@@ -39,33 +40,7 @@ PropertyBag checkedWith(const char* type, const PropertyBag& raw, std::initializ
     return ComponentTypes::checkedProperties(type, raw, all);
 }
 
-// Once the template is built, hands setter the component T of the referenced object.
-template <class T, class C, class Set>
-void refer(const char* type, const PropertyBag& bag, const TemplateContext& ctx, const char* name, C* self,
-           Set set) {
-    const TemplateProperty* p = bag.find(name);
-    if (!p || p->i < 0) return;
-    WeakRef<SceneObject> on(ctx.objectRef(bag, name));
-    WeakRef<C> me(self);
-    const std::string what = std::string(type) + " " + name;
-    ctx.defer([on, me, set, what] {
-        C* c = me.get();
-        SceneObject* o = on.get();
-        if (!c) return;
-        T* target = nullptr;
-        if (o) {
-            if constexpr (std::is_same_v<T, RectTransform>)
-                target = dynamic_cast<RectTransform*>(o->transform());
-            else
-                target = o->get<T>();
-        }
-        if (!target) {
-            EngineLog::warning(what + " names an object without one; it is left unset");
-            return;
-        }
-        set(*c, target);
-    });
-}
+using TemplateReaders::refer;
 
 void applySelectable(const char* type, Selectable& s, const PropertyBag& bag, const TemplateContext& ctx) {
     if (bag.find("enabled")) s.setEnabled(bag.getBool("enabled", true));

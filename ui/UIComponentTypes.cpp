@@ -22,6 +22,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/SpriteAtlas.h"
+#include "engine/TemplateReaders.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "kits/uitween/Tweener.h"
@@ -55,26 +56,7 @@ T* componentOf(SceneObject* o) {
         return o->get<T>();
 }
 
-// Once the template is built, hands set the component T of the referenced object.
-template <class T, class C, class Set>
-void refer(const char* type, const PropertyBag& bag, const TemplateContext& ctx, const char* name, C* self,
-           Set set) {
-    const TemplateProperty* p = bag.find(name);
-    if (!p || p->i < 0) return;
-    WeakRef<SceneObject> on(ctx.objectRef(bag, name));
-    WeakRef<C> me(self);
-    const std::string what = std::string(type) + " " + name;
-    ctx.defer([on, me, set, what] {
-        C* c = me.get();
-        if (!c) return;
-        T* target = componentOf<T>(on.get());
-        if (!target) {
-            EngineLog::warning(what + " names an object without one; it is left unset");
-            return;
-        }
-        set(*c, target);
-    });
-}
+using TemplateReaders::refer;
 
 // The same for a list: every referenced object's component T, in order; objects without one
 // are reported and left out.

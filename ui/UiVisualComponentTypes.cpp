@@ -14,6 +14,7 @@
 #include "engine/SceneObject.h"
 #include "engine/ScrollView.h"
 #include "engine/SpriteAtlas.h"
+#include "engine/TemplateReaders.h"
 #include "engine/Text.h"
 #include "engine/Texture.h"
 #include "kits/KitComponentTypes.h"
@@ -113,34 +114,7 @@ std::vector<WeakRef<SceneObject>> objectsOf(const PropertyBag& bag, const Templa
     return out;
 }
 
-// Once the template is built, hands set the component T of the referenced object (the transform
-// for rect transforms); an object without one is reported and the reference left unset.
-template <class T, class C, class Set>
-void refer(const char* type, const PropertyBag& bag, const TemplateContext& ctx, const char* name, C* self,
-           Set set) {
-    const TemplateProperty* p = bag.find(name);
-    if (!p || p->i < 0) return;
-    WeakRef<SceneObject> on(ctx.objectRef(bag, name));
-    WeakRef<C> me(self);
-    const std::string what = std::string(type) + " " + name;
-    ctx.defer([on, me, set, what] {
-        C* c = me.get();
-        SceneObject* o = on.get();
-        if (!c) return;
-        T* target = nullptr;
-        if (o) {
-            if constexpr (std::is_same_v<T, RectTransform>)
-                target = dynamic_cast<RectTransform*>(o->transform());
-            else
-                target = o->get<T>();
-        }
-        if (!target) {
-            EngineLog::warning(what + " names an object without one; it is left unset");
-            return;
-        }
-        set(*c, target);
-    });
-}
+using TemplateReaders::refer;
 
 // The same for every entry of a reference list, keeping the list's order (missing ones dropped).
 template <class T, class C, class Set>
