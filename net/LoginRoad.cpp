@@ -68,6 +68,11 @@ void LoginRoad::Reach(Stage next) {
     if (next > state_.stage) state_.stage = next;
 }
 
+void LoginRoad::Connected(int socket) {
+    // The battle connect has no stage of its own between the connect and the link request.
+    if (socket == 0) Reach(Stage::KeyChallenge);
+}
+
 void LoginRoad::StopWith(Stop why, int socket, int64_t code, const std::string& text) {
     std::lock_guard<std::mutex> g(lock_);
     // Only the first stop of a started road counts: what follows from it is its consequence.

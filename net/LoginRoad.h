@@ -44,6 +44,10 @@ public:
     // The road moved on to wait for `next` (ignored once stopped, and never backwards unless the
     // road restarts with Begin).
     void Reach(Stage next);
+    // Connection `socket` (0 gate, 1 battle) connected. Noted by the I/O thread before the receive
+    // thread starts, so a close that follows at once is told as a close after the connect, not one
+    // during it (the main thread hears of the connect only at the hub's next pass).
+    void Connected(int socket);
     // A connect attempt on `socket` (0 gate, 1 battle) failed; `why` is the system's reason.
     void ConnectFailed(int socket, const std::string& why);
     // Connection `socket` ended without our asking (peer close, receive error, broken stream).

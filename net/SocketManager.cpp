@@ -257,6 +257,7 @@ void SocketManager::OnConnected(const std::shared_ptr<Link>& link, bool ok, cons
             if (link->shut) return;
             link->fd = link->socket.native_handle();
         }
+        LoginRoad::Instance().Connected(_processerindex);
         link->work.store(true);
         mReceiveWork.store(true);
         // Connected before the thread runs, so no frame it posts can meet a socket that reads as closed.

@@ -36,6 +36,20 @@ TEST(LoginRoadRecord, FirstStopWinsAndTheRoadNeverGoesBack) {
     EXPECT_EQ(LoginRoad::Describe(road.Get()), "no result of the gate connect before the run ended");
 }
 
+// The I/O thread notes the connect before the receive thread can see a close; the main thread's
+// own note of it may come after the close and changes nothing.
+TEST(LoginRoadRecord, ACloseRightAfterTheConnectIsACloseAfterIt) {
+    LoginRoad road;
+    road.Begin();
+    road.Connected(1);  // the battle connection has no stage of its own here
+    EXPECT_EQ(road.Get().stage, Stage::GateConnect);
+    road.Connected(0);
+    road.Closed(0, "closed by the peer");
+    road.Reach(Stage::KeyChallenge);
+    EXPECT_EQ(LoginRoad::Describe(road.Get()),
+              "connected; the gate connection closed during the key challenge (closed by the peer)");
+}
+
 TEST(LoginRoadRecord, RefusalsNameTheirResult) {
     struct Case {
         Stage at;
