@@ -44,7 +44,7 @@ protected:
     }
 
     // The body quad spans (0, 0)-(100, 100) in the file: its lower edge follows "Bip01", its
-    // upper edge "Bip01 Spine1".
+    // upper edge "Bip01 Spine1", which the actions slide along X by 5 file units a frame.
     static X2Writer::Model SkinnedHero() {
         X2Writer::Model m;
         m.leading = "hero";
@@ -59,7 +59,7 @@ protected:
             bone.name = b == 0 ? "Bip01" : "Bip01 Spine1";
             for (int f = 0; f < 40; ++f) {
                 X2Writer::Key k;
-                k.trans = {0, 100.0f * float(b), 0};
+                k.trans = {b == 1 ? 5.0f * float(f) : 0.0f, 100.0f * float(b), 0};
                 k.quat = {0, 0, 0, 1};
                 bone.keys.push_back(k);
             }
