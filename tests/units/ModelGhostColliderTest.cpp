@@ -8,6 +8,7 @@
 #include "engine/Physics.h"
 #include "engine/Ray.h"
 #include "engine/Texture.h"
+#include "lua/LuaClass.h"
 #include "model_runtime/ModelCollider.h"
 #include "model_runtime/ModelGhostSystem.h"
 #include "tests/units/UnitLooksFixture.h"
@@ -262,6 +263,42 @@ TEST_F(Colliders, NothingIsBuiltWithoutACollierObjectOrBeforeItIsOpened) {
     u->BuildColider();
     EXPECT_TRUE(holder->activeSelf());
     Object::destroyImmediate(Skin(u->_model.get())->sharedMaterial());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Colliders, ScriptsDriveBothThroughTheUnit) {
+    LuaClass<SceneObject>(env, "SceneObject");
+    env.DoString(R"(
+        function Drive(u, model)
+          u:EnbaleGenerateGhost(true, 250, 700)
+          local ghosts = u._modelghostsystem
+          u._modelcollider:Init(u)
+          u._modelcollider:OpenCollider(model)
+          u:BuildColider()
+          ghosts:Update()
+          return ghosts._enable, ghosts._generateintervaltimes, ghosts._lifetimes, ghosts.Count,
+                 u._modelcollider._gameobject ~= nil
+        end
+    )");
+    ClientCharacter* u = Take();
+    Attach(u);
+    SceneObject* holder = SceneObject::create("Collider", u->gameobject->transform());
+    bool enabled = false, found = false;
+    int32_t interval = 0, life = 0, count = 0;
+    Tool::m_startTimeMills = 1'700'000'000'000;
+    env.GetGlobalFunction("Drive").Query(std::tie(enabled, interval, life, count, found), u, u->_model.get());
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(interval, 250);
+    EXPECT_EQ(life, 700);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(holder->activeSelf());
+    EXPECT_EQ(u->GetModelCollider()->_gameobject.get(), holder);
+    EXPECT_EQ(holder->getAll<MeshCollider>().size(), 1u);
+    Tool::m_startTimeMills = 0;
 }
 
 }  // namespace
