@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/TouchJoystickBindings.h"
 #include "engine/Image.h"
 #include "engine/SpriteAtlas.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "lua/LuaFunction.h"
 #include "lua_api/LuaCallCoreUtil.h"
+#include "lua_api/LuaCallCoreUtilBindParts.h"
 #include "resources/AssetsManagerBindings.h"
 #include "resources/LoadResultLua.h"
 #include "resources/LoadSceneInfo.h"
@@ -288,6 +290,9 @@ void Bind(LuaEnv& env) {
     LuaClass<Sprite>(env, "Sprite").Base<Object>();
     LuaClass<Image>(env, "Image").Base<Component>().Property("sprite", [](Image& i) { return i.sprite(); });
 
+    // The joystick the joystick registration takes.
+    TouchJoystickBindings::Bind(env);
+
     LuaClass<U> c(env, "Saroq.LuaCallCoreUtil");
     BindMove(c);
     BindBuffers(c);
@@ -296,6 +301,11 @@ void Bind(LuaEnv& env) {
     BindApp(c);
     BindText(c);
     BindQuality(c);
+    BindUnits(c);
+    BindCamera(c);
+    BindBattle(c);
+    BindSound(c);
+    BindChat(c);
 }
 
 void Register() {
