@@ -24,8 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
+#include "engine/Vector4.h"
 #include "net/NetBytes.h"
 
 class ClientCharacter;
@@ -37,6 +39,23 @@ class SceneObject;
 class Sprite;
 class Texture2D;
 class TouchJoystick;
+class AtlasImage;
+class Button;
+class Canvas;
+class ClipState;
+class EventListener;
+class Graphic;
+class LegacyAnimation;
+class LuaFunction;
+class Material;
+class RawImage;
+class RenderTexture;
+class Selectable;
+class Slider;
+class Text;
+class Toggle;
+class ToggleGroup;
+class Transform;
 enum class LoadSceneMode;
 
 namespace Saroq {
@@ -292,6 +311,74 @@ public:
     static void ChatManager_CancleAudioMessage();
     static int32_t ChatManager_StartPlayAudio(uint64_t requestId);
     static void ChatManager_StopPlayAudio();
+
+    // ---- Interface controls, listeners, animations and render textures (LuaCallCoreUtilUi.cpp)
+    // A missing control does nothing (the default answer), unlogged; a listener operation does
+    // nothing for a missing function. A listener is removed by handing over the same function.
+    static void Image_SetColor(Graphic* obj, const Color& color);
+    static void Text_SetColor(Text* obj, const Color& color);
+    static void Image_SetFillAmount(Image* obj, float number);
+    static void Image_SetAtlasImage(AtlasImage* image, const std::optional<std::string>& name);
+    // A size of 0 leaves the font size.
+    static void Text_SetSize(Text* txt, int32_t size);
+    static void Text_SetText(Text* txt, const std::string& content);
+    static void Text_SetAlignment(Text* text, int32_t alignment);
+    static void Button_AddListener(Button* btn, const LuaFunction& action);
+    static void Button_RemoveListener(Button* btn, const LuaFunction& action);
+    static void Button_RemoveAllListener(Button* btn);
+    static void Selectable_SetInteractable(Selectable* btn, bool param);
+    static void Toggle_AddListener(Toggle* btn, const LuaFunction& action);
+    static void Toggle_RemoveListener(Toggle* btn, const LuaFunction& action);
+    static void Toggle_RemoveAllListeners(Toggle* btn);
+    static void Toggle_SetToggle(Toggle* btn, bool isOn);
+    static void Toggle_SetToggleGroup(Toggle* btn, ToggleGroup* group);
+    static void Slider_AddListener(Slider* btn, const LuaFunction& action);
+    static void Slider_RemoveListener(Slider* btn, const LuaFunction& action);
+    static void Slider_SetValue(Slider* btn, float value);
+    // These replace the relay's callback.
+    static void EventListener_SetOnClick(EventListener* eventListener,
+                                         std::function<void(SceneObject*)> action);
+    static void EventListener_SetOnPress(EventListener* eventListener,
+                                         std::function<void(SceneObject*, bool)> action);
+    static void EventListener_SetOnDrag(EventListener* eventListener,
+                                        std::function<void(SceneObject*)> action);
+    static void Animation_Play(LegacyAnimation* anima);
+    static void Animation_Play(LegacyAnimation* anima, const std::string& clipName);
+    static void Animation_PlayQueued(LegacyAnimation* anima, const std::string& clipName);
+    static bool Animation_isPlaying(LegacyAnimation* anima);
+    // An empty name stops every clip.
+    static void Animation_Stop(LegacyAnimation* anima, const std::string& clipName);
+    static ClipState* Animation_GetAnimationState(LegacyAnimation* anima, const std::string& stateName);
+    // The colour-ramp four log "function <name> params is nil " for a missing object and
+    // "function <name> component is nil " for an object without the ramp.
+    static void ImageColorExt_SetExtData(SceneObject* obj, const Color& start, const Color& end, float start1,
+                                         float end1, bool isenable);
+    static void ImageColorExt_SetStartEndColor(SceneObject* obj, const Color& start, const Color& end);
+    static void ImageColorExt_SetStartEndScale(SceneObject* obj, float start, float end);
+    static void ImageColorExt_SetComEnable(SceneObject* obj, bool ise);
+    static void GetEventListenerPointEventPos(float& x, float& y);
+    static void RegisterHyperLinkCallback(std::function<void(std::string, std::string)> callback,
+                                          const std::optional<std::string>& innerColor);
+    static void UISupperMask_ForceRefresh(Transform* transform);
+    static void UISupperMask_ForceRefresh(SceneObject* gameObject);
+    // Poses the default clip at the named state's length x normaltime.
+    static void Animation_SampleAnimation(LegacyAnimation* animation, const std::string& clipname,
+                                          float normaltime);
+    static Vector4 GetSpriteOuterUV(const Sprite* sprite);
+    static Texture2D* CreateTexture(int32_t width, int32_t height);
+    static RenderTexture* CreateRenderTexture(int32_t width, int32_t height);
+    // 0 for no name.
+    static int32_t Shader_PropertyToID(const std::optional<std::string>& property);
+    // These four need their material or canvas; a render mode other than 0, 1 or 2 is refused.
+    static void Material_SetTexture(Material* material, int32_t nameId, Texture2D* texture);
+    static void Material_SetTextureScale(Material* material, int32_t nameId, float x, float y);
+    static void Material_SetTextureOffset(Material* material, int32_t nameId, float x, float y);
+    static void SetCanvasRenderMode(Canvas* canvas, int32_t mode);
+    // These three need the interface camera; 0 (1 for the disable) when it has no copy component.
+    static int32_t SetRtAndMt(RenderTexture* img, Material* mate);
+    static int32_t SetMiniMapRawImageRt(RawImage* img, float w, float h, float xy);
+    static int32_t SetMiniMapRawImageRtDisable();
+    static void ChangeModelTexture(int32_t type, const std::string& url);
 
     // ---- Cached message buffer reads (LuaCallCoreUtilBuffers.cpp)
     static bool IsMsgDirContainsKey(uint32_t id);

@@ -12,4 +12,7 @@ void BindBattle(LuaClass<Saroq::LuaCallCoreUtil>& c);
 // LuaCallCoreUtilBindingsServices.cpp
 void BindSound(LuaClass<Saroq::LuaCallCoreUtil>& c);
 void BindChat(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsUi.cpp
+void BindUiClasses(LuaEnv& env);
+void BindUi(LuaClass<Saroq::LuaCallCoreUtil>& c);
 }  // namespace LuaCallCoreUtilBindings

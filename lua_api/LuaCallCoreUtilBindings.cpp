@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/TouchJoystickBindings.h"
+#include "engine/Graphic.h"
 #include "engine/Image.h"
 #include "engine/SpriteAtlas.h"
 #include "lua/LuaClass.h"
@@ -17,6 +18,8 @@
 #include "resources/LoadSceneInfo.h"
 #include "resources/LoadTypes.h"
 #include "resources/ResourceBindings.h"
+#include "ui/UIBindings.h"
+#include "ui/UiVisualBindings.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManagerBindings.h"
@@ -288,10 +291,15 @@ void Bind(LuaEnv& env) {
     // The interface classes the sprite operations hand over and take; the widget bindings add
     // their members.
     LuaClass<Sprite>(env, "Sprite").Base<Object>();
-    LuaClass<Image>(env, "Image").Base<Component>().Property("sprite", [](Image& i) { return i.sprite(); });
+    // An image is a graphic: declaring it below Component alone would cut it off from the graphic
+    // operations when this binding runs after the interface bindings.
+    LuaClass<Graphic>(env, "Graphic").Base<Component>();
+    LuaClass<Image>(env, "Image").Base<Graphic>().Property("sprite", [](Image& i) { return i.sprite(); });
 
-    // The joystick the joystick registration takes.
+    // The joystick the joystick registration takes, and the interface classes no other binding
+    // declares.
     TouchJoystickBindings::Bind(env);
+    BindUiClasses(env);
 
     LuaClass<U> c(env, "Saroq.LuaCallCoreUtil");
     BindMove(c);
@@ -306,6 +314,7 @@ void Bind(LuaEnv& env) {
     BindBattle(c);
     BindSound(c);
     BindChat(c);
+    BindUi(c);
 }
 
 void Register() {
@@ -317,6 +326,8 @@ void Register() {
     AssetsManagerBindings::Register();
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
+    UIBindings::Register();
+    UiVisualBindings::Register();
     LuaEnv::AddInitialiser([](LuaEnv& env) { Bind(env); });
 }
 
