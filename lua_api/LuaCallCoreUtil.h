@@ -56,6 +56,9 @@ class Text;
 class Toggle;
 class ToggleGroup;
 class Transform;
+class Camera;
+class Component;
+class RectTransform;
 enum class LoadSceneMode;
 
 namespace Saroq {
@@ -379,6 +382,64 @@ public:
     static int32_t SetMiniMapRawImageRt(RawImage* img, float w, float h, float xy);
     static int32_t SetMiniMapRawImageRtDisable();
     static void ChangeModelTexture(int32_t type, const std::string& url);
+
+    // ---- Scene objects, transforms, screen coordinates and input (LuaCallCoreUtilScene.cpp)
+    // A missing object does nothing and answers null or the zero vector, unlogged.
+    // A component type: true for components of the type or of a type derived from it.
+    using ComponentMatch = bool (*)(const Component*);
+    static void SetObjectActive(SceneObject* obj, bool isActive);
+    static void SetObjectActive(Component* com, bool isActive);
+    // No name (or an empty one) answers the object's own transform.
+    static Transform* Transform_Find(SceneObject* obj, const std::optional<std::string>& name);
+    static Transform* Transform_Find(Transform* obj, const std::optional<std::string>& name);
+    static Component* Transform_GetComponent(Transform* obj, ComponentMatch type);
+    static Component* Transform_GetComponent(SceneObject* obj, ComponentMatch type);
+    static Component* Object_GetComponent(SceneObject* obj, ComponentMatch type);
+    // The object itself, then its active descendants depth-first.
+    static Component* Transform_GetComponentInChildren(Transform* obj, ComponentMatch type);
+    static Component* Transform_GetComponentInChildren(SceneObject* obj, ComponentMatch type);
+    static std::vector<Component*> Transform_GetComponentsInChildren(SceneObject* obj, ComponentMatch type);
+    static Vector3 GetPosition(SceneObject* obj);
+    static void SetPosition(SceneObject* obj, const Vector3& pos);
+    static void SetLocalPosition(SceneObject* obj, const Vector3& pos);
+    static void SetLocalPosition(Component* component, const Vector3& pos);
+    static void SetLocalPosition_xyz(SceneObject* obj, float x, float y, float z);
+    static void SetLocalPosition_xyz(Component* com, float x, float y, float z);
+    static void SetEulerAngles(SceneObject* obj, const Vector3& rotate);
+    static void SetEulerAngles_xyz(SceneObject* obj, float x, float y, float z);
+    static void SetEulerAngles_xyz(Component* com, float x, float y, float z);
+    static void SetLocalEulerAngles(SceneObject* obj, const Vector3& rotate);
+    static void SetLocalEulerAngles_xyz(SceneObject* obj, float x, float y, float z);
+    static void SetLocalEulerAngles_xyz(Component* com, float x, float y, float z);
+    static void SetLocalScale(SceneObject* obj, const Vector3& pos);
+    static void SetLocalScale(Component* component, const Vector3& pos);
+    static void SetLocalScale_xyz(SceneObject* obj, float x, float y, float z);
+    static void SetLocalScale_xyz(Component* com, float x, float y, float z);
+    static void SetSizeDelta(RectTransform* rTrs, const Vector2& size);
+    static void SetSizeDelta(RectTransform* rTrs, float x, float y);
+    static void SetAnchoredPosition(RectTransform* rTrs, float x, float y);
+    // Keeps the world placement; nothing unless both exist.
+    static void SetParent(SceneObject* trs, SceneObject* parent);
+    static void SetParent(Component* trs, Component* parent);
+    static int32_t GetInstanceID(Object* obj);
+    // Seen by the battle main camera; the zero vector while there is none.
+    static Vector2 RectUtility_WorldToScreenPoint(const Vector3& pos);
+    static Vector2 RectUtility_ScreenPointToLocalPointInRectangle(RectTransform* rectTrs,
+                                                                  const Vector2& screenPoint,
+                                                                  Camera* uiCamera);
+    // World point to a local point of rectTrs; a point behind the camera is mirrored (both screen
+    // coordinates negated) first. False without rectTrs or worldCamera, or when the projection is
+    // not a number.
+    static bool WorldPosToUIPos(RectTransform* rectTrs, const Vector3& pos, Camera* uiCamera,
+                                Camera* worldCamera, float& x, float& y);
+    // The same without the mirror.
+    static bool WorldPosToUIPos2(RectTransform* rectTrs, const Vector3& pos, Camera* uiCamera,
+                                 Camera* worldCamera, float& x, float& y);
+    // The phase of touch number touchID (an index, not a finger id); -1 past the last touch.
+    static int32_t GetInputTouchState(int32_t touchID);
+    static void GetInputTouchInfo(int32_t touchID, int32_t& fingerId, int32_t& phase, float& x, float& y);
+    // Mouse button 0 or 1 as finger 1 or 2: phase 0 down this frame, 3 up, 1 held, else -1.
+    static void GetInputButtonInfo(int32_t button, int32_t& fingerId, int32_t& phase, float& x, float& y);
 
     // ---- Cached message buffer reads (LuaCallCoreUtilBuffers.cpp)
     static bool IsMsgDirContainsKey(uint32_t id);

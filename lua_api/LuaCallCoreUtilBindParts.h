@@ -15,4 +15,6 @@ void BindChat(LuaClass<Saroq::LuaCallCoreUtil>& c);
 // LuaCallCoreUtilBindingsUi.cpp
 void BindUiClasses(LuaEnv& env);
 void BindUi(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsScene.cpp
+void BindScene(LuaClass<Saroq::LuaCallCoreUtil>& c);
 }  // namespace LuaCallCoreUtilBindings

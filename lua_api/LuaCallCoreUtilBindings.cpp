@@ -315,6 +315,7 @@ void Bind(LuaEnv& env) {
     BindSound(c);
     BindChat(c);
     BindUi(c);
+    BindScene(c);
 }
 
 void Register() {
