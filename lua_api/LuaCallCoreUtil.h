@@ -14,9 +14,10 @@
 // - Paths of the file operations go through ScriptFileGate: only files below the persistent and
 //   the temporary-cache folders are read or written.
 //
-// Not here yet, because what they forward to does not exist in this runtime: C_MoveTo (the
-// client steering's move order needs the path search), C_TryMoveTo (the click mark needs the effect
-// manager's CreateEffect), SkillPreFireSimulate (skill sequencing).
+// Not here yet, because what they forward to does not exist in this runtime: C_TryMoveTo (the
+// click mark needs the effect manager's CreateEffect), SkillPreFireSimulate (skill sequencing), and
+// the unit queries over the ray query, the pre-fire controller, the attack-speed rule and the
+// model's actions (see docs/script-api.md).
 #include <cstdint>
 #include <functional>
 #include <memory>
