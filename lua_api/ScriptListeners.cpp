@@ -13,6 +13,7 @@ size_t ScriptListeners::Size() {
 
 const void* ScriptListeners::Identity(const LuaFunction& fn) {
     lua_State* L = fn.L();
+    if (!lua_checkstack(L, 1)) return nullptr;
     fn.Push();
     const void* p = lua_topointer(L, -1);
     lua_pop(L, 1);

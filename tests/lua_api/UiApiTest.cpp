@@ -284,6 +284,11 @@ TEST_F(UiApi, TexturesMaterialsCanvasesAndSprites) {
     EXPECT_EQ(material->textureSlot("_MainTex")->scale, Vector2(2, 3));
     EXPECT_EQ(material->textureSlot("_MainTex")->offset, Vector2(0.5f, 0.25f));
     EXPECT_EQ(canvas->renderMode(), CanvasRenderMode::WorldSpace);
+    // Textures and materials are not scene objects: whoever made them destroys them.
+    for (Object* o :
+         {static_cast<Object*>(Get<Texture2D*>("tex")), static_cast<Object*>(Get<RenderTexture*>("rt")),
+          static_cast<Object*>(icon), static_cast<Object*>(sheet), static_cast<Object*>(material)})
+        Object::destroyImmediate(o);
 }
 
 TEST_F(UiApi, MiniMapCopyNeedsTheInterfaceCamera) {
@@ -311,6 +316,7 @@ TEST_F(UiApi, MiniMapCopyNeedsTheInterfaceCamera) {
               "");
     EXPECT_EQ(copy->rt2.get(), rt);
     EXPECT_FALSE(copy->enabled());
+    Object::destroyImmediate(rt);
 }
 
 TEST_F(UiApi, ChangeModelTextureSendsTheEventForTheNextPass) {
