@@ -1,6 +1,8 @@
 #pragma once
 // The model runtime's component types that bundle templates carry, registered by the program at
-// start-up (after the engine's own): "CVornManager" and "CvornAnimationFull" (see
+// start-up (after the engine's own): "CVornManager", the two drivers "CvornAnimationFull" and
+// "CvornAnimationUpperAndLower", the task controllers "CvornMdxAnimFull" and
+// "CvornMdxAnimUpperAndLower" and "CVornEffectMeshMaterialChange" (see
 // docs/formats.md for their properties).
 
 class ModelRuntimeComponentTypes {
