@@ -39,8 +39,8 @@ std::unique_ptr<State> StateViewEnumerator::Current() const {
 StateViewEnumerator StateViewEnumerable::GetEnumerator() const {
     CvornMdxAnimCtrl* c = m_Owner.get();
     CvornMdxAnimCtrlPlayable* layer = c ? c->Layer(layerIndex) : nullptr;
-    return StateViewEnumerator(c,
-                               layer ? layer->GetStates().GetEnumerator() : StateEnumerator(Playable(), 0));
+    if (!layer) return StateViewEnumerator(c, StateEnumerator(Playable(), 0), true);
+    return StateViewEnumerator(c, layer->GetStates().GetEnumerator());
 }
 
 // ---- LayerStateManager ----

@@ -85,12 +85,16 @@ private:
 
 class StateViewEnumerator {
 public:
-    StateViewEnumerator(CvornMdxAnimCtrl* owner, StateEnumerator impl) : m_Owner(owner), m_Impl(impl) {}
-    bool MoveNext() { return m_Impl.MoveNext(); }
-    void Reset() { m_Impl.Reset(); }
+    StateViewEnumerator(CvornMdxAnimCtrl* owner, StateEnumerator impl, bool empty = false)
+        : m_Owner(owner), m_Impl(impl), m_Empty(empty) {}
+    bool MoveNext() { return !m_Empty && m_Impl.MoveNext(); }
+    void Reset() {
+        if (!m_Empty) m_Impl.Reset();
+    }
     std::unique_ptr<State> Current() const;
     WeakRef<CvornMdxAnimCtrl> m_Owner;
     StateEnumerator m_Impl;
+    bool m_Empty;  // over a layer that does not exist
 };
 
 class StateViewEnumerable {
