@@ -66,9 +66,10 @@ TEST_F(MeshTracks, ColourValuesPerFrameFromTheStartFrameOn) {
     } rows[] = {
         // Before the start frame the keys decide visibility but write no colour (the start's
         // first key stays).
-        {0, true, {1, 0, 0, 1}},     {1, false, {1, 0, 0, 1}},    {2, true, {0, 0, 1, 1}},
-        {3, true, {1, 1, 1, 0.5f}},  {7, true, {1, 1, 1, 0.5f}},   // past the end: the last key
-        {1, false, {1, 1, 1, 0.5f}}, {-4, true, {1, 1, 1, 0.5f}},  // a negative frame reads the first key
+        {0, true, {1, 0, 0, 1}},     {1, false, {1, 0, 0, 1}},   {2, true, {0, 0, 1, 1}},
+        {3, true, {1, 1, 1, 0.5f}},  {7, true, {1, 1, 1, 0.5f}},  // past the end: the last key
+        {1, false, {1, 1, 1, 0.5f}},
+        {-4, true, {1, 1, 1, 0.5f}},  // a negative frame reads the first key
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
