@@ -33,6 +33,7 @@ float FadeTime(float t) {
 // ---- StateInfo ----
 
 void StateInfo::Enable() {
+    m_Finished = false;
     if (m_Enabled) return;
     m_Enabled = true;
     m_EnabledDirty = true;
@@ -529,7 +530,7 @@ bool CvornMdxAnimCtrlPlayable::isDone(const std::string& name) {
         // A clip without length has nothing left to play.
         return len <= 0.0f || s->GetTime() / len >= 0.985f;
     }
-    return s->m_Playable.isDone();
+    return s->m_Playable.isDone() || s->m_Finished;
 }
 
 Playable CvornMdxAnimCtrlPlayable::GetInput(int32_t index) const {
@@ -644,6 +645,7 @@ void CvornMdxAnimCtrlPlayable::StatePass(float delta) {
             if ((speed >= 0.0 && t >= s->m_Playable.duration()) || s->m_Playable.isDone() ||
                 (speed < 0.0 && t < 0.0f)) {
                 StopOne(*s);
+                s->m_Finished = true;
                 s->m_Playable.pause();
                 if (!m_KeepStoppedPlayablesConnected) DisconnectState(*s);
             }

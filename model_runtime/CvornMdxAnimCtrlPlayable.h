@@ -103,6 +103,10 @@ struct StateInfo {
     bool m_WeightDirty = false;
     bool m_EnabledDirty = false;
     bool m_TimeIsUpToDate = false;
+    // A play-once state that reached its end stays done (for isDone) until it plays again: its
+    // stop clears the playable's done flag, and a controller that looks only in a later frame
+    // would otherwise wait for it for good.
+    bool m_Finished = false;
 
     // Play-once: the default wrap mode plays once too.
     bool PlaysOnce() const { return m_WrapMode == WrapMode::Once || m_WrapMode == WrapMode::Default; }
