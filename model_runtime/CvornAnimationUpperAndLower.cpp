@@ -310,6 +310,9 @@ void CvornAnimationUpperAndLower::onFrame() {
     m_TaskManager_upper->RemoveCurrAnim();
     ++m_queueVersion;
     if (SPlayTask* t = Head(m_TaskManager_upper)) {
+        // The ended action gives way: left enabled, it would hold the upper body on its last
+        // frame under the next one and after it.
+        if (t->strActionName != str_upperAnim) a->stop(str_upperAnim);
         StartTask(t, AnimChannel_Upper);
     } else {
         a->stop(str_upperAnim);
