@@ -274,6 +274,18 @@ void GraphData::process(Playable p, Binding& binding, Pose& out, int depth) {
     for (size_t i = 0; i < inputs.size(); ++i)
         if (inputs[i].isValid() && weights[i] > 0.0f) total += weights[i];
     const float factor = n->normalize && total > 0.0f ? 1.0f / total : 1.0f;
+    // One input at full weight into a pose nothing was added to yet: it is that input's pose.
+    int contributing = 0;
+    size_t only = 0;
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (weights[i] * factor > 0.0f && inputs[i].isValid()) {
+            ++contributing;
+            only = i;
+        }
+    if (contributing == 1 && weights[only] * factor == 1.0f && out.empty()) {
+        process(inputs[only], binding, out, depth + 1);
+        return;
+    }
     for (size_t i = 0; i < inputs.size(); ++i) {
         const float w = weights[i] * factor;
         if (!(w > 0.0f) || !inputs[i].isValid()) continue;
