@@ -13,6 +13,7 @@
 #include "model_runtime/CVornEffectMeshMaterialChange.h"
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CvornAnimationFull.h"
+#include "model_runtime/ModelSwitchComponentTypes.h"
 
 namespace {
 
@@ -105,4 +106,5 @@ void ModelRuntimeComponentTypes::Register() {
     ComponentTypes::add("CVornEffectMeshMaterialChange", makeMaterialChange);
     ComponentTypes::add("CVornManager", makeVornManager);
     ComponentTypes::add("CvornAnimationFull", makeAnimationFull);
+    ModelSwitchComponentTypes::Register();
 }
