@@ -123,7 +123,8 @@ TEST_F(RibbonTrailTest, ASwingingBoneLeavesAStripThatFadesAlongItsLength) {
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own, trail->sceneObject()->get<MeshRenderer>()->material());
     EXPECT_TRUE(own->hasMatrix("_MatX_ObjectToWorld"));
-    Material* shared = TrailNamed(tpl, "Bip001 Prop1Ribbon_0")->sceneObject()->get<MeshRenderer>()->sharedMaterial();
+    Material* shared =
+        TrailNamed(tpl, "Bip001 Prop1Ribbon_0")->sceneObject()->get<MeshRenderer>()->sharedMaterial();
     ASSERT_NE(shared, nullptr);
     EXPECT_FALSE(shared->hasMatrix("_MatX_ObjectToWorld"));
 
