@@ -227,9 +227,11 @@ TEST_F(SpineManagerTest, BadNamesAndUnknownIdsChangeNothing) {
     ASSERT_TRUE(FramesUntil([&] { return calls == 1; }));
     EXPECT_EQ(Playing(c), "idle");  // the wrapper's own default
     // Deleting a wrapped object destroys it but releases no asset.
+    WeakRef<SceneObject> copyRef(copy);
     sm().DelectSpineObj(c, true);
     Frame();
-    EXPECT_EQ(WeakRef<SceneObject>(copy).get(), nullptr);
+    EXPECT_EQ(copyRef.get(), nullptr);
+    EXPECT_NE(sm().GetSpineObjByID(id)->spineinfo->gameObject.get(), nullptr);
 }
 
 TEST_F(SpineManagerTest, AWrapperDeletedDuringItsPlayIsNeverCalledBack) {
