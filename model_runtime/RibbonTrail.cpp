@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int32_t kDefaultElementCount = 32;
+// Made once: a name this long would be allocated on every write.
+const std::string kObjectToWorld = "_MatX_ObjectToWorld";
 
 Color KeyColor(const XFILE::Reader::XRIBBONKEYFRAMEDATA& k) {
     return {k.m_v3RGB[0], k.m_v3RGB[1], k.m_v3RGB[2], k.m_v3RGB[3]};
@@ -149,7 +151,7 @@ void RibbonTrail::UpdateTrail(float currentTime, float) {
     Transform* self = transform();
     localSpaceTransform = self->worldToLocalMatrix();
     SpaceTransform = self->localToWorldMatrix();
-    if (Material* mat = trailMaterial.get()) mat->setMatrix("_MatX_ObjectToWorld", SpaceTransform);
+    if (Material* mat = trailMaterial.get()) mat->setMatrix(kObjectToWorld, SpaceTransform);
 
     const float half = height / 2.0f;
     for (size_t i = 0; i < n; ++i) {
