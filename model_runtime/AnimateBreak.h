@@ -9,6 +9,9 @@ class CVornManager;
 
 class AnimateBreak {
 public:
+    // The scripts own the ones they make.
+    using LuaHeldStrongly = void;
+
     std::string _animatename;
     int32_t _times = -1;  // milliseconds left; -1 while idle
 

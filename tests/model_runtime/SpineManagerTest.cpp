@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "lua/LuaEnv.h"
+#include "model_runtime/SpineBindings.h"
+#include "resources/ResourceBindings.h"
 #include "tests/model_runtime/SpineFixture.h"
 
 namespace {
@@ -251,6 +254,50 @@ TEST_F(SpineManagerTest, AWrapperDeletedDuringItsPlayIsNeverCalledBack) {
     EXPECT_EQ(LobbySpineService::Current(), &sm());
     sm().Destroy();
     EXPECT_EQ(LobbySpineService::Current(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpineManagerTest, ScriptsLoadPlayAndReplaceOperations) {
+    LuaEnv env;
+    ResourceBindings::Bind(env);  // scene objects
+    SpineBindings::Bind(env);
+    env.DoString(R"(
+        local m = SpineManager.Instance()
+        seen = {}
+        id = m:CreateSkineSpineObj('GameResources/spines/hero.prefab', function(path, obj, i)
+            seen[#seen + 1] = 'loaded ' .. path .. ' ' .. tostring(i == id)
+            m:PlayAnimation(i, 0, 'attack', false, function() seen[#seen + 1] = 'complete' end,
+                            function() seen[#seen + 1] = 'event' end, nil, nil)
+        end, 'idle')
+        brk = AnimateBreak.New()
+        brk:Enable(10, 'run'))",
+                 "spines.lua");
+    const uint32_t id = env.DoStringResult<uint32_t>("return id");
+    ASSERT_TRUE(FramesUntil([&] { return env.DoStringResult<int>("return #seen") == 3; }));
+    EXPECT_EQ(env.DoStringResult<std::string>("return table.concat(seen, ', ')"),
+              "loaded GameResources/spines/hero.prefab true, event, complete");
+    EXPECT_EQ(Playing(id), "idle");
+    EXPECT_EQ(env.DoStringResult<std::string>(
+                  "local d = SpineManager.Instance():GetSpineObjByID(id) "
+                  "return d.path .. ' ' .. d.spineinfo.strDefultAnimation .. ' ' .. brk:GetAnimate()"),
+              "GameResources/spines/hero_mesh.prefab idle run");
+
+    // Every operation has a replacement slot; the script's replacement runs instead.
+    env.DoString(R"(
+        local patch = require('patch')
+        patch.replace('SpineManager', 'HasSpineObj', function(self, i) return i == 777 end)
+        patch.replace('SpineManager', 'DelectSpineObj', function(self, i, unload) seen[#seen + 1] = 'kept ' .. i end))");
+    EXPECT_TRUE(sm().HasSpineObj(777));
+    EXPECT_FALSE(sm().HasSpineObj(id));
+    sm().DelectSpineObj(id, true);
+    EXPECT_EQ(env.DoStringResult<std::string>("return seen[#seen]"), "kept " + std::to_string(id));
+    env.DoString(
+        "require('patch').restore('SpineManager', 'HasSpineObj') "
+        "require('patch').restore('SpineManager', 'DelectSpineObj')");
+    EXPECT_TRUE(sm().HasSpineObj(id));
 }
 
 }  // namespace
