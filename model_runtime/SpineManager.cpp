@@ -67,16 +67,17 @@ uint32_t SpineManager::CreateSpineObj(const std::string& path, eSpineType spineT
     auto answered = std::make_shared<bool>(false);
     const uint32_t loadId = Saroq::AssetsManager::Instance()->InstantiateGameobject(
         loadPath,
-        [this, id, weak, path, spineType, loadFinish, defultAni, answered](SceneObject* o) {
+        [self = this, id, weak, path, spineType, loadFinish, defultAni, answered](SceneObject* o) {
             *answered = true;
             std::shared_ptr<SpineData> entry = weak.lock();
-            if (!entry) {
-                // Deleted meanwhile without the load being cancelled: nobody wants the object.
+            if (!entry || SpineManager::ExistingInstance() != self) {
+                // The entry (or the manager) went without the load being cancelled: nobody wants
+                // the object.
                 if (o) Object::destroy(o);
                 return;
             }
             entry->loadAssetID = 0;
-            LoadFinished(id, path, spineType, loadFinish, defultAni, o);
+            self->LoadFinished(id, path, spineType, loadFinish, defultAni, o);
         },
         true, 16);
     // A load answered during the call is no longer pending.
