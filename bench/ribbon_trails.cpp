@@ -88,6 +88,7 @@ void BM_RebuildVersusHand(benchmark::State& state) {
     for (long long s = 0; s < 40; ++s) {
         Place(t, 0, s);
         t->Itterate(now += kStep);
+        t->UpdateTrail(now, kStep);  // warm-up: the pool, the arrays and the mesh at full size
     }
     // The hand-written side: the same arrays, from the same sections, into its own mesh.
     Mesh hand("hand");
