@@ -9,11 +9,14 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/SceneObject.h"
+#include "engine/Shader.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "model_runtime/CVornEffectMeshMaterialChange.h"
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CvornAnimationFull.h"
+#include "model_runtime/MatEffectBase.h"
 #include "model_runtime/ModelSwitchComponentTypes.h"
+#include "model_runtime/PlayerShadow.h"
 
 namespace {
 
@@ -100,11 +103,48 @@ std::unique_ptr<Component> makeMaterialChange(const PropertyBag& raw, const Temp
     return c;
 }
 
+// A hero's material effect: its replacement shaders by name (an empty or unknown name leaves the
+// slot empty, so that variant keeps its default).
+std::unique_ptr<Component> makePlayerMatEffect(const PropertyBag& raw, const TemplateContext& ctx) {
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        "PlayerMatEffect", raw, {{"customShaders", Type::StringList}, {"bDefultTrans", Type::Bool}});
+    auto c = std::make_unique<PlayerMatEffect>();
+    c->bDefultTrans = bag.getBool("bDefultTrans", false);
+    if (const TemplateProperty* list = bag.find("customShaders")) {
+        for (const std::string& name : list->strings) {
+            Shader* s = ctx.resolveAsset ? dynamic_cast<Shader*>(ctx.resolveAsset(name)) : nullptr;
+            if (!s && !name.empty()) s = Shader::find(name);
+            if (!s && !name.empty())
+                EngineLog::warning("PlayerMatEffect shader \"" + name +
+                                   "\" is not loaded; its slot is empty");
+            c->customShaders.emplace_back(s);
+        }
+    }
+    return c;
+}
+
+std::unique_ptr<Component> makeMonsterMatEffect(const PropertyBag& raw, const TemplateContext&) {
+    ComponentTypes::checkedProperties("MonsterMatEffect", raw, {});
+    return std::make_unique<MonsterMatEffect>();
+}
+
+std::unique_ptr<Component> makePlayerShadow(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        "PlayerShadow", raw, {{"enabled", Type::Bool}, {"offsizey", Type::Float}});
+    auto c = std::make_unique<PlayerShadow>();
+    if (bag.find("enabled")) c->setEnabled(bag.getBool("enabled", true));
+    c->offsizey = bag.getFloat("offsizey", 0);
+    return c;
+}
+
 }  // namespace
 
 void ModelRuntimeComponentTypes::Register() {
     ComponentTypes::add("CVornEffectMeshMaterialChange", makeMaterialChange);
     ComponentTypes::add("CVornManager", makeVornManager);
     ComponentTypes::add("CvornAnimationFull", makeAnimationFull);
+    ComponentTypes::add("MonsterMatEffect", makeMonsterMatEffect);
+    ComponentTypes::add("PlayerMatEffect", makePlayerMatEffect);
+    ComponentTypes::add("PlayerShadow", makePlayerShadow);
     ModelSwitchComponentTypes::Register();
 }
