@@ -26,13 +26,15 @@
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
 #include "effects/EffectsComponentTypes.h"
-#include "engine/HttpTransfers.h"
 #include "engine/Application.h"
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 #include "engine/FrameLoop.h"
+#include "engine/HttpTransfers.h"
 #include "engine/InputScript.h"
+#include "engine/EventSystem.h"
+#include "engine/PointerInputModule.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -60,6 +62,8 @@
 #include "sdk/SimulatedDevice.h"
 #include "ui/UIBindings.h"
 #include "ui/UIComponentTypes.h"
+#include "ui/UiTextBindings.h"
+#include "ui/UiTextComponentTypes.h"
 #include "ui/UiVisualBindings.h"
 #include "ui/UiVisualComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
@@ -67,8 +71,6 @@
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
-#include "ui/UiTextBindings.h"
-#include "ui/UiTextComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -508,6 +510,14 @@ int main(int argc, char** argv) {
     if (input)
         std::printf("  input             %zu of %zu steps fed from %s (%zu refused)\n", input->fed(),
                     input->steps().size(), opt.input.c_str(), input->refused());
+    {
+        // The objects the interface's clicks went to, in order.
+        std::string list;
+        for (const std::string& name : PointerInputModule::clickLog())
+            list += (list.empty() ? "" : ", ") + name;
+        std::printf("  clicks            %zu%s%s\n", PointerInputModule::clickLog().size(),
+                    list.empty() ? "" : ": ", list.c_str());
+    }
     std::printf("  streaming         %s\n", opt.streaming.c_str());
     std::printf("  persistent        %s\n", opt.persistent.c_str());
     std::printf(
