@@ -9,9 +9,11 @@
 #include "core/GamePoolManager.h"
 #include "core/TimeManager.h"
 #include "effects/EffectInstance.h"
+#include "effects/EffectsComponentTypes.h"
 #include "effects/SkillModelEffect.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "model_runtime/ModelRuntimeComponentTypes.h"
 #include "tests/effects/EffectManagerFixture.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
@@ -25,6 +27,8 @@ protected:
         Src("bundles.json",
             R"({"bundles": [{"name": "data", "files": ["GameResources/data/"]},
                             {"name": "effects", "files": ["GameResources/prefabs/effect/"]}]})");
+        EffectsComponentTypes::Register();
+        ModelRuntimeComponentTypes::Register();
         Model("none/placeholder.prefab");  // the bundle needs its folder
         Clock(1000);
     }
