@@ -25,6 +25,7 @@
 #include "core/LuaGetLanguageTable.h"
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
+#include "effects/CEffectManager.h"
 #include "effects/EffectsComponentTypes.h"
 #include "engine/Application.h"
 #include "engine/DevicePaths.h"
@@ -472,6 +473,12 @@ int main(int argc, char** argv) {
         for (const auto& p : paths) list += (list.empty() ? "" : ", ") + p;
         std::printf("  sound events      %s\n", list.empty() ? "none" : list.c_str());
     }
+    if (CEffectManager::HasInstance())
+        std::printf("  effects           %llu created, %llu ended\n",
+                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsCreated()),
+                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsEnded()));
+    else
+        std::printf("  effects           none (the effect manager did not start)\n");
     if (!opt.replay.empty()) {
         std::printf("  connections       none (replay)\n");
         std::printf("  replay            %s: %s\n", opt.replay.c_str(), ReplayState().c_str());
