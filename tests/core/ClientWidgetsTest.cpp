@@ -1,7 +1,8 @@
 // The demo pack's widget screen driven end to end by an input script: the client boots on the
 // demo pack, the scripts open the screen, and taps and drags press its button, choose a tab of its
 // toggle group, scroll its recycled list and follow its hyperlink; the scripts print what each
-// did and the summary names the objects the clicks went to, in order.
+// did and the summary names the objects the clicks went to, in order. The button puts the demo
+// hero's 2D skeleton into the lobby viewport, which the link then names.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,10 +16,6 @@ namespace {
 // the list's 300-pixel view from y = 450 down to 150 (rows 100 high), the link at (640, 80). The
 // start-up finishes long before frame 90.
 const char* kScript =
-    "# a press that slides off the button before it lifts: no click\n"
-    "90  touch down 0 200 600\n"
-    "91  touch move 0 200 300\n"
-    "92  touch up 0\n"
     "# the button, then the second tab\n"
     "95  touch down 0 200 600\n"
     "96  touch up 0\n"
@@ -42,7 +39,11 @@ const char* kScript =
     "132 touch up 0\n"
     "# the link\n"
     "136 touch down 0 640 80\n"
-    "137 touch up 0\n";
+    "137 touch up 0\n"
+    "# a press that slides off the button before it lifts: no click\n"
+    "145 touch down 0 200 600\n"
+    "146 touch move 0 200 300\n"
+    "147 touch up 0\n";
 
 TEST(ClientWidgets, InputScriptPressesScrollsAndFollowsTheDemoWidgets) {
     TempDir dir;
@@ -50,9 +51,10 @@ TEST(ClientWidgets, InputScriptPressesScrollsAndFollowsTheDemoWidgets) {
         std::ofstream f(dir / "input.txt");
         f << kScript;
     }
-    ClientRun r = RunClient(dir, "--frames 150 --input " + dir / "input.txt");
+    ClientRun r = RunClient(dir, "--frames 160 --input " + dir / "input.txt");
     ASSERT_EQ(r.status, 0) << r.out << r.log;
     EXPECT_NE(r.out.find("[demo] widgets: the screen is up"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[demo] lobby viewport ready"), std::string::npos) << r.out;
     size_t at = 0;
     for (const char* line :
          {"[demo] button PlayButton pressed\n", "[demo] tab Toggle_1 chosen\n",
@@ -65,7 +67,7 @@ TEST(ClientWidgets, InputScriptPressesScrollsAndFollowsTheDemoWidgets) {
     // Each press that clicked is printed once: the slid-off press and the drags clicked nothing.
     EXPECT_EQ(r.out.find("[demo] button PlayButton pressed", r.out.find("pressed") + 1), std::string::npos);
     EXPECT_EQ(r.Line("clicks"), "4: PlayButton, Toggle_1, 06, Link") << r.out;
-    EXPECT_EQ(r.Line("input"), "25 of 25 steps fed from " + dir / "input.txt" + " (0 refused)") << r.out;
+    EXPECT_EQ(r.Line("input"), "23 of 23 steps fed from " + dir / "input.txt" + " (0 refused)") << r.out;
     EXPECT_NE(r.Line("log").find("0 errors, 0 warnings"), std::string::npos) << r.out << r.log;
 }
 
@@ -75,6 +77,7 @@ TEST(ClientWidgets, WithoutInputNothingIsClicked) {
     ASSERT_EQ(r.status, 0) << r.out << r.log;
     EXPECT_EQ(r.Line("clicks"), "0") << r.out;
     EXPECT_EQ(r.out.find("[demo] button"), std::string::npos) << r.out;
+    EXPECT_NE(r.Line("log").find("0 errors, 0 warnings"), std::string::npos) << r.out << r.log;
 }
 
 }  // namespace
