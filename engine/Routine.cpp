@@ -148,7 +148,7 @@ struct FramePool {
 };
 thread_local FramePool t_frames;
 
-// The size class of a frame, or kFrameClasses when it is too big to keep.
+// The size class of a frame; kFrameClasses or more when it is too big to keep.
 size_t frameClass(std::size_t size) {
     return size == 0 ? 0 : (size - 1) / kFrameGrain;
 }
