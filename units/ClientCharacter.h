@@ -823,6 +823,16 @@ public:
     }
     // An empty hook.
     void InitModleBindParticleSystem();
+    // The size rule of monsters, heroes and pets from a model box: `fromData` for a model built
+    // from a model file, whose box lies on its side.
+    void SetSizeFromModelBox(const Vector3& boxCenter, const Vector3& boxSize, bool fromData);
+
+protected:
+    // The model object's box collider gives the centre and size (the rule above); without one the
+    // unit keeps its sizes.
+    void ApplyModelBoxRule();
+
+public:
     // ---- end of model loading ----
     // ---- statuses and timed actions ----
     PlayerStatusMgr* GetStatusMgr() const {

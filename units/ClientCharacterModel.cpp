@@ -160,3 +160,27 @@ void ClientCharacter::UnRegisterVornManagerID() {
 void ClientCharacter::InitModleBindParticleSystem() {
     PATCH_SLOT(kInitModleBindParticleSystem);
 }
+
+void ClientCharacter::SetSizeFromModelBox(const Vector3& boxCenter, const Vector3& boxSize, bool fromData) {
+    float height, width;
+    if (fromData) {
+        height = boxSize.z;
+        width = boxSize.y;
+        centerPos = Vector3(boxCenter.x, boxCenter.z, boxCenter.y);
+    } else {
+        height = boxSize.y;
+        width = boxSize.x;
+        centerPos = boxCenter;
+    }
+    SetModelHight(height * _modelscale);
+    SetModelWight(width * _modelscale);
+}
+
+void ClientCharacter::ApplyModelBoxRule() {
+    SceneObject* model = _model.get();
+    BoxCollider* box = model ? model->get<BoxCollider>() : nullptr;
+    if (!box) return;
+    _boxcollider = box;
+    CVornManager* vm = _vornmanager.get();
+    SetSizeFromModelBox(box->center(), box->size(), vm && vm->_ResourceType == CVornManager::FROMDATA);
+}

@@ -12,7 +12,7 @@ class SceneObject;
 // clang-format off
 #define CLIENT_MONSTER_OPS(X)                                                             \
     X(OnInit) X(InitTemplateData) X(GetParentObj) X(GetEffectScale) X(GetBindEffectScale) \
-    X(IsDynamicCull) X(InitRunStep) X(IsTurnStart) X(InitTimes) X(OnDead)
+    X(IsDynamicCull) X(InitRunStep) X(IsTurnStart) X(InitTimes) X(OnDead) X(LoadModelFinish)
 // clang-format on
 
 // Per-use fields of the kind, reset as one value when the record is taken again.
@@ -36,6 +36,8 @@ public:
 
     void OnInit() override;
     void OnDead(bool _playanimate) override;
+    // The fighter's arrival, then the row's body scale and the model box.
+    void LoadModelFinish(SceneObject* modelObj) override;
     void InitTemplateData() override;
     SceneObject* GetParentObj() override;
     float GetEffectScale() override;
