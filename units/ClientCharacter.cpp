@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "net/CharacterManager.h"
 #include "units/CActionQueue.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
 #include "units/PlayerStatusMgr.h"
@@ -30,6 +31,8 @@ ClientCharacter::ClientCharacter() {
     m_actionQueue->SetPartOwner(this);
     m_simulateQueue->SetPartOwner(this);
     // ---- end of statuses and timed actions ----
+    skillPreFireCtrl = std::make_unique<CSkillPreFireCtrl>(this);  // skill pre-fire
+    skillPreFireCtrl->SetPartOwner(this);
 }
 
 ClientCharacter::~ClientCharacter() {
@@ -56,6 +59,7 @@ void ClientCharacter::OnInit() {
     StopSplashColor();
     DisactivateTypedProperty();
     ClearStatusesAndActions();
+    ClearSkillState();
     ResetOwnedState();
     // Then every per-use field at once, exactly as a fresh record has it.
     static_cast<ClientCharacterUseState&>(*this) = ClientCharacterUseState{};
@@ -87,6 +91,7 @@ void ClientCharacter::OnRelease() {
     ResetOwnedState();
     DisactivateTypedProperty();
     ClearStatusesAndActions();
+    ClearSkillState();
     _position = {};
     _lastSetPostion = {};
 }
