@@ -63,6 +63,7 @@
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
+#include "units/SkillActionBindings.h"
 #include "units/StatusActionBindings.h"
 #include "ui/UiTextBindings.h"
 #include "ui/UiTextComponentTypes.h"
@@ -350,6 +351,7 @@ int main(int argc, char** argv) {
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
+    SkillActionBindings::Register();
     UiVisualBindings::Register();
     UiTextBindings::Register();
     LuaCallCoreUtilBindings::Register();

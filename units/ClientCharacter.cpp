@@ -13,6 +13,7 @@
 #include "model_runtime/CVornManager.h"
 #include "net/CharacterManager.h"
 #include "units/CActionQueue.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
 #include "units/PlayerStatusMgr.h"
@@ -31,6 +32,8 @@ ClientCharacter::ClientCharacter() {
     m_actionQueue->SetPartOwner(this);
     m_simulateQueue->SetPartOwner(this);
     // ---- end of statuses and timed actions ----
+    skillPreFireCtrl = std::make_unique<CSkillPreFireCtrl>(this);  // skill pre-fire
+    skillPreFireCtrl->SetPartOwner(this);
 }
 
 ClientCharacter::~ClientCharacter() {
@@ -57,6 +60,7 @@ void ClientCharacter::OnInit() {
     StopSplashColor();
     DisactivateTypedProperty();
     ClearStatusesAndActions();
+    ClearSkillState();
     // A record returned without its destroy chain still holds its request owner id.
     UnRegisterVornManagerID();
     ResetOwnedState();
@@ -92,6 +96,7 @@ void ClientCharacter::OnRelease() {
     ResetOwnedState();
     DisactivateTypedProperty();
     ClearStatusesAndActions();
+    ClearSkillState();
     _position = {};
     _lastSetPostion = {};
 }

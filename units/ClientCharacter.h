@@ -41,6 +41,7 @@ class MoveManager;
 }  // namespace Saroq
 class PlayerStatusMgr;
 class CActionQueue;
+class CSkillPreFireCtrl;
 
 // Patchable operations, one name each (overloads under distinct names).
 // clang-format off
@@ -105,24 +106,43 @@ class CActionQueue;
 // clang-format on
 // ---- end of model loading ----
 
+// ---- skill and hit actions, pre-fire (units/ClientCharacterActions.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_SKILL_OPS(X) \
+    X(UpdateActionQueue) X(TryAction) X(DoSkillAction) X(BeAttack_Action) X(DoSkillTargetPhysics) \
+    X(DoSelfPhysics) X(UpdateSimulationActionQueue) X(TrySimulateAction) X(setUseSkillID) \
+    X(getUseSkillID) X(setUseSkillLevel) X(getUseSkillLevel) X(setNormalActCutTime) \
+    X(getNormalActCutTime) X(setSkillActAfterShankingTime) X(getSkillActAfterShankingTime) \
+    X(GetPreFire) X(GetPrefireID) X(SetPrefireID) X(SetActionHitPoint) X(ResetActionHitPoint) \
+    X(CheckActionHitPoint) X(PlayVoice) X(FakeStatus)
+// clang-format on
+// ---- end of skill and hit actions ----
+
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
 // runs with the unit and the arguments, and its result is the operation's.
 
 class ClientCharacter : public PooledClassObject, public IDynamicCulling, public ClientCharacterUseState {
 public:
 #define CLIENT_CHARACTER_OP_ENUM(n) k##n,
+    // One block per line, so each group's table can grow on its own.
+    // clang-format off
     enum Op {
-        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_ENUM)
-            CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_ENUM)
-                CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount
+        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_SKILL_OPS(CLIENT_CHARACTER_OP_ENUM)
+        kOpCount
     };
 #undef CLIENT_CHARACTER_OP_ENUM
 #define CLIENT_CHARACTER_OP_NAME(n) #n,
-    static inline LuaPatchTableOf<kOpCount> s_patch{
-        "ClientCharacter",
-        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)
-            CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_NAME)
-                CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_NAME)};
+    static inline LuaPatchTableOf<kOpCount> s_patch{"ClientCharacter",
+        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_SKILL_OPS(CLIENT_CHARACTER_OP_NAME)};
+    // clang-format on
 #undef CLIENT_CHARACTER_OP_NAME
 
     ClientCharacter();
@@ -855,6 +875,12 @@ public:
     std::unique_ptr<Saroq::MoveManager> m_MoveMgr;
     // ---- end of client steering ----
 
+    // ---- skill pre-fire: made with the unit object and kept across its pool cycles; cleared when
+    // the unit is taken and returned ----
+    CSkillPreFireCtrl* GetPreFire();
+    std::unique_ptr<CSkillPreFireCtrl> skillPreFireCtrl;
+    // ---- end of skill pre-fire ----
+
     // ---- statuses and timed actions: made with the unit object and kept across its pool cycles;
     // emptied when the unit is taken and returned. The action queue takes the server's skill
     // actions and hits, the simulation queue the locally predicted ones.
@@ -888,4 +914,6 @@ private:
     void ResetOwnedState();
     // Statuses and timed actions: both queues and the status manager emptied.
     void ClearStatusesAndActions();
+    // The pre-fire controller cleared (skill and hit actions).
+    void ClearSkillState();
 };

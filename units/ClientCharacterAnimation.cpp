@@ -11,6 +11,7 @@
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CVornManagerHelper.h"
 #include "model_runtime/SPlayTask.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
 #include "units/PlayerStatusMgr.h"
 #include "units/UnitRef.h"
@@ -307,8 +308,9 @@ void ClientCharacter::UpdateSwitchIdle() {
     PATCH_SLOT(kUpdateSwitchIdle);
     if (!m_bSwitchIdle || IsPlayerDead() != 0) return;
     if (m_uIdleStartTime != 0 && GameClockMs() <= m_uIdleStartTime + uIdleSwitchInterval) return;
-    if (m_sMoveCtrl->IsAssaultMoving() || HasPlayerProperty(PROPERTY_DEAD)) return;
-    // The pre-fire control's attacking gate joins here once the pre-fire controller exists.
+    if (m_sMoveCtrl->IsAssaultMoving() || HasPlayerProperty(PROPERTY_DEAD) ||
+        skillPreFireCtrl->getIsAttacking())
+        return;
     m_bSwitchIdle = false;
     PlayAnimate(m_strIdleAction, true, false, 1.0f, 0.0f, kAnimFlagNoRestart | kAnimFlagBlend, 0.0f, false,
                 0);

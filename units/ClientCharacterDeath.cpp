@@ -11,6 +11,7 @@
 #include "core/TimeManager.h"
 #include "engine/SceneObject.h"
 #include "platform/SoundManager.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
@@ -112,7 +113,7 @@ void ClientCharacter::DoDead() {
         m_sMoveCtrl->SetIsAssaultMoving(false);
     }
     Saroq::SoundManager::Instance()->TriggerPlayerAllSound(ID());
-    // The pre-fire controller stops attacking here once it exists.
+    skillPreFireCtrl->setIsAttacking(false);
     SetPlayerDead(true);
 }
 

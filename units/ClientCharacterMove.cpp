@@ -11,6 +11,7 @@
 #include "core/TimeManager.h"
 #include "core/Tool.h"
 #include "lua/LuaCallable.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
@@ -68,12 +69,12 @@ void ClientCharacter::UpdateMoving() {
     SetLastUpdateTime(GetGameFrameTime());
 
     if (IsPlayerDead() != 0 || GetStatusMgr()->HaveStatusClientEffect(kNoMoveAnimationEffect) != 0) return;
-    // Idle and run follow the moving state. The pre-fire control's attacking gate joins both
-    // branches once the pre-fire controller exists.
+    // Idle and run follow the moving state, but never over a skill's wind-up.
     const bool dashing = ctrl->IsAssaultMoving();
+    const bool attacking = skillPreFireCtrl->getIsAttacking();
     if (!movingNow) {
         const bool ranLast = wasMoving || (!m_strRunAction.empty() && lastActionName == m_strRunAction);
-        if (ranLast && !dashing && IsPlayerDead() == 0 && !IsBullet()) {
+        if (ranLast && !dashing && IsPlayerDead() == 0 && !attacking && !IsBullet()) {
             // A monster keeps running a little after its run ended.
             if (IsMonster() && m_nowUpdateFrameTime < m_uRunOverTime + kRunEndGrace) return;
             playIdleAction(0);
@@ -84,7 +85,7 @@ void ClientCharacter::UpdateMoving() {
             playIdleAction(0);
             if (IsTurnStart()) SetDir(_startDirX, _startDirZ, false, false);
         }
-    } else if (!dashing) {
+    } else if (!dashing && !attacking) {
         switchRunAction();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "UnitModelFixture.h"
 #include "battle/VGamePlayerMoveCtrl.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientFighter.h"
 #include "units/ClientPet.h"
 
@@ -183,6 +184,10 @@ TEST_F(UnitAnimation, HeroesGoIdleLaterMonstersAtOnce) {
     EXPECT_TRUE(hero->getSwitchIdle());
     EXPECT_EQ(Current(hero), "attack_01");
     hero->GetMoveCtrl()->SetIsAssaultMoving(false);
+    hero->GetPreFire()->setIsAttacking(true);  // nor during a skill's wind-up
+    hero->UpdateSwitchIdle();
+    EXPECT_EQ(Current(hero), "attack_01");
+    hero->GetPreFire()->setIsAttacking(false);
     hero->UpdateSwitchIdle();
     EXPECT_EQ(Current(hero), "idle");
     EXPECT_FALSE(hero->getSwitchIdle());
@@ -243,6 +248,14 @@ TEST_F(UnitAnimation, MovementSwitchesBetweenRunAndIdle) {
     // The path ends: idle (for a hero, on its deferred switch).
     ASSERT_TRUE(FramesUntil([&] { return !u->IsMoving(); }));
     EXPECT_TRUE(FramesUntil([&] { return Current(u) == "idle"; }, 10));
+
+    // A move started during a skill's wind-up does not start the run.
+    u->GetPreFire()->setIsAttacking(true);
+    u->GetMoveCtrl()->PushMoveTo(u, Vector3(0, 0, 0), true, Vector2());
+    u->UpdateMoving();
+    EXPECT_TRUE(u->IsMoving());
+    EXPECT_EQ(Current(u), "idle");
+    u->GetPreFire()->setIsAttacking(false);
 
     // Dead by property: no switching at all.
     ClientCharacter* d = Ready(2, kMonster);
@@ -318,7 +331,9 @@ TEST_F(UnitAnimation, PetsAndExtraPetsMirrorTheirOwner) {
 TEST_F(UnitAnimation, DeathPlaysDeadOnceThenFades) {
     ClientCharacter* u = Ready(1, kMonster);
     u->SetTransparent(1);
-    u->SetPlayerDead(true);
+    u->GetPreFire()->setIsAttacking(true);
+    u->DoDead();
+    EXPECT_FALSE(u->GetPreFire()->getIsAttacking());
     Frame();
     EXPECT_EQ(Current(u), "dead");
     EXPECT_TRUE(u->IsDead());
