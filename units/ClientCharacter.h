@@ -94,7 +94,8 @@ class CSkillPreFireCtrl;
     X(playIdleAction) X(UpdateSwitchIdle) X(playRunAction) X(switchRunAction) X(UpdateRunActionSpeed) \
     X(SetRunActionSpeed) X(SetRunActionName) X(ResetRunAction) X(SetIdleActionName) X(ResetIdleAction) \
     X(setSpecialIdleInterval) X(SetIdleActionSpeed) X(SetRunStep) X(SetUpdateRunSpeed) X(InitRunStep) \
-    X(SetStatusRunStep) X(CheckStatusRunStep) X(Player_CaluAttackSpeed) X(PauseBindParticleSystem) X(ResetState)
+    X(SetStatusRunStep) X(CheckStatusRunStep) X(Player_CaluAttackSpeed) X(PauseBindParticleSystem) \
+    X(ResetState) X(PlayerOnDead)
 // clang-format on
 // ---- end of animation requests ----
 // ---- model loading and change (units/ClientCharacterModel.cpp) ----
@@ -806,8 +807,9 @@ public:
     // The speed of attack actions: from the attack speed attributes for a hero's common attack
     // (and skill 2851) and for every skill of a duplicate hero; 1 otherwise.
     float Player_CaluAttackSpeed(uint32_t skillID);
-    // An empty hook.
+    // Empty hooks (the second ends DoDead).
     void PauseBindParticleSystem();
+    void PlayerOnDead();
 
 protected:
     // "born" once when the model has it, else the idle action looping (relive, a pending birth).
@@ -851,6 +853,8 @@ protected:
     // The model object's box collider gives the centre and size (the rule above); without one the
     // unit keeps its sizes.
     void ApplyModelBoxRule();
+    // The model object back to the battle pool; the unit forgets it and its model component.
+    void ReturnModelToPool();
 
 public:
     // ---- end of model loading ----

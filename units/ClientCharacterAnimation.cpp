@@ -202,6 +202,10 @@ void ClientCharacter::PauseBindParticleSystem() {
     PATCH_SLOT(kPauseBindParticleSystem);
 }
 
+void ClientCharacter::PlayerOnDead() {
+    PATCH_SLOT(kPlayerOnDead);
+}
+
 // ---- queries ----
 
 bool ClientCharacter::IsAnimateName(const std::string& name) {

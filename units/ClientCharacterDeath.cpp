@@ -115,6 +115,7 @@ void ClientCharacter::DoDead() {
     Saroq::SoundManager::Instance()->TriggerPlayerAllSound(ID());
     skillPreFireCtrl->setIsAttacking(false);
     SetPlayerDead(true);
+    PlayerOnDead();
 }
 
 void ClientCharacter::DoRelive() {
@@ -211,10 +212,7 @@ void ClientCharacter::OnDestory() {
     SetTransparent(1);
     SetRimLightColor(false, false);
     m_HasDissolveEffect = false;
-    _vornmanager = nullptr;
-    _boxcollider = nullptr;
-    if (SceneObject* model = _model.get()) pools->DespawnBattlePoolItem(model);
-    _model = nullptr;
+    ReturnModelToPool();
     if (SceneObject* root = gameobject.get()) pools->RecycleTempObj(root);
     gameobject = nullptr;
 }

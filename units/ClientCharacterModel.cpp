@@ -132,12 +132,9 @@ void ClientCharacter::ChangeModel() {
     PATCH_SLOT(kChangeModel);
     if (!Saroq::BattleManager::IsInGame) return;
     m_bNeedChangeModel = false;
-    if (SceneObject* model = _model.get()) {
+    if (_model) {
         // The bone dye of the old model is reset here with the material looks.
-        _model = nullptr;
-        _vornmanager = nullptr;
-        _boxcollider = nullptr;
-        GamePoolManager::Instance()->DespawnBattlePoolItem(model);
+        ReturnModelToPool();
         curModelPath.clear();
     }
     IsInitModel = false;
@@ -183,4 +180,13 @@ void ClientCharacter::ApplyModelBoxRule() {
     _boxcollider = box;
     CVornManager* vm = _vornmanager.get();
     SetSizeFromModelBox(box->center(), box->size(), vm && vm->_ResourceType == CVornManager::FROMDATA);
+}
+
+void ClientCharacter::ReturnModelToPool() {
+    // The model component forgets this unit and its requests before another unit takes the clone.
+    if (CVornManager* vm = _vornmanager.get()) vm->OnRelease();
+    _vornmanager = nullptr;
+    _boxcollider = nullptr;
+    if (SceneObject* model = _model.get()) GamePoolManager::Instance()->DespawnBattlePoolItem(model);
+    _model = nullptr;
 }

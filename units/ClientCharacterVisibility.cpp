@@ -26,15 +26,11 @@ void ClientCharacter::OnVisibleInCameraRender(bool bVisiable) {
     }
     m_replaceModel = false;
     IsInitModel = false;
-    _vornmanager = nullptr;
-    _boxcollider = nullptr;
-    GamePoolManager* pools = GamePoolManager::Instance();
     if (m_loadAssetID != 0) {
-        pools->UnRegisterLoadCallBack(m_loadAssetID);
+        GamePoolManager::Instance()->UnRegisterLoadCallBack(m_loadAssetID);
         m_loadAssetID = 0;
     }
-    if (SceneObject* model = _model.get()) pools->DespawnBattlePoolItem(model);
-    _model = nullptr;
+    ReturnModelToPool();
     // A birth still pending waits in the queue of requests for the next model.
     ReloadMotion();
 }

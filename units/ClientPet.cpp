@@ -92,8 +92,7 @@ Vector3 ClientPet::GetWorldPosition() {
 void ClientPet::SetPetPath(const std::string& modelpath) {
     PATCH_SLOT(ClientPet::kSetPetPath, modelpath);
     if (modelpath != GetModelPath()) {
-        if (SceneObject* model = _model.get()) GamePoolManager::Instance()->DespawnBattlePoolItem(model);
-        _model = nullptr;
+        ReturnModelToPool();
         SetModelPath(modelpath);
         m_bNeedChangeModel = true;
         InitModel();

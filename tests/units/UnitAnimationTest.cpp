@@ -6,6 +6,7 @@
 #include "UnitModelFixture.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "units/CSkillPreFireCtrl.h"
+#include "units/ClientCharacterBindings.h"
 #include "units/ClientFighter.h"
 #include "units/ClientPet.h"
 
@@ -378,6 +379,29 @@ TEST_F(UnitAnimation, AttackSpeedForCommonAttacksAndDuplicates) {
     EXPECT_FLOAT_EQ(copy->Player_CaluAttackSpeed(7), 1.0f);
     copy->EnablePlayerProperty(PROPERTY_DUPLICATE);
     EXPECT_FLOAT_EQ(copy->Player_CaluAttackSpeed(7), 1.2f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnitAnimation, ScriptsReachTheRequestForms) {
+    ClientCharacterBindings::Bind(env);
+    ClientCharacter* u = Ready(1, kMonster);
+    env.DoString(R"(
+        function skill(u) u:PlayAnimate('skill1', false, 0, 2.0, 0, 3, 0) end
+        function loop(u) u:PlayAnimate('attack_02', 1.5, 3) end
+        function main(u) u:PlayAnimate('attack_01', true, false, 1.0, 0, 3, 0, false, 0) end
+        function ask(u) return u:GetCurrentAnimate() .. ',' .. tostring(u:IsValidAnimate('born')) end
+    )");
+    env.GetGlobalFunction("skill").Call(u);
+    EXPECT_EQ(Current(u), "skill1");
+    EXPECT_TRUE(u->getDoSkillAfterShankingAction());
+    env.GetGlobalFunction("main").Call(u);
+    EXPECT_EQ(Current(u), "attack_01");
+    env.GetGlobalFunction("loop").Call(u);
+    EXPECT_EQ(Current(u), "attack_02");
+    EXPECT_EQ(env.GetGlobalFunction("ask").Invoke<std::string>(u), "attack_02,true");
 }
 
 }  // namespace
