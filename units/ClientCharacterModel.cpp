@@ -92,7 +92,7 @@ void ClientCharacter::LoadModelFinish(SceneObject* modelObj) {
     }
     modelObj->setActive(true);
     InitModleBindParticleSystem();
-    // The material set-up (outline, transparency, shadow, opacity) joins here with the material looks.
+    InitModelMaterial();
     ReloadMotion();
     _boxcollider = modelObj->get<BoxCollider>();
 }
@@ -118,7 +118,7 @@ void ClientCharacter::OnAnimationInitCallback(SceneObject* ar) {
             m_uAttComAnimRule = AttComAnimRule::AttComAnimRule_Random1;
     }
     PushAnimationQueue();
-    // The bone-dye set-up joins here with the material looks.
+    InitBoneDyeRender();
 }
 
 void ClientCharacter::ReloadMotion() {
@@ -133,7 +133,7 @@ void ClientCharacter::ChangeModel() {
     if (!Saroq::BattleManager::IsInGame) return;
     m_bNeedChangeModel = false;
     if (_model) {
-        // The bone dye of the old model is reset here with the material looks.
+        ChangeBoneDyeColor(0);
         ReturnModelToPool();
         curModelPath.clear();
     }

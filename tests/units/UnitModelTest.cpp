@@ -58,6 +58,7 @@ TEST_F(UnitModel, AClonedModelIsAttachedUnderTheRootAndBecomesReady) {
     ASSERT_NE(u->GetVornManager(), nullptr);
     EXPECT_EQ(u->_boxcollider.get(), model->get<BoxCollider>());
     EXPECT_EQ(u->curModelPath, kPath);
+    EXPECT_FLOAT_EQ(u->GetTransparent(), 1.0f);  // the new model's looks: opaque
     Frame();
     EXPECT_TRUE(u->GetVornManager()->beReadyToUse());
     EXPECT_EQ(Current(u), "idle");
