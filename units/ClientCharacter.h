@@ -41,6 +41,7 @@ class MoveManager;
 }  // namespace Saroq
 class PlayerStatusMgr;
 class CActionQueue;
+class ClientPet;
 
 // Patchable operations, one name each (overloads under distinct names).
 // clang-format off
@@ -84,6 +85,13 @@ class CActionQueue;
 // clang-format on
 // ---- end of movement ----
 
+// ---- companions (units/ClientCharacterPets.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_PET_OPS(X) \
+    X(CreateOnePet) X(DestoryOnePet) X(GetExtraPets) X(RefreshExtraPets) X(CreateSoul)
+// clang-format on
+// ---- end of companions ----
+
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
 // runs with the unit and the arguments, and its result is the operation's.
 
@@ -92,13 +100,14 @@ public:
 #define CLIENT_CHARACTER_OP_ENUM(n) k##n,
     enum Op {
         CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_ENUM)
-            kOpCount
+            CLIENT_CHARACTER_PET_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount
     };
 #undef CLIENT_CHARACTER_OP_ENUM
 #define CLIENT_CHARACTER_OP_NAME(n) #n,
     static inline LuaPatchTableOf<kOpCount> s_patch{"ClientCharacter",
                                                     CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)
-                                                        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)};
+                                                        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)
+                                                            CLIENT_CHARACTER_PET_OPS(CLIENT_CHARACTER_OP_NAME)};
 #undef CLIENT_CHARACTER_OP_NAME
 
     ClientCharacter();
@@ -524,6 +533,23 @@ public:
     void DestoryPets();
     void DestorySouls();
     void DestoryExtraPets();
+    // ---- companions (units/ClientCharacterPets.cpp) ----
+    // An extra pet from a template path (the skin suffix rule applies) that belongs to profession
+    // `nTemplateID` (0 any); it hangs under this unit's root object.
+    ClientPet* CreateOnePet(const std::string& path, int32_t nTemplateID);
+    // Destroys every extra pet made from `path` (compared after the skin suffix rule).
+    void DestoryOnePet(const std::string& path);
+    // None when there is no list or the index lies outside it.
+    ClientPet* GetExtraPets(int32_t index);
+    // After a profession or skin change: extra pets of another profession go, the others take
+    // their model for the present skin.
+    void RefreshExtraPets();
+    // A transparent ghost copy of hero `heroID` in skin `skinID`.
+    ClientPet* CreateSoul(const std::string& path, uint32_t heroID, uint32_t skinID, float alpha);
+    // The template path with the owner's skin: "_skin<n>" before ".prefab" when the skin index is
+    // not 0 and the path names no skin of its own.
+    std::string PetPathForSkin(const std::string& path);
+    // ---- end of companions ----
     // Destroys `unit` through `destroy` (its own operations, which scripts may replace). When that
     // raises, the error is noted in `error` and a unit still in use goes straight back to its pool,
     // so a list being destroyed never loses a record (the unit's root object is left as it was).

@@ -138,6 +138,16 @@ void BindKinds(LuaEnv& env) {
         .Method("ActiveSkillCircle", &ClientRole::ActiveSkillCircle)
         .Method("DeleteAllSkillCircle", &ClientRole::DeleteAllSkillCircle)
         .Method("SetDirTarget", &ClientRole::SetDirTarget);
+    // The unit's companions, added to the base class once the pet kind is bound.
+    LuaClass<ClientCharacter>(env, "ClientCharacter")
+        .Method("CreateOnePet", &ClientCharacter::CreateOnePet)
+        .Method("DestoryOnePet", &ClientCharacter::DestoryOnePet)
+        .Method("GetExtraPets", &ClientCharacter::GetExtraPets)
+        .Method("RefreshExtraPets", &ClientCharacter::RefreshExtraPets)
+        .Method("CreateSoul", &ClientCharacter::CreateSoul)
+        .Method("DestoryPets", &ClientCharacter::DestoryPets)
+        .Method("DestorySouls", &ClientCharacter::DestorySouls)
+        .Method("DestoryExtraPets", &ClientCharacter::DestoryExtraPets);
     LuaClass<ClientPet>(env, "ClientPet")
         .Base<ClientCharacter>()
         .Static("Get", &ClientPet::Get)

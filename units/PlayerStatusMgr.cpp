@@ -115,8 +115,7 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
         return true;
     }
 
-    // A new status. Its effect, animation and client looks are the presentation side, which
-    // needs the effect manager and the model component.
+    // A new status.
     SPlayerStatusDataOfClient* data = statusdata;
     data->isExist = true;
     const uint32_t now = Now();
@@ -131,6 +130,8 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     RecomputeSpecialFlag();
 
     data->nClientEffect = Saroq::DataConfigManager::GetClientEffect(row);
+    const int32_t clientEffects = data->nClientEffect;
+    ApplyShowEffects(*row, clientEffects, true);
     // Taken from the row now: the scripts asked below may replace the table it lives in.
     const bool moveSpeed = Saroq::DataConfigManager::IsHasValueChange(row, kMoveSpeedAttr);
     const int percent = Saroq::DataConfigManager::GetValueChangePercent(row, kMoveSpeedAttr);
@@ -155,6 +156,7 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
             holder->UpdateStatusMoveSpeed(static_cast<float>(percent), static_cast<float>(transform),
                                           overlap);
     }
+    ApplyScaleAndIdleEffects(clientEffects);
     return true;
 }
 
@@ -184,14 +186,17 @@ bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
     }
     RecomputeSpecialFlag();
 
+    const int32_t rowEffects = Saroq::DataConfigManager::GetClientEffect(row);
     if (index < m_vecPlayerStatus.size()) {
         SPlayerStatusDataOfClient* present = Take(index);
         present->isExist = false;
+        ApplyShowEffects(*row, present->nClientEffect, false);
         // Taken out before the scripts hear of it, so they never see it half removed.
         CSharpCallLuaUtil::CallLuaFuncation(
             eGameLUAInteractionType::eRemoveStatus, present->uiTagetPlayerID, present->ID, present->nStatusID,
             present->sLevel, present->uiSourcePlayerID, present->_effect, present->pBindSoundEvent);
         present->_effect = 0;
+        DisposeClientEffect(rowEffects);
         m_bStatusDataDirt = true;
         if (present != statusData) SPlayerStatusDataOfClient::DestoryPlayerStatusData(present);
     }
@@ -224,6 +229,7 @@ void PlayerStatusMgr::OnUpdate() {
             }
             RecomputeSpecialFlag();
         }
+        DisposeClientEffect(data->nClientEffect);
         data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
         LuaRemoveStatus(m_pParentPlayer ? m_pParentPlayer->ID() : 0, data->nStatusID, data->sLevel, 0,
                         data->pBindSoundEvent);
@@ -236,11 +242,12 @@ void PlayerStatusMgr::Clear() {
     // One record at a time from the back, each out of the list before the scripts hear of it.
     while (!m_vecPlayerStatus.empty()) {
         SPlayerStatusDataOfClient* data = Take(m_vecPlayerStatus.size() - 1);
-        data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
         data->isExist = false;
         // A raising script ends the clear, but the record already out of the list is destroyed
         // first (the others stay listed).
         try {
+            DisposeClientEffect(data->nClientEffect);
+            data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
             CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eRemoveStatus, data->uiTagetPlayerID,
                                                 data->ID, data->nStatusID, data->sLevel,
                                                 data->uiSourcePlayerID, data->_effect, data->pBindSoundEvent);
