@@ -137,6 +137,8 @@ void BindKinds(LuaEnv& env) {
             [](ClientRole& r, ClientCharacter* u) { r.SetTarget(u); })
         .Method("ActiveSkillCircle", &ClientRole::ActiveSkillCircle)
         .Method("DeleteAllSkillCircle", &ClientRole::DeleteAllSkillCircle)
+        .Method("DeleteCircle", &ClientRole::DeleteCircle)
+        .Field("loadEffectNames", &ClientRole::loadEffectNames)
         .Method("SetDirTarget", &ClientRole::SetDirTarget);
     // The unit's companions, added to the base class once the pet kind is bound.
     LuaClass<ClientCharacter>(env, "ClientCharacter")
