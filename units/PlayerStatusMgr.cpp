@@ -6,6 +6,7 @@
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
 #include "core/Logger.h"
+#include "core/PooledRef.h"
 #include "core/TimeManager.h"
 #include "lua/LuaObject.h"
 #include "net/CSnapShotRecords.h"
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr int kMoveSpeedAttr = 17;  // CharAttr_MoveSpeed
-
-const StatusData* RowOf(const SPlayerStatusDataOfClient* data) {
-    return Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(data->nStatusID,
-                                                                                     data->sLevel);
-}
 
 // Flag numbers are taken modulo 32 the way a shift count is.
 uint32_t FlagBit(int32_t n) {
@@ -31,6 +27,11 @@ uint32_t ElapsedSince(uint32_t now, uint64_t start) {
 }
 
 }  // namespace
+
+const StatusData* PlayerStatusMgr::RowOf(const SPlayerStatusDataOfClient* data) {
+    return Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(data->nStatusID,
+                                                                                     data->sLevel);
+}
 
 PlayerStatusMgr::PlayerStatusMgr(ClientCharacter* parent) : m_pParentPlayer(parent) {
     SetPartOwner(parent);
@@ -112,14 +113,24 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
         if (statusdata != present) SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusdata);
         if (!retime) return false;
         present->isExist = true;
+        RefreshBuffState(present->nStatusID, true);
         return true;
     }
 
-    // A new status.
+    // A new status. Its row is copied: the scripts reached below may replace the table it lives in.
+    const StatusData ownRow = *row;
+    row = &ownRow;
     SPlayerStatusDataOfClient* data = statusdata;
+    const PooledRef<SPlayerStatusDataOfClient> alive(data);
     data->isExist = true;
     const uint32_t now = Now();
     const uint32_t passed = ElapsedSince(now, data->dwStartTime);
+    uint32_t effectBits = 0;
+    for (int32_t n : row->strEffectType) effectBits |= FlagBit(n);
+
+    PlayStatusAnimation(*row, data->nStatusID, effectBits, data->uResistanceType,
+                        Saroq::DataConfigManager::GetClientEffect(row));
+    if (alive.get() != data) return false;  // the scripts destroyed the record meanwhile
 
     uint32_t& mask = m_mapSpecialFlagsByStatusID[data->nStatusID];
     for (int32_t n : row->strEffectType) {
@@ -132,7 +143,8 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     data->nClientEffect = Saroq::DataConfigManager::GetClientEffect(row);
     const int32_t clientEffects = data->nClientEffect;
     ApplyShowEffects(*row, clientEffects, true);
-    // Taken from the row now: the scripts asked below may replace the table it lives in.
+    const int32_t statusID = data->nStatusID;
+    const int16_t level = data->sLevel;
     const bool moveSpeed = Saroq::DataConfigManager::IsHasValueChange(row, kMoveSpeedAttr);
     const int percent = Saroq::DataConfigManager::GetValueChangePercent(row, kMoveSpeedAttr);
     const int transform = Saroq::DataConfigManager::GetValueChangeTransform(row, kMoveSpeedAttr);
@@ -148,6 +160,8 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     // The scripts may have removed the status meanwhile; a record back in its pool gets nothing.
     if (answered && data->m_holder == this) data->pBindSoundEvent = sound;
 
+    SwitchStatus(holderID, true, statusID, level);
+    SwitchRunStep(holderID, row->nChangeRunStep, true);
     if (moveSpeed) {
         ClientCharacterManager* units = ClientCharacterManager::Instance();
         ClientCharacter* holder = units->GetClientCharacter(holderID);
@@ -157,6 +171,7 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
                                           overlap);
     }
     ApplyScaleAndIdleEffects(clientEffects);
+    RefreshBuffState(statusID, true);
     return true;
 }
 
@@ -169,6 +184,9 @@ bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
         return false;
     }
     const int32_t statusID = statusData->nStatusID;
+    const int16_t level = statusData->sLevel;
+    const uint32_t holderID = statusData->uiTagetPlayerID;
+    const float runStep = row->nChangeRunStep;
 
     size_t index = m_vecPlayerStatus.size();
     for (size_t i = 0; i < m_vecPlayerStatus.size(); ++i) {
@@ -187,8 +205,11 @@ bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
     RecomputeSpecialFlag();
 
     const int32_t rowEffects = Saroq::DataConfigManager::GetClientEffect(row);
+    // The scripts told below may destroy either record: only one still in its use is destroyed.
+    const PooledRef<SPlayerStatusDataOfClient> handed(statusData);
     if (index < m_vecPlayerStatus.size()) {
         SPlayerStatusDataOfClient* present = Take(index);
+        const PooledRef<SPlayerStatusDataOfClient> kept(present);
         present->isExist = false;
         ApplyShowEffects(*row, present->nClientEffect, false);
         // Taken out before the scripts hear of it, so they never see it half removed.
@@ -198,9 +219,13 @@ bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
         present->_effect = 0;
         DisposeClientEffect(rowEffects);
         m_bStatusDataDirt = true;
-        if (present != statusData) SPlayerStatusDataOfClient::DestoryPlayerStatusData(present);
+        if (present != statusData && kept.get() == present)
+            SPlayerStatusDataOfClient::DestoryPlayerStatusData(present);
     }
-    SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusData);
+    RefreshBuffState(statusID, false);
+    SwitchStatus(holderID, false, statusID, level);
+    SwitchRunStep(holderID, runStep, false);
+    if (SPlayerStatusDataOfClient* h = handed.get()) SPlayerStatusDataOfClient::DestoryPlayerStatusData(h);
     return true;
 }
 

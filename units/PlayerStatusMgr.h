@@ -253,6 +253,12 @@ private:
     void ApplyShowEffects(const StatusData& row, int32_t bits, bool on);
     // Client effects 6 and 8 of a new status.
     void ApplyScaleAndIdleEffects(int32_t bits);
+    // The status animation of a new status (units/PlayerStatusMgrAnimations.cpp).
+    void PlayStatusAnimation(const StatusData& row, int32_t statusID, uint32_t effectBits,
+                             uint32_t resistance, int32_t clientEffects);
+    // The unit's run action when it moves, else its idle action.
+    static void PlayRunOrIdle(ClientCharacter& unit);
+    static const StatusData* RowOf(const SPlayerStatusDataOfClient* data);
     static uint32_t Now();
 
     std::vector<SPlayerStatusDataOfClient*> m_vecPlayerStatus;

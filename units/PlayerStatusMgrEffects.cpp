@@ -38,6 +38,8 @@ void PlayerStatusMgr::ApplyScaleAndIdleEffects(int32_t bits) {
     // The scale step only runs while its flag is up: a status added after the unit settled raises
     // it so that the unit starts growing.
     if (Has(bits, Status_Effect_Scale)) unit->EnablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
+    if (Has(bits, Status_Effect_IdleAnimate) && HaveSpecialEffect(uint32_t{eStatus_Fixed}))
+        unit->playIdleAction(0);
 }
 
 void PlayerStatusMgr::DisposeClientEffect(int32_t iClientEffect) {
@@ -46,6 +48,27 @@ void PlayerStatusMgr::DisposeClientEffect(int32_t iClientEffect) {
     if (unit == nullptr) return;
     // The scale step takes the unit back to its own size.
     if (Has(iClientEffect, Status_Effect_Scale)) unit->EnablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
+    if (Has(iClientEffect, Status_Effect_NoRunAnimate)) PlayRunOrIdle(*unit);
     if (Has(iClientEffect, Status_Effect_NoRendering)) unit->DisablePlayerProperty(PROPERTY_HIDE);
     if (Has(iClientEffect, Status_Effect_Alpha)) unit->SetTransparent(1);
+    if (Has(iClientEffect, Status_Effect_SwitchRunAnimate)) {
+        unit->ResetRunAction();
+        if (!unit->IsDead()) PlayRunOrIdle(*unit);
+    }
+    if (Has(iClientEffect, Status_Effect_SwitchIdleAnimate)) {
+        unit->ResetIdleAction();
+        unit->SetIdleActionSpeed(1);
+        if (!unit->IsDead()) PlayRunOrIdle(*unit);
+    }
+}
+
+void PlayerStatusMgr::RefreshBuffState(int32_t nStatusID, bool isAdd) {
+    PATCH_SLOT(kRefreshBuffState, nStatusID, isAdd);
+    // The unit's side (its model's secondary-motion state) belongs to its material looks, which
+    // are not part of this build yet; the hook and its slot are here for the scripts.
+}
+
+void PlayerStatusMgr::RefreshStatusEffect(int32_t nStatusID) {
+    PATCH_SLOT(kRefreshStatusEffect, nStatusID);
+    // Stops here: re-creating a status effect needs the effect manager's creations.
 }
