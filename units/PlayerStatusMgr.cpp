@@ -8,6 +8,7 @@
 #include "core/Logger.h"
 #include "core/PooledRef.h"
 #include "core/TimeManager.h"
+#include "effects/CEffectManager.h"
 #include "lua/LuaObject.h"
 #include "net/CSnapShotRecords.h"
 #include "units/ClientCharacter.h"
@@ -128,9 +129,17 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     uint32_t effectBits = 0;
     for (int32_t n : row->strEffectType) effectBits |= FlagBit(n);
 
+    const StatusEffectLook look = LookOf(*row);
+    const uint32_t effect = CreateStatusEffect(*data, look, passed, false);
+    if (alive.get() != data) {
+        // The scripts destroyed the record meanwhile: nobody would end its effect.
+        if (effect != 0) CEffectManager::Instance()->DeleteEffect(effect);
+        return false;
+    }
+    data->_effect = effect;
     PlayStatusAnimation(*row, data->nStatusID, effectBits, data->uResistanceType,
                         Saroq::DataConfigManager::GetClientEffect(row));
-    if (alive.get() != data) return false;  // the scripts destroyed the record meanwhile
+    if (alive.get() != data) return false;  // its record went back with its effect
 
     uint32_t& mask = m_mapSpecialFlagsByStatusID[data->nStatusID];
     for (int32_t n : row->strEffectType) {
@@ -187,6 +196,7 @@ bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
     const int16_t level = statusData->sLevel;
     const uint32_t holderID = statusData->uiTagetPlayerID;
     const float runStep = row->nChangeRunStep;
+    const StatusEffectLook look = LookOf(*row);
 
     size_t index = m_vecPlayerStatus.size();
     for (size_t i = 0; i < m_vecPlayerStatus.size(); ++i) {
@@ -216,7 +226,10 @@ bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
         CSharpCallLuaUtil::CallLuaFuncation(
             eGameLUAInteractionType::eRemoveStatus, present->uiTagetPlayerID, present->ID, present->nStatusID,
             present->sLevel, present->uiSourcePlayerID, present->_effect, present->pBindSoundEvent);
-        present->_effect = 0;
+        if (kept.get() == present) {
+            CreateEndEffect(*present, look);
+            if (kept.get() == present) EndStatusEffect(*present);
+        }
         DisposeClientEffect(rowEffects);
         m_bStatusDataDirt = true;
         if (present != statusData && kept.get() == present)
@@ -267,9 +280,10 @@ void PlayerStatusMgr::Clear() {
     // One record at a time from the back, each out of the list before the scripts hear of it.
     while (!m_vecPlayerStatus.empty()) {
         SPlayerStatusDataOfClient* data = Take(m_vecPlayerStatus.size() - 1);
+        const PooledRef<SPlayerStatusDataOfClient> kept(data);
         data->isExist = false;
         // A raising script ends the clear, but the record already out of the list is destroyed
-        // first (the others stay listed).
+        // first (the others stay listed); one the scripts destroyed themselves is left alone.
         try {
             DisposeClientEffect(data->nClientEffect);
             data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
@@ -279,11 +293,11 @@ void PlayerStatusMgr::Clear() {
             LuaRemoveStatus(m_pParentPlayer ? m_pParentPlayer->ID() : 0, data->nStatusID, data->sLevel, 0,
                             data->pBindSoundEvent);
         } catch (...) {
-            data->_effect = 0;
-            SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
+            if (kept.get() == data) SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
             throw;
         }
-        data->_effect = 0;
+        if (kept.get() != data) continue;
+        EndStatusEffect(*data);
         SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
     }
     m_mapSpecialFlags.clear();

@@ -259,6 +259,30 @@ private:
     // The unit's run action when it moves, else its idle action.
     static void PlayRunOrIdle(ClientCharacter& unit);
     static const StatusData* RowOf(const SPlayerStatusDataOfClient* data);
+
+    // ---- status effects (units/PlayerStatusMgrStatusEffects.cpp) ----
+    // What a row says of its effects, copied (a script reached on the way may replace the table).
+    struct StatusEffectLook {
+        std::string effect;     // shown while the status lasts
+        std::string endEffect;  // left when it ends
+        int32_t parent = 0;     // StatusClientEffectParent
+        int32_t prepare = 0;    // keep time x count
+        int32_t statusID = 0;   // the row's status id
+    };
+    static StatusEffectLook LookOf(const StatusData& row);
+    // The effect file the scripts choose for the source's skin; empty when they do not answer.
+    std::string StatusEffectName(ClientCharacter* source, const SPlayerStatusDataOfClient& data,
+                                 const std::string& name, int32_t rowStatusID, bool statusEffect);
+    // The status effect by the row's placement; 0 when none is shown (or it waits for a relive).
+    uint32_t CreateStatusEffect(SPlayerStatusDataOfClient& data, const StatusEffectLook& look,
+                                uint32_t passedTime, bool forRefresh);
+    // An effect on the owning unit while it is dead is created when it lives again.
+    void WaitForRelive(SPlayerStatusDataOfClient& data, const StatusEffectLook& look, uint32_t passedTime,
+                       bool forRefresh);
+    void CreateEndEffect(const SPlayerStatusDataOfClient& data, const StatusEffectLook& look);
+    // Lets the record's status effect play out and forgets it.
+    static void EndStatusEffect(SPlayerStatusDataOfClient& data);
+    // ---- end of status effects ----
     static uint32_t Now();
 
     std::vector<SPlayerStatusDataOfClient*> m_vecPlayerStatus;

@@ -67,8 +67,3 @@ void PlayerStatusMgr::RefreshBuffState(int32_t nStatusID, bool isAdd) {
     // The unit's side (its model's secondary-motion state) belongs to its material looks, which
     // are not part of this build yet; the hook and its slot are here for the scripts.
 }
-
-void PlayerStatusMgr::RefreshStatusEffect(int32_t nStatusID) {
-    PATCH_SLOT(kRefreshStatusEffect, nStatusID);
-    // Stops here: re-creating a status effect needs the effect manager's creations.
-}
