@@ -50,6 +50,9 @@ public:
     void DeleteAllSkillCircle();
     // The live indicator of a key, or none.
     EffectBase* GetSkillCircle(const std::string& key) const;
+    // Made from the temporary-object pool on first use: under the root (or the parent object),
+    // inactive, unscaled.
+    SceneObject* IndicatorParent();
     // ---- end of indicators ----
     void SetDirTarget(uint32_t characterId);
     ClientCharacter* GetDirTarget() const { return uNeedUpdateDirTarget.get(); }
