@@ -64,6 +64,5 @@ void PlayerStatusMgr::DisposeClientEffect(int32_t iClientEffect) {
 
 void PlayerStatusMgr::RefreshBuffState(int32_t nStatusID, bool isAdd) {
     PATCH_SLOT(kRefreshBuffState, nStatusID, isAdd);
-    // The unit's side (its model's secondary-motion state) belongs to its material looks, which
-    // are not part of this build yet; the hook and its slot are here for the scripts.
+    if (m_pParentPlayer != nullptr) m_pParentPlayer->RefreshBuffState();
 }
