@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/DataConfigManager.h"
 #include "core/eEffectBindPart.h"
 #include "effects/DynamicCullingSystem.h"
 #include "effects/EffectsBindings.h"
@@ -122,6 +123,29 @@ TEST_F(EffectCreationTest, ACastFollowsTheHandFliesToTheTargetAndEndsWithTheLong
     EXPECT_EQ(mgr().EffectsCreated(), made + 1);
     EXPECT_EQ(mgr().EffectsEnded(), ended + 1);
     EXPECT_EQ(hand->usingSeq, 0u);
+}
+
+TEST_F(EffectCreationTest, SkillType8CastsFromTheTargetAndACommonAttackDropsItsOwnTarget) {
+    Saroq::DataConfigManager* tables = Saroq::DataConfigManager::Instance();
+    tables->AddConfigs("dicSkillBaseData", R"([{"nSkillID": 800, "nSkillType": 8},
+                                               {"nSkillID": 801, "nCommonAttack": 1}])");
+    ClientCharacter* src = Unit(11, 1, 1);
+    ClientCharacter* dst = Unit(12, 4, 5);
+    const uint32_t id = mgr().CreateEffectModel("cast.txt", {1, 0, 1}, {4, 0, 5}, 11, 12, 0.01f, 1, 0, 800, 1,
+                                                false, false, 0, 1);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(TakeCalls(), "40,12,2,0.3f,0f,0,0,0,0,0");  // the shake goes to the target
+    EffectBase* e = mgr().GetEffectBase(id);
+    EXPECT_EQ(e->GetSrcID(), 12u);  // cast from the target toward the source
+    EXPECT_EQ(e->GetDrtID(), 11u);
+    EXPECT_NEAR(e->Instance(0)->GetPos().x, 4, 1e-4f);  // the follower placed on the target
+    const uint32_t self =
+        mgr().CreateEffect("cast.txt", 1, src, src, 1, 1, 1, 1, false, 0, 801, 1, false, false, 1);
+    EXPECT_EQ(mgr().GetEffectBase(self)->GetDrtID(), 0u);
+    const uint32_t other =
+        mgr().CreateEffect("cast.txt", 1, src, dst, 1, 1, 4, 5, false, 0, 0, 1, false, false, 1);
+    EXPECT_EQ(mgr().GetEffectBase(other)->GetDrtID(), 12u);
+    tables->ClearCache();
 }
 
 TEST_F(EffectCreationTest, TheViewGateDropsEffectsNobodySees) {
