@@ -66,6 +66,12 @@ void ClientBullet::onMsgS2cBulletExplodeNotify() {
     PATCH_SLOT(ClientBullet::konMsgS2cBulletExplodeNotify);
     if (auto* prop = dynamic_cast<sBulletProperty*>(GetTypedProperty())) prop->bExploded = true;
     GetMoveCtrl()->StopMove(this);
+    if (pbBulletData != nullptr) {
+        const UnitRef self(this);
+        const std::string deadAction = pbBulletData->strDeadAction;  // the scripts may swap the table
+        PlayBulletExplodeEffect(deadAction, 0, 0);
+        if (self.get() != this) return;  // the scripts removed the bullet meanwhile
+    }
     DoDead();
 }
 

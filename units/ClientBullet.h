@@ -25,10 +25,14 @@ struct ClientBulletUseState {
     bool bInit = false;
 };
 
+// The explode effect (units/ClientBulletExplode.cpp).
+#define CLIENT_BULLET_EXPLODE_OPS(X) X(PlayBulletExplodeEffect)
+
 class ClientBullet : public ClientCharacter, public ClientBulletUseState {
 public:
-    enum Op { CLIENT_BULLET_OPS(KIND_OP_ENUM) kOpCount };
-    static inline LuaPatchTableOf s_patch{"ClientBullet", CLIENT_BULLET_OPS(KIND_OP_NAME)};
+    enum Op { CLIENT_BULLET_OPS(KIND_OP_ENUM) CLIENT_BULLET_EXPLODE_OPS(KIND_OP_ENUM) kOpCount };
+    static inline LuaPatchTableOf s_patch{
+        "ClientBullet", CLIENT_BULLET_OPS(KIND_OP_NAME) CLIENT_BULLET_EXPLODE_OPS(KIND_OP_NAME)};
 
     static ClientBullet* Get();
 
@@ -54,4 +58,7 @@ public:
     void ChangeBulletData(uint32_t bulletID);
     // The row's scale for this bullet's master skin; 1 without a row or entries.
     float GetModelScale(const BulletData* bullet_data);
+    // The explode effect the scripts choose for `deadEffectPath`, where the bullet is and facing
+    // its way; nothing for an empty or "null" path. The two ids are not used.
+    void PlayBulletExplodeEffect(const std::string& deadEffectPath, uint32_t _src, uint32_t _dst);
 };

@@ -363,6 +363,7 @@ void ClientCharacter::SetPlayerProfession(uint32_t id) {
     InitTemplateData();
     lastActionName.clear();
     SendValueChangeToLua(ePlayerValuetType::SetProfession);
+    RefreshExtraPets();
 }
 
 void ClientCharacter::SetAppearance(uint32_t val) {

@@ -43,6 +43,7 @@ class MoveManager;
 class PlayerStatusMgr;
 class CActionQueue;
 class CSkillPreFireCtrl;
+class ClientPet;
 class ModelGhostSystem;
 class ModelCollider;
 
@@ -121,6 +122,13 @@ class ModelCollider;
     X(CheckActionHitPoint) X(PlayVoice) X(FakeStatus)
 // clang-format on
 // ---- end of skill and hit actions ----
+
+// ---- companions (units/ClientCharacterPets.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_PET_OPS(X) \
+    X(CreateOnePet) X(DestoryOnePet) X(GetExtraPets) X(RefreshExtraPets) X(CreateSoul)
+// clang-format on
+// ---- end of companions ----
 // ---- material looks, afterimages and mesh colliders (units/ClientCharacterAttributes.cpp) ----
 // clang-format off
 #define CLIENT_CHARACTER_LOOKS_OPS(X) \
@@ -151,6 +159,7 @@ public:
         CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_ENUM)
         CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_ENUM)
         CLIENT_CHARACTER_SKILL_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_PET_OPS(CLIENT_CHARACTER_OP_ENUM)
         CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_ENUM)
         CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_ENUM)
         kOpCount
@@ -163,6 +172,7 @@ public:
         CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_NAME)
         CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_NAME)
         CLIENT_CHARACTER_SKILL_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_PET_OPS(CLIENT_CHARACTER_OP_NAME)
         CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_NAME)
         CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_NAME)};
     // clang-format on
@@ -590,6 +600,23 @@ public:
     void DestoryPets();
     void DestorySouls();
     void DestoryExtraPets();
+    // ---- companions (units/ClientCharacterPets.cpp) ----
+    // An extra pet from a template path (the skin suffix rule applies) that belongs to profession
+    // `nTemplateID` (0 any); it hangs under this unit's root object.
+    ClientPet* CreateOnePet(const std::string& path, int32_t nTemplateID);
+    // Destroys every extra pet made from `path` (compared after the skin suffix rule).
+    void DestoryOnePet(const std::string& path);
+    // None when there is no list or the index lies outside it.
+    ClientPet* GetExtraPets(int32_t index);
+    // After a profession or skin change: extra pets of another profession go, the others take
+    // their model for the present skin.
+    void RefreshExtraPets();
+    // A transparent ghost copy of hero `heroID` in skin `skinID`.
+    ClientPet* CreateSoul(const std::string& path, uint32_t heroID, uint32_t skinID, float alpha);
+    // The template path with the owner's skin: "_skin<n>" before ".prefab" when the skin index is
+    // not 0 and the path names no skin of its own.
+    std::string PetPathForSkin(const std::string& path);
+    // ---- end of companions ----
     // Destroys `unit` through `destroy` (its own operations, which scripts may replace). When that
     // raises, the error is noted in `error` and a unit still in use goes straight back to its pool,
     // so a list being destroyed never loses a record (the unit's root object is left as it was).

@@ -61,9 +61,8 @@ void ClientCharacter::PlayAnimate(const std::string& strActionName, bool _loop, 
                                   bool isSubAnim, int subAnimRootBoneId) {
     PATCH_SLOT(kPlayAnimate, strActionName, _loop, bToggleIdle, _speed, fDelayIdleTime, uFlag, fStartPercent,
                isSubAnim, subAnimRootBoneId);
-    // The status manager's substitute for the name joins here once status animations exist; until
-    // then every name is played as asked.
-    const std::string& name = strActionName;
+    // A status may ask for another animation in place of this one.
+    const std::string name = statusMgr->GetStatusSwitchAction(this, strActionName);
     m_uIdleStartTime = GameClockMs();
     CVornManager* vm = _vornmanager.get();
     if (!IsAnimateName(name) || (vm && !vm->IsValidAnimate(name)) ||
