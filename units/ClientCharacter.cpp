@@ -142,6 +142,9 @@ void ClientCharacter::OnUpdate(float deltaTime) {
     statusMgr->OnUpdate();  // statuses and timed actions: expiry
     if (IsBullet()) _updateBulletPath();
     ProcessDir();
+    const UnitRef self(this);
+    UpdateActionQueue();             // skill and hit actions
+    if (self.get() != this) return;  // a script the actions called removed the unit
     if (_positionchanged) {
         if (gameobject) {
             MoveRootToPosition();
