@@ -10,6 +10,7 @@
 #include "core/LuaUnitPayload.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "model_runtime/CVornManager.h"
 #include "net/CharacterManager.h"
 #include "units/CActionQueue.h"
 #include "units/CSkillPreFireCtrl.h"
@@ -60,10 +61,13 @@ void ClientCharacter::OnInit() {
     DisactivateTypedProperty();
     ClearStatusesAndActions();
     ClearSkillState();
+    // A record returned without its destroy chain still holds its request owner id.
+    UnRegisterVornManagerID();
     ResetOwnedState();
     // Then every per-use field at once, exactly as a fresh record has it.
     static_cast<ClientCharacterUseState&>(*this) = ClientCharacterUseState{};
     InitModelRoot();
+    RegisterVornManagerID();
 }
 
 void ClientCharacter::ResetOwnedState() {
@@ -85,6 +89,7 @@ void ClientCharacter::OnRelease() {
     PATCH_SLOT(kOnRelease);
     m_uFollowID = 0;
     m_fAssaultDist = 0;
+    if (CVornManager* vm = _vornmanager.get()) vm->OnRelease();
     m_scale = 1;
     DestroyScaleStatusRecorder();
     StopSplashColor();
@@ -152,6 +157,7 @@ void ClientCharacter::OnUpdate(float deltaTime) {
         }
         _positionchanged = false;
     }
+    UpdateSwitchIdle();
     UpdateValueChangeToLua();
 }
 

@@ -68,10 +68,24 @@ void ClientCharacter::UpdateMoving() {
     SetLastUpdateTime(GetGameFrameTime());
 
     if (IsPlayerDead() != 0 || GetStatusMgr()->HaveStatusClientEffect(kNoMoveAnimationEffect) != 0) return;
-    // A monster whose run ended a while ago turns back to its start direction when its kind does.
-    if (!movingNow && IsMonster() && m_bOverTime && m_uRunOverTime + kRunEndGrace < m_nowUpdateFrameTime) {
-        m_bOverTime = false;
-        if (IsTurnStart()) SetDir(_startDirX, _startDirZ, false, false);
+    // Idle and run follow the moving state. The pre-fire control's attacking gate joins both
+    // branches once the pre-fire controller exists.
+    const bool dashing = ctrl->IsAssaultMoving();
+    if (!movingNow) {
+        const bool ranLast = wasMoving || (!m_strRunAction.empty() && lastActionName == m_strRunAction);
+        if (ranLast && !dashing && IsPlayerDead() == 0 && !IsBullet()) {
+            // A monster keeps running a little after its run ended.
+            if (IsMonster() && m_nowUpdateFrameTime < m_uRunOverTime + kRunEndGrace) return;
+            playIdleAction(0);
+        }
+        // A monster whose run ended a while ago goes idle and turns back when its kind does.
+        if (IsMonster() && m_uRunOverTime + kRunEndGrace < m_nowUpdateFrameTime && m_bOverTime) {
+            m_bOverTime = false;
+            playIdleAction(0);
+            if (IsTurnStart()) SetDir(_startDirX, _startDirZ, false, false);
+        }
+    } else if (!dashing) {
+        switchRunAction();
     }
 }
 
@@ -284,6 +298,8 @@ void ClientCharacter::SetFinalMoveSpeed(float speed) {
     // Only a real change is stored and reported.
     if (std::fabs(speed - _finalmovespeed) < std::numeric_limits<float>::denorm_min()) return;
     _finalmovespeed = speed;
+    UpdateRunActionSpeed();
+    if (IsMoving()) switchRunAction();
     SendValueChangeToLua(ePlayerValuetType::SetSpeed);
 }
 

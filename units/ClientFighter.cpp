@@ -41,6 +41,7 @@ void ClientFighter::OnRelive() {
     SetDead(false);
     _relive = true;
     ClearTargetPosition();
+    PlayAnimate("relive", false, true, 1.0f, 0.0f, kAnimFlagNoRestart | kAnimFlagBlend, 0.0f, false, 0);
     if (SceneObject* info = _information.get(); info != nullptr && !info->activeSelf()) info->setActive(true);
 }
 

@@ -57,6 +57,7 @@ void ClientMonster::InitTemplateData() {
 
 void ClientMonster::InitRunStep() {
     PATCH_SLOT(ClientMonster::kInitRunStep);
+    ClientFighter::InitRunStep();
     if (pbmonsterData != nullptr) m_fRunStep = pbmonsterData->fRunStep;
 }
 

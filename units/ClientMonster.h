@@ -43,7 +43,7 @@ public:
     // False for professions the registry keeps always shown.
     bool IsDynamicCull() override;
     // The row's run step (the unit's own step has nothing to set).
-    void InitRunStep();
+    void InitRunStep() override;
     // Whether the monster turns back to its start direction after a move.
     bool IsTurnStart() override;
     // Stored for the scripts, with the frame's epoch-millisecond stamp.

@@ -124,6 +124,7 @@ float ClientPlayer::GetSkinRunStepScale() {
 
 void ClientPlayer::InitRunStep() {
     PATCH_SLOT(ClientPlayer::kInitRunStep);
+    ClientFighter::InitRunStep();
     if (pbHeroData != nullptr) m_fRunStep = GetSkinRunStepScale() * pbHeroData->fRunStep;
 }
 

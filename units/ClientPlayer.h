@@ -36,9 +36,9 @@ public:
     float GetBindEffectScale() override;
 
     // Run step: the table's step scaled by the skin's run-step scale.
-    void InitRunStep();
-    void SetStatusRunStep(float step);
-    bool CheckStatusRunStep(float step);
+    void InitRunStep() override;
+    void SetStatusRunStep(float step) override;
+    bool CheckStatusRunStep(float step) override;
     // The skin row's run-step scale, 1 without a row or for values not above 0.
     float GetSkinRunStepScale();
 
