@@ -648,8 +648,7 @@ public:
     Transform* FindBoneId(const std::string& name);
     // A depth-first search under the model for a child of exactly that name; none without a model.
     Transform* GetBoneTransform(const std::string& _parameter);
-    // The model component, or none.
-    CVornManager* GetVornManager() const;
+    // (The model component, GetVornManager, is declared with the model loading.)
     // ---- end of attach points ----
 
     // ---- movement step and move speed (units/ClientCharacterMove.cpp) ----

@@ -15,6 +15,7 @@
 #include "core/DataConfigManager.h"
 #include "core/TimeManager.h"
 #include "effects/CEffectManager.h"
+#include "effects/EffectBase.h"
 #include "lua/LuaObject.h"
 #include "net/proto/SkillMsg.pb.h"
 #include "units/CActionQueue.h"
@@ -198,13 +199,18 @@ bool ClientCharacter::BeAttack_Action(SAction* sAction, bool bFromClient1) {
     if (b.uDelayTime != 0) {
         const uint32_t waited = Now() - sAction->dwBeginRunTime;  // wraps with the clock
         if (waited > uint64_t{kWaitFactor} * b.uDelayTime) return true;
-        // Whether the projectile has arrived (or, for type 22, hit) comes from the live effect;
-        // until the effects report it, a hit waits while its effect exists.
+        // An effect that no longer exists counts as arrived.
         const int32_t type = base->nSkillType;
+        EffectBase* effect = nullptr;
         if (type == kSkillTypeProjectile || type == kSkillTypeProjectileB || type == kSkillTypePaired ||
-            type == kSkillTypeHitsOnly) {
-            if (b.uEffectID != 0 && CEffectManager::Instance()->GetEffectBase(b.uEffectID) != nullptr)
+            type == kSkillTypeHitsOnly)
+            effect = CEffectManager::Instance()->GetEffectBase(b.uEffectID);
+        if (effect != nullptr) {
+            if (type == kSkillTypeHitsOnly) {
+                if (effect->GetReplayID() == sAction->uiSkillReplyId && !effect->IsHit()) return false;
+            } else if (!effect->HasArrive()) {
                 return false;
+            }
         }
     }
     // A hit entry's skill payload is in its reset state (a fire at the origin) unless a script
@@ -240,10 +246,7 @@ void ClientCharacter::DoSkillTargetPhysics(const SkillLevelData* levelInfo, SBeA
         dash->setAssaultHeight(sAction->fJumpHeight);
         dash->setThroughMask(true);
     }
-    if (HasPlayerProperty(PROPERTY_DEAD) && !IsBullet()) {
-        // A dead unit ends on its "dead" action; that request comes with the unit's animation
-        // requests, which this build lacks yet.
-    }
+    if (HasPlayerProperty(PROPERTY_DEAD) && !IsBullet()) SetEndAction("dead");
 }
 
 void ClientCharacter::DoSelfPhysics(uint32_t uSkillID, uint32_t uSkillLevel, float fTarX, float fTarY,
@@ -271,10 +274,8 @@ void ClientCharacter::DoSelfPhysics(uint32_t uSkillID, uint32_t uSkillLevel, flo
         ctrl->OnInstantMove(this, Vector3(fTarX, 0, fTarY), false);
         TurnToPoint(fTarX, fTarY);
     }
-    if (HasPlayerProperty(PROPERTY_DEAD) && !IsBullet()) {
-        // A dead caster asks for "dead" once; that request comes with the unit's animation
-        // requests, which this build lacks yet.
-    }
+    if (HasPlayerProperty(PROPERTY_DEAD) && !IsBullet())
+        PlayAnimate("dead", false, false, 1.0f, 0.0f, kAnimFlagNoRestart | kAnimFlagBlend, 0.0f, false, 0);
 }
 
 // ---- skill timing ----

@@ -24,9 +24,9 @@ void ClientCharacter::ResetActionHitPoint() {
 
 void ClientCharacter::CheckActionHitPoint() {
     PATCH_SLOT(kCheckActionHitPoint);
-    CVornManager* model = _vornmanager.get();
+    CVornManager* model = GetVornManager();
     if (model == nullptr) return;
-    const std::string a = model->GetCurAnim();
+    const std::string a = GetCurrentAnimate();
     const bool heroRunning = IsPlayer() && a == m_strRunAction;
     if (!heroRunning) {
         ActionHitPoint& hp = m_ActionHitPoint;

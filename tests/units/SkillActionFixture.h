@@ -32,6 +32,7 @@ protected:
         Tables().AddConfigs("dicSkillBaseData", R"([
             {"nSkillID": 10, "nCommonAttack": 1, "nSkillType": 1},
             {"nSkillID": 20, "nSkillType": 2},
+            {"nSkillID": 21, "nSkillType": 21},
             {"nSkillID": 22, "nSkillType": 22},
             {"nSkillID": 28, "nSkillType": 28},
             {"nSkillID": 40, "nSkillType": 2},
@@ -46,6 +47,7 @@ protected:
              "nSpeicalSkillFlag": 7, "nSkillDuration": 800, "nSkillActBuffer": 300, "nSkillShakeTime": 100},
             {"nSkillID": 20, "nLevel": 1, "strSkillAct": ["spell"], "nSkillDuration": 500},
             {"nSkillID": 20, "nLevel": 2, "strSkillAct": ["spell"], "nSkillDuration": 500},
+            {"nSkillID": 21, "nLevel": 1},
             {"nSkillID": 22, "nLevel": 1, "strSkillEffect_Male": "trace22", "nFlyTime": 0.3},
             {"nSkillID": 28, "nLevel": 1, "strSkillEffect_Male": "trace28", "nExDataD": 9},
             {"nSkillID": 40, "nLevel": 1, "fJumpHeight": 1.5},
