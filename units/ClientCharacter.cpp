@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "model_runtime/CVornManager.h"
 #include "net/CharacterManager.h"
+#include "platform/HeroVoice.h"
 #include "units/CActionQueue.h"
 #include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacterManager.h"
@@ -34,6 +35,7 @@ ClientCharacter::ClientCharacter() {
     // ---- end of statuses and timed actions ----
     skillPreFireCtrl = std::make_unique<CSkillPreFireCtrl>(this);  // skill pre-fire
     skillPreFireCtrl->SetPartOwner(this);
+    m_HeroVoiceMgr = std::make_unique<HeroVoice>();
 }
 
 ClientCharacter::~ClientCharacter() {

@@ -44,6 +44,7 @@ class MoveManager;
 class PlayerStatusMgr;
 class CActionQueue;
 class CSkillPreFireCtrl;
+class HeroVoice;
 class SAction;
 class SBeAttacked;
 struct SkillLevelData;
@@ -938,7 +939,12 @@ public:
     void CheckActionHitPoint();
     // A start notice of a status from uSrc applied to uDst as if the server had sent it.
     void FakeStatus(uint32_t uSrc, uint32_t uDst, uint32_t uStatusID, uint32_t uLevel);
+    // A voice line of this unit, through its voice gate.
+    void PlayVoice(const std::string& strEvent, bool bImme, uint32_t uLevel, uint32_t uCD, float fPmin,
+                   float fPmax, float fK);
     ActionHitPoint m_ActionHitPoint;
+    // The voice gate: made with the unit object, cleared when the unit is taken and returned.
+    std::unique_ptr<HeroVoice> m_HeroVoiceMgr;
     // ---- end of skill and hit actions ----
 
     // ---- statuses and timed actions: made with the unit object and kept across its pool cycles;
@@ -974,6 +980,6 @@ private:
     void ResetOwnedState();
     // Statuses and timed actions: both queues and the status manager emptied.
     void ClearStatusesAndActions();
-    // The pre-fire controller cleared (skill and hit actions).
+    // The pre-fire controller, the armed hit point and the voice gate cleared.
     void ClearSkillState();
 };

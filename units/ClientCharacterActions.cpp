@@ -18,6 +18,7 @@
 #include "effects/EffectBase.h"
 #include "lua/LuaObject.h"
 #include "net/proto/SkillMsg.pb.h"
+#include "platform/HeroVoice.h"
 #include "units/CActionQueue.h"
 #include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
@@ -333,6 +334,15 @@ void ClientCharacter::SetPrefireID(uint32_t effect) {
 void ClientCharacter::ClearSkillState() {
     skillPreFireCtrl->Clear();
     m_ActionHitPoint = ActionHitPoint{};
+    m_HeroVoiceMgr->Clear();
+}
+
+// ---- voice lines ----
+
+void ClientCharacter::PlayVoice(const std::string& strEvent, bool bImme, uint32_t uLevel, uint32_t uCD,
+                                float fPmin, float fPmax, float fK) {
+    PATCH_SLOT(kPlayVoice, strEvent, bImme, uLevel, uCD, fPmin, fPmax, fK);
+    m_HeroVoiceMgr->PlayVoice(strEvent, _id, bImme, uLevel, uCD, fPmin, fPmax, fK);
 }
 
 // ---- local status notice ----

@@ -1,7 +1,11 @@
 // The skill sequencer: skill results and pre-fire notices turned into entries of the units' queues.
 #include "battle/MoveManager.h"
 #include "battle/VGamePlayerMoveCtrl.h"
+#include "core/DataConfigBindings.h"
 #include "tests/units/SkillActionFixture.h"
+#include "units/ClientCharacterBindings.h"
+#include "units/SkillActionBindings.h"
+#include "units/StatusActionBindings.h"
 
 namespace {
 
@@ -234,6 +238,33 @@ TEST_F(Sequencing, RemovingTheFireOfAWindUpEndsTheCastersAttack) {
     Q(a).RemoveAction(20u);
     EXPECT_FALSE(a->GetPreFire()->getIsAttacking());
     EXPECT_EQ(Q(a).Count(), 0u);
+}
+
+TEST_F(Sequencing, ScriptsReplaceTheSequencersStepsAndReadTheReplies) {
+    ClientCharacterBindings::Bind(env);
+    StatusActionBindings::Bind(env);
+    DataConfigBindings::Bind(env);
+    SkillActionBindings::Bind(env);
+    env.DoString(R"(
+        require('patch').replace('SkillSerializer', 'PushAction', function(self, base, level, reply, pre)
+          calls[#calls + 1] = {name = 'push', args = table.pack(base.nSkillType, reply.uSkillID,
+                                                                reply:TargetCount(), pre)}
+          return false
+        end)
+        function FirstTarget(unit)
+          local q = unit:GetActionQueue()
+          local ok, e = q:PopNextAction()
+          local s = e.skillactioninfo
+          local text = s:GetTarget(0).uPlayerID .. ' ' .. s.stSkillReply.uAttackerID .. ' ' .. tostring(s:GetTarget(5))
+          q:Push_Action(e)
+          return text
+        end)");
+    ASSERT_TRUE(Seq().SerializerSkillMsg(Reply(2, 20, 1, {{3}, {4}})));
+    EXPECT_EQ(CallsOf("push"), "push(2,20,2,false)");
+    EXPECT_EQ(Q(a).Count(), 0u);
+    env.DoString("require('patch').restore('SkillSerializer', 'PushAction')");
+    Seq().SerializerSkillMsg(Reply(2, 20, 1, {{3}, {4}}));
+    EXPECT_EQ(env.GetGlobalFunction("FirstTarget").Invoke<std::string>(a), "3 2 nil");
 }
 
 }  // namespace
