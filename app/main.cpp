@@ -26,6 +26,7 @@
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
 #include "effects/EffectsComponentTypes.h"
+#include "engine/HttpTransfers.h"
 #include "engine/Application.h"
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
@@ -285,6 +286,8 @@ size_t ScriptErrorCount() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The transfer library's process-wide set-up, before any thread that could transfer exists.
+    HttpTransfers::SetUp();
     Options opt;
     if (!parse(argc, argv, opt)) {
         usage(stderr);

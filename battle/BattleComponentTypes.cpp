@@ -7,15 +7,13 @@
 #include "battle/MouseInput.h"
 #include "engine/ComponentTypes.h"
 #include "engine/EngineLog.h"
+#include "engine/TemplateReaders.h"
 
 namespace {
 
-using Type = TemplatePropertyType;
+using TemplateReaders::applyEnabled;
 
-template <class T>
-void applyEnabled(T& c, const PropertyBag& bag) {
-    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
-}
+using Type = TemplatePropertyType;
 
 // A design size of 0 or less would divide by zero when the view is widened.
 int32_t positiveInt(const PropertyBag& bag, const char* name, int32_t def) {

@@ -1,5 +1,6 @@
 // Download queue and cache writer throughput against their plain baselines, in the same run:
 //   BM_QueueDownloads vs BM_PlainCurlDownloads: 200 files of 256 KB over loopback, 5 at a time.
+//   BM_DownloadHandlerVsPlainCurl: the same files downloaded to disk, interleaved with plain libcurl.
 //   BM_WriterThread vs BM_DirectWrites: 200 files of 256 KB written through ".part" then moved.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -12,6 +13,7 @@
 #include "engine/EngineLog.h"
 #include "engine/WebRequest.h"
 #include "resources/Config.h"
+#include "resources/DownloadHandler.h"
 #include "resources/FileCacheHelper.h"
 #include "resources/LoadManager.h"
 #include "tests/fixtures/TestHttpServer.h"
@@ -91,41 +93,93 @@ size_t Sink(char* data, size_t size, size_t n, void* user) {
     return size * n;
 }
 
-// Plain libcurl: a multi handle keeping 5 transfers running, each body kept in memory.
+// Plain libcurl: a multi handle keeping 5 transfers running, each body kept in memory. Answers
+// the bytes received.
+size_t PlainCurlBatch() {
+    CURLM* multi = curl_multi_init();
+    std::vector<Body> bodies(kFiles);
+    int next = 0, running = 0, finished = 0;
+    auto add = [&](int i) {
+        CURL* e = curl_easy_init();
+        bodies[i].easy = e;
+        curl_easy_setopt(e, CURLOPT_URL, Url(i).c_str());
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Sink);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &bodies[i]);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_multi_add_handle(multi, e);
+    };
+    for (; next < 5; ++next) add(next);
+    while (finished < kFiles) {
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            curl_multi_remove_handle(multi, m->easy_handle);
+            curl_easy_cleanup(m->easy_handle);
+            ++finished;
+            if (next < kFiles) add(next++);
+        }
+        if (finished < kFiles) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    curl_multi_cleanup(multi);
+    size_t total = 0;
+    for (auto& b : bodies) total += b.bytes.size();
+    return total;
+}
+
 void BM_PlainCurlDownloads(benchmark::State& state) {
     Server();
-    for (auto _ : state) {
-        CURLM* multi = curl_multi_init();
-        std::vector<Body> bodies(kFiles);
-        int next = 0, running = 0, finished = 0;
-        auto add = [&](int i) {
-            CURL* e = curl_easy_init();
-            bodies[i].easy = e;
-            curl_easy_setopt(e, CURLOPT_URL, Url(i).c_str());
-            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Sink);
-            curl_easy_setopt(e, CURLOPT_WRITEDATA, &bodies[i]);
-            curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-            curl_multi_add_handle(multi, e);
-        };
-        for (; next < 5; ++next) add(next);
-        while (finished < kFiles) {
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
-                if (m->msg != CURLMSG_DONE) continue;
-                curl_multi_remove_handle(multi, m->easy_handle);
-                curl_easy_cleanup(m->easy_handle);
-                ++finished;
-                if (next < kFiles) add(next++);
-            }
-            if (finished < kFiles) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-        }
-        curl_multi_cleanup(multi);
-        size_t total = 0;
-        for (auto& b : bodies) total += b.bytes.size();
-        if (total != kFiles * kSize) state.SkipWithError("short download");
-    }
+    for (auto _ : state)
+        if (PlainCurlBatch() != kFiles * kSize) state.SkipWithError("short download");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * kSize);
+}
+
+std::string BenchDir();
+
+// File downloads, 5 at a time without a throttle, each checked and moved over its target. Answers
+// the bytes received.
+size_t DownloadHandlerBatch(const std::string& dir) {
+    std::vector<std::unique_ptr<DownloadHandler>> running;
+    int next = 0;
+    size_t total = 0;
+    while (next < kFiles || !running.empty()) {
+        while (running.size() < 5 && next < kFiles) {
+            running.push_back(std::make_unique<DownloadHandler>(
+                Url(next), dir + "/h" + std::to_string(next) + ".bin", 0, kSize));
+            running.back()->StartDownload();
+            ++next;
+        }
+        for (size_t i = 0; i < running.size();) {
+            if (running[i]->IsDone.load()) {
+                if (!running[i]->GetResult().isHttpError()) total += running[i]->DownloadedBytes.load();
+                running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return total;
+}
+
+// The two sides interleaved in every iteration, so the ratio is immune to the machine's drift:
+// counter "ratio" is file downloads over plain libcurl in memory.
+void BM_DownloadHandlerVsPlainCurl(benchmark::State& state) {
+    Server();
+    const std::string dir = BenchDir();
+    double handlerSec = 0, plainSec = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (DownloadHandlerBatch(dir) != kFiles * kSize) state.SkipWithError("short download");
+        auto t1 = std::chrono::steady_clock::now();
+        if (PlainCurlBatch() != kFiles * kSize) state.SkipWithError("short download");
+        auto t2 = std::chrono::steady_clock::now();
+        handlerSec += std::chrono::duration<double>(t1 - t0).count();
+        plainSec += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["handler_ms"] = 1000 * handlerSec / static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = 1000 * plainSec / static_cast<double>(state.iterations());
+    state.counters["ratio"] = plainSec > 0 ? handlerSec / plainSec : 0;
 }
 
 std::string BenchDir() {
@@ -166,6 +220,7 @@ void BM_DirectWrites(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlainCurlDownloads)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_DownloadHandlerVsPlainCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_QueueDownloads)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_QueueDownloads_50HzSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DirectWrites)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);

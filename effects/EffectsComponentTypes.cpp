@@ -20,16 +20,14 @@
 #include "effects/SimpleBillboard.h"
 #include "engine/ComponentTypes.h"
 #include "engine/EngineLog.h"
+#include "engine/TemplateReaders.h"
 
 namespace {
 
+using TemplateReaders::applyEnabled;
+
 using Type = TemplatePropertyType;
 using Known = ComponentTypes::KnownProperty;
-
-template <class T>
-void applyEnabled(T& c, const PropertyBag& bag) {
-    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
-}
 
 // A component with no property but its switch.
 template <class T>

@@ -12,8 +12,11 @@
 #include "engine/Light.h"
 #include "engine/PostProcessing.h"
 #include "engine/SceneObject.h"
+#include "engine/TemplateReaders.h"
 
 namespace {
+
+using TemplateReaders::applyEnabled;
 
 using Type = TemplatePropertyType;
 
@@ -50,11 +53,6 @@ bool fits(Type have, Type want) {
 
 PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
     return ComponentTypes::checkedProperties(type, bag, known);
-}
-
-template <class T>
-void applyEnabled(T& c, const PropertyBag& bag) {
-    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
 }
 
 std::unique_ptr<Component> makeCamera(const PropertyBag& raw, const TemplateContext&) {

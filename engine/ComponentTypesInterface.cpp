@@ -13,21 +13,19 @@
 #include "engine/Material.h"
 #include "engine/RawImage.h"
 #include "engine/SpriteAtlas.h"
+#include "engine/TemplateReaders.h"
 #include "engine/Text.h"
 #include "engine/Texture.h"
 
 namespace {
+
+using TemplateReaders::applyEnabled;
 
 using Type = TemplatePropertyType;
 using Known = ComponentTypes::KnownProperty;
 
 PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
     return ComponentTypes::checkedProperties(type, bag, known);
-}
-
-template <class T>
-void applyEnabled(T& c, const PropertyBag& bag) {
-    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
 }
 
 // The asset a reference names, of kind T; null (and a warning) when it names none or another kind.

@@ -12,18 +12,16 @@
 #include "engine/NavigationAgent.h"
 #include "engine/PolygonCollider2D.h"
 #include "engine/Rigidbody.h"
+#include "engine/TemplateReaders.h"
 #include "engine/TemplateValues.h"
 #include "engine/VideoPlayer.h"
 
 namespace {
 
+using TemplateReaders::applyEnabled;
+
 using Type = TemplatePropertyType;
 using TemplateValues::vector3;
-
-template <class T>
-void applyEnabled(T& c, const PropertyBag& bag) {
-    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
-}
 
 std::unique_ptr<Component> makeBox(const PropertyBag& raw, const TemplateContext&) {
     const PropertyBag bag = ComponentTypes::checkedProperties(

@@ -9,10 +9,10 @@
 #include "engine/EventHandlers.h"
 #include "engine/Object.h"
 #include "engine/Signal.h"
+#include "engine/Slider.h"
 #include "engine/Vector2.h"
 
 class RectTransform;
-class Scrollbar;
 
 class ScrollView : public Behaviour,
                    public InitializePotentialDragHandler,

@@ -7,10 +7,9 @@
 
 #include "engine/Component.h"
 #include "engine/EventHandlers.h"
+#include "engine/Graphic.h"
 #include "engine/Object.h"
 #include "engine/Signal.h"
-
-class Graphic;
 
 class Selectable : public Behaviour,
                    public PointerEnterHandler,

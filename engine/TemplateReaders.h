@@ -1,8 +1,10 @@
 #pragma once
-// Helpers shared by every template-type registry: references to other objects of the template,
-// resolved once the whole template is built.
+// Helpers shared by every template-type registry: the component switch, fixed-size number
+// lists, and references to other objects of the template, resolved once the whole template is
+// built.
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/ComponentTypes.h"
 #include "engine/EngineLog.h"
@@ -11,6 +13,24 @@
 #include "engine/SceneObject.h"
 
 namespace TemplateReaders {
+
+// The component's switch, when the template sets it.
+template <class T>
+void applyEnabled(T& c, const PropertyBag& bag) {
+    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
+}
+
+// Property `name` as exactly n numbers into out (true). Absent: false. Another count: false, out
+// unusable, and a warning naming the type and the property (the caller keeps its default).
+inline bool numbers(const char* type, const PropertyBag& bag, const char* name, size_t n,
+                    std::vector<float>& out) {
+    if (!bag.find(name)) return false;
+    out = bag.getVector(name);
+    if (out.size() == n) return true;
+    EngineLog::warning(std::string(type) + " " + name + " needs " + std::to_string(n) +
+                       " numbers; the default is kept");
+    return false;
+}
 
 // Once the template is built, hands `set` the component T of the object the property names (the
 // transform for rect transforms); an object without one is reported and the reference left unset.

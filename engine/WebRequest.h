@@ -1,7 +1,8 @@
 #pragma once
 // Web requests of the engine kind: GET of http(s) addresses, "file://" addresses and plain paths,
 // typed downloads (text, texture, audio, bundle), multipart form POST and PUT. Transfers run on
-// one shared transfer thread; the main thread sees a request complete by polling isDone().
+// the process's one transfer engine (engine/HttpTransfers.h); the main thread sees a request
+// complete by polling isDone().
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "engine/Routine.h"
+
+class HttpTransfer;
 
 class WebForm {
 public:
@@ -78,8 +81,6 @@ public:
     static void ClearCookieCache();
     static void ClearCookieCache(const std::string& url);
 
-    struct State;  // shared with the transfer thread
-
 private:
     WebRequest(Method method, std::string url, Kind kind);
 
@@ -88,5 +89,5 @@ private:
     Kind m_kind;
     int m_timeoutSeconds = 0;
     bool m_sent = false;
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<HttpTransfer> m_transfer;
 };

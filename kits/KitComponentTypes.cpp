@@ -15,6 +15,7 @@
 #include "engine/EngineLog.h"
 #include "engine/Material.h"
 #include "engine/SceneObject.h"
+#include "engine/TemplateReaders.h"
 #include "engine/TextAsset.h"
 #include "kits/secondary/SecondaryMotion.h"
 #include "kits/skeleton/SkeletonComponents.h"
@@ -22,22 +23,14 @@
 
 namespace {
 
+using TemplateReaders::numbers;
+
 using Type = TemplatePropertyType;
 
 using Known = ComponentTypes::KnownProperty;
 
 PropertyBag checked(const char* type, const PropertyBag& bag, std::initializer_list<Known> known) {
     return ComponentTypes::checkedProperties(type, bag, known);
-}
-
-// A vector property of exactly n floats, else the default (warned about when present).
-bool vectorOf(const char* type, const PropertyBag& bag, const char* name, size_t n, std::vector<float>& out) {
-    if (!bag.find(name)) return false;
-    out = bag.getVector(name);
-    if (out.size() == n) return true;
-    EngineLog::warning(std::string(type) + " property \"" + name + "\" needs " + std::to_string(n) +
-                       " numbers; the default is kept");
-    return false;
 }
 
 Vector3 vec3(const std::vector<float>& v) {
@@ -118,8 +111,8 @@ void addVectorTweener(const char* type) {
                             auto t = std::make_unique<T>();
                             applyTweener(type, bag, *t);
                             std::vector<float> v;
-                            if (vectorOf(type, bag, "from", 3, v)) t->from = vec3(v);
-                            if (vectorOf(type, bag, "to", 3, v)) t->to = vec3(v);
+                            if (numbers(type, bag, "from", 3, v)) t->from = vec3(v);
+                            if (numbers(type, bag, "to", 3, v)) t->to = vec3(v);
                             if constexpr (std::is_same_v<T, PositionTweener>)
                                 t->worldSpace = bag.getBool("worldSpace", false);
                             return t;
@@ -166,7 +159,7 @@ std::unique_ptr<Component> makeUISkeleton(const PropertyBag& raw, const Template
                              "\" is no material of the bundles");
     }
     std::vector<float> c;
-    if (vectorOf("UISkeleton", bag, "color", 4, c)) s->setColor(Color(c[0], c[1], c[2], c[3]));
+    if (numbers("UISkeleton", bag, "color", 4, c)) s->setColor(Color(c[0], c[1], c[2], c[3]));
     s->setRaycastTarget(bag.getBool("raycastTarget", true));
     return s;
 }
@@ -219,8 +212,8 @@ void KitComponentTypes::Register() {
                             auto t = std::make_unique<AlphaTweener>();
                             applyTweener("AlphaTweener", bag, *t);
                             std::vector<float> v;
-                            if (vectorOf("AlphaTweener", bag, "from", 1, v)) t->from = v[0];
-                            if (vectorOf("AlphaTweener", bag, "to", 1, v)) t->to = v[0];
+                            if (numbers("AlphaTweener", bag, "from", 1, v)) t->from = v[0];
+                            if (numbers("AlphaTweener", bag, "to", 1, v)) t->to = v[0];
                             return t;
                         });
     ComponentTypes::add("ColorTweener",
@@ -229,9 +222,9 @@ void KitComponentTypes::Register() {
                             auto t = std::make_unique<ColorTweener>();
                             applyTweener("ColorTweener", bag, *t);
                             std::vector<float> v;
-                            if (vectorOf("ColorTweener", bag, "from", 4, v))
+                            if (numbers("ColorTweener", bag, "from", 4, v))
                                 t->from = Color(v[0], v[1], v[2], v[3]);
-                            if (vectorOf("ColorTweener", bag, "to", 4, v))
+                            if (numbers("ColorTweener", bag, "to", 4, v))
                                 t->to = Color(v[0], v[1], v[2], v[3]);
                             return t;
                         });

@@ -14,9 +14,9 @@
 // - Paths of the file operations go through ScriptFileGate: only files below the persistent and
 //   the temporary-cache folders are read or written.
 //
-// Not here yet, because what they forward to does not exist in this runtime: C_MoveTo (the
-// client steering's move order needs the path search), C_TryMoveTo (the click mark needs the effect
-// manager's CreateEffect).
+// Not here yet, because what they forward to does not exist in this runtime: C_TryMoveTo (the
+// click mark needs the effect manager's CreateEffect), and the unit queries over the ray query, the
+// pre-fire controller, the attack-speed rule and the model's actions (see docs/script-api.md).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Color.h"
+#include "engine/Vector2.h"
+#include "engine/Vector3.h"
+#include "engine/Vector4.h"
 #include "net/NetBytes.h"
 
 class ClientCharacter;
@@ -33,6 +37,28 @@ class Image;
 class Object;
 class SceneObject;
 class Sprite;
+class Texture2D;
+class TouchJoystick;
+class AtlasImage;
+class Button;
+class Canvas;
+class ClipState;
+class EventListener;
+class Graphic;
+class LegacyAnimation;
+class LuaFunction;
+class Material;
+class RawImage;
+class RenderTexture;
+class Selectable;
+class Slider;
+class Text;
+class Toggle;
+class ToggleGroup;
+class Transform;
+class Camera;
+class Component;
+class RectTransform;
 enum class LoadSceneMode;
 
 namespace Saroq {
@@ -81,6 +107,344 @@ public:
     // Renumbers a registered unit. Refused (logged, nothing changed) when another unit is
     // registered under newid, or for the placeholder unit, which the registry must never hold.
     static void ChangePlayerID(uint32_t id, uint32_t newid);
+
+    // ---- Unit lookup and queries (LuaCallCoreUtilUnits.cpp)
+    static ClientCharacter* GetClientCharacter(uint32_t id);
+    static ClientCharacter* GetClientCharacterByMasterId(uint32_t id);
+    // The live units in the main role's view.
+    static std::vector<ClientCharacter*> GetInMyViewCharacters();
+    static uint32_t GetClientCharacter_ID(const ClientCharacter* character);
+    // True when id is the main role's (0 while the main role is the placeholder).
+    static bool GetClientCharacter_IsRole(uint32_t id);
+    // One kind bit per code (2 NPC, 8 bullet, 16 monster, 64 player, 128 pet, 512 summon,
+    // 4096 AI player, 8192 tower); any other value is false.
+    static bool GetClientCharacter_CheckServerCharType(uint32_t id, int32_t type);
+    static uint16_t GetClientCharacter_GetCharType(uint32_t id);
+    static uint32_t GetClientCharacter_GetSide(uint32_t id);
+    static uint32_t GetClientCharacter_GetMasterID(uint32_t id);
+    static uint32_t GetClientCharacter_GetProfession(uint32_t id);
+    static uint32_t GetClientCharacter_GetPlayerProfession(uint32_t id);
+    static uint32_t GetClientCharacter_GetAppearance(uint32_t id);
+    static int32_t GetClientCharacter_GetMonsterType(uint32_t id);
+    static std::string GetClientCharacter_GetName(uint32_t id);
+    static std::string GetClientCharacter_GetModelPath(uint32_t id);
+    static int32_t GetClientCharacter_GetHeroLevel(uint32_t id);
+    static float GetClientCharacter_GetAttribute(uint32_t id, int32_t type);
+    static bool GetClientCharacter_HasPlayerProperty(uint32_t id, uint32_t type);
+    static bool GetClientCharacter_IsDead(uint32_t id);
+    static bool GetClientCharacter_IsInView(uint32_t id);
+    static bool GetClientCharacter_IsMoving(uint32_t id);
+    // Needs the unit's path follower.
+    static bool GetClientCharacter_IsAssaultMoving(uint32_t id);
+    static float GetClientCharacter_GetAssaultDist(uint32_t id);
+    static float GetClientCharacter_GetAttackRange(uint32_t characterId);
+    static int32_t GetClientCharacter_GetAttComAnimRule(uint32_t id);
+    static Vector3 GetClientCharacter_GetPosition(uint32_t id);
+    static Vector3 GetClientCharacter_GetPosition(const ClientCharacter* character);
+    static void GetClientCharacter_GetPosition_xyz(uint32_t id, float& x, float& y, float& z);
+    static Vector3 GetClientCharacter_GetHeadPos(uint32_t id);
+    static float GetClientCharacter_GetDirAngle(uint32_t id);
+    // The ground direction: x the world x, y the world z.
+    static void GetClientCharacter_GetDir_xy(uint32_t id, float& x, float& y);
+    static float GetClientCharacter_GetModelHight(uint32_t id);
+    static float GetClientCharacter_GetModelWight(uint32_t id);
+    static std::string GetClientCharacter_GetStrLastAction(uint32_t id);
+
+    // ---- Camera rig and move joystick (LuaCallCoreUtilCamera.cpp)
+    // Every camera operation logs "<name> CameraController.Instance is null" and answers its
+    // default before the first battle view has made the camera rules (ChangeCameraType logs
+    // nothing).
+    static void CameraController_SetIsFollow(bool isfllow);
+    static bool CameraController_GetIsFollow();
+    static void CameraController_FollowLookAt();
+    static void CameraController_SetHeight(float scale, float time);
+    static void CameraController_SetOffset(const Vector2& scale, float time);
+    static Vector3 CameraController_C_GetNodePos();
+    static void CameraController_C_SetNodePos(float x, float y, float z);
+    static void CameraController_C_SetNodeEulerAngles(float x, float y, float z);
+    static Vector3 CameraController_C_GetNodeEulerAngles();
+    static float CameraController_hightValue();
+    static void CameraController_SetHightValue(float hightValue);
+    static void CameraController_SetChangeTime(float value);
+    static void CameraController_SetChangePlayer(bool value);
+    static void CameraController_SetFocus(uint32_t id, bool isSide);
+    static uint32_t CameraController_focusPlayerId();
+    static void CameraController_SetStartSideInfo();
+    static SceneObject* CameraController_GetCameraControllerObj();
+    static void CameraController_SetFov(float fov);
+    // Ground (x, y) at height z.
+    static void CameraController_LookAt(float x, float y, float z, int32_t side);
+    static void CameraController_ChangeCameraType(int32_t type, float y, float rotatex);
+    static void SetJoystickObj(TouchJoystick* joy);
+    static void ClearJoystickObj();
+    // These six act on the registered joystick; nothing when none is registered.
+    static void SetJoystickPos(float x);
+    static void SetJoystickPosY(float y);
+    static void SetJoystickBoundPositionX(float x);
+    static void SetJoystickBoundPositionY(float y);
+    static void SetJoysticBoundTouchEnable(bool istouch);
+    static void SetJoystickType(int32_t type);
+    // The dead zone of the touch axes "Horizontal" and "Vertical".
+    static void SetJoystickSensitivity(float value);
+
+    // ---- Battle map, fog, battle state, clocks and replays (LuaCallCoreUtilBattle.cpp)
+    static void GSMLoadBattleMapFinish();
+    static bool IsInEdge_XY(float fPosX, float fPosY);
+    static bool IsInEdge(uint16_t stGridX, uint16_t stGridY);
+    static void SetLightDir(float x, float y, float z);
+    static void ShowFowRender(bool isShow);
+    static bool GetShowFowRender();
+    static void SetFowRenderAlpha(float alpha);
+    static void ResetFowSystem();
+    static void ExitFowSystem();
+    // Null before the fog kit has made its texture.
+    static Texture2D* GetFowRawTexture();
+    static float GetFowBlendFactor();
+    static void SetGameStartTime(uint32_t time);
+    static void ExitBattle();
+    // The frame stamp: epoch milliseconds at the start of the updating frame.
+    static int64_t GetTime();
+    static uint32_t GetGameFrameTime();
+    // 0 before the server time is calibrated.
+    static int64_t GetServerTimeMillis();
+    static uint32_t GetServerTimeMillisU32();
+    static int32_t GetTime1970();
+    static bool IsRecodeDrive();
+    static void SetRecodeProgress(float value);
+    static float GetRecodeProgress();
+    static int64_t GetRecodeTotleTime();
+    static void SaveRecodeVideoData(const std::string& name);
+    static void LoadRecodeVideoData(const std::string& name);
+    static void AddLuaRecodeMsgID(const std::optional<std::vector<int32_t>>& ids,
+                                  const std::optional<std::vector<int32_t>>& ids2);
+    static bool IsContainsGameSesion(const std::string& sesionId);
+    static void SetRecodeJumpTime(int32_t value);
+    static void SetCacheRecodeMaxCount(int32_t value);
+    static void ClearRecode();
+    static void SetAutoRecodeVideo(bool value);
+    static bool GetAutoRecodeVideo();
+    static void SetStartRecodeID(uint32_t value);
+
+    // ---- Sound (LuaCallCoreUtilSound.cpp): arguments unchanged to the sound manager
+    static void LoadBank(const std::string& filename, std::function<void(bool)> action);
+    static void UnloadBank(const std::string& filename, bool bForce);
+    static void UnloadAllBank();
+    static void LoadPickBank(const std::string& filename);
+    static void UnloadPickBank();
+    static void LoadHeroBank(const std::string& filename);
+    static void UnloadHeroBank();
+    static bool CheckEventInBank(const std::string& bankname, const std::string& eventname);
+    static bool HasEvent(const std::string& eventName);
+    static int32_t PlayMusicEvent(const std::string& eventname);
+    static void SetMusicEventVolume(float volume);
+    static void StopMusicEvent();
+    static void PlayVoiceEvent(const std::string& eventname);
+    static void SetVoiceEventVolume(float volume);
+    static void StopVoiceEvent();
+    static void SetTempBankNormallizeTime(const std::string& eventname, float normallize, float volume,
+                                          int32_t stopmode);
+    static void StopPlayTempBank(int32_t stopmode);
+    static void Play2DEvent(const std::string& eventName, bool isCallBack);
+    static void Play2DEventWithVolume(const std::string& eventName, bool isCallBack, float volume);
+    static void SetClickVolume(float volume);
+    static int32_t PlaySoundEventAtPos(const std::string& strEventPath, float x, float y, float z);
+    static int32_t Play3DEventBindPlayer(const std::string& strEventPath, uint32_t uPlayerID);
+    static int32_t Play3DEventBindEffect(const std::string& strEventPath, uint32_t uBulletID);
+    static void SetParamValue(int32_t ID, const std::string& strParam, float fValue);
+    static void SetSoundVolume(int32_t ID, float fValue);
+    static bool IsValid(int32_t ID);
+    static void StopSoundIns(int32_t id);
+    static int32_t GetVCA(const std::string& strVCA);
+    static void SetVCAVolume(int32_t ID, float fValue);
+    static float GetVCAVolume(int32_t ID);
+    static void SetBUSVolume(const std::string& name, float fValue);
+    static float GetBUSVolume(const std::string& name);
+    static int32_t PlayBroadCast(const std::string& strEvent);
+    static void StopPlayingBroadCast(int32_t iMode);
+    static bool CheckIfPlayingBcValid();
+
+    // ---- Voice channels and chat (LuaCallCoreUtilChat.cpp): arguments unchanged to the managers
+    static void VoiceTalkManager_SetCallBack();
+    static void VoiceTalkManager_InitTalkSDK(const std::string& key, const std::string& secrect,
+                                             const std::string& apikey);
+    static bool VoiceTalkManager_GetInitState();
+    static bool VoiceTalkManager_JoinChannelSingleMode(const std::string& strUserId,
+                                                       const std::string& channelId, int32_t roleType,
+                                                       bool isntf);
+    static bool VoiceTalkManager_JoinChannelMultiMode(const std::string& strUserID,
+                                                      const std::string& strChannelID, bool bCheckRoomExist);
+    static bool VoiceTalkManager_SpeakToChannel(const std::string& channelid);
+    static bool VoiceTalkManager_SetWhiteUserList(const std::string& strChannelID,
+                                                  const std::string& strWhiteUserList);
+    static bool VoiceTalkManager_LeaveChannelMultiMode(const std::string& channelId);
+    static bool VoiceTalkManager_LeaveChannelAll();
+    static void VoiceTalkManager_SetVolume(uint32_t volume);
+    static void VoiceTalkManager_SetSpeakerMute(bool mute);
+    static void VoiceTalkManager_SetMicrophoneMute(bool mute);
+    static bool VoiceTalkManager_GetSpeakerMute();
+    static bool VoiceTalkManager_GetMicrophoneMute();
+    static void VoiceTalkManager_UnInit();
+    static void VoiceTalkManager_SetAutoSendStatus(bool bAutoSend);
+    static void VoiceTalkManager_SetUseMobileNetworkEnabled(bool bAutoSend);
+    static bool VoiceTalkManager_SetOtherMicMute(const std::string& userID, bool mute);
+    static bool VoiceTalkManager_SetVadCallbackEnabled(bool enabled);
+    static bool VoiceTalkManager_SetOtherSpeakerMute(const std::string& userID, bool mute);
+    static bool VoiceTalkManager_GetUseMobileNetworkEnabled();
+    static bool VoiceTalkManager_SetListenOtherVoice(const std::string& userId, bool isOn);
+    static bool VoiceTalkManager_PauseChannel();
+    static bool VoiceTalkManager_ResumeChannel();
+    static bool VoiceTalkManager_GetChannelUserList(const std::string& channelID, int32_t maxCount,
+                                                    bool notifyMemChange);
+    static bool VoiceTalkManager_SetOutputToSpeaker(bool bOutputToSpeaker);
+    static bool VoiceTalkManager_PlayBackgroundMusic(const std::string& pFilePath, bool bRepeat);
+    static bool VoiceTalkManager_StopBackgroundMusic();
+    static bool VoiceTalkManager_SetBackgroundMusicVolume(int32_t vol);
+    static bool VoiceTalkManager_SetHeadsetMonitorOn(bool micEnabled, bool bgmEnabled);
+    static void VoiceTalkManager_SetServerRegion(int32_t regionId, const std::string& strExtRegionName);
+    static void ChatManager_InitChatSDK(const std::string& key, const std::string& secrect,
+                                        const std::string& apikey);
+    static bool ChatManager_Login(const std::string& userName, const std::string& password,
+                                  const std::string& token);
+    static void ChatManager_LoginOut();
+    static void ChatManager_SetUserInfo(const std::string& playername, int32_t level, int32_t viplevel,
+                                        const std::string& serverid, const std::string& servername);
+    static bool ChatManager_JoinChatRoom(const std::string& roomid);
+    static bool ChatManager_LeaveChatRoom(const std::string& roomid);
+    static void ChatManager_OnPause(bool pauseReceiveMessage);
+    static void ChatManager_OnResume();
+    // The request id the chat manager filled in (iRequestID itself when it refused).
+    static uint64_t ChatManager_SendAudioMessage(const std::string& strRecvID, int32_t chattype,
+                                                 uint64_t iRequestID);
+    static int32_t ChatManager_StopAudioMessage(const std::string& content);
+    static void ChatManager_CancleAudioMessage();
+    static int32_t ChatManager_StartPlayAudio(uint64_t requestId);
+    static void ChatManager_StopPlayAudio();
+
+    // ---- Interface controls, listeners, animations and render textures (LuaCallCoreUtilUi.cpp)
+    // A missing control does nothing (the default answer), unlogged; a listener operation does
+    // nothing for a missing function. A listener is removed by handing over the same function.
+    static void Image_SetColor(Graphic* obj, const Color& color);
+    static void Text_SetColor(Text* obj, const Color& color);
+    static void Image_SetFillAmount(Image* obj, float number);
+    static void Image_SetAtlasImage(AtlasImage* image, const std::optional<std::string>& name);
+    // A size of 0 leaves the font size.
+    static void Text_SetSize(Text* txt, int32_t size);
+    static void Text_SetText(Text* txt, const std::string& content);
+    static void Text_SetAlignment(Text* text, int32_t alignment);
+    static void Button_AddListener(Button* btn, const LuaFunction& action);
+    static void Button_RemoveListener(Button* btn, const LuaFunction& action);
+    static void Button_RemoveAllListener(Button* btn);
+    static void Selectable_SetInteractable(Selectable* btn, bool param);
+    static void Toggle_AddListener(Toggle* btn, const LuaFunction& action);
+    static void Toggle_RemoveListener(Toggle* btn, const LuaFunction& action);
+    static void Toggle_RemoveAllListeners(Toggle* btn);
+    static void Toggle_SetToggle(Toggle* btn, bool isOn);
+    static void Toggle_SetToggleGroup(Toggle* btn, ToggleGroup* group);
+    static void Slider_AddListener(Slider* btn, const LuaFunction& action);
+    static void Slider_RemoveListener(Slider* btn, const LuaFunction& action);
+    static void Slider_SetValue(Slider* btn, float value);
+    // These replace the relay's callback.
+    static void EventListener_SetOnClick(EventListener* eventListener,
+                                         std::function<void(SceneObject*)> action);
+    static void EventListener_SetOnPress(EventListener* eventListener,
+                                         std::function<void(SceneObject*, bool)> action);
+    static void EventListener_SetOnDrag(EventListener* eventListener,
+                                        std::function<void(SceneObject*)> action);
+    static void Animation_Play(LegacyAnimation* anima);
+    static void Animation_Play(LegacyAnimation* anima, const std::string& clipName);
+    static void Animation_PlayQueued(LegacyAnimation* anima, const std::string& clipName);
+    static bool Animation_isPlaying(LegacyAnimation* anima);
+    // An empty name stops every clip.
+    static void Animation_Stop(LegacyAnimation* anima, const std::string& clipName);
+    static ClipState* Animation_GetAnimationState(LegacyAnimation* anima, const std::string& stateName);
+    // The colour-ramp four log "function <name> params is nil " for a missing object and
+    // "function <name> component is nil " for an object without the ramp.
+    static void ImageColorExt_SetExtData(SceneObject* obj, const Color& start, const Color& end, float start1,
+                                         float end1, bool isenable);
+    static void ImageColorExt_SetStartEndColor(SceneObject* obj, const Color& start, const Color& end);
+    static void ImageColorExt_SetStartEndScale(SceneObject* obj, float start, float end);
+    static void ImageColorExt_SetComEnable(SceneObject* obj, bool ise);
+    static void GetEventListenerPointEventPos(float& x, float& y);
+    static void RegisterHyperLinkCallback(std::function<void(std::string, std::string)> callback,
+                                          const std::optional<std::string>& innerColor);
+    static void UISupperMask_ForceRefresh(Transform* transform);
+    static void UISupperMask_ForceRefresh(SceneObject* gameObject);
+    // Poses the default clip at the named state's length x normaltime.
+    static void Animation_SampleAnimation(LegacyAnimation* animation, const std::string& clipname,
+                                          float normaltime);
+    static Vector4 GetSpriteOuterUV(const Sprite* sprite);
+    static Texture2D* CreateTexture(int32_t width, int32_t height);
+    static RenderTexture* CreateRenderTexture(int32_t width, int32_t height);
+    // 0 for no name.
+    static int32_t Shader_PropertyToID(const std::optional<std::string>& property);
+    // These four need their material or canvas; a render mode other than 0, 1 or 2 is refused.
+    static void Material_SetTexture(Material* material, int32_t nameId, Texture2D* texture);
+    static void Material_SetTextureScale(Material* material, int32_t nameId, float x, float y);
+    static void Material_SetTextureOffset(Material* material, int32_t nameId, float x, float y);
+    static void SetCanvasRenderMode(Canvas* canvas, int32_t mode);
+    // These three need the interface camera; 0 (1 for the disable) when it has no copy component.
+    static int32_t SetRtAndMt(RenderTexture* img, Material* mate);
+    static int32_t SetMiniMapRawImageRt(RawImage* img, float w, float h, float xy);
+    static int32_t SetMiniMapRawImageRtDisable();
+    static void ChangeModelTexture(int32_t type, const std::string& url);
+
+    // ---- Scene objects, transforms, screen coordinates and input (LuaCallCoreUtilScene.cpp)
+    // A missing object does nothing and answers null or the zero vector, unlogged.
+    // A component type: true for components of the type or of a type derived from it.
+    using ComponentMatch = bool (*)(const Component*);
+    static void SetObjectActive(SceneObject* obj, bool isActive);
+    static void SetObjectActive(Component* com, bool isActive);
+    // No name (or an empty one) answers the object's own transform.
+    static Transform* Transform_Find(SceneObject* obj, const std::optional<std::string>& name);
+    static Transform* Transform_Find(Transform* obj, const std::optional<std::string>& name);
+    static Component* Transform_GetComponent(Transform* obj, ComponentMatch type);
+    static Component* Transform_GetComponent(SceneObject* obj, ComponentMatch type);
+    static Component* Object_GetComponent(SceneObject* obj, ComponentMatch type);
+    // The object itself, then its active descendants depth-first.
+    static Component* Transform_GetComponentInChildren(Transform* obj, ComponentMatch type);
+    static Component* Transform_GetComponentInChildren(SceneObject* obj, ComponentMatch type);
+    static std::vector<Component*> Transform_GetComponentsInChildren(SceneObject* obj, ComponentMatch type);
+    static Vector3 GetPosition(SceneObject* obj);
+    static void SetPosition(SceneObject* obj, const Vector3& pos);
+    static void SetLocalPosition(SceneObject* obj, const Vector3& pos);
+    static void SetLocalPosition(Component* component, const Vector3& pos);
+    static void SetLocalPosition_xyz(SceneObject* obj, float x, float y, float z);
+    static void SetLocalPosition_xyz(Component* com, float x, float y, float z);
+    static void SetEulerAngles(SceneObject* obj, const Vector3& rotate);
+    static void SetEulerAngles_xyz(SceneObject* obj, float x, float y, float z);
+    static void SetEulerAngles_xyz(Component* com, float x, float y, float z);
+    static void SetLocalEulerAngles(SceneObject* obj, const Vector3& rotate);
+    static void SetLocalEulerAngles_xyz(SceneObject* obj, float x, float y, float z);
+    static void SetLocalEulerAngles_xyz(Component* com, float x, float y, float z);
+    static void SetLocalScale(SceneObject* obj, const Vector3& pos);
+    static void SetLocalScale(Component* component, const Vector3& pos);
+    static void SetLocalScale_xyz(SceneObject* obj, float x, float y, float z);
+    static void SetLocalScale_xyz(Component* com, float x, float y, float z);
+    static void SetSizeDelta(RectTransform* rTrs, const Vector2& size);
+    static void SetSizeDelta(RectTransform* rTrs, float x, float y);
+    static void SetAnchoredPosition(RectTransform* rTrs, float x, float y);
+    // Keeps the world placement; nothing unless both exist.
+    static void SetParent(SceneObject* trs, SceneObject* parent);
+    static void SetParent(Component* trs, Component* parent);
+    static int32_t GetInstanceID(Object* obj);
+    // Seen by the battle main camera; the zero vector while there is none.
+    static Vector2 RectUtility_WorldToScreenPoint(const Vector3& pos);
+    static Vector2 RectUtility_ScreenPointToLocalPointInRectangle(RectTransform* rectTrs,
+                                                                  const Vector2& screenPoint,
+                                                                  Camera* uiCamera);
+    // World point to a local point of rectTrs; a point behind the camera is mirrored (both screen
+    // coordinates negated) first. False without rectTrs or worldCamera, or when the projection is
+    // not a number.
+    static bool WorldPosToUIPos(RectTransform* rectTrs, const Vector3& pos, Camera* uiCamera,
+                                Camera* worldCamera, float& x, float& y);
+    // The same without the mirror.
+    static bool WorldPosToUIPos2(RectTransform* rectTrs, const Vector3& pos, Camera* uiCamera,
+                                 Camera* worldCamera, float& x, float& y);
+    // The phase of touch number touchID (an index, not a finger id); -1 past the last touch.
+    static int32_t GetInputTouchState(int32_t touchID);
+    static void GetInputTouchInfo(int32_t touchID, int32_t& fingerId, int32_t& phase, float& x, float& y);
+    // Mouse button 0 or 1 as finger 1 or 2: phase 0 down this frame, 3 up, 1 held, else -1.
+    static void GetInputButtonInfo(int32_t button, int32_t& fingerId, int32_t& phase, float& x, float& y);
 
     // ---- Cached message buffer reads (LuaCallCoreUtilBuffers.cpp)
     static bool IsMsgDirContainsKey(uint32_t id);

@@ -4,17 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "battle/TouchJoystickBindings.h"
+#include "engine/Graphic.h"
 #include "engine/Image.h"
 #include "engine/SpriteAtlas.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "lua/LuaFunction.h"
 #include "lua_api/LuaCallCoreUtil.h"
+#include "lua_api/LuaCallCoreUtilBindParts.h"
 #include "resources/AssetsManagerBindings.h"
 #include "resources/LoadResultLua.h"
 #include "resources/LoadSceneInfo.h"
 #include "resources/LoadTypes.h"
 #include "resources/ResourceBindings.h"
+#include "ui/UIBindings.h"
+#include "ui/UiVisualBindings.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManagerBindings.h"
@@ -287,7 +292,15 @@ void Bind(LuaEnv& env) {
     // The interface classes the sprite operations hand over and take; the widget bindings add
     // their members.
     LuaClass<Sprite>(env, "Sprite").Base<Object>();
-    LuaClass<Image>(env, "Image").Base<Component>().Property("sprite", [](Image& i) { return i.sprite(); });
+    // An image is a graphic: declaring it below Component alone would cut it off from the graphic
+    // operations when this binding runs after the interface bindings.
+    LuaClass<Graphic>(env, "Graphic").Base<Component>();
+    LuaClass<Image>(env, "Image").Base<Graphic>().Property("sprite", [](Image& i) { return i.sprite(); });
+
+    // The joystick the joystick registration takes, and the interface classes no other binding
+    // declares.
+    TouchJoystickBindings::Bind(env);
+    BindUiClasses(env);
 
     LuaClass<U> c(env, "Saroq.LuaCallCoreUtil");
     BindMove(c);
@@ -297,6 +310,13 @@ void Bind(LuaEnv& env) {
     BindApp(c);
     BindText(c);
     BindQuality(c);
+    BindUnits(c);
+    BindCamera(c);
+    BindBattle(c);
+    BindSound(c);
+    BindChat(c);
+    BindUi(c);
+    BindScene(c);
 }
 
 void Register() {
@@ -308,6 +328,8 @@ void Register() {
     AssetsManagerBindings::Register();
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
+    UIBindings::Register();
+    UiVisualBindings::Register();
     LuaEnv::AddInitialiser([](LuaEnv& env) { Bind(env); });
 }
 

@@ -1,35 +1,39 @@
 #include "net/HttpRequestManager.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdint>
 
 #include "core/ClassObjPool.h"
 #include "core/Logger.h"
 #include "core/TextEncoding.h"
+#include "engine/HttpTransfers.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaRef.h"
 
 namespace {
-size_t CollectBody(char* data, size_t size, size_t n, void* user) {
-    static_cast<std::string*>(user)->append(data, size * n);
-    return size * n;
-}
-
-std::string Escape(CURL* h, const std::string& s) {
-    char* e = curl_easy_escape(h, s.data(), static_cast<int>(s.size()));
-    std::string out = e ? e : "";
-    curl_free(e);
+// Percent-encoding of everything but the unreserved characters, upper-case digits.
+std::string Escape(const std::string& s) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
     return out;
 }
 
 // Text fields as an URL-encoded body (binary parts are sent as their bytes).
-std::string EncodeForm(CURL* h, const std::vector<HttpRequestManager::HRInfo::FormPart>& parts) {
+std::string EncodeForm(const std::vector<HttpRequestManager::HRInfo::FormPart>& parts) {
     std::string out;
     for (const auto& p : parts) {
         if (!out.empty()) out += '&';
-        out += Escape(h, p.name) + "=" + Escape(h, p.value);
+        out += Escape(p.name) + "=" + Escape(p.value);
     }
     return out;
 }
@@ -45,20 +49,13 @@ void HttpRequestManager::HRInfo::Reset() {
     bPut = false;
     datas.reset();
     bQueued = false;
-    if (transfer) curl_easy_cleanup(static_cast<CURL*>(transfer));
-    transfer = nullptr;
-    if (mime) curl_mime_free(static_cast<curl_mime*>(mime));
-    mime = nullptr;
-    response.clear();
-    uploadBody.clear();
+    if (transfer) HttpTransfers::Abort(transfer);
+    transfer.reset();
 }
 
 HttpRequestManager::~HttpRequestManager() {
-    for (HRInfo* info : m_sendInfo) {
-        if (info->transfer && multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), info->transfer);
-        info->Reset();
-    }
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    // Transfers still in flight end without telling anyone.
+    for (HRInfo* info : m_sendInfo) info->Reset();
 }
 
 HttpRequestManager::HRInfo* HttpRequestManager::Find(uint32_t id) {
@@ -137,56 +134,40 @@ void HttpRequestManager::RecycleHRInfo(uint32_t id) {
 }
 
 void HttpRequestManager::Start(HRInfo* info) {
-    if (multi_ == nullptr) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
-    }
-    CURL* h = curl_easy_init();
-    info->transfer = h;
-    curl_easy_setopt(h, CURLOPT_URL, info->url.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &info->response);
-    curl_easy_setopt(h, CURLOPT_PRIVATE, info);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    auto t = std::make_shared<HttpTransfer>();
+    t->url = info->url;
+    t->failOnHttpError = true;
+    // What the scripts always got: the answer itself, and no cookies of the engine's requests.
+    t->followRedirects = false;
+    t->useCookies = false;
+    t->method = HttpTransfer::Method::Post;
     const bool hasBinary = info->www && std::any_of(info->www->begin(), info->www->end(),
                                                     [](const auto& p) { return p.binary; });
     if (info->bPut) {
+        t->method = HttpTransfer::Method::Put;
         if (info->datas)
-            info->uploadBody.assign(info->datas->begin(), info->datas->end());
+            t->body.assign(info->datas->begin(), info->datas->end());
         else if (info->www)
-            info->uploadBody = EncodeForm(h, *info->www);
+            t->body = EncodeForm(*info->www);
         else
-            info->uploadBody = info->strBodyData;
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, info->uploadBody.data());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(info->uploadBody.size()));
+            t->body = info->strBodyData;
     } else if (info->www && hasBinary) {
-        curl_mime* mime = curl_mime_init(h);
-        info->mime = mime;
+        t->isForm = true;
         for (const auto& p : *info->www) {
-            curl_mimepart* part = curl_mime_addpart(mime);
-            curl_mime_name(part, p.name.c_str());
-            curl_mime_data(part, p.value.data(), p.value.size());
-            if (p.binary) {
-                curl_mime_filename(part, "file.dat");
-                curl_mime_type(part, "application/octet-stream");
-            }
+            if (p.binary)
+                t->form.push_back({p.name, p.value, "file.dat", "application/octet-stream"});
+            else
+                t->form.push_back({p.name, p.value, {}, {}});
         }
-        curl_easy_setopt(h, CURLOPT_MIMEPOST, mime);
     } else {
-        info->uploadBody = info->www ? EncodeForm(h, *info->www) : info->strBodyData;
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, info->uploadBody.data());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(info->uploadBody.size()));
+        t->body = info->www ? EncodeForm(*info->www) : info->strBodyData;
     }
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), h);
+    info->transfer = t;
+    HttpTransfers::Submit(std::move(t));
 }
 
 void HttpRequestManager::Complete(HRInfo* info, bool ok, const std::string& text) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), info->transfer);
-    curl_easy_cleanup(static_cast<CURL*>(info->transfer));
-    info->transfer = nullptr;
+    info->transfer.reset();
     // A script error raised here propagates and leaves the record in flight with its id.
     if (info->callback) {
         Callback cb = info->callback;
@@ -216,26 +197,22 @@ void HttpRequestManager::Step() {
         Start(info);
         m_sendInfo.push_back(info);
     }
-    if (multi_ == nullptr || m_sendInfo.empty()) return;
-    int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        HRInfo* info = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&info));
-        if (info == nullptr) continue;
-        CURLcode code = msg->data.result;
-        if (code == CURLE_OK) {
-            Complete(info, true, info->response);
+    // Ends are gathered first: a callback may send, recycle or create records.
+    m_ended.clear();
+    for (HRInfo* info : m_sendInfo)
+        if (info->transfer && info->transfer->done()) m_ended.push_back(info);
+    for (HRInfo* info : m_ended) {
+        if (!info->transfer) continue;  // recycled by an earlier callback of this step
+        const HttpTransfer& t = *info->transfer;
+        if (t.end == HttpTransfer::End::Ok) {
+            Complete(info, true, std::string(t.received.begin(), t.received.end()));
+        } else if (t.end == HttpTransfer::End::HttpError) {
+            Complete(info, false, "HTTP/1.1 " + std::to_string(t.status));
         } else {
-            std::string err = curl_easy_strerror(code);
-            if (code == CURLE_HTTP_RETURNED_ERROR) {
-                long status = 0;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-                err = "HTTP/1.1 " + std::to_string(status);
-            }
-            Complete(info, false, err);
+            Complete(info, false,
+                     !t.summary.empty() ? t.summary
+                     : t.error.empty()  ? std::string("Transfers have shut down")
+                                        : t.error);
         }
     }
 }
@@ -244,13 +221,11 @@ void HttpRequestManager::Bind(LuaEnv& env) {
     using H = HttpRequestManager;
     LuaClass<H>(env, "Saroq.HttpRequestManager")
         .Static("Instance", [] { return H::Instance(); })
-        .Method("CreateHRInfo", [](H& h, const std::string& url, const std::string& body) {
-            return h.CreateHRInfo(url, body);
-        })
+        .Method("CreateHRInfo", [](H& h, const std::string& url,
+                                   const std::string& body) { return h.CreateHRInfo(url, body); })
         .Method("SetPut", [](H& h, uint32_t id) { h.SetPut(id); })
-        .Method("SetData", [](H& h, uint32_t id, const std::string& bytes) {
-            h.SetData(id, Bytes(bytes.begin(), bytes.end()));
-        })
+        .Method("SetData", [](H& h, uint32_t id,
+                              const std::string& bytes) { h.SetData(id, Bytes(bytes.begin(), bytes.end())); })
         // A number with a 32-bit integer value (3 or 3.0) is the integer form: decimal text.
         .Method("AddField",
                 [](H& h, uint32_t id, const std::string& n, const LuaRef& v) {
@@ -268,12 +243,14 @@ void HttpRequestManager::Bind(LuaEnv& env) {
                 })
         .Method("AddFieldWithEncoding", [](H& h, uint32_t id, const std::string& n, const std::string& v,
                                            const std::string& enc) { h.AddFieldWithEncoding(id, n, v, enc); })
-        .Method("AddBinaryData", [](H& h, uint32_t id, const std::string& n, const std::string& bytes) {
-            h.AddBinaryData(id, n, Bytes(bytes.begin(), bytes.end()));
-        })
-        .Method("AddCallBack", [](H& h, uint32_t id, std::function<void(bool, std::string)> cb) {
-            h.AddCallBack(id, [cb](bool ok, const std::string& t) { cb(ok, t); });
-        })
+        .Method("AddBinaryData",
+                [](H& h, uint32_t id, const std::string& n, const std::string& bytes) {
+                    h.AddBinaryData(id, n, Bytes(bytes.begin(), bytes.end()));
+                })
+        .Method("AddCallBack",
+                [](H& h, uint32_t id, std::function<void(bool, std::string)> cb) {
+                    h.AddCallBack(id, [cb](bool ok, const std::string& t) { cb(ok, t); });
+                })
         .Method("SendHttpRequest", [](H& h, uint32_t id) { h.SendHttpRequest(id); })
         .Method("RecycleHRInfo", [](H& h, uint32_t id) { h.RecycleHRInfo(id); });
 }

@@ -1,13 +1,15 @@
 #pragma once
 // HTTP requests for the scripts, outside the game connections: records created by id and filled
 // by the scripts, at most MaxUpdateCount in flight, the rest started in the order sent. Transfers
-// run on one libcurl multi handle driven by the per-frame step, so the scripts, the records and
-// the callbacks stay on the main thread. Each outcome reaches the record's callback once, with
-// (true, response text) or (false, error text). No time-out, no added headers.
+// run on the process's transfer engine (engine/HttpTransfers.h); the per-frame step starts them
+// and picks up their ends, so the scripts, the records and the callbacks stay on the main thread. Each
+// outcome reaches the record's callback once, with (true, response text) or (false, error text). No time-out,
+// no added headers.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "core/SignleMonoBase.h"
 #include "net/NetBytes.h"
 
+class HttpTransfer;
 class LuaEnv;
 
 class HttpRequestManager : public SignleMonoBase<HttpRequestManager> {
@@ -42,11 +45,8 @@ public:
         bool bFinish = false;
         bool bPut = false;
         std::optional<Bytes> datas;
-        bool bQueued = false;  // waiting or in flight: a second send is ignored
-        void* transfer = nullptr;
-        std::string response;
-        std::string uploadBody;
-        void* mime = nullptr;
+        bool bQueued = false;                    // waiting or in flight: a second send is ignored
+        std::shared_ptr<HttpTransfer> transfer;  // while in flight
     };
 
     ~HttpRequestManager() override;
@@ -87,5 +87,5 @@ private:
     HRInfo* Find(uint32_t id);
     void Start(HRInfo* info);
     void Complete(HRInfo* info, bool ok, const std::string& text);
-    void* multi_ = nullptr;
+    std::vector<HRInfo*> m_ended;  // reused by every step
 };

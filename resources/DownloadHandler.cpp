@@ -1,7 +1,7 @@
 #include "resources/DownloadHandler.h"
 #include "engine/FileWrite.h"
+#include "engine/HttpTransfers.h"
 
-#include <curl/curl.h>
 #include <nettle/md5.h>
 
 #include <algorithm>
@@ -16,12 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 int32_t SleepTimeFor(int32_t speed) {
     if (speed == 0) return 0;
@@ -60,43 +54,11 @@ DownloadHandler::~DownloadHandler() {
 }
 
 void DownloadHandler::StartDownload() {
-    if (m_worker.joinable()) return;  // one download per handler
+    if (m_transfer) return;  // one download per handler
     m_cancel = false;
     m_Result.error.clear();
     DownloadedBytes = 0;
     IsDone = false;
-    m_worker = std::thread([this] { Work(); });
-}
-
-float DownloadHandler::Progress() const {
-    if (totlesize == 0) return 0.0f;
-    return static_cast<float>(DownloadedBytes.load()) / static_cast<float>(totlesize);
-}
-
-bool DownloadHandler::Pause() {
-    if (m_SleepTime <= 0) return !m_cancel;
-    std::unique_lock<std::mutex> lock(m_waitMutex);
-    m_wait.wait_for(lock, std::chrono::milliseconds(m_SleepTime), [this] { return m_cancel.load(); });
-    m_lastActivityMs = NowMs();  // time spent pausing is not time spent waiting for the server
-    return !m_cancel;
-}
-
-size_t DownloadHandler::OnBody(char* data, size_t size, size_t n, void* user) {
-    auto* self = static_cast<DownloadHandler*>(user);
-    size_t count = size * n;
-    if (self->m_cancel) return CURL_WRITEFUNC_ERROR;
-    self->DownloadedBytes += count;
-    if (FileWrite::Write(data, count, self->m_FileStream) != count) {
-        self->m_writeFailed = true;
-        return CURL_WRITEFUNC_ERROR;
-    }
-    md5_update(static_cast<md5_ctx*>(self->m_md5), count, reinterpret_cast<const uint8_t*>(data));
-    self->m_lastActivityMs = NowMs();
-    if (!self->Pause()) return CURL_WRITEFUNC_ERROR;
-    return count;
-}
-
-void DownloadHandler::Work() {
     try {
         auto slash = m_File.rfind('/');
         if (slash != std::string::npos && slash > 0) fs::create_directories(m_File.substr(0, slash));
@@ -105,72 +67,82 @@ void DownloadHandler::Work() {
         m_FileStream = std::fopen(_tempFilePath.c_str(), "wb");
         if (!m_FileStream) throw std::runtime_error("cannot create " + _tempFilePath);
         std::setvbuf(m_FileStream, nullptr, _IOFBF, DEFAULT_BUFFER);
-        if (!m_md5) m_md5 = new md5_ctx;
-        md5_init(static_cast<md5_ctx*>(m_md5));
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return;
+    }
+    if (!m_md5) m_md5 = new md5_ctx;
+    md5_init(static_cast<md5_ctx*>(m_md5));
 
-        CURL* easy = curl_easy_init();
-        CURLM* multi = curl_multi_init();
-        {
-            std::lock_guard<std::mutex> lock(m_waitMutex);
-            m_multi = multi;
-        }
-        char errbuf[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(easy, CURLOPT_URL, m_Url.c_str());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadHandler::OnBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(DEFAULT_BUFFER));
-        curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_multi_add_handle(multi, easy);
+    m_transfer = std::make_shared<HttpTransfer>();
+    HttpTransfer& t = *m_transfer;
+    t.url = m_Url;
+    t.failOnHttpError = true;
+    t.receiveBufferBytes = static_cast<long>(DEFAULT_BUFFER);
+    t.stallSeconds = DEFAULT_DOWNLOAD_TIMEOUT;
+    // The handler outlives its transfer: Dispose (and so the destructor) waits for its end.
+    t.onChunk = [this](const char* data, size_t size, int64_t) {
+        HttpTransfer::ChunkAnswer a;
+        a.keepGoing = TakeChunk(data, size);
+        a.pauseMs = m_SleepTime;
+        return a;
+    };
+    t.onDone = [this](HttpTransfer& done) { Finished(done); };
+    {
+        std::lock_guard<std::mutex> lock(m_endMutex);
+        m_ended = false;
+    }
+    HttpTransfers::Submit(m_transfer);
+}
 
-        m_lastActivityMs = NowMs();
-        CURLcode code = CURLE_OK;
-        bool timedOut = false;
-        for (;;) {
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            bool finished = false;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-                if (msg->msg == CURLMSG_DONE) {
-                    code = msg->data.result;
-                    finished = true;
-                }
-            }
-            if (finished || m_cancel) break;
-            if (NowMs() - m_lastActivityMs > int64_t(DEFAULT_DOWNLOAD_TIMEOUT) * 1000) {
-                timedOut = true;
-                break;
-            }
-            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-        }
-        if (!m_cancel) {
-            if (timedOut)
+float DownloadHandler::Progress() const {
+    if (totlesize == 0) return 0.0f;
+    return static_cast<float>(DownloadedBytes.load()) / static_cast<float>(totlesize);
+}
+
+bool DownloadHandler::TakeChunk(const char* data, size_t count) {
+    if (m_cancel) return false;
+    DownloadedBytes += count;
+    if (FileWrite::Write(data, count, m_FileStream) != count) {
+        m_writeFailed = true;
+        return false;
+    }
+    md5_update(static_cast<md5_ctx*>(m_md5), count, reinterpret_cast<const uint8_t*>(data));
+    return true;
+}
+
+void DownloadHandler::Finished(HttpTransfer& t) {
+    if (!m_cancel) {
+        switch (t.end) {
+            case HttpTransfer::End::Stalled:
                 m_Result.error = "The operation has timed out: no data for " +
                                  std::to_string(DEFAULT_DOWNLOAD_TIMEOUT) + " seconds from " + m_Url;
-            else if (code != CURLE_OK && !m_writeFailed)
-                m_Result.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+                break;
+            case HttpTransfer::End::Failed:
+            case HttpTransfer::End::HttpError:
+                if (!m_writeFailed) m_Result.error = t.error;
+                break;
+            case HttpTransfer::End::ShutDown:
+                m_Result.error = "Transfers have shut down";
+                break;
+            default:
+                break;
         }
-        {
-            std::lock_guard<std::mutex> lock(m_waitMutex);
-            m_multi = nullptr;
-        }
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi);
-        Close();
-        Complete();
-    } catch (const std::exception& e) {
-        Close();
-        Logger::LogError("DownloadHandler " + m_Url + ": " + e.what());
-        if (m_Result.error.empty()) m_Result.error = e.what();
-        std::error_code ec;
-        fs::remove(_tempFilePath, ec);
-        if (!m_cancel) IsDone.store(true, std::memory_order_release);
     }
+    Close();
+    Complete();
+    std::lock_guard<std::mutex> lock(m_endMutex);
+    m_ended = true;
+    m_endSignal.notify_all();
+}
+
+void DownloadHandler::Fail(const std::string& why) {
+    Close();
+    Logger::LogError("DownloadHandler " + m_Url + ": " + why);
+    if (m_Result.error.empty()) m_Result.error = why;
+    std::error_code ec;
+    fs::remove(_tempFilePath, ec);
+    if (!m_cancel) IsDone.store(true, std::memory_order_release);
 }
 
 void DownloadHandler::Complete() {
@@ -211,12 +183,11 @@ void DownloadHandler::Close() {
 }
 
 void DownloadHandler::Dispose() {
-    {
-        std::lock_guard<std::mutex> lock(m_waitMutex);
-        m_cancel = true;
-        if (m_multi) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    m_cancel = true;
+    if (m_transfer) {
+        HttpTransfers::Abort(m_transfer);
+        std::unique_lock<std::mutex> lock(m_endMutex);
+        m_endSignal.wait(lock, [this] { return m_ended; });
     }
-    m_wait.notify_all();
-    if (m_worker.joinable()) m_worker.join();
     Close();
 }

@@ -1,12 +1,15 @@
 #pragma once
-// One HTTP file download straight into a file, on a worker thread, at a throttled rate: the body
-// goes to the target + ".part", which is moved over the target only when the download succeeded.
+// One HTTP file download straight into a file, on the process's transfer engine, at a throttled
+// rate: the body goes to the target + ".part", which is moved over the target only when the
+// download succeeded.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+
+class HttpTransfer;
 
 class DownloadHandler {
 public:
@@ -35,7 +38,8 @@ public:
     float Progress() const;
     // Final once IsDone is true.
     const Result& GetResult() const { return m_Result; }
-    // Requests cancellation (a blocked read is interrupted at once), waits for the worker, closes.
+    // Requests cancellation (a blocked read is interrupted at once), waits for the transfer's end,
+    // closes. A cancelled download never becomes done.
     void Dispose();
     void Close();
 
@@ -47,10 +51,11 @@ public:
     std::atomic<bool> IsDone{false};
 
 private:
-    void Work();
+    // Both on the transfer thread.
+    bool TakeChunk(const char* data, size_t size);
+    void Finished(HttpTransfer& t);
     void Complete();
-    bool Pause();  // false when cancelled during the pause
-    static size_t OnBody(char* data, size_t size, size_t n, void* self);
+    void Fail(const std::string& why);
 
     std::string m_File;
     std::string m_Url;
@@ -63,10 +68,9 @@ private:
     std::FILE* m_FileStream = nullptr;
     bool m_writeFailed = false;
     void* m_md5 = nullptr;  // running digest of the body
-    void* m_multi = nullptr;
-    std::thread m_worker;
+    std::shared_ptr<HttpTransfer> m_transfer;
     std::atomic<bool> m_cancel{false};
-    std::mutex m_waitMutex;
-    std::condition_variable m_wait;
-    int64_t m_lastActivityMs = 0;
+    std::mutex m_endMutex;
+    std::condition_variable m_endSignal;
+    bool m_ended = true;  // no transfer running (under m_endMutex)
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -14,17 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Saves running in the whole process, for WaitForSaves.
-struct Running {
-    std::mutex m;
-    std::condition_variable none;
-    int count = 0;
-};
-Running& RunningSaves() {
-    static Running r;
-    return r;
-}
-
 // One save: target folder, temporary file, move over the target. Answers the failure text, empty
 // on success.
 std::string Save(const SharedBytes& bytes, const std::string& file, const std::string& temp) {
@@ -35,16 +25,80 @@ std::string Save(const SharedBytes& bytes, const std::string& file, const std::s
 
 }  // namespace
 
-// Saves run in the order they were started (each waits for its turn on its own worker, so two
-// saves never share the temporary file); only the latest one started reports to the handle, and
-// only while the handle exists.
+// Only the latest save started reports to the handle, and only while the handle exists.
 struct FileInfoHandle::Saves {
     std::mutex m;
-    std::condition_variable turnChanged;
     FileInfoHandle* owner = nullptr;
     uint64_t started = 0;
-    uint64_t turn = 0;
 };
+
+namespace {
+
+struct SaveJob {
+    std::shared_ptr<FileInfoHandle::Saves> saves;
+    uint64_t ticket;
+    SharedBytes bytes;  // its own reference, so Dispose cannot pull the bytes away mid-write
+    std::string file;
+    std::string temp;
+};
+
+// The one worker of every script save, in the order they were started (so two saves of a handle
+// never share its temporary file). It runs while there is work and ends when the queue is empty,
+// so no thread outlives the program's statics once WaitForSaves returned.
+class SaveWorker {
+public:
+    // Never destroyed: a save of a handle nobody waited for may still be ending while the
+    // process exits, and must not meet a destroyed queue.
+    static SaveWorker& Instance() {
+        static SaveWorker* w = new SaveWorker;
+        return *w;
+    }
+    void Push(SaveJob job) {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        ++m_pending;
+        if (!m_running) {
+            m_running = true;
+            std::thread([this] { Run(); }).detach();
+        }
+    }
+    void WaitIdle() {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return m_pending == 0; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        while (!m_jobs.empty()) {
+            SaveJob job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            std::string failure = Save(job.bytes, job.file, job.temp);
+            {
+                std::lock_guard g(job.saves->m);
+                if (job.saves->owner && job.ticket + 1 == job.saves->started) {
+                    job.saves->owner->error = std::move(failure);
+                    job.saves->owner->IsDone.store(true, std::memory_order_release);
+                }
+            }
+            job = SaveJob{};
+            lock.lock();
+            --m_pending;
+        }
+        m_running = false;
+        // Notified under the lock: the waiter may return and the process end right after.
+        m_idle.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::deque<SaveJob> m_jobs;
+    size_t m_pending = 0;  // queued or being saved
+    bool m_running = false;
+};
+
+}  // namespace
 
 FileInfoHandle::FileInfoHandle(std::string file, SharedBytes bytes, bool isWww)
     : m_File(std::move(file)), datas(std::move(bytes)), bWww(isWww), m_saves(std::make_shared<Saves>()) {
@@ -80,35 +134,9 @@ void FileInfoHandle::StartDownload() {
         error.clear();
     }
     _tempFilePath = m_File + TEMP_FILE_SUFFIX;
-    {
-        std::lock_guard lock(RunningSaves().m);
-        ++RunningSaves().count;
-    }
-    // The worker keeps its own reference to the bytes, so Dispose cannot pull them away mid-write.
-    std::thread([saves = m_saves, ticket, bytes = datas, file = m_File, temp = _tempFilePath] {
-        {
-            std::unique_lock lock(saves->m);
-            saves->turnChanged.wait(lock, [&] { return saves->turn == ticket; });
-        }
-        std::string failure = Save(bytes, file, temp);
-        {
-            std::lock_guard lock(saves->m);
-            if (saves->owner && ticket + 1 == saves->started) {
-                saves->owner->error = std::move(failure);
-                saves->owner->IsDone.store(true, std::memory_order_release);
-            }
-            ++saves->turn;
-        }
-        saves->turnChanged.notify_all();
-        Running& running = RunningSaves();
-        std::lock_guard lock(running.m);
-        // Notified under the lock: the waiter may return and the process end right after.
-        if (--running.count == 0) running.none.notify_all();
-    }).detach();
+    SaveWorker::Instance().Push({m_saves, ticket, datas, m_File, _tempFilePath});
 }
 
 void FileInfoHandle::WaitForSaves() {
-    Running& running = RunningSaves();
-    std::unique_lock lock(running.m);
-    running.none.wait(lock, [&] { return running.count == 0; });
+    SaveWorker::Instance().WaitIdle();
 }

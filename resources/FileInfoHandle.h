@@ -1,8 +1,8 @@
 #pragma once
-// Saves one byte array to a file on a worker, through its own numbered temporary file
-// (".part" + a per-name counter), for the scripts. Nothing here makes the calling thread wait for
-// a save: a new save of the same handle runs after the running one on its own worker, and a
-// handle dropped while saving lets the save finish without it.
+// Saves one byte array to a file on the scripts' save worker, through its own numbered temporary
+// file (".part" + a per-name counter). Nothing here makes the calling thread wait for a save:
+// saves run one after the other in the order started (so a new save of the same handle runs after
+// the running one), and a handle dropped while saving lets the save finish without it.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -32,8 +32,9 @@ public:
     std::atomic<bool> IsDone{false};
     void SetError(std::string e);
 
+    struct Saves;  // the handle's saves, shared with the worker
+
 private:
-    struct Saves;  // the handle's saves, shared with their workers
     static inline std::map<std::string, uint32_t> dicCache;
     std::string TEMP_FILE_SUFFIX;
     std::string m_File;

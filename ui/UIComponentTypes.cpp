@@ -42,6 +42,9 @@
 
 namespace {
 
+using TemplateReaders::applyEnabled;
+using TemplateReaders::numbers;
+
 using Type = TemplatePropertyType;
 
 // The component T (or the object itself, or its transform) that an object stands for.
@@ -84,27 +87,14 @@ void referList(const char* type, const PropertyBag& bag, const TemplateContext& 
     });
 }
 
-void applyEnabled(Behaviour& b, const PropertyBag& bag) {
-    if (bag.find("enabled")) b.setEnabled(bag.getBool("enabled", true));
-}
-
-bool vecOf(const char* type, const PropertyBag& bag, const char* name, size_t n, std::vector<float>& out) {
-    if (!bag.find(name)) return false;
-    out = bag.getVector(name);
-    if (out.size() == n) return true;
-    EngineLog::warning(std::string(type) + " " + name + " needs " + std::to_string(n) +
-                       " numbers; the default is kept");
-    return false;
-}
-
 void vec2(const char* type, const PropertyBag& bag, const char* name, Vector2& out) {
     std::vector<float> v;
-    if (vecOf(type, bag, name, 2, v)) out = Vector2{v[0], v[1]};
+    if (numbers(type, bag, name, 2, v)) out = Vector2{v[0], v[1]};
 }
 
 void vec3(const char* type, const PropertyBag& bag, const char* name, Vector3& out) {
     std::vector<float> v;
-    if (vecOf(type, bag, name, 3, v)) out = Vector3{v[0], v[1], v[2]};
+    if (numbers(type, bag, name, 3, v)) out = Vector3{v[0], v[1], v[2]};
 }
 
 void color(const char* type, const PropertyBag& bag, const char* name, Color& out) {

@@ -44,43 +44,19 @@ std::vector<UIScrollWarpContentItem*> UIScrollWarpContent::itemObjs() const {
     return out;
 }
 
-void UIScrollWarpContent::unlisten() {
-    if (ScrollView* s = mScroll_.get(); s && moveListener_) s->onValueChanged().removeListener(moveListener_);
-    moveListener_ = 0;
-}
-
 void UIScrollWarpContent::onDestroyed() {
-    unlisten();
+    bind_.Unlisten();
 }
 
 void UIScrollWarpContent::OnInit() {
-    // Run again by Reposition(): the listener is registered once.
-    unlisten();
-    mScroll_ = nullptr;
-    content_ = nullptr;
-    viewport_ = nullptr;
-    ScrollView* scroll = sceneObject()->getInParents<ScrollView>();
-    if (scroll && (scroll->horizontal() || scroll->vertical())) {
-        arrangement = scroll->horizontal() ? Arrangement::Horizontal : Arrangement::Vertical;
-        mScroll_ = WeakRef<ScrollView>(scroll);
-        content_ = WeakRef<RectTransform>(scroll->content());
-        viewport_ = WeakRef<RectTransform>(scroll->viewRect());
-    }
-    if (scroll) {
-        WeakRef<UIScrollWarpContent> me(this);
-        moveListener_ = scroll->onValueChanged().addListener([me](Vector2 p) {
-            if (UIScrollWarpContent* l = me.get()) l->OnMove(p);
-        });
-    }
-    if (RectTransform* c = content_.get(); c && c->childCount() > 0) {
-        Transform* first = c->child(0);
-        // A template holding the list itself would copy the list into every row.
-        if (transform() == first || transform()->isChildOf(first))
-            Logger::LogError("UIScrollWarpContent on \"" + sceneObject()->name() +
-                             "\": the row template holds the list itself; it is not used");
-        else
-            itemTemplate_ = WeakRef<SceneObject>(first->sceneObject());
-    }
+    // Run again by Reposition(): the binding drops its old listener first.
+    bool horizontal = arrangement == Arrangement::Horizontal;
+    WeakRef<UIScrollWarpContent> me(this);
+    SceneObject* rowTemplate = bind_.Bind(*this, "UIScrollWarpContent", horizontal, [me](Vector2 p) {
+        if (UIScrollWarpContent* l = me.get()) l->OnMove(p);
+    });
+    arrangement = horizontal ? Arrangement::Horizontal : Arrangement::Vertical;
+    if (rowTemplate) itemTemplate_ = WeakRef<SceneObject>(rowTemplate);
 }
 
 Bounds UIScrollWarpContent::boundsOf(int row) {
@@ -98,8 +74,8 @@ float UIScrollWarpContent::sizeAlong(const Bounds& b) const {
 }
 
 void UIScrollWarpContent::UpdateRectItem() {
-    RectTransform* vp = viewport_.get();
-    RectTransform* c = content_.get();
+    RectTransform* vp = bind_.viewport.get();
+    RectTransform* c = bind_.content.get();
     if (!vp || !c) return;
     vp->refreshFromAncestors();
     c->refreshFromAncestors();
@@ -169,7 +145,7 @@ Vector3 UIScrollWarpContent::GetLocalPositionByIndex(int index) {
 }
 
 void UIScrollWarpContent::RefreshDragSize() {
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     if (!c) return;
     const float ex = axisOf(excursion);
     float length = ex;
@@ -196,7 +172,7 @@ UIScrollWarpContentItem* UIScrollWarpContent::GetEmptyWarpItem(int index) const 
 UIScrollWarpContentItem* UIScrollWarpContent::createItem(int index) {
     if (onCreateItem) return onCreateItem(index);
     SceneObject* tmpl = itemTemplate_.get();
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     if (!tmpl || !c) {
         Logger::LogError("UIScrollWarpContent on \"" + sceneObject()->name() +
                          "\": no item template under the content; row " + std::to_string(index) +
@@ -276,7 +252,7 @@ void UIScrollWarpContent::AddItem(int index) {
 
 void UIScrollWarpContent::RemoveItem(int index) {
     if (index < 0 || index >= dataCount_) return;
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     const float h0 = c ? c->sizeDelta().y : 0.0f;
     --dataCount_;
     RefreshDragSize();
@@ -298,7 +274,7 @@ void UIScrollWarpContent::placeContentAfterRemoval(float lost, bool removedBelow
     if (!onGetContentLocation) return;
     int num = 0;
     onGetContentLocation(num);
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     if (!c) return;
     const float y = LocalPlacement::GetLocalPosition(c).y;
     if (lost > 0 && num == 0 && y - lost > 0 && !removedBelowWindow) {
@@ -307,7 +283,7 @@ void UIScrollWarpContent::placeContentAfterRemoval(float lost, bool removedBelow
         return;
     }
     if (lost > 0 && num == -1 && y - lost > 0)
-        if (ScrollView* s = mScroll_.get()) s->setNormalizedPosition(Vector2{0, 0});
+        if (ScrollView* s = bind_.scroll.get()) s->setNormalizedPosition(Vector2{0, 0});
 }
 
 void UIScrollWarpContent::SelectItem(int index) {
@@ -315,7 +291,7 @@ void UIScrollWarpContent::SelectItem(int index) {
     if (arrangement == Arrangement::Vertical) {
         const float y = GetLocalPositionByIndex(index).y;
         const Bounds b = boundsOf(index);
-        if (RectTransform* c = content_.get())
+        if (RectTransform* c = bind_.content.get())
             LocalPlacement::SetLocalPosition(c, Vector3{0.0f, -(y + b.center.y + b.extents.y), 0.0f});
     }
     OnMove(Vector2{});
@@ -323,7 +299,7 @@ void UIScrollWarpContent::SelectItem(int index) {
 
 void UIScrollWarpContent::Reposition() {
     OnInit();
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     if (!c) return;
     const std::vector<Transform*> children = c->children();
     for (size_t i = 0; i < children.size(); ++i)

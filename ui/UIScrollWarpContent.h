@@ -19,6 +19,7 @@
 #include "engine/Slider.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
+#include "ui/ScrollListBinding.h"
 
 class SceneObject;
 class UIScrollWarpContentItem;
@@ -62,9 +63,9 @@ public:
     int dataCount() const { return dataCount_; }
     int startDataIndex() const { return startDataIndex_; }
     SceneObject* itemTemplate() const { return itemTemplate_.get(); }
-    ScrollView* mScroll() const { return mScroll_.get(); }
-    RectTransform* content() const { return content_.get(); }
-    RectTransform* viewport() const { return viewport_.get(); }
+    ScrollView* mScroll() const { return bind_.scroll.get(); }
+    RectTransform* content() const { return bind_.content.get(); }
+    RectTransform* viewport() const { return bind_.viewport.get(); }
     // Every item made, in creation order (destroyed ones read null).
     std::vector<UIScrollWarpContentItem*> itemObjs() const;
     size_t itemCount() const { return itemObjs_.size(); }
@@ -97,14 +98,10 @@ private:
     float axisOf(const Vector2& v) const { return arrangement == Arrangement::Horizontal ? v.x : v.y; }
     UIScrollWarpContentItem* createItem(int index);
     void placeContentAfterRemoval(float lost, bool removedBelowWindow);
-    void unlisten();
 
     std::vector<WeakRef<UIScrollWarpContentItem>> itemObjs_;
     WeakRef<SceneObject> itemTemplate_;
-    WeakRef<ScrollView> mScroll_;
-    WeakRef<RectTransform> content_;
-    WeakRef<RectTransform> viewport_;
-    uint64_t moveListener_ = 0;
+    ScrollListBinding bind_;
     int dataCount_ = 0;
     int startDataIndex_ = 0;
     bool warnedNoBounds_ = false;

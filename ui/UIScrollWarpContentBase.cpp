@@ -42,55 +42,32 @@ std::vector<UIScrollWarpItem*> UIScrollWarpContentBase::itemObjs() const {
     return out;
 }
 
-void UIScrollWarpContentBase::unlisten() {
-    if (ScrollView* s = mScroll_.get(); s && moveListener_) s->onValueChanged().removeListener(moveListener_);
-    moveListener_ = 0;
-}
-
 void UIScrollWarpContentBase::onDestroyed() {
-    unlisten();
+    bind_.Unlisten();
 }
 
 void UIScrollWarpContentBase::setMScroll(ScrollView* s) {
-    unlisten();
-    mScroll_ = WeakRef<ScrollView>(s);
+    bind_.Unlisten();
+    bind_.scroll = WeakRef<ScrollView>(s);
 }
 
 void UIScrollWarpContentBase::OnInit() {
-    unlisten();
-    mScroll_ = nullptr;
-    content_ = nullptr;
-    viewport_ = nullptr;
-    ScrollView* scroll = sceneObject()->getInParents<ScrollView>();
-    if (scroll && (scroll->horizontal() || scroll->vertical())) {
-        arrangement = scroll->horizontal() ? Arrangement::Horizontal : Arrangement::Vertical;
-        mScroll_ = WeakRef<ScrollView>(scroll);
-        content_ = WeakRef<RectTransform>(scroll->content());
-        viewport_ = WeakRef<RectTransform>(scroll->viewRect());
-    }
-    if (scroll) {
-        WeakRef<UIScrollWarpContentBase> me(this);
-        moveListener_ = scroll->onValueChanged().addListener([me](Vector2 p) {
-            if (UIScrollWarpContentBase* l = me.get()) l->OnMove(p);
-        });
-    }
-    if (RectTransform* c = content_.get(); c && c->childCount() > 0) {
-        SceneObject* t = c->child(0)->sceneObject();
-        // A template holding the list itself would copy the list into every row.
-        if (transform() == t->transform() || transform()->isChildOf(t->transform())) {
-            Logger::LogError("UIScrollWarpContentBase on \"" + sceneObject()->name() +
-                             "\": the row template holds the list itself; it is not used");
-        } else {
-            itemTemplate_ = WeakRef<SceneObject>(t);
-            t->setActive(false);
-        }
+    bool horizontal = arrangement == Arrangement::Horizontal;
+    WeakRef<UIScrollWarpContentBase> me(this);
+    SceneObject* rowTemplate = bind_.Bind(*this, "UIScrollWarpContentBase", horizontal, [me](Vector2 p) {
+        if (UIScrollWarpContentBase* l = me.get()) l->OnMove(p);
+    });
+    arrangement = horizontal ? Arrangement::Horizontal : Arrangement::Vertical;
+    if (rowTemplate) {
+        itemTemplate_ = WeakRef<SceneObject>(rowTemplate);
+        rowTemplate->setActive(false);
     }
     mFirstTime_ = false;
 }
 
 void UIScrollWarpContentBase::UpdateRectItem() {
-    RectTransform* vp = viewport_.get();
-    RectTransform* c = content_.get();
+    RectTransform* vp = bind_.viewport.get();
+    RectTransform* c = bind_.content.get();
     if (!vp || !c) return;
     vp->refreshFromAncestors();
     c->refreshFromAncestors();
@@ -128,7 +105,7 @@ UIScrollWarpItem* UIScrollWarpContentBase::GetEmptyWarpItem(int index) const {
 UIScrollWarpItem* UIScrollWarpContentBase::createItem(int index) {
     if (onCreateItem) return onCreateItem(index);
     SceneObject* tmpl = itemTemplate_.get();
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     if (!tmpl || !c) {
         Logger::LogError("UIScrollWarpContentBase on \"" + sceneObject()->name() +
                          "\": no item template under the content; row " + std::to_string(index) +

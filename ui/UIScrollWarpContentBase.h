@@ -17,6 +17,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Vector2.h"
+#include "ui/ScrollListBinding.h"
 
 class SceneObject;
 class UIScrollWarpItem;
@@ -56,10 +57,10 @@ public:
     int dataCount() const { return dataCount_; }
     int startDataIndex() const { return startDataIndex_; }
     SceneObject* itemTemplate() const { return itemTemplate_.get(); }
-    ScrollView* mScroll() const { return mScroll_.get(); }
+    ScrollView* mScroll() const { return bind_.scroll.get(); }
     void setMScroll(ScrollView* s);
-    RectTransform* content() const { return content_.get(); }
-    RectTransform* viewport() const { return viewport_.get(); }
+    RectTransform* content() const { return bind_.content.get(); }
+    RectTransform* viewport() const { return bind_.viewport.get(); }
     std::vector<UIScrollWarpItem*> itemObjs() const;
     size_t itemCount() const { return itemObjs_.size(); }
     bool firstTime() const { return mFirstTime_; }
@@ -103,16 +104,12 @@ protected:
 
     std::vector<WeakRef<UIScrollWarpItem>> itemObjs_;
     WeakRef<SceneObject> itemTemplate_;
-    WeakRef<ScrollView> mScroll_;
-    WeakRef<RectTransform> content_;
-    WeakRef<RectTransform> viewport_;
-    uint64_t moveListener_ = 0;
+    ScrollListBinding bind_;
     int dataCount_ = 0;
     int startDataIndex_ = -1;
     bool mFirstTime_ = true;
 
 private:
-    void unlisten();
 };
 
 // Rows whose sizes the scripts give, rowCount per line.

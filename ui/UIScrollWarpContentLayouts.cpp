@@ -67,7 +67,7 @@ Vector2 UIScrollWarpContent_Custom::GetLocalPositionByIndex(int i) {
 }
 
 void UIScrollWarpContent_Custom::RefreshDragSize() {
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     if (!c || arrangement != Arrangement::Vertical) return;
     const int last = dataCount_ - 1;
     const Vector2 p = GetLocalPositionByIndex(last);
@@ -128,7 +128,7 @@ void UIScrollWarpContent_FixedSize::onRectSizeChanged() {
 }
 
 void UIScrollWarpContent_FixedSize::RefreshRowCount() {
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     if (!c) return;
     const Rect r = c->rect();
     const Vector3 size = fixedBound.extents * 2.0f;
@@ -144,7 +144,7 @@ void UIScrollWarpContent_FixedSize::RefreshRowCount() {
 }
 
 void UIScrollWarpContent_FixedSize::RefreshDragSize() {
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     if (!c) return;
     const Vector3 s = fixedBound.extents * 2.0f;
     const int64_t lines = (int64_t{dataCount_} + rowCount_ - 1) / rowCount_;
@@ -165,7 +165,7 @@ Vector2 UIScrollWarpContent_FixedSize::GetLocalPositionByIndex(int i) {
     const float g = static_cast<float>(r) * 0.5f - 0.5f;
     const float col = static_cast<float>(i % r);
     const float line = static_cast<float>(i / r);
-    RectTransform* c = content_.get();
+    RectTransform* c = bind_.content.get();
     const Rect rect = c ? c->rect() : Rect{};
     Vector2 p;
     if (arrangement == Arrangement::Vertical) {

@@ -7,6 +7,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/EngineLog.h"
 #include "engine/SceneObject.h"
+#include "engine/TemplateReaders.h"
 #include "ui/LinkImageText.h"
 #include "ui/MobileScreenOrientation.h"
 #include "ui/SliderText.h"
@@ -17,12 +18,9 @@
 
 namespace {
 
-using Type = TemplatePropertyType;
+using TemplateReaders::applyEnabled;
 
-template <class T>
-void applyEnabled(T& c, const PropertyBag& bag) {
-    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
-}
+using Type = TemplatePropertyType;
 
 // 3 or 4 components 0..1 into an 8-bit colour; another count is reported and out kept.
 void readColor32(const char* type, const PropertyBag& bag, const char* name, Color32& out) {

@@ -46,26 +46,14 @@
 
 namespace {
 
+using TemplateReaders::applyEnabled;
+using TemplateReaders::numbers;
+
 using Type = TemplatePropertyType;
 using Known = ComponentTypes::KnownProperty;
 
 PropertyBag checked(const char* type, const PropertyBag& raw, std::initializer_list<Known> known) {
     return ComponentTypes::checkedProperties(type, raw, known);
-}
-
-template <class T>
-void applyEnabled(T& c, const PropertyBag& bag) {
-    if (bag.find("enabled")) c.setEnabled(bag.getBool("enabled", true));
-}
-
-// n numbers into out; another count is reported and out kept.
-bool numbers(const char* type, const PropertyBag& bag, const char* name, size_t n, std::vector<float>& out) {
-    if (!bag.find(name)) return false;
-    out = bag.getVector(name);
-    if (out.size() == n) return true;
-    EngineLog::warning(std::string(type) + " " + name + " needs " + std::to_string(n) +
-                       " numbers; the default is kept");
-    return false;
 }
 
 void readColor(const char* type, const PropertyBag& bag, const char* name, Color& out) {

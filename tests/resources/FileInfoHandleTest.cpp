@@ -63,4 +63,31 @@ TEST(FileInfoHandleSave, WaitForSavesReturnsOnceEverySaveIsWhole) {
     FileInfoHandle::WaitForSaves();  // none running: returns at once
 }
 
+size_t ThreadCount() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// Saves queue for the one save worker instead of starting a thread each.
+TEST(FileInfoHandleSave, ManySavesShareOneWorker) {
+    TempDir dir;
+    SharedBytes bytes = std::make_shared<std::vector<uint8_t>>(size_t{4} << 20, uint8_t{5});
+    std::vector<std::unique_ptr<FileInfoHandle>> handles;
+    for (int i = 0; i < 20; ++i)
+        handles.push_back(
+            std::make_unique<FileInfoHandle>(dir / ("many/" + std::to_string(i)), bytes, false));
+    FileInfoHandle::WaitForSaves();
+    const size_t before = ThreadCount();
+    for (auto& h : handles) h->StartDownload();
+    // One worker, give or take an earlier one still exiting or a checker's own thread; a thread
+    // per save would be twenty.
+    EXPECT_LE(ThreadCount(), before + 2);
+    FileInfoHandle::WaitForSaves();
+    for (auto& h : handles) {
+        EXPECT_TRUE(h->IsDone.load());
+        EXPECT_EQ(h->error, "");
+    }
+}
+
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The per-family halves of the script binding of the static API, each filling the one class
+// table Saroq.LuaCallCoreUtil.
+#include "lua/LuaClass.h"
+#include "lua_api/LuaCallCoreUtil.h"
+
+namespace LuaCallCoreUtilBindings {
+// LuaCallCoreUtilBindingsWorld.cpp
+void BindUnits(LuaClass<Saroq::LuaCallCoreUtil>& c);
+void BindCamera(LuaClass<Saroq::LuaCallCoreUtil>& c);
+void BindBattle(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsServices.cpp
+void BindSound(LuaClass<Saroq::LuaCallCoreUtil>& c);
+void BindChat(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsUi.cpp
+void BindUiClasses(LuaEnv& env);
+void BindUi(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsScene.cpp
+void BindScene(LuaClass<Saroq::LuaCallCoreUtil>& c);
+}  // namespace LuaCallCoreUtilBindings
