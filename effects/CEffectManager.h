@@ -124,7 +124,7 @@ public:
                                     uint32_t passedTime, bool bStatus);
     uint32_t PlayEffect(const std::string& pEffectName, ClientCharacter* pSrcPlayer, float fScale,
                         uint32_t dwFlyTime, ClientCharacter* pDestPlayer, bool bStatus);
-    // A bullet effect; not built yet (answers 0, logged once per name): see the bullet effect.
+    // A started, registered bullet effect from the source unit's attach point (or the given start).
     uint32_t CreateBulletEffect(uint32_t uSrcID, uint32_t uSkillID, uint32_t uSkillLevel, uint32_t uReplyID,
                                 float fFlySpeed, float fDownAcce, float fScale, uint32_t uTraceDelay,
                                 uint32_t uTraceDeadDelay, uint32_t uFlyTime, float fPosX, float fPosY,

@@ -11,6 +11,7 @@
 #include "effects/CEffectManager.h"
 #include "effects/DynamicCullingSystem.h"
 #include "effects/EffectInstance.h"
+#include "effects/SkillBulletEffect.h"
 #include "effects/SkillModelEffect.h"
 #include "engine/Layers.h"
 #include "engine/Random.h"
@@ -233,9 +234,27 @@ uint32_t CEffectManager::CreateBulletEffect(uint32_t uSrcID, uint32_t uSkillID, 
                  fScale, uTraceDelay, uTraceDeadDelay, uFlyTime, fPosX, fPosY, fTarX, fTarY, strEffect,
                  strBornEffect, strDeadEffect);
     if (strEffect.empty()) return 0;
-    // The bullet effect itself is not built yet: nothing is created, and the caller hears 0.
-    Logger::LogError("bullet effects are not built yet: " + EffectConfigName(strEffect) + " is not created");
-    return 0;
+    const std::string effect = EffectConfigName(strEffect);
+    const std::string born = strBornEffect.empty() ? strBornEffect : EffectConfigName(strBornEffect);
+    const std::string dead = strDeadEffect.empty() ? strDeadEffect : EffectConfigName(strDeadEffect);
+    Vector3 start(fPosX, 0, fPosY);
+    if (ClientCharacter* src = Unit(uSrcID)) {
+        const Cache* c = GetEffectSetting(effect);
+        if (c && c->ec) {
+            // Every slot is visited; the last record decides.
+            for (int i = 0; i < EffectBase::kSlots; ++i) {
+                const EFFECT_INSTANCE_COMPILED* rec = c->ec->Instance(i);
+                if (!rec) continue;
+                start = src->GetBindPosition(
+                    rec->nBindWhere,
+                    rec->nBindWhere == eEffectBindPart_Bone ? rec->szBindBone : std::string(), false);
+            }
+        }
+    }
+    EffectBase* e = SkillBulletEffect::CreateSkillBulletEffect(
+        uSrcID, uSkillID, uSkillLevel, uReplyID, fFlySpeed, fDownAcce, fScale, uTraceDelay, uTraceDeadDelay,
+        uFlyTime, start, Vector3(fTarX, 0, fTarY), effect, born, dead);
+    return e ? RegisterEffect(e) : 0;
 }
 
 uint32_t CEffectManager::CreateScreenEffect(const std::string& effectName, Transform* parent) {

@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Quaternion.h"
 #include "engine/Rect.h"
+#include "engine/SceneObject.h"
 #include "engine/Vector3.h"
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"

@@ -14,6 +14,7 @@
 #include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/Quaternion.h"
+#include "engine/SceneObject.h"
 #include "engine/Vector3.h"
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"

@@ -15,6 +15,7 @@
 #include "effects/EffectInstance.h"
 #include "effects/LineEffect.h"
 #include "effects/SceneModelChangeTexture.h"
+#include "effects/SkillBulletEffect.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "model_runtime/CVornManager.h"
@@ -471,6 +472,26 @@ void BindLiveEffect(LuaEnv& env) {
         .Method("getIsDead", [](I& i) { return i.getIsDead(); })
         .Method("SetModelRender", [](I& i, bool v) { i.SetModelRender(v); })
         .Method("SetModelLayer", [](I& i, bool v) { i.SetModelLayer(v); });
+
+    using B = SkillBulletEffect;
+    LuaClass<B>(env, "SkillBulletEffect")
+        .Method("GetBulletID", [](B& b) { return b.GetBulletID(); })
+        .Method("SetBulletID", [](B& b, uint32_t v) { b.SetBulletID(v); })
+        .Method("GetReplayID", [](B& b) { return b.GetReplayID(); })
+        .Method("GetEffectID", [](B& b) { return b.GetEffectID(); })
+        .Method("GetBornEffectID", [](B& b) { return b.GetBornEffectID(); })
+        .Method("GetDeadEffectID", [](B& b) { return b.GetDeadEffectID(); })
+        .Method("GetSpeed", [](B& b) { return b.GetSpeed(); })
+        .Method("GetG", [](B& b) { return b.GetG(); })
+        .Method("GetLife", [](B& b) { return b.GetLife(); })
+        .Method("GetStartPos", [](B& b) { return b.GetStartPos(); })
+        .Method("GetTargetPos", [](B& b) { return b.GetTargetPos(); })
+        .Method("GetCurPos", [](B& b) { return b.GetCurPos(); })
+        .Method("IsHit", [](B& b) { return b.IsHit(); })
+        .Method("CanRelease", [](B& b) { return b.CanRelease(); })
+        .Method("SetBulletEffectBoneDyeColor", [](B& b, uint32_t c) { b.SetBulletEffectBoneDyeColor(c); })
+        .Method("PlayerEffect", [](B& b) { b.PlayerEffect(); })
+        .Method("getSoundChannelIndex", [](B& b) { return b.getSoundChannelIndex(); });
 }
 
 // The scene components' operations the scripts call.

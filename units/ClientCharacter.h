@@ -48,6 +48,8 @@ class HeroVoice;
 class SAction;
 class SBeAttacked;
 struct SkillLevelData;
+class ModelGhostSystem;
+class ModelCollider;
 
 // Patchable operations, one name each (overloads under distinct names).
 // clang-format off
@@ -123,6 +125,14 @@ struct SkillLevelData;
     X(CheckActionHitPoint) X(PlayVoice) X(FakeStatus)
 // clang-format on
 // ---- end of skill and hit actions ----
+// ---- material looks, afterimages and mesh colliders (units/ClientCharacterAttributes.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_LOOKS_OPS(X) \
+    X(ChangeSplashColor) X(InitModelMaterial) X(SetOutLineWith) X(SetOutLineColor) X(SetOutLineState) \
+    X(SetOpenShadow) X(ToggleMatEffect) X(Tint) X(TintRecover) X(RefreshBuffState) X(InitBoneDyeRender) \
+    X(ChangeBoneDyeColor) X(BuildColider) X(CloseColider) X(EnbaleGenerateGhost)
+// clang-format on
+// ---- end of material looks ----
 
 // ---- attach points (units/ClientCharacterAttach.cpp) ----
 // clang-format off
@@ -142,7 +152,8 @@ public:
             CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_ENUM)
                 CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_ENUM)
                     CLIENT_CHARACTER_SKILL_OPS(CLIENT_CHARACTER_OP_ENUM)
-                        CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount
+                        CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_ENUM)
+                            CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount
     };
 #undef CLIENT_CHARACTER_OP_ENUM
 #define CLIENT_CHARACTER_OP_NAME(n) #n,
@@ -152,7 +163,8 @@ public:
             CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_NAME)
                 CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_NAME)
                     CLIENT_CHARACTER_SKILL_OPS(CLIENT_CHARACTER_OP_NAME)
-                        CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_NAME)};
+                        CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_NAME)
+                            CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_NAME)};
 #undef CLIENT_CHARACTER_OP_NAME
 
     ClientCharacter();
@@ -873,6 +885,42 @@ public:
     // An empty hook.
     void InitModleBindParticleSystem();
     // ---- end of model loading ----
+    // ---- material looks, afterimages and mesh colliders (units/ClientCharacterAttributes.cpp) ----
+    // Every look goes to the model component's material effects; without one only the unit's
+    // state changes.
+    void ChangeSplashColor(const Color& color);
+    // A new model's looks: registry outline width, opaque, registry shadow switch.
+    void InitModelMaterial();
+    // Outline effect on for a width above 0, and the width itself.
+    void SetOutLineWith(float width);
+    void SetOutLineColor(const Color& color);
+    void SetOutLineState(bool open);
+    void SetOpenShadow(bool bShadow);
+    void ToggleMatEffect(uint32_t mattype, bool isEnable);
+    // Hooks the scripts may fill; empty here.
+    void Tint(const Color& color);
+    void TintRecover();
+    // The statuses changed: the model's dynamic-bone status parts refresh.
+    void RefreshBuffState();
+    // Collects the active bone-dye parts of the model object and gives them the current colour.
+    void InitBoneDyeRender();
+    // A colour other than 0 tints every collected part, 0 restores them.
+    void ChangeBoneDyeColor(uint32_t color);
+    // Slots 16 and 17: bake the pose into the mesh colliders and open them, or close them.
+    virtual void BuildColider();
+    virtual void CloseColider();
+    void EnbaleGenerateGhost(bool _enable, int32_t _generateintervaltimes, int32_t _lifetimes);
+    ModelGhostSystem* GetModelGhostSystem() const {
+        return _modelghostsystem.get();
+    }
+    ModelCollider* GetModelCollider() const {
+        return _modelcollider.get();
+    }
+    // Made with the unit object and kept across its pool cycles; emptied on every take and return
+    // (afterimages destroyed, the generator off, the collider forgotten).
+    std::unique_ptr<ModelGhostSystem> _modelghostsystem;
+    std::unique_ptr<ModelCollider> _modelcollider;
+    // ---- end of material looks ----
     // ---- statuses and timed actions ----
     PlayerStatusMgr* GetStatusMgr() const {
         return statusMgr.get();

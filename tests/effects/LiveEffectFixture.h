@@ -9,9 +9,11 @@
 #include "core/GamePoolManager.h"
 #include "core/TimeManager.h"
 #include "effects/EffectInstance.h"
+#include "effects/EffectsComponentTypes.h"
 #include "effects/SkillModelEffect.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "model_runtime/ModelRuntimeComponentTypes.h"
 #include "tests/effects/EffectManagerFixture.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
@@ -25,6 +27,8 @@ protected:
         Src("bundles.json",
             R"({"bundles": [{"name": "data", "files": ["GameResources/data/"]},
                             {"name": "effects", "files": ["GameResources/prefabs/effect/"]}]})");
+        EffectsComponentTypes::Register();
+        ModelRuntimeComponentTypes::Register();
         Model("none/placeholder.prefab");  // the bundle needs its folder
         Clock(1000);
     }
@@ -66,6 +70,30 @@ protected:
             Tick();
         }
         return cond();
+    }
+    // An effect from a record compiled from `text`, with an instance object per active slot and no
+    // model (a model-less instance dies as its play ends), registered.
+    SkillModelEffect* Make(const std::string& text) {
+        ::Cache c = CEffectManager::CompileCache("t.txt", &text);
+        EXPECT_NE(c.ec, nullptr);
+        SkillModelEffect* e = SkillModelEffect::Get();
+        e->setGameObject(GamePoolManager::Instance()->GetTempObj("SkillModelEffect"));
+        e->effectData = c.ec;
+        e->InitData();
+        e->m_dwFlyTime = static_cast<int32_t>(c.ec->dwLife1);
+        for (int i = 0; i < 4; ++i) {
+            const EFFECT_INSTANCE_COMPILED* rec = c.ec->Instance(i);
+            if (!rec || !rec->bActiveInstance) continue;
+            EffectInstance* inst = EffectInstance::Get();
+            inst->setGameObject(
+                GamePoolManager::Instance()->GetTempObj("EffectInstance_" + std::to_string(i)));
+            inst->_effect = e;
+            inst->data = rec;
+            inst->InitData();
+            e->instanceObjs[i] = inst;
+        }
+        mgr().RegisterEffect(e);
+        return e;
     }
     bool Alive(uint32_t id) { return mgr().GetEffectBase(id) != nullptr; }
 

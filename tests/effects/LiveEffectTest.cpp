@@ -14,30 +14,6 @@ protected:
         Start();
         Tick();
     }
-    // An effect from a record compiled from `text`, with an instance object per active slot and no
-    // model (a model-less instance dies as its play ends), registered.
-    SkillModelEffect* Make(const std::string& text) {
-        ::Cache c = CEffectManager::CompileCache("t.txt", &text);
-        EXPECT_NE(c.ec, nullptr);
-        SkillModelEffect* e = SkillModelEffect::Get();
-        e->setGameObject(GamePoolManager::Instance()->GetTempObj("SkillModelEffect"));
-        e->effectData = c.ec;
-        e->InitData();
-        e->m_dwFlyTime = static_cast<int32_t>(c.ec->dwLife1);
-        for (int i = 0; i < 4; ++i) {
-            const EFFECT_INSTANCE_COMPILED* rec = c.ec->Instance(i);
-            if (!rec || !rec->bActiveInstance) continue;
-            EffectInstance* inst = EffectInstance::Get();
-            inst->setGameObject(
-                GamePoolManager::Instance()->GetTempObj("EffectInstance_" + std::to_string(i)));
-            inst->_effect = e;
-            inst->data = rec;
-            inst->InitData();
-            e->instanceObjs[i] = inst;
-        }
-        mgr().RegisterEffect(e);
-        return e;
-    }
     void At(uint32_t ms) {
         Clock(ms);
         Tick();
