@@ -103,8 +103,7 @@ void readAxis(const PropertyBag& bag, const TemplateContext& ctx, const char* pr
     if (bag.find(p + "DeadValue")) {
         float dead = axis.DeadValue();
         finite("TouchJoystick", bag, p + "DeadValue", dead);
-        if (!axis.SetDeadValue(dead))
-            EngineLog::warning("TouchJoystick " + p + "DeadValue must lie in [0, 1); the default is kept");
+        axis.SetDeadValue(dead);  // refuses, with an error, anything outside [0, 1)
     }
     enumValue("TouchJoystick", bag, (p + "ActionOn").c_str(), 0, 1, axis.actionOn);
     boolean(bag, p + "Inertia", axis.isEnertia);
