@@ -2,10 +2,13 @@
 //
 // Showing a unit loads its model through the model runtime, which units cannot attach yet, so a
 // unit coming into view only changes its in-view state and layer.
+#include "battle/FOWLogic.h"
 #include "core/GamePoolManager.h"
 #include "effects/DynamicCullingSystem.h"
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
+#include "units/ClientRole.h"
 
 void ClientCharacter::OnVisibleInCamera(bool bVisiable) {
     PATCH_SLOT(kOnVisibleInCamera, bVisiable);
@@ -64,6 +67,10 @@ void ClientCharacter::InitModel() {
     PATCH_SLOT(kInitModel);
     SetDisableChangeDir(false);
     EnablePlayerProperty(PROPERTY_DEFAULT);
-    // The fog of war learns of allied units once the battle map's vision comes with it.
+    // A unit of the main role's side that joins after the fog's reset reveals for the side too
+    // (the fog ignores it while it is not running).
+    ClientRole* main = ClientCharacterManager::Instance()->GetMainRole();
+    if (main != nullptr && GetSide() == main->GetSide() && Battle::FOWLogic::HasInstance())
+        Battle::FOWLogic::Instance()->AddCharactor(ID());
     InitDynamicCull();
 }
