@@ -54,6 +54,7 @@ void TouchJoystick::OnCreated() {
 void TouchJoystick::Start() {
     axisX.InitAxis();
     axisY.InitAxis();
+    if (enableCamera) InitCameraLookAt();
     tmpAxis = Vector2{};
     OldTmpAxis = Vector2{};
     if (RectTransform* t = thumb.get()) noReturnPosition = Vector2{t->position().x, t->position().y};
@@ -71,6 +72,20 @@ void TouchJoystick::InitCurve() {
     axisX.InitDeadCurve();
     axisY.InitDeadCurve();
     tmMoveCurve = InitTurnMoveCurve();
+}
+
+void TouchJoystick::InitCameraLookAt() {
+    switch (cameraTargetMode) {
+        case TouchCameraTarget::FromDirectActionAxisX:
+            cameraLookAt = axisX.directTransform;
+            break;
+        case TouchCameraTarget::FromDirectActionAxisY:
+            cameraLookAt = isTurnAndMove ? axisX.directTransform : axisY.directTransform;
+            break;
+        default:
+            break;
+    }
+    TouchControl::InitCameraLookAt();
 }
 
 AnimationCurve TouchJoystick::InitTurnMoveCurve() {
@@ -725,6 +740,9 @@ void TouchJoystick::OnDisabled() {
 void TouchJoystick::remapReferences(const CloneMap& map) {
     thumb = map.remap(thumb);
     userArea = map.remap(userArea);
+    cameraTransform = map.remap(cameraTransform);
+    cameraLookAt = map.remap(cameraLookAt);
+    cameraLookAtCC.reset();
     for (TouchAxis* a : {&axisX, &axisY}) {
         a->directTransform = map.remap(a->directTransform);
         a->directController.reset();  // found again on the driven copy

@@ -166,6 +166,8 @@ public:
     static AnimationCurve InitTurnMoveCurve();
     // Turns the horizontal axis's driven transform toward the stick and moves it forward.
     void DoTurnAndMove();
+    // The camera target by the target mode: the named object, or an axis's driven transform.
+    void InitCameraLookAt() override;
 
     // Control base.
     std::vector<TouchAxis*> Axes() override { return {&axisX, &axisY}; }
@@ -185,6 +187,10 @@ public:
 protected:
     void OnCreated() override;
     void Start() override;
+    // A camera target that went away is looked for again.
+    void LateUpdate() override {
+        if (enableCamera && cameraLookAt.get() == nullptr) InitCameraLookAt();
+    }
     void Update() override;
     void OnDisabled() override;
 

@@ -71,6 +71,17 @@ const std::vector<ComponentTypes::KnownProperty>& joystickProperties() {
             {"tmSpeed", Type::Float},
             {"tmAdditionnalRotation", Type::Float},
             {"isTmLockInJump", Type::Bool},
+            {"enableCamera", Type::Bool},
+            {"cameraMode", Type::Int},
+            {"cameraTargetMode", Type::Int},
+            {"camTargetTag", Type::String},
+            {"camera", Type::ObjectRef},
+            {"cameraLookAt", Type::ObjectRef},
+            {"followOffset", Type::Vector},
+            {"followDistance", Type::Float},
+            {"followHeight", Type::Float},
+            {"followHeightDamping", Type::Float},
+            {"followRotationDamping", Type::Float},
         };
         for (const char* a : kAxisPrefixes)
             for (auto [suffix, t] :
@@ -136,6 +147,22 @@ std::unique_ptr<Component> makeJoystick(const PropertyBag& raw, const TemplateCo
     finite("TouchJoystick", bag, "tmSpeed", j->tmSpeed);
     finite("TouchJoystick", bag, "tmAdditionnalRotation", j->tmAdditionnalRotation);
     boolean(bag, "isTmLockInJump", j->isTmLockInJump);
+    boolean(bag, "enableCamera", j->enableCamera);
+    enumValue("TouchJoystick", bag, "cameraMode", 0, 1, j->cameraMode);
+    enumValue("TouchJoystick", bag, "cameraTargetMode", 0, 3, j->cameraTargetMode);
+    if (bag.find("camTargetTag")) j->camTargetTag = bag.getString("camTargetTag");
+    std::vector<float> offset;
+    if (TemplateReaders::numbers("TouchJoystick", bag, "followOffset", 3, offset) &&
+        std::isfinite(offset[0]) && std::isfinite(offset[1]) && std::isfinite(offset[2]))
+        j->followOffset = Vector3{offset[0], offset[1], offset[2]};
+    finite("TouchJoystick", bag, "followDistance", j->followDistance);
+    finite("TouchJoystick", bag, "followHeight", j->followHeight);
+    finite("TouchJoystick", bag, "followHeightDamping", j->followHeightDamping);
+    finite("TouchJoystick", bag, "followRotationDamping", j->followRotationDamping);
+    refer<Transform>("TouchJoystick", bag, ctx, "camera", j.get(),
+                     [](TouchJoystick& c, Transform* t) { c.cameraTransform.reset(t); });
+    refer<Transform>("TouchJoystick", bag, ctx, "cameraLookAt", j.get(),
+                     [](TouchJoystick& c, Transform* t) { c.cameraLookAt.reset(t); });
     readAxis(bag, ctx, "horizontal", j.get(), j->axisX);
     readAxis(bag, ctx, "vertical", j.get(), j->axisY);
     refer<RectTransform>("TouchJoystick", bag, ctx, "thumb", j.get(),

@@ -1,6 +1,7 @@
 // The move joystick driving a transform of its own: turn-and-move (the horizontal axis's driven
 // transform faces the stick and walks forward, through its character controller when it has
-// one) and the axes' direct actions (each axis moves its driven transform along its world axis).
+// one), the axes' direct actions (each axis moves its driven transform along its world axis) and
+// the camera following the joystick's target.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +116,90 @@ TEST_F(JoystickDriveTest, DirectActionsMoveEachAxissTransformByItsRules) {
     Object::destroyImmediate(side);
     Push(100, 0);
     EXPECT_EQ(s.joy->axisX.directTransform.get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class JoystickCameraTest : public JoystickDriveTest {
+protected:
+    void SetUp() override {
+        JoystickDriveTest::SetUp();
+        camera = SceneObject::create("Camera");
+        s.joy->cameraTransform.reset(camera->transform());
+        s.joy->isTurnAndMove = true;
+        s.joy->axisX.directTransform.reset(hero->transform());
+    }
+    // The camera looks straight at the hero.
+    void ExpectLooksAtHero() const {
+        Vector3 to = hero->transform()->position() - camera->transform()->position();
+        const float len = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+        const Vector3 f = camera->transform()->forward();
+        EXPECT_NEAR(f.x, to.x / len, 1e-3);
+        EXPECT_NEAR(f.y, to.y / len, 1e-3);
+        EXPECT_NEAR(f.z, to.z / len, 1e-3);
+    }
+    SceneObject* camera = nullptr;
+};
+
+TEST_F(JoystickCameraTest, FollowKeepsTheOffsetFromTheDrivenTransform) {
+    s.joy->enableCamera = true;
+    s.joy->cameraMode = TouchCameraMode::Follow;
+    s.joy->cameraTargetMode = TouchCameraTarget::FromDirectActionAxisY;  // turn-and-move: axis X's
+    s.joy->followOffset = Vector3{0, 4, -6};
+    // The late step finds the target and follows it; the stick drives the hero at the end of the
+    // frame, so the camera catches up in the next late step.
+    Push(100, 0);
+    Input::endTouch(0);
+    s.Frame();
+    EXPECT_EQ(s.joy->cameraLookAt.get(), hero->transform());
+    const Vector3 h = hero->transform()->position();
+    ASSERT_GT(h.x, 0);
+    const Vector3 c = camera->transform()->position();
+    EXPECT_NEAR(c.x, h.x, 1e-4);
+    EXPECT_NEAR(c.y, h.y + 4, 1e-4);
+    EXPECT_NEAR(c.z, h.z - 6, 1e-4);
+    ExpectLooksAtHero();
+}
+
+TEST_F(JoystickCameraTest, SmoothFollowEasesBehindTheTargetAndANamedTargetIsFoundAgain) {
+    s.joy->enableCamera = true;
+    s.joy->cameraMode = TouchCameraMode::SmoothFollow;
+    s.joy->cameraTargetMode = TouchCameraTarget::LinkOnTag;
+    s.joy->camTargetTag = "Hero";
+    s.joy->followDistance = 8;
+    s.joy->followHeight = 3;
+    s.joy->followRotationDamping = 1000;  // turns with the target within a frame
+    s.joy->followHeightDamping = 1000;
+    Push(100, 0);  // the hero faces +x and walks
+    Input::endTouch(0);
+    s.Frame();
+    const Vector3 h = hero->transform()->position();
+    const Vector3 c = camera->transform()->position();
+    EXPECT_NEAR(c.x, h.x - 8, 1e-3);  // behind it along its facing
+    EXPECT_NEAR(c.y, 3, 1e-3);
+    EXPECT_NEAR(c.z, h.z, 1e-3);
+    ExpectLooksAtHero();
+
+    // Slow damping: the height eases part of the way in one frame.
+    s.joy->followHeightDamping = 5;
+    hero->transform()->setPosition(Vector3{h.x, 10, h.z});
+    s.Frame();
+    const float y = camera->transform()->position().y;
+    EXPECT_GT(y, 3);
+    EXPECT_LT(y, 13);
+
+    // The hero goes; a new object of that name becomes the target in the next late step.
+    Object::destroyImmediate(hero);
+    s.Frame();
+    EXPECT_EQ(s.joy->cameraLookAt.get(), nullptr);
+    SceneObject* other = SceneObject::create("Hero");
+    other->transform()->setPosition(Vector3{50, 0, 50});
+    s.Frame();
+    EXPECT_EQ(s.joy->cameraLookAt.get(), other->transform());
+    hero = other;
+    ExpectLooksAtHero();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ const char* kScreen = R"({
   "children": [
     {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "PointerInputModule"}]},
     {"name": "Hero"},
+    {"name": "Camera"},
     {"name": "Canvas", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
          "anchoredPosition": [960, 540], "sizeDelta": [1920, 1080]},
@@ -48,7 +49,9 @@ const char* kScreen = R"({
             {"type": "TouchJoystick", "joystickType": 1, "thumb": {"ref": "Canvas/Joystick/thumb"},
              "radiusBase": 2, "radiusBaseValue": 50, "isTurnAndMove": true, "tmSpeed": 6,
              "horizontalDirectAction": {"ref": "Hero"}, "horizontalDeadValue": 0.2,
-             "verticalThreshold": 0.3, "verticalInverted": true, "verticalActionOn": 0}],
+             "verticalThreshold": 0.3, "verticalInverted": true, "verticalActionOn": 0,
+             "enableCamera": true, "camera": {"ref": "Camera"}, "cameraTargetMode": 2,
+             "followDistance": 8, "followHeight": 3}],
          "children": [
             {"name": "thumb", "components": [
                 {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
@@ -122,9 +125,15 @@ TEST_F(JoystickTemplateTest, ACopiedScreenCarriesAWorkingJoystickWithItsSettings
     EXPECT_EQ(joy->axisY.actionOn, TouchAxisAction::Down);
     EXPECT_EQ(joy->axisX.actionOn, TouchAxisAction::Press);
 
+    // Started, the joystick places the copy's camera behind and above the copy's hero.
+    FrameLoop::step(0.02f);
+    EXPECT_EQ(joy->cameraLookAt.get(), hero->transform());
+    const Vector3 cam = Child(copy, "Camera")->transform()->position();
+    EXPECT_NEAR(cam.y, 3, 1e-4);
+    EXPECT_NEAR(cam.z, -8, 1e-4);
+
     // A finger on the stick (at rest 250 x 310 pixels from the bottom left) pushed to the right:
     // the copy's stick reads it and turns the copy's hero.
-    FrameLoop::step(0.02f);
     const Vector2 start{250, 310};
     Input::beginTouch(0, start);
     FrameLoop::step(0.02f);
