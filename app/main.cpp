@@ -42,6 +42,8 @@
 #include "lua/LuaEnv.h"
 #include "lua_api/LuaCallCoreUtilBindings.h"
 #include "model_runtime/ModelRuntimeComponentTypes.h"
+#include "model_runtime/SpineBindings.h"
+#include "model_runtime/SpineManager.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
@@ -379,6 +381,8 @@ int main(int argc, char** argv) {
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
     ModelRuntimeComponentTypes::Register();
+    SpineBindings::Register();
+    SpineManager::Instance();  // the lobby viewport's skeleton service from the start
     UiVisualComponentTypes::Register();
     UiTextComponentTypes::Register();
     UIComponentTypes::Register();

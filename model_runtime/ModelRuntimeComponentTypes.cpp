@@ -16,6 +16,7 @@
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CvornAnimationFull.h"
 #include "model_runtime/MatEffectBase.h"
+#include "model_runtime/ModelSwitchComponentTypes.h"
 #include "model_runtime/PlayerShadow.h"
 #include "model_runtime/CvornAnimationUpperAndLower.h"
 #include "model_runtime/CvornMdxAnimFull.h"
@@ -206,4 +207,5 @@ void ModelRuntimeComponentTypes::Register() {
     ComponentTypes::add("MonsterMatEffect", makeMonsterMatEffect);
     ComponentTypes::add("PlayerMatEffect", makePlayerMatEffect);
     ComponentTypes::add("PlayerShadow", makePlayerShadow);
+    ModelSwitchComponentTypes::Register();
 }
