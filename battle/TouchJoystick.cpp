@@ -679,8 +679,9 @@ void TouchJoystick::UpdateJoystick() {
             DoTurnAndMove();
         } else {
             if (axisX.actionOn == Act::Press || state(axisX, S::DownLeft, S::DownRight))
-                axisX.DoDirectAction();
-            if (axisY.actionOn == Act::Press || state(axisY, S::DownUp, S::DownDown)) axisY.DoDirectAction();
+                axisX.DoDirectAction(dt);
+            if (axisY.actionOn == Act::Press || state(axisY, S::DownUp, S::DownDown))
+                axisY.DoDirectAction(dt);
         }
         onMove.invoke(Vector2{axisX.axisValue, axisY.axisValue});
         onMoveSpeed.invoke(Vector2{axisX.axisSpeedValue, axisY.axisSpeedValue});
@@ -694,7 +695,7 @@ void TouchJoystick::UpdateJoystick() {
     };
     if (!isTurnAndMove) {
         for (TouchAxis* a : {&axisX, &axisY})
-            if (a->axisValue == 0 && a->isLockinJump && inAir(*a)) a->DoDirectAction();
+            if (a->axisValue == 0 && a->isLockinJump && inAir(*a)) a->DoDirectAction(dt);
     } else if (axisX.axisValue == 0 && axisY.axisValue == 0 && isTmLockInJump && inAir(axisX)) {
         DoTurnAndMove();
     }

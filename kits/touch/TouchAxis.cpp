@@ -82,12 +82,20 @@ CharacterController* TouchAxis::DirectController() {
     return c;
 }
 
-void TouchAxis::DoDirectAction() {
+void TouchAxis::DoDirectAction(float deltaTime) {
     Transform* t = directTransform.get();
-    if (t == nullptr || !std::isfinite(axisSpeedValue) || axisSpeedValue == 0) return;
+    if (t == nullptr || !std::isfinite(deltaTime)) return;
+    CharacterController* c = DirectController();
+    if (c != nullptr && !c->isGrounded() && isLockinJump) {
+        c->move(lastMove_ * deltaTime);
+        return;
+    }
+    if (!std::isfinite(axisSpeedValue) || axisSpeedValue == 0) return;
     const Vector3 motion = directAxis * axisSpeedValue;
-    if (CharacterController* c = DirectController())
+    if (c != nullptr) {
         c->move(motion);
-    else
+        lastMove_ = directAxis * (axisValue * speed);
+    } else {
         t->setPosition(t->position() + motion);
+    }
 }

@@ -8,6 +8,8 @@
 //
 // Direct action: the axis moves the transform it drives (or that transform's character controller)
 // along the world axis it stands for (horizontal: x, vertical: z) by its speed value each frame.
+// A controller in the air with isLockinJump set keeps the move per second it last had on the
+// ground instead.
 // Not built (the battle reads only the values): auto-stabilisation, angle limits and
 // value-over-time.
 #include <cstdint>
@@ -62,12 +64,14 @@ public:
     // controlType: the control's type code (kept for the curve methods of other controls).
     void UpdateAxis(float raw, bool isOnDrag, int controlType, float deltaTime);
     // Moves the driven transform by directAxis x axisSpeedValue (through its character controller
-    // when it has one). Nothing without a driven transform.
-    void DoDirectAction();
+    // when it has one; in the air with isLockinJump, by the kept move x deltaTime). Nothing
+    // without a driven transform.
+    void DoDirectAction(float deltaTime);
     // The driven transform's character controller, or null.
     CharacterController* DirectController();
 
 private:
     float deadValue_ = 0.1f;
+    Vector3 lastMove_;  // per second, of the last direct action on the ground
     AnimationCurve curve_;
 };

@@ -112,8 +112,23 @@ TEST_F(JoystickDriveTest, DirectActionsMoveEachAxissTransformByItsRules) {
     Push(0, 100);
     EXPECT_NEAR(hero->transform()->position().z, 3 * dt, 1e-5);
 
+    // Through a character controller in the air: with the lock flag the axis keeps its last move
+    // after release.
+    SceneObject* jumper = SceneObject::create("Jumper");
+    jumper->add<CharacterController>();
+    s.joy->axisX.directTransform.reset(jumper->transform());
+    Push(100, 0);
+    EXPECT_NEAR(jumper->transform()->position().x, 2 * dt, 1e-5);
+    s.joy->axisX.isLockinJump = true;
+    Input::endTouch(0);
+    s.Frame();
+    EXPECT_NEAR(jumper->transform()->position().x, 4 * dt, 1e-5);
+    s.joy->axisX.directTransform.reset(side->transform());
+
     // A driven object that is gone drives nothing (and does not crash).
     Object::destroyImmediate(side);
+    Input::beginTouch(0, JoystickScreen::Screen(rest.x, rest.y));
+    s.Frame();
     Push(100, 0);
     EXPECT_EQ(s.joy->axisX.directTransform.get(), nullptr);
 }
