@@ -16,11 +16,11 @@
 #include "model_runtime/CVornEffectMeshMaterialChange.h"
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CvornAnimationFull.h"
-#include "model_runtime/MatEffectBase.h"
-#include "model_runtime/PlayerShadow.h"
 #include "model_runtime/CvornAnimationUpperAndLower.h"
 #include "model_runtime/CvornMdxAnimFull.h"
 #include "model_runtime/CvornMdxAnimUpperAndLower.h"
+#include "model_runtime/MatEffectBase.h"
+#include "model_runtime/PlayerShadow.h"
 
 namespace {
 
@@ -216,4 +216,5 @@ void ModelRuntimeComponentTypes::Register() {
     ComponentTypes::add("MonsterMatEffect", makeMonsterMatEffect);
     ComponentTypes::add("PlayerMatEffect", makePlayerMatEffect);
     ComponentTypes::add("PlayerShadow", makePlayerShadow);
+    RegisterTrackTypes();
 }
