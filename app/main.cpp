@@ -25,6 +25,7 @@
 #include "core/LuaGetLanguageTable.h"
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
+#include "effects/CEffectManager.h"
 #include "effects/EffectsComponentTypes.h"
 #include "engine/HttpTransfers.h"
 #include "engine/Application.h"
@@ -42,6 +43,8 @@
 #include "lua/LuaEnv.h"
 #include "lua_api/LuaCallCoreUtilBindings.h"
 #include "model_runtime/ModelRuntimeComponentTypes.h"
+#include "model_runtime/SpineBindings.h"
+#include "model_runtime/SpineManager.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
@@ -58,6 +61,8 @@
 #include "sdk/SimulatedDevice.h"
 #include "ui/UIBindings.h"
 #include "ui/UIComponentTypes.h"
+#include "ui/UiTextBindings.h"
+#include "ui/UiTextComponentTypes.h"
 #include "ui/UiVisualBindings.h"
 #include "ui/UiVisualComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
@@ -65,8 +70,6 @@
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 #include "units/StatusActionBindings.h"
-#include "ui/UiTextBindings.h"
-#include "ui/UiTextComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -379,6 +382,8 @@ int main(int argc, char** argv) {
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
     ModelRuntimeComponentTypes::Register();
+    SpineBindings::Register();
+    SpineManager::Instance();  // the lobby viewport's skeleton service from the start
     UiVisualComponentTypes::Register();
     UiTextComponentTypes::Register();
     UIComponentTypes::Register();
@@ -466,6 +471,12 @@ int main(int argc, char** argv) {
         for (const auto& p : paths) list += (list.empty() ? "" : ", ") + p;
         std::printf("  sound events      %s\n", list.empty() ? "none" : list.c_str());
     }
+    if (CEffectManager::HasInstance())
+        std::printf("  effects           %llu created, %llu ended\n",
+                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsCreated()),
+                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsEnded()));
+    else
+        std::printf("  effects           none (the effect manager did not start)\n");
     if (!opt.replay.empty()) {
         std::printf("  connections       none (replay)\n");
         std::printf("  replay            %s: %s\n", opt.replay.c_str(), ReplayState().c_str());

@@ -20,6 +20,7 @@
 #include "model_runtime/CvornMdxAnimFull.h"
 #include "model_runtime/CvornMdxAnimUpperAndLower.h"
 #include "model_runtime/MatEffectBase.h"
+#include "model_runtime/ModelSwitchComponentTypes.h"
 #include "model_runtime/PlayerShadow.h"
 
 namespace {
@@ -216,5 +217,6 @@ void ModelRuntimeComponentTypes::Register() {
     ComponentTypes::add("MonsterMatEffect", makeMonsterMatEffect);
     ComponentTypes::add("PlayerMatEffect", makePlayerMatEffect);
     ComponentTypes::add("PlayerShadow", makePlayerShadow);
+    ModelSwitchComponentTypes::Register();
     RegisterTrackTypes();
 }

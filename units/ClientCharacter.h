@@ -33,6 +33,7 @@
 
 class BaseProperty;
 class SceneObject;
+class Transform;
 class CVornManager;
 struct LuaUnitValues;
 namespace Saroq {
@@ -94,6 +95,13 @@ class ModelCollider;
 // clang-format on
 // ---- end of material looks ----
 
+// ---- attach points (units/ClientCharacterAttach.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_ATTACH_OPS(X) \
+    X(GetBindPosition) X(GetBindRotation) X(FindBoneId) X(GetBoneTransform)
+// clang-format on
+// ---- end of attach points ----
+
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
 // runs with the unit and the arguments, and its result is the operation's.
 
@@ -102,14 +110,15 @@ public:
 #define CLIENT_CHARACTER_OP_ENUM(n) k##n,
     enum Op {
         CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_ENUM)
-            CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount
+            CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_ENUM) CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_ENUM)
+                kOpCount
     };
 #undef CLIENT_CHARACTER_OP_ENUM
 #define CLIENT_CHARACTER_OP_NAME(n) #n,
-    static inline LuaPatchTableOf<kOpCount> s_patch{"ClientCharacter",
-                                                    CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)
-                                                        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)
-                                                            CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_NAME)};
+    static inline LuaPatchTableOf<kOpCount> s_patch{
+        "ClientCharacter",
+        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)
+            CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_NAME) CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_NAME)};
 #undef CLIENT_CHARACTER_OP_NAME
 
     ClientCharacter();
@@ -590,6 +599,26 @@ public:
     }
     void RecordScaleStatus(int32_t nStatusID, int16_t sLevel);
     void DestroyScaleStatusRecorder();
+
+    // ---- attach points (units/ClientCharacterAttach.cpp) ----
+    // Where an attach slot (eEffectBindPart) of the unit is. Body, LeftHand and RightHand answer
+    // the model's attach transform of the slot in world space (also when local space is asked);
+    // Bone the world position of the model's bone `_parameter`; Foot the ground point, Spray its
+    // ground position, both kept above the battle's terrain height; Head 1.3 model heights up;
+    // every other slot and every missing transform the model centre's height. Heights are local
+    // (0, h, 0) or added to the unit's position in world space.
+    Vector3 GetBindPosition(int _bindpart, const std::string& _parameter, bool _localspace);
+    // The world rotation of the slot's attach transform (Body, hands, Back, Weapon) or of the bone
+    // `_parameter` (Bone); otherwise, and when those are missing, the root object's rotation;
+    // identity without a root object.
+    Quaternion GetBindRotation(int _bindpart, const std::string& _parameter);
+    // The model's bone of that name, or none.
+    Transform* FindBoneId(const std::string& name);
+    // A depth-first search under the model for a child of exactly that name; none without a model.
+    Transform* GetBoneTransform(const std::string& _parameter);
+    // The model component, or none.
+    CVornManager* GetVornManager() const;
+    // ---- end of attach points ----
 
     // ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
     // The unit's path follower, made with the unit and reset with it by the pool.
