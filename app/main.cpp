@@ -69,6 +69,7 @@
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
+#include "units/SkillActionBindings.h"
 #include "units/StatusActionBindings.h"
 
 #ifndef GC_DEMO_PACK_DIR
@@ -356,6 +357,7 @@ int main(int argc, char** argv) {
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
+    SkillActionBindings::Register();
     UiVisualBindings::Register();
     UiTextBindings::Register();
     LuaCallCoreUtilBindings::Register();

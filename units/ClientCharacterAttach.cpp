@@ -8,10 +8,6 @@
 #include "model_runtime/CVornManager.h"
 #include "units/ClientCharacter.h"
 
-CVornManager* ClientCharacter::GetVornManager() const {
-    return _vornmanager.get();
-}
-
 Vector3 ClientCharacter::GetBindPosition(int _bindpart, const std::string& _parameter, bool _localspace) {
     PATCH_SLOT_R(Vector3, kGetBindPosition, _bindpart, _parameter, _localspace);
     CVornManager* vm = GetVornManager();

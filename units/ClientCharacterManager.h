@@ -11,6 +11,7 @@
 //
 // Main thread only. The vision worker of the battle map never reads the registry: the main thread
 // hands it copies of the viewers' values each frame (GameSceneManager::CollectMistViewers).
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,7 +20,9 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/Collider.h"
 #include "engine/Object.h"
+#include "engine/Ray.h"
 #include "lua/LuaPatch.h"
 #include "units/ClientRole.h"
 #include "units/UnitRef.h"
@@ -43,7 +46,7 @@ class CSnapShotPlayerSkillData;
     X(DeleteClientCharacterById) X(DeleteClientCharacter) X(DeleteThisClientCharacter)                   \
     X(RemoveClientCharacter) X(DeleteSomeClientCharacter) X(ClearCharacter) X(ClearMainRole) X(OnUpdate) \
     X(LateUpdate) X(UpdateValueChangeToLua) X(SetAllPlayerOutline) X(SetAllPlayerShadow)                 \
-    X(AddIgnoreCharacter) X(PlayTowerBornAnimation) X(InitFowRender)
+    X(AddIgnoreCharacter) X(PlayTowerBornAnimation) X(InitFowRender) X(GetRayCastCharacter)
 // clang-format on
 
 class ClientCharacterManager : public Singleton<ClientCharacterManager> {
@@ -91,6 +94,9 @@ public:
     ClientRole* PeekMainRole() const {
         return MainRole.get();
     }
+    // The living enemy of the main role whose collider the ray meets first (units/
+    // ClientCharacterManagerPick.cpp); none when no hit qualifies. Allocates nothing.
+    ClientCharacter* GetRayCastCharacter(const Ray& ray);
     ClientPlayer* GetErrorPlayer();
     ClientPlayer* PeekErrorPlayer() const {
         return m_EfforPlayer.get();
@@ -205,6 +211,8 @@ private:
     WeakRef<SceneObject> _ClientRoot, _CharactorRoot, _PlayerRoot, _roleRoot, _BulletRoot, _TowerRoot,
         _MonsterRoot;
     std::unique_ptr<ClientRole> MainRole;
+    // The pick ray cast's hits, kept so that a pick allocates nothing.
+    std::array<RaycastHit, 5> hits{};
     // The timer that ends the towers' birth state; 0 none.
     uint32_t m_towerTimer = 0;
 };

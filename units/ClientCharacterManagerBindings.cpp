@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "effects/EffectBase.h"
 #include "engine/SceneObject.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEngineTypes.h"
@@ -137,7 +138,20 @@ void BindKinds(LuaEnv& env) {
             [](ClientRole& r, ClientCharacter* u) { r.SetTarget(u); })
         .Method("ActiveSkillCircle", &ClientRole::ActiveSkillCircle)
         .Method("DeleteAllSkillCircle", &ClientRole::DeleteAllSkillCircle)
+        .Method("DeleteCircle", &ClientRole::DeleteCircle)
+        .Method("CreateSkillCircleIndicator", &ClientRole::CreateSkillCircleIndicator)
+        .Field("loadEffectNames", &ClientRole::loadEffectNames)
         .Method("SetDirTarget", &ClientRole::SetDirTarget);
+    // The unit's companions, added to the base class once the pet kind is bound.
+    LuaClass<ClientCharacter>(env, "ClientCharacter")
+        .Method("CreateOnePet", &ClientCharacter::CreateOnePet)
+        .Method("DestoryOnePet", &ClientCharacter::DestoryOnePet)
+        .Method("GetExtraPets", &ClientCharacter::GetExtraPets)
+        .Method("RefreshExtraPets", &ClientCharacter::RefreshExtraPets)
+        .Method("CreateSoul", &ClientCharacter::CreateSoul)
+        .Method("DestoryPets", &ClientCharacter::DestoryPets)
+        .Method("DestorySouls", &ClientCharacter::DestorySouls)
+        .Method("DestoryExtraPets", &ClientCharacter::DestoryExtraPets);
     LuaClass<ClientPet>(env, "ClientPet")
         .Base<ClientCharacter>()
         .Static("Get", &ClientPet::Get)
@@ -150,6 +164,7 @@ void BindKinds(LuaEnv& env) {
         .Static("Get", &ClientBullet::Get)
         .Method("GetBulletPath", &ClientBullet::GetBulletPath)
         .Method("onMsgS2cBulletExplodeNotify", &ClientBullet::onMsgS2cBulletExplodeNotify)
+        .Method("PlayBulletExplodeEffect", &ClientBullet::PlayBulletExplodeEffect)
         .Method("ChangeBulletInfo", &ClientBullet::ChangeBulletInfo)
         .Method("ChangeBulletData", &ClientBullet::ChangeBulletData)
         .Field("bInit", &ClientBullet::bInit);

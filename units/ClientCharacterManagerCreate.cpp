@@ -4,6 +4,7 @@
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
+#include "effects/CEffectManager.h"
 #include "net/CSnapShotRecords.h"
 #include "units/ClientBullet.h"
 #include "units/ClientCharacter.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr uint8_t kMonsterTypeSoldier = 6;    // eMonsterType_Soldier
 constexpr uint8_t kMonsterType5v5Tower = 27;  // eMT_5V5_Tower
 constexpr uint32_t kShadowMaskMonster = 25560;
+constexpr const char* kSoldierBirthEffect = "tx_common_buff_xiaobinchushen_01.ini";
 
 // The skill-energy attribute of each resource kind of a hero snapshot.
 constexpr int32_t kSkillValueAttr[] = {CharAttr_MP, CharAttr_SkillEnergy, CharAttr_SkillDander,
@@ -129,8 +131,17 @@ ClientCharacter* ClientCharacterManager::GetOrCreateClientMonster(uint32_t id,
     }
     if (monsterdata.m_unMonsterID == kShadowMaskMonster) unit->TogglePlayerFlag(PROPERTY_SHADOWMASK, 1);
     unit->SetPlayerTypedProperty(monsterdata.m_unMasterID, 0);
-    if (monsterdata.m_uMonsterType == kMonsterType5v5Tower)
+    if (monsterdata.m_uMonsterType == kMonsterTypeSoldier && basedata.m_bOnBorn &&
+        monsterdata.m_unMonsterID != kShadowMaskMonster) {
+        // A soldier born now rises out of its birth effect on the ground where it stands.
+        const Vector3 at(basedata.PosX(), 0, basedata.PosY());
+        const UnitRef ref(unit);
+        CEffectManager::Instance()->CreateEffectModel(kSoldierBirthEffect, at, at, 0, 0, 1, 1, 0, 0, 1, false,
+                                                      false, 16, 1);
+        if (ref.get() != unit) return nullptr;  // a script reached on the way removed it
+    } else if (monsterdata.m_uMonsterType == kMonsterType5v5Tower) {
         unit->TogglePlayerProperty(PROPERTY_ENABLE_SHADOW, false);
+    }
     if (PlayerStatusMgr* status = unit->GetStatusMgr()) status->Clear();
     unit->InitModel();
     unit->InitMoveData();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/GameSceneManager.h"
+#include "battle/MoveManager.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/TimeManager.h"
 #include "core/Tool.h"
@@ -11,6 +12,7 @@
 #include "engine/Transform.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
+#include "units/PlayerStatusMgr.h"
 
 void ClientCharacter::MoveRootToPosition() {
     if (SceneObject* root = gameobject.get()) {
@@ -229,9 +231,14 @@ void ClientCharacter::TurnToPoint(float fX, float fY, float fAngle, bool bDirect
     if (IsTower()) return;
     float dx = fX - _position.x, dz = fY - _position.z;
     if (std::fabs(dx) < 0.1f && std::fabs(dz) < 0.1f) return;
-    // The main role's own turn (without `rotation`) asks the move manager, which the unit does
-    // not own yet; until then only an explicit turn turns it.
-    if (rotation && dx * dx + dz * dz > Tool::PRECISION) SetDir(dx, dz, bDirect, false);
+    bool turn = rotation;
+    if (!turn && IsRole()) {
+        // The main role turns by itself only while its steering lets it move.
+        Saroq::MoveManager* steering = m_MoveMgr.get();
+        turn = steering->IsResponseMove() && steering->IsCanMove(this) && !IsControled() &&
+               !statusMgr->HaveSpecialEffect(uint32_t{eStatus_Fixed});
+    }
+    if (turn && dx * dx + dz * dz > Tool::PRECISION) SetDir(dx, dz, bDirect, false);
 }
 
 void ClientCharacter::BeginLimitedRotation(float x, float y, float fRotationSpeed) {

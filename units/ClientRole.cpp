@@ -77,13 +77,6 @@ void ClientRole::ActiveSkillCircle(bool isActive) {
     if (SceneObject* parent = skillCircleIndicatorParent.get()) parent->setActive(isActive);
 }
 
-void ClientRole::DeleteAllSkillCircle() {
-    PATCH_SLOT(ClientRole::kDeleteAllSkillCircle);
-    if (SceneObject* parent = skillCircleIndicatorParent.get())
-        GamePoolManager::Instance()->RecycleTempObj(parent);
-    skillCircleIndicatorParent = nullptr;
-}
-
 void ClientRole::SetDirTarget(uint32_t characterId) {
     PATCH_SLOT(ClientRole::kSetDirTarget, characterId);
     uNeedUpdateDirTarget = UnitRef(ClientCharacterManager::Instance()->GetClientCharacter(characterId));

@@ -6,7 +6,9 @@
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
 #include "core/Logger.h"
+#include "core/PooledRef.h"
 #include "core/TimeManager.h"
+#include "effects/CEffectManager.h"
 #include "lua/LuaObject.h"
 #include "net/CSnapShotRecords.h"
 #include "units/ClientCharacter.h"
@@ -15,11 +17,6 @@
 namespace {
 
 constexpr int kMoveSpeedAttr = 17;  // CharAttr_MoveSpeed
-
-const StatusData* RowOf(const SPlayerStatusDataOfClient* data) {
-    return Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(data->nStatusID,
-                                                                                     data->sLevel);
-}
 
 // Flag numbers are taken modulo 32 the way a shift count is.
 uint32_t FlagBit(int32_t n) {
@@ -31,6 +28,11 @@ uint32_t ElapsedSince(uint32_t now, uint64_t start) {
 }
 
 }  // namespace
+
+const StatusData* PlayerStatusMgr::RowOf(const SPlayerStatusDataOfClient* data) {
+    return Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(data->nStatusID,
+                                                                                     data->sLevel);
+}
 
 PlayerStatusMgr::PlayerStatusMgr(ClientCharacter* parent) : m_pParentPlayer(parent) {
     SetPartOwner(parent);
@@ -112,15 +114,32 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
         if (statusdata != present) SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusdata);
         if (!retime) return false;
         present->isExist = true;
+        RefreshBuffState(present->nStatusID, true);
         return true;
     }
 
-    // A new status. Its effect, animation and client looks are the presentation side, which
-    // needs the effect manager and the model component.
+    // A new status. Its row is copied: the scripts reached below may replace the table it lives in.
+    const StatusData ownRow = *row;
+    row = &ownRow;
     SPlayerStatusDataOfClient* data = statusdata;
+    const PooledRef<SPlayerStatusDataOfClient> alive(data);
     data->isExist = true;
     const uint32_t now = Now();
     const uint32_t passed = ElapsedSince(now, data->dwStartTime);
+    uint32_t effectBits = 0;
+    for (int32_t n : row->strEffectType) effectBits |= FlagBit(n);
+
+    const StatusEffectLook look = LookOf(*row);
+    const uint32_t effect = CreateStatusEffect(*data, look, passed, false);
+    if (alive.get() != data) {
+        // The scripts destroyed the record meanwhile: nobody would end its effect.
+        if (effect != 0) CEffectManager::Instance()->DeleteEffect(effect);
+        return false;
+    }
+    data->_effect = effect;
+    PlayStatusAnimation(*row, data->nStatusID, effectBits, data->uResistanceType,
+                        Saroq::DataConfigManager::GetClientEffect(row));
+    if (alive.get() != data) return false;  // its record went back with its effect
 
     uint32_t& mask = m_mapSpecialFlagsByStatusID[data->nStatusID];
     for (int32_t n : row->strEffectType) {
@@ -131,7 +150,10 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     RecomputeSpecialFlag();
 
     data->nClientEffect = Saroq::DataConfigManager::GetClientEffect(row);
-    // Taken from the row now: the scripts asked below may replace the table it lives in.
+    const int32_t clientEffects = data->nClientEffect;
+    ApplyShowEffects(*row, clientEffects, true);
+    const int32_t statusID = data->nStatusID;
+    const int16_t level = data->sLevel;
     const bool moveSpeed = Saroq::DataConfigManager::IsHasValueChange(row, kMoveSpeedAttr);
     const int percent = Saroq::DataConfigManager::GetValueChangePercent(row, kMoveSpeedAttr);
     const int transform = Saroq::DataConfigManager::GetValueChangeTransform(row, kMoveSpeedAttr);
@@ -147,6 +169,8 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     // The scripts may have removed the status meanwhile; a record back in its pool gets nothing.
     if (answered && data->m_holder == this) data->pBindSoundEvent = sound;
 
+    SwitchStatus(holderID, true, statusID, level);
+    SwitchRunStep(holderID, row->nChangeRunStep, true);
     if (moveSpeed) {
         ClientCharacterManager* units = ClientCharacterManager::Instance();
         ClientCharacter* holder = units->GetClientCharacter(holderID);
@@ -155,6 +179,8 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
             holder->UpdateStatusMoveSpeed(static_cast<float>(percent), static_cast<float>(transform),
                                           overlap);
     }
+    ApplyScaleAndIdleEffects(clientEffects);
+    RefreshBuffState(statusID, true);
     return true;
 }
 
@@ -167,6 +193,10 @@ bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
         return false;
     }
     const int32_t statusID = statusData->nStatusID;
+    const int16_t level = statusData->sLevel;
+    const uint32_t holderID = statusData->uiTagetPlayerID;
+    const float runStep = row->nChangeRunStep;
+    const StatusEffectLook look = LookOf(*row);
 
     size_t index = m_vecPlayerStatus.size();
     for (size_t i = 0; i < m_vecPlayerStatus.size(); ++i) {
@@ -184,18 +214,31 @@ bool PlayerStatusMgr::RemoveStatus(SPlayerStatusDataOfClient* statusData) {
     }
     RecomputeSpecialFlag();
 
+    const int32_t rowEffects = Saroq::DataConfigManager::GetClientEffect(row);
+    // The scripts told below may destroy either record: only one still in its use is destroyed.
+    const PooledRef<SPlayerStatusDataOfClient> handed(statusData);
     if (index < m_vecPlayerStatus.size()) {
         SPlayerStatusDataOfClient* present = Take(index);
+        const PooledRef<SPlayerStatusDataOfClient> kept(present);
         present->isExist = false;
+        ApplyShowEffects(*row, present->nClientEffect, false);
         // Taken out before the scripts hear of it, so they never see it half removed.
         CSharpCallLuaUtil::CallLuaFuncation(
             eGameLUAInteractionType::eRemoveStatus, present->uiTagetPlayerID, present->ID, present->nStatusID,
             present->sLevel, present->uiSourcePlayerID, present->_effect, present->pBindSoundEvent);
-        present->_effect = 0;
+        if (kept.get() == present) {
+            CreateEndEffect(*present, look);
+            if (kept.get() == present) EndStatusEffect(*present);
+        }
+        DisposeClientEffect(rowEffects);
         m_bStatusDataDirt = true;
-        if (present != statusData) SPlayerStatusDataOfClient::DestoryPlayerStatusData(present);
+        if (present != statusData && kept.get() == present)
+            SPlayerStatusDataOfClient::DestoryPlayerStatusData(present);
     }
-    SPlayerStatusDataOfClient::DestoryPlayerStatusData(statusData);
+    RefreshBuffState(statusID, false);
+    SwitchStatus(holderID, false, statusID, level);
+    SwitchRunStep(holderID, runStep, false);
+    if (SPlayerStatusDataOfClient* h = handed.get()) SPlayerStatusDataOfClient::DestoryPlayerStatusData(h);
     return true;
 }
 
@@ -224,6 +267,7 @@ void PlayerStatusMgr::OnUpdate() {
             }
             RecomputeSpecialFlag();
         }
+        DisposeClientEffect(data->nClientEffect);
         data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
         LuaRemoveStatus(m_pParentPlayer ? m_pParentPlayer->ID() : 0, data->nStatusID, data->sLevel, 0,
                         data->pBindSoundEvent);
@@ -236,22 +280,24 @@ void PlayerStatusMgr::Clear() {
     // One record at a time from the back, each out of the list before the scripts hear of it.
     while (!m_vecPlayerStatus.empty()) {
         SPlayerStatusDataOfClient* data = Take(m_vecPlayerStatus.size() - 1);
-        data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
+        const PooledRef<SPlayerStatusDataOfClient> kept(data);
         data->isExist = false;
         // A raising script ends the clear, but the record already out of the list is destroyed
-        // first (the others stay listed).
+        // first (the others stay listed); one the scripts destroyed themselves is left alone.
         try {
+            DisposeClientEffect(data->nClientEffect);
+            data->nClientEffect &= ~(1 << Status_Effect_NoRunAnimate);
             CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eRemoveStatus, data->uiTagetPlayerID,
                                                 data->ID, data->nStatusID, data->sLevel,
                                                 data->uiSourcePlayerID, data->_effect, data->pBindSoundEvent);
             LuaRemoveStatus(m_pParentPlayer ? m_pParentPlayer->ID() : 0, data->nStatusID, data->sLevel, 0,
                             data->pBindSoundEvent);
         } catch (...) {
-            data->_effect = 0;
-            SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
+            if (kept.get() == data) SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
             throw;
         }
-        data->_effect = 0;
+        if (kept.get() != data) continue;
+        EndStatusEffect(*data);
         SPlayerStatusDataOfClient::DestoryPlayerStatusData(data);
     }
     m_mapSpecialFlags.clear();

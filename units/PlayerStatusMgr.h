@@ -13,6 +13,7 @@
 
 class ClientCharacter;
 class CSnapShotBufferData;
+struct StatusData;
 
 // Status special flags; a status row lists flag numbers n, each meaning bit 1 << n.
 enum eStatusSpecialFlag : uint32_t {
@@ -122,6 +123,12 @@ public:
         kSetBindSoundEvent,
         kLuaRemoveStatus,
         kGetIcons,
+        kRefreshStatusEffect,
+        kDisposeClientEffect,
+        kSwitchStatus,
+        kGetStatusSwitchAction,
+        kSwitchRunStep,
+        kRefreshBuffState,
     };
     static inline LuaPatchTableOf s_patch{"PlayerStatusMgr",
                                           ".ctor",
@@ -151,7 +158,13 @@ public:
                                           "HasClientEffect",
                                           "SetBindSoundEvent",
                                           "LuaRemoveStatus",
-                                          "GetIcons"};
+                                          "GetIcons",
+                                          "RefreshStatusEffect",
+                                          "DisposeClientEffect",
+                                          "SwitchStatus",
+                                          "GetStatusSwitchAction",
+                                          "SwitchRunStep",
+                                          "RefreshBuffState"};
 
     explicit PlayerStatusMgr(ClientCharacter* parent);
     PlayerStatusMgr(const PlayerStatusMgr&) = delete;
@@ -204,6 +217,21 @@ public:
     static int32_t GetClientEffect(const std::vector<int32_t>& iClientEffects);
     static bool HasClientEffect(int32_t nClientEffect, int32_t eEffect);
 
+    // ---- looks of the statuses (units/PlayerStatusMgrEffects.cpp) ----
+    // Re-creates the status effect of the first present record of the id from its start.
+    void RefreshStatusEffect(int32_t nStatusID);
+    // Undoes the client effects of a bit set on the owning unit.
+    void DisposeClientEffect(int32_t iClientEffect);
+    // Applies (true) or takes back (false) the idle and run substitutions of a status on unit `id`.
+    void SwitchStatus(uint32_t id, bool isswitch, int32_t statusid, int16_t level);
+    // The animation that replaces `strActionName` under the unit's present statuses.
+    std::string GetStatusSwitchAction(ClientCharacter* role, const std::string& strActionName);
+    // Applies or takes back a status run step on unit `id`.
+    void SwitchRunStep(uint32_t id, float step, bool isswitch);
+    // The owning unit's secondary-motion state follows its statuses.
+    void RefreshBuffState(int32_t nStatusID, bool isAdd);
+    // ---- end of looks ----
+
     // Hooks without a body of their own, for the hot-patch script to fill.
     void SetBindSoundEvent(SPlayerStatusDataOfClient* status, int32_t soundEvent);
     void LuaRemoveStatus(uint32_t uPlayerID, int32_t uStatusID, int16_t uStatusLevel, uint32_t nEffectID,
@@ -221,6 +249,40 @@ private:
     void ForgetRecord(SPlayerStatusDataOfClient* data);
     SPlayerStatusDataOfClient* Take(size_t index);
     void RecomputeSpecialFlag();
+    // Client effects 10 and 14 of a new status (on) or of one being removed (off).
+    void ApplyShowEffects(const StatusData& row, int32_t bits, bool on);
+    // Client effects 6 and 8 of a new status.
+    void ApplyScaleAndIdleEffects(int32_t bits);
+    // The status animation of a new status (units/PlayerStatusMgrAnimations.cpp).
+    void PlayStatusAnimation(const StatusData& row, int32_t statusID, uint32_t effectBits,
+                             uint32_t resistance, int32_t clientEffects);
+    // The unit's run action when it moves, else its idle action.
+    static void PlayRunOrIdle(ClientCharacter& unit);
+    static const StatusData* RowOf(const SPlayerStatusDataOfClient* data);
+
+    // ---- status effects (units/PlayerStatusMgrStatusEffects.cpp) ----
+    // What a row says of its effects, copied (a script reached on the way may replace the table).
+    struct StatusEffectLook {
+        std::string effect;     // shown while the status lasts
+        std::string endEffect;  // left when it ends
+        int32_t parent = 0;     // StatusClientEffectParent
+        int32_t prepare = 0;    // keep time x count
+        int32_t statusID = 0;   // the row's status id
+    };
+    static StatusEffectLook LookOf(const StatusData& row);
+    // The effect file the scripts choose for the source's skin; empty when they do not answer.
+    std::string StatusEffectName(ClientCharacter* source, const SPlayerStatusDataOfClient& data,
+                                 const std::string& name, int32_t rowStatusID, bool statusEffect);
+    // The status effect by the row's placement; 0 when none is shown (or it waits for a relive).
+    uint32_t CreateStatusEffect(SPlayerStatusDataOfClient& data, const StatusEffectLook& look,
+                                uint32_t passedTime, bool forRefresh);
+    // An effect on the owning unit while it is dead is created when it lives again.
+    void WaitForRelive(SPlayerStatusDataOfClient& data, const StatusEffectLook& look, uint32_t passedTime,
+                       bool forRefresh);
+    void CreateEndEffect(const SPlayerStatusDataOfClient& data, const StatusEffectLook& look);
+    // Lets the record's status effect play out and forgets it.
+    static void EndStatusEffect(SPlayerStatusDataOfClient& data);
+    // ---- end of status effects ----
     static uint32_t Now();
 
     std::vector<SPlayerStatusDataOfClient*> m_vecPlayerStatus;

@@ -5,6 +5,7 @@
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/TimeManager.h"
+#include "effects/CEffectManager.h"
 #include "net/CSnapShotRecords.h"
 #include "units/PlayerStatusMgr.h"
 
@@ -66,8 +67,10 @@ SPlayerStatusDataOfClient* SPlayerStatusDataOfClient::CreateFromSnapshot(uint32_
 
 void SPlayerStatusDataOfClient::Destory() {
     if (m_holder) m_holder->ForgetRecord(this);
-    // The status effect would be ended here (its instance told to play out); the effect manager
-    // that owns effect instances is not part of this build, so only the id is dropped.
+    // The status effect plays out through its dead clips.
+    if (_effect != 0)
+        if (CEffectManager* effects = CEffectManager::ExistingInstance())
+            effects->SetEffectInstancePlayDead(_effect);
     _effect = 0;
     if (ID != 0) {
         auto it = m_dicCacheData.find(ID);

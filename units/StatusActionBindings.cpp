@@ -274,6 +274,12 @@ void BindStatuses(LuaEnv& env) {
         .Method("SetBindSoundEvent", &M::SetBindSoundEvent)
         .Method("LuaRemoveStatus", &M::LuaRemoveStatus)
         .Method("GetIcons", &M::GetIcons)
+        .Method("RefreshStatusEffect", &M::RefreshStatusEffect)
+        .Method("DisposeClientEffect", &M::DisposeClientEffect)
+        .Method("SwitchStatus", &M::SwitchStatus)
+        .Method("GetStatusSwitchAction", &M::GetStatusSwitchAction)
+        .Method("SwitchRunStep", &M::SwitchRunStep)
+        .Method("RefreshBuffState", &M::RefreshBuffState)
         .Property("m_uSpecialFlag", [](M& m) { return m.SpecialFlag(); })
         .Property("m_vecPlayerStatus", [](M& m) { return m.Statuses(); });
 

@@ -243,10 +243,9 @@ protected:
         EXPECT_TRUE(unit->GetStatusMgr()->AddStatus(r));
         return r;
     }
-    // Frames while the scale bit stays set, at most `limit`.
+    // Frames while the scale bit stays set, at most `limit`; the statuses raise the bit.
     int Run(int limit = 200) {
         int frames = 0;
-        unit->EnablePlayerProperty(PROPERTY_NEEDUPDATESCALE);
         while (unit->HasPlayerProperty(PROPERTY_NEEDUPDATESCALE) && frames < limit) {
             unit->UpdateScale();
             ++frames;
@@ -270,7 +269,7 @@ TEST_F(StatusScale, ZeroTimesTakeTheTargetAtOnce) {
     SPlayerStatusDataOfClient* s = Add(42);
     EXPECT_EQ(Run(), 1);
     EXPECT_FLOAT_EQ(unit->GetScale(), 1.5f);
-    EXPECT_EQ(Run(), 1);  // stays while the status lasts
+    EXPECT_EQ(Run(), 0);  // settled: stays while the status lasts
     EXPECT_FLOAT_EQ(unit->GetScale(), 1.5f);
     unit->GetStatusMgr()->RemoveStatus(s);
     Run();
@@ -283,6 +282,22 @@ TEST_F(StatusScale, ShrinkingStatusIsTakenAtOnceAndLeftAtOnce) {
     EXPECT_FLOAT_EQ(unit->GetScale(), 0.5f);
     unit->GetStatusMgr()->RemoveStatus(s);
     EXPECT_EQ(Run(), 1);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1);
+}
+
+TEST_F(StatusScale, StatusAddedAfterTheUnitSettledGrowsItInItsFrames) {
+    for (int i = 0; i < 5; ++i) unit->Update(1.0f / 60);
+    ASSERT_FALSE(unit->HasPlayerProperty(PROPERTY_NEEDUPDATESCALE));
+    SPlayerStatusDataOfClient* s = Add(41);
+    for (int i = 0; i < 15; ++i) unit->Update(1.0f / 60);
+    EXPECT_NEAR(unit->GetScale(), 1.25f, 0.02f);  // half way through the grow time
+    for (int i = 0; i < 30; ++i) unit->Update(1.0f / 60);
+    EXPECT_FLOAT_EQ(unit->GetScale(), 1.5f);
+    // Expiry goes the same way back.
+    s->nDurationTime = 1;
+    Clock(5000);
+    for (int i = 0; i < 60; ++i) unit->Update(1.0f / 60);
+    EXPECT_FALSE(unit->GetStatusMgr()->HaveStatus(41));
     EXPECT_FLOAT_EQ(unit->GetScale(), 1);
 }
 

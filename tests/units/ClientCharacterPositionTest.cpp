@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "ClientCharacterFixture.h"
+#include "core/DataConfigManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "units/PlayerStatusMgr.h"
+#include "units/SPlayerStatusDataOfClient.h"
 
 namespace {
 
@@ -156,6 +159,49 @@ TEST_F(Position, TurnToPointIgnoresNearPointsAndTowers) {
     u->SetCharType(0x2010);
     u->TurnToPoint(0, -5, 0, true, true);
     EXPECT_FLOAT_EQ(u->GetDirAngle(), 90);
+}
+
+// The main role turns toward a point by itself only while the player steers it: with move input,
+// free to move, not forced and not fixed. Other units turn only when asked to.
+TEST_F(Position, MainRoleTurnsByItselfWhileItsSteeringLetsItMove) {
+    Saroq::DataConfigManager::Instance()->AddConfigs("dicStatusListData", R"([
+        {"nStatusID": 18569, "nLevel": 1},
+        {"nStatusID": 60, "nLevel": 1, "strEffectType": [1]},
+        {"nStatusID": 61, "nLevel": 1, "strEffectType": [7]}])");
+    ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
+    role->EnablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
+    auto status = [&](int32_t id) {
+        auto* r = SPlayerStatusDataOfClient::CreatePlayerStatusData();
+        r->nStatusID = id;
+        r->sLevel = 1;
+        r->uiTagetPlayerID = role->ID();
+        EXPECT_TRUE(role->GetStatusMgr()->AddStatus(r));
+        return r;
+    };
+    role->TurnToPoint(5, 0);  // no move input
+    EXPECT_FLOAT_EQ(role->GetDirAngle(), 0);
+    status(18569);  // keyboard move input
+    role->TurnToPoint(5, 0);
+    EXPECT_FLOAT_EQ(role->GetDirAngle(), 90);
+    for (int32_t blocking : {60, 61}) {  // fixed, then forced to attack
+        SPlayerStatusDataOfClient* r = status(blocking);
+        role->TurnToPoint(0, -5);
+        EXPECT_FLOAT_EQ(role->GetDirAngle(), 90) << blocking;
+        role->GetStatusMgr()->RemoveStatus(r);
+    }
+    role->TurnToPoint(0, -5, 0, false, false);
+    EXPECT_FLOAT_EQ(role->_dirt, 180);
+    EXPECT_FLOAT_EQ(role->GetDirAngle(), 90);   // not at once
+    role->EnablePlayerProperty(PROPERTY_DEAD);  // a dead role may not move
+    role->TurnToPoint(-5, 0);
+    EXPECT_FLOAT_EQ(role->_dirt, 180);
+
+    ClientCharacter* other = Take();
+    other->SetID(9);
+    other->EnablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
+    other->TurnToPoint(5, 0);
+    EXPECT_FLOAT_EQ(other->GetDirAngle(), 0);
+    role->GetStatusMgr()->Clear();
 }
 
 TEST_F(Position, LimitedRotationTurnsSlowlyAndEnds) {

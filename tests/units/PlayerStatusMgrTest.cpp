@@ -560,3 +560,35 @@ TEST_F(PlayerStatusMgrTest, UnitFrameStepExpiresStatusesAndRemovalClearsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The removal notice may destroy the records it names by id: neither is destroyed a second time
+// (a record back in its pool would be handed out twice), and a clear goes on with the others.
+TEST_F(PlayerStatusMgrTest, RecordsTheScriptsDestroyOnTheRemovalNoticeAreNotDestroyedAgain) {
+    env.DoString(R"(
+        StatusManager_RemoveStatus = function(holder, id) SPlayerStatusDataOfClient.DestoryPlayerStatusData(id) end
+    )");
+    CSharpCallLuaUtil::Init(env);
+    Rec* kept = Make(100, 1, 7);
+    ASSERT_TRUE(mgr->AddStatus(kept));
+    Rec* notice = Make(100, 1, 8);  // a removal notice of another record of the id
+    EXPECT_TRUE(mgr->RemoveStatus(notice));
+    EXPECT_FALSE(mgr->HaveStatus(100));
+    EXPECT_EQ(Rec::RegisteredCount(), 0u);
+    // Two fresh records come from two different pooled objects.
+    Rec* a = Rec::CreatePlayerStatusData();
+    Rec* b = Rec::CreatePlayerStatusData();
+    EXPECT_NE(a, b);
+
+    ASSERT_TRUE(mgr->AddStatus(Make(101, 1, 7)));
+    ASSERT_TRUE(mgr->AddStatus(Make(200, 1, 7)));
+    mgr->Clear();
+    EXPECT_TRUE(mgr->Statuses().empty());
+    Rec* c = Rec::CreatePlayerStatusData();
+    Rec* d = Rec::CreatePlayerStatusData();
+    EXPECT_NE(c, d);
+    for (Rec* r : {a, b, c, d}) Rec::DestoryPlayerStatusData(r);
+}
+
+}  // namespace
