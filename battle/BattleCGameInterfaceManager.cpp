@@ -11,6 +11,7 @@
 #include "engine/PostProcessing.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "kits/audio/AudioListener3D.h"
 #include "lua/LuaObject.h"
 #include "platform/SoundManager.h"
 #include "units/ClientCharacterManager.h"
@@ -58,9 +59,8 @@ SceneObject* BattleCGameInterfaceManager::GetOrCreateSoundListener() {
     if (SceneObject* existing = soundListenerObj.get()) return existing;
     SceneObject* rig = cameraParentObj.get();
     if (rig == nullptr) return nullptr;
-    // The audio middleware's 3D listener belongs on this object; no audio layer exists yet, so the
-    // object is placed and kept without one.
     SceneObject* listener = SceneObject::create("soundListener");
+    listener->add<AudioListener3D>();
     listener->transform()->setParent(rig->transform());
     listener->transform()->setLocalPosition({0, 0, 0});
     listener->transform()->setLocalRotation(Quaternion::identity());
@@ -257,6 +257,8 @@ void BattleCGameInterfaceManager::UpdateSoundListenerPosition() {
     const float theta = Vector3::angle(f, Vector3::down());
     const float ahead = p.y * std::tan(theta * 0.017453292f);
     listener->transform()->setPosition({p.x + ahead * f.x, 0, p.z + ahead * f.z});
+    // The audio system hears from the new place in this frame, whichever late step runs first.
+    if (AudioListener3D* ears = listener->get<AudioListener3D>()) ears->Apply();
 }
 
 void BattleCGameInterfaceManager::OnLateUpdate(float deltaTime) {

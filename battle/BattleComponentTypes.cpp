@@ -5,6 +5,7 @@
 
 #include "battle/CameraRoadBezierDrawLine.h"
 #include "battle/MouseInput.h"
+#include "battle/TouchJoystickTypes.h"
 #include "engine/ComponentTypes.h"
 #include "engine/EngineLog.h"
 #include "engine/TemplateReaders.h"
@@ -48,6 +49,7 @@ std::unique_ptr<Component> makeCameraTextureRenderMode(const PropertyBag& raw, c
 
 void BattleComponentTypes::Register() {
     Saroq::BezierDrawLine::Register();
+    TouchJoystickTypes::Register();
     ComponentTypes::add("CameraScale", makeCameraScale);
     ComponentTypes::add("CameraTextureRenderMode", makeCameraTextureRenderMode);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The battle's component types that scenes and templates carry, registered by the program at
 // start-up (after the engine's own): "BezierDrawLine" (the camera road), "CameraScale" and
-// "CameraTextureRenderMode" (see docs/formats.md for their properties).
+// "CameraTextureRenderMode", "TouchJoystick" and "TouchJoystickArea" (see docs/formats.md for their properties).
 
 class BattleComponentTypes {
 public:

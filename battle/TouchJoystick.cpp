@@ -6,6 +6,8 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/CharacterController.h"
+#include "engine/CloneMap.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/MaskableGraphic.h"
@@ -52,6 +54,7 @@ void TouchJoystick::OnCreated() {
 void TouchJoystick::Start() {
     axisX.InitAxis();
     axisY.InitAxis();
+    if (enableCamera) InitCameraLookAt();
     tmpAxis = Vector2{};
     OldTmpAxis = Vector2{};
     if (RectTransform* t = thumb.get()) noReturnPosition = Vector2{t->position().x, t->position().y};
@@ -68,6 +71,51 @@ void TouchJoystick::Start() {
 void TouchJoystick::InitCurve() {
     axisX.InitDeadCurve();
     axisY.InitDeadCurve();
+    tmMoveCurve = InitTurnMoveCurve();
+}
+
+void TouchJoystick::InitCameraLookAt() {
+    switch (cameraTargetMode) {
+        case TouchCameraTarget::FromDirectActionAxisX:
+            cameraLookAt = axisX.directTransform;
+            break;
+        case TouchCameraTarget::FromDirectActionAxisY:
+            cameraLookAt = isTurnAndMove ? axisX.directTransform : axisY.directTransform;
+            break;
+        default:
+            break;
+    }
+    TouchControl::InitCameraLookAt();
+}
+
+AnimationCurve TouchJoystick::InitTurnMoveCurve() {
+    AnimationCurve c{Keyframe{0, 0, 0, 0}, Keyframe{1, 1, 0, 0}};
+    c.setPreWrap(CurveWrap::PingPong);
+    c.setPostWrap(CurveWrap::PingPong);
+    return c;
+}
+
+void TouchJoystick::DoTurnAndMove() {
+    Transform* t = axisX.directTransform.get();
+    if (t == nullptr) return;
+    const float x = axisX.axisValue, y = axisY.axisValue;
+    const float dt = Time::deltaTime();
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(dt)) return;
+    const float angle = std::atan2(x, y);
+    const float speed = tmMoveCurve.evaluate(std::sqrt(x * x + y * y)) * tmSpeed;
+    t->setEulerAngles(Vector3{0, angle * 57.29578f + tmAdditionnalRotation, 0});
+    CharacterController* c = axisX.DirectController();
+    if (c == nullptr) {
+        t->translate(Vector3{0, 0, speed * dt}, Space::Self);
+        return;
+    }
+    if (c->isGrounded() || !isTmLockInJump) {
+        const Vector3 f = t->forward();
+        c->move(f * (speed * dt));
+        tmLastMove = f * speed;
+    } else {
+        c->move(tmLastMove * dt);
+    }
 }
 
 // ---- geometry ----
@@ -620,12 +668,36 @@ void TouchJoystick::UpdateJoystick() {
     axisX.UpdateAxis(tmpAxis.x, isOnDrag, static_cast<int>(joystickType), dt);
     axisY.UpdateAxis(tmpAxis.y, isOnDrag, static_cast<int>(joystickType), dt);
     const bool wasZero = OldTmpAxis.x * OldTmpAxis.x + OldTmpAxis.y * OldTmpAxis.y < kZeroSqr;
+    using Act = TouchAxisAction;
+    using S = JoystickAxisState;
+    const auto state = [](const TouchAxis& a, S one, S other) {
+        return a.axisState == static_cast<int>(one) || a.axisState == static_cast<int>(other);
+    };
     if (axisX.axisValue != 0 || axisY.axisValue != 0) {
         if (wasZero) onMoveStart.invoke();
+        if (isTurnAndMove) {
+            DoTurnAndMove();
+        } else {
+            if (axisX.actionOn == Act::Press || state(axisX, S::DownLeft, S::DownRight))
+                axisX.DoDirectAction(dt);
+            if (axisY.actionOn == Act::Press || state(axisY, S::DownUp, S::DownDown))
+                axisY.DoDirectAction(dt);
+        }
         onMove.invoke(Vector2{axisX.axisValue, axisY.axisValue});
         onMoveSpeed.invoke(Vector2{axisX.axisSpeedValue, axisY.axisSpeedValue});
     } else if (!wasZero) {
         onMoveEnd.invoke();
+    }
+    // A controller in the air keeps the move it had while its lock flag is set.
+    const auto inAir = [](TouchAxis& a) {
+        CharacterController* c = a.DirectController();
+        return c != nullptr && !c->isGrounded();
+    };
+    if (!isTurnAndMove) {
+        for (TouchAxis* a : {&axisX, &axisY})
+            if (a->axisValue == 0 && a->isLockinJump && inAir(*a)) a->DoDirectAction(dt);
+    } else if (axisX.axisValue == 0 && axisY.axisValue == 0 && isTmLockInJump && inAir(axisX)) {
+        DoTurnAndMove();
     }
     DirectionEvents(axisX, OldTmpAxis.x, true);
     DirectionEvents(axisY, OldTmpAxis.y, false);
@@ -664,4 +736,16 @@ void TouchJoystick::OnDisabled() {
     fingerId = kNoId;
     pointId = kNoId;
     OnUp(true);
+}
+
+void TouchJoystick::remapReferences(const CloneMap& map) {
+    thumb = map.remap(thumb);
+    userArea = map.remap(userArea);
+    cameraTransform = map.remap(cameraTransform);
+    cameraLookAt = map.remap(cameraLookAt);
+    cameraLookAtCC.reset();
+    for (TouchAxis* a : {&axisX, &axisY}) {
+        a->directTransform = map.remap(a->directTransform);
+        a->directController.reset();  // found again on the driven copy
+    }
 }

@@ -14,6 +14,7 @@
 // controller, and the camera-follow options (none is used in battle; the flags are kept).
 #include <cstdint>
 
+#include "engine/AnimationCurve.h"
 #include "engine/EventHandlers.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
@@ -60,6 +61,7 @@ class TouchJoystick : public TouchControl,
                       public PointerDownHandler,
                       public PointerUpHandler {
     ENGINE_COMPONENT(TouchJoystick)
+    ENGINE_CLONEABLE(TouchJoystick)
 public:
     // Rest position of a new joystick: this far from the canvas's left and bottom edges.
     static constexpr float kStartX = 250.0f;
@@ -85,13 +87,18 @@ public:
     RadiusBase radiusBase = RadiusBase::Width;
     float radiusBaseValue = 0;
     TouchAxis axisX{"Horizontal"};
-    TouchAxis axisY{"Vertical"};
+    TouchAxis axisY = [] {
+        TouchAxis a{"Vertical"};
+        a.directAxis = Vector3{0, 0, 1};  // the stick's up is the ground's forward
+        return a;
+    }();
     WeakRef<RectTransform> thumb;
     JoystickArea joystickArea = JoystickArea::FullScreen;
     WeakRef<RectTransform> userArea;
     bool isTurnAndMove = false;
     float tmSpeed = 10;
     float tmAdditionnalRotation = 0;
+    AnimationCurve tmMoveCurve = InitTurnMoveCurve();
     Vector3 tmLastMove;
     bool isTmLockInJump = false;
     // The empty touch record: no finger.
@@ -155,6 +162,12 @@ public:
     void SetTapCount(int index);
     bool IsTapCount(int index) const;
     void InitCurve();
+    // Ease in and out from (0, 0) to (1, 1), ping-ponging outside that range.
+    static AnimationCurve InitTurnMoveCurve();
+    // Turns the horizontal axis's driven transform toward the stick and moves it forward.
+    void DoTurnAndMove();
+    // The camera target by the target mode: the named object, or an axis's driven transform.
+    void InitCameraLookAt() override;
 
     // Control base.
     std::vector<TouchAxis*> Axes() override { return {&axisX, &axisY}; }
@@ -169,10 +182,15 @@ public:
     void onBeginDrag(PointerEventData&) override {}
     void onPointerDown(PointerEventData& e) override;
     void onPointerUp(PointerEventData& e) override;
+    void remapReferences(const CloneMap& map) override;
 
 protected:
     void OnCreated() override;
     void Start() override;
+    // A camera target that went away is looked for again.
+    void LateUpdate() override {
+        if (enableCamera && cameraLookAt.get() == nullptr) InitCameraLookAt();
+    }
     void Update() override;
     void OnDisabled() override;
 

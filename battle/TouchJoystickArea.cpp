@@ -1,6 +1,7 @@
 #include "battle/TouchJoystickArea.h"
 
 #include "battle/TouchJoystick.h"
+#include "engine/CloneMap.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/PointerEventData.h"
@@ -53,4 +54,8 @@ void TouchJoystickArea::ApplyPreset(AreaPreset preset) {
     const Vector2 pivot = rt->pivot();
     rt->setAnchoredPosition(Vector2{sign.x * size.x * (sign.x > 0 ? pivot.x : 1 - pivot.x),
                                     sign.y * size.y * (sign.y > 0 ? pivot.y : 1 - pivot.y)});
+}
+
+void TouchJoystickArea::remapReferences(const CloneMap& map) {
+    joystick = map.remap(joystick);
 }

@@ -16,6 +16,7 @@ class TouchJoystickArea : public Behaviour,
                           public PointerDownHandler,
                           public PointerUpHandler {
     ENGINE_COMPONENT(TouchJoystickArea)
+    ENGINE_CLONEABLE(TouchJoystickArea)
 public:
     bool show = true;
     WeakRef<TouchJoystick> joystick;
@@ -29,4 +30,5 @@ public:
     void onDrag(PointerEventData& e) override;
     void onPointerDown(PointerEventData& e) override;
     void onPointerUp(PointerEventData& e) override;
+    void remapReferences(const CloneMap& map) override;
 };

@@ -22,6 +22,7 @@
 #include "effects/CEffectManager.h"
 #include "effects/EffectBase.h"
 #include "engine/Engine.h"
+#include "engine/SceneObject.h"
 #include "lua/LuaEnv.h"
 #include "net/ByteStreamBuff.h"
 #include "net/MessageCenter.h"

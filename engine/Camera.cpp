@@ -11,6 +11,35 @@
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 
+namespace {
+// Cameras whose hooks run, in the order they came alive (main thread only, as all hooks).
+std::vector<Camera*>& liveCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+// A camera freed without its disabled hook (an engine reset) must not stay listed.
+Camera::~Camera() {
+    std::erase(liveCameras(), this);
+}
+
+void Camera::onEnabled() {
+    auto& cameras = liveCameras();
+    if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) cameras.push_back(this);
+}
+
+void Camera::onDisabled() {
+    std::erase(liveCameras(), this);
+}
+
+Camera* Camera::main() {
+    for (Camera* c : liveCameras()) {
+        if (c->isMain_ && c->isActiveAndEnabled()) return c;
+    }
+    return nullptr;
+}
+
 void Camera::setFieldOfView(float degrees) {
     if (std::isnan(degrees)) {
         EngineLog::error("Camera field of view must be a number");

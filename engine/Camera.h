@@ -43,6 +43,17 @@ class Camera : public Behaviour {
     ENGINE_COMPONENT(Camera)
     ENGINE_CLONEABLE(Camera)
 public:
+    Camera() = default;
+    Camera(const Camera&) = default;  // a copy joins the live cameras when its own object does
+    ~Camera() override;
+
+    // The main camera: of the cameras marked main whose hooks run (enabled, on an object active in
+    // the hierarchy), the one that came alive first; null when there is none.
+    static Camera* main();
+    // Marks the camera as a candidate for main(); off by default.
+    bool isMain() const { return isMain_; }
+    void setMain(bool on) { isMain_ = on; }
+
     // Vertical, in degrees; kept within [1e-5, 179]. NaN is refused.
     float fieldOfView() const { return fieldOfView_; }
     void setFieldOfView(float degrees);
@@ -100,6 +111,9 @@ public:
     void removeAllCommandBuffers();
     std::vector<CommandBuffer*> commandBuffers(CameraStage stage) const;
 
+    void onEnabled() override;
+    void onDisabled() override;
+
 private:
     // Half the view's width and height at one unit in front (perspective) or in all (orthographic).
     void halfExtents(float& halfWidth, float& halfHeight) const;
@@ -114,4 +128,5 @@ private:
     WeakRef<RenderTexture> target_;
     uint8_t depthTextureMode_ = DepthTextureMode::None;
     std::vector<std::pair<CameraStage, WeakRef<CommandBuffer>>> commandBuffers_;
+    bool isMain_ = false;
 };

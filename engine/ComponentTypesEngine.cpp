@@ -65,9 +65,11 @@ std::unique_ptr<Component> makeCamera(const PropertyBag& raw, const TemplateCont
                                      {"orthographic", Type::Bool},
                                      {"orthographicSize", Type::Float},
                                      {"cullingMask", Type::Int},
-                                     {"depthTextureMode", Type::Int}});
+                                     {"depthTextureMode", Type::Int},
+                                     {"main", Type::Bool}});
     auto c = std::make_unique<Camera>();
     applyEnabled(*c, bag);
+    c->setMain(bag.getBool("main", false));
     if (bag.find("fieldOfView")) c->setFieldOfView(bag.getFloat("fieldOfView"));
     if (bag.find("aspect")) c->setAspect(bag.getFloat("aspect"));
     if (bag.find("nearClipPlane")) c->setNearClipPlane(bag.getFloat("nearClipPlane"));

@@ -193,6 +193,7 @@ ClipState* LegacyAnimation::queue(std::string_view name, QueueMode mode, PlaySco
     copy->stopWhenFaded_ = false;
     copy->stopAfterFrame_ = false;
     copy->queuePending_ = true;
+    maybePending_ = true;
     copy->queueScope_ = scope;
     copy->queueFade_ = std::isfinite(fadeSeconds) && fadeSeconds > 0.0f ? fadeSeconds : 0.0f;
     ClipState* c = copy.get();
@@ -226,6 +227,8 @@ ClipState* LegacyAnimation::crossFadeQueued(std::string_view name, float seconds
 }
 
 void LegacyAnimation::startPending() {
+    // Most frames have no queued play waiting: the pass over every state is skipped then.
+    if (!maybePending_) return;
     for (size_t i = 0; i < states_.size(); ++i) {
         ClipState* c = states_[i].get();
         if (!c->queuePending_) continue;
@@ -252,6 +255,8 @@ void LegacyAnimation::startPending() {
             c->weight_ = 1.0f;
         }
     }
+    maybePending_ = std::any_of(states_.begin(), states_.end(),
+                                [](const std::unique_ptr<ClipState>& s) { return s->queuePending_; });
 }
 
 void LegacyAnimation::stop() {

@@ -107,6 +107,7 @@ private:
         float layerSum = 0.0f;
     };
     void computeShares(std::vector<BoneShare>& out);
+    bool writeSoleState(uint32_t stateIndex);
     void fireEvents(ClipState& s, double from, double to);
 
     std::vector<std::unique_ptr<ClipState>> states_;
@@ -121,6 +122,10 @@ private:
     bool bound_ = false;
     std::vector<WeakRef<Transform>> bones_;
     std::vector<std::vector<Link>> links_;  // by state index
+    // Some state may wait as a queued play (only a queued play sets one waiting); a copy starts
+    // by looking.
+    bool maybePending_ = true;
+    std::vector<uint8_t> distinctBones_;  // by state index: its links name each bone once
     std::vector<const AnimationClip*> boundClips_;
     std::vector<size_t> trackCounts_;
     // Scratch, kept between frames: contributing states by layer, their per-link shares, poses.

@@ -31,6 +31,7 @@ void LegacyAnimation::bind() {
     bones_.clear();
     links_.assign(states_.size(), {});
     boundClips_.assign(states_.size(), nullptr);
+    distinctBones_.assign(states_.size(), 1);
     bound_ = true;
     Transform* root = transform();
     if (!root) return;
@@ -50,12 +51,19 @@ void LegacyAnimation::bind() {
             links_[i].push_back({it->second, static_cast<uint32_t>(t)});
         }
     }
+    // Whether each state moves every bone at most once (see computeShares).
+    std::vector<uint32_t> seen;
+    for (size_t i = 0; i < states_.size(); ++i) {
+        seen.clear();
+        for (const Link& l : links_[i]) seen.push_back(l.bone);
+        std::sort(seen.begin(), seen.end());
+        if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) distinctBones_[i] = 0;
+    }
 }
 
 // Effective weight of each (state, link), from the highest layer down: a layer takes its states'
 // weights out of what the layers above left of a bone, normalised when they sum above 1.
 void LegacyAnimation::computeShares(std::vector<BoneShare>& share) {
-    share.assign(bones_.size(), {});
     order_.clear();
     for (size_t i = 0; i < states_.size(); ++i) {
         const ClipState& s = *states_[i];
@@ -69,6 +77,16 @@ void LegacyAnimation::computeShares(std::vector<BoneShare>& share) {
         return la != lb ? la > lb : a < b;
     });
     shares_.resize(states_.size());
+    // A state alone that moves each of its bones once finds every bone untouched: remaining 1 and
+    // a layer sum of its own weight, so all its shares are the same (the sums below are skipped,
+    // and share is left as it was: it is scratch).
+    if (order_.size() == 1 && distinctBones_[order_[0]]) {
+        const uint32_t si = order_[0];
+        const float w = states_[si]->weight_;
+        shares_[si].assign(links_[si].size(), w * 1.0f / std::max(0.0f + w, 1.0f));
+        return;
+    }
+    share.assign(bones_.size(), {});
     size_t g = 0;
     while (g < order_.size()) {
         size_t end = g + 1;
@@ -123,11 +141,12 @@ void LegacyAnimation::evaluate() {
     std::vector<BoneShare>& share = boneShares_;
     computeShares(share);
     if (order_.empty()) return;
-    acc_.assign(bones_.size(), {});
     // Each bone's reference is checked once per evaluation: nothing below destroys objects.
     live_.resize(bones_.size());
     for (size_t b = 0; b < bones_.size(); ++b) live_[b] = bones_[b].get();
     if (poses_.size() < states_.size()) poses_.resize(states_.size());
+    if (order_.size() == 1 && writeSoleState(order_[0])) return;
+    acc_.assign(bones_.size(), {});
     for (uint32_t si : order_) {
         const ClipState& s = *states_[si];
         ClipPose& pose = poses_[si];
@@ -182,6 +201,44 @@ void LegacyAnimation::evaluate() {
         if (a.rotationWeight > 0.0f) bone->setLocalRotation(a.rotation);
         if (a.scaleWeight > 0.0f) bone->setLocalScale(a.scale / a.scaleWeight);
     }
+}
+
+// One state alone at a full share on every bone it moves (the usual frame between cross-fades):
+// its pose goes straight to the bones, with the blend's own arithmetic. The blend sums each value
+// times 1 onto 0 and divides by 1, which leaves the value except that -0 becomes +0; adding 0
+// does the same, so both ways write the same bits.
+bool LegacyAnimation::writeSoleState(uint32_t si) {
+    const std::vector<float>& e = shares_[si];
+    for (float w : e)
+        if (w != 1.0f) return false;
+    const ClipState& s = *states_[si];
+    ClipPose& pose = poses_[si];
+    s.clip()->sample(s.sampleTime(), pose);
+    const std::vector<Link>& links = links_[si];
+    constexpr size_t kAhead = 4;  // transforms are scattered heap objects: fetch a few ahead
+    for (size_t n = 0; n < links.size(); ++n) {
+        if (n + kAhead < links.size())
+            if (const Transform* next = live_[links[n + kAhead].bone])
+                __builtin_prefetch(&next->localPosition(), 1);
+        Transform* bone = live_[links[n].bone];
+        if (!bone) continue;
+        const TrackPose* src = &pose.tracks[links[n].track];
+        TrackPose filled;
+        if ((src->mask & kAllComponents) != kAllComponents) {
+            filled = *src;
+            filled.fillMissingFrom(*bone);
+            src = &filled;
+        }
+        const TrackPose& p = *src;
+        if (p.mask & ClipTrack::kPositionBits)
+            bone->setLocalPosition({p.position.x + 0.0f, p.position.y + 0.0f, p.position.z + 0.0f});
+        if (p.mask & ClipTrack::kRotationBits)
+            bone->setLocalRotation(
+                {p.rotation.x + 0.0f, p.rotation.y + 0.0f, p.rotation.z + 0.0f, p.rotation.w + 0.0f});
+        if (p.mask & ClipTrack::kScaleBits)
+            bone->setLocalScale({p.scale.x + 0.0f, p.scale.y + 0.0f, p.scale.z + 0.0f});
+    }
+    return true;
 }
 
 std::vector<LegacyAnimation::Contribution> LegacyAnimation::contributions(const Transform* bone) {

@@ -15,9 +15,8 @@
 //   the temporary-cache folders are read or written.
 //
 // Not here yet, because what they forward to does not exist in this runtime: C_TryMoveTo (the
-// click mark needs the effect manager's CreateEffect), SkillPreFireSimulate (skill sequencing), and
-// the unit queries over the ray query, the pre-fire controller, the attack-speed rule and the
-// model's actions (see docs/script-api.md).
+// click mark needs the effect manager's CreateEffect), and the unit queries over the ray query, the
+// pre-fire controller, the attack-speed rule and the model's actions (see docs/script-api.md).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,6 +99,11 @@ public:
     static void HoverTo(uint32_t id, float x, float y, float height, float time, uint32_t type, float scale);
     static void OnSimulatePushMovePoint(uint32_t id, float x, float z);
     static void ImmediateFinishSkip(uint32_t id);
+    // Plays a skill wind-up on a unit as if the server had sent it (the skill sequencer's
+    // simulated pre-fire); its answer is dropped.
+    static void SkillPreFireSimulate(uint32_t uPlayerID, uint32_t uSkillID, uint32_t uSkillLevel,
+                                     bool bChangeDir, int32_t xDir, int32_t yDir, uint32_t uTargetID,
+                                     int32_t damage);
     // Renumbers a registered unit. Refused (logged, nothing changed) when another unit is
     // registered under newid, or for the placeholder unit, which the registry must never hold.
     static void ChangePlayerID(uint32_t id, uint32_t newid);

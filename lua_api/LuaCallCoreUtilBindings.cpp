@@ -76,6 +76,7 @@ void BindMove(LuaClass<U>& c) {
         .Static("HoverTo", &U::HoverTo)
         .Static("OnSimulatePushMovePoint", &U::OnSimulatePushMovePoint)
         .Static("ImmediateFinishSkip", &U::ImmediateFinishSkip)
+        .Static("SkillPreFireSimulate", &U::SkillPreFireSimulate)
         .Static("ChangePlayerID", &U::ChangePlayerID);
 }
 

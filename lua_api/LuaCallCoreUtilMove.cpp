@@ -16,6 +16,7 @@
 #include "units/ClientCharacterManager.h"
 #include "units/ClientRole.h"
 #include "units/PlayerStatusMgr.h"
+#include "units/SkillSerializer.h"
 
 namespace Saroq {
 
@@ -134,6 +135,13 @@ void LuaCallCoreUtil::ImmediateFinishSkip(uint32_t id) {
     ClientCharacter* unit = Units().GetClientCharacter(id);
     if (unit == nullptr) return;
     NeedMoveCtrl(*unit, "ImmediateFinishSkip").ImmediateFinishSkip();
+}
+
+void LuaCallCoreUtil::SkillPreFireSimulate(uint32_t uPlayerID, uint32_t uSkillID, uint32_t uSkillLevel,
+                                           bool bChangeDir, int32_t xDir, int32_t yDir, uint32_t uTargetID,
+                                           int32_t damage) {
+    SkillSerializer::Instance()->SkillPreFireSimulate(uPlayerID, uSkillID, uSkillLevel, bChangeDir, xDir,
+                                                      yDir, uTargetID, damage);
 }
 
 void LuaCallCoreUtil::ChangePlayerID(uint32_t id, uint32_t newid) {

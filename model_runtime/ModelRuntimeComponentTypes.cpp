@@ -12,15 +12,16 @@
 #include "engine/SceneObject.h"
 #include "engine/Shader.h"
 #include "engine/SkinnedMeshRenderer.h"
+#include "model_runtime/CVornEffectManagerUI.h"
 #include "model_runtime/CVornEffectMeshMaterialChange.h"
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CvornAnimationFull.h"
-#include "model_runtime/MatEffectBase.h"
-#include "model_runtime/ModelSwitchComponentTypes.h"
-#include "model_runtime/PlayerShadow.h"
 #include "model_runtime/CvornAnimationUpperAndLower.h"
 #include "model_runtime/CvornMdxAnimFull.h"
 #include "model_runtime/CvornMdxAnimUpperAndLower.h"
+#include "model_runtime/MatEffectBase.h"
+#include "model_runtime/ModelSwitchComponentTypes.h"
+#include "model_runtime/PlayerShadow.h"
 
 namespace {
 
@@ -77,6 +78,14 @@ std::unique_ptr<Component> makeAnimationFull(const PropertyBag& raw, const Templ
     const PropertyBag bag =
         ComponentTypes::checkedProperties("CvornAnimationFull", raw, {{"enabled", Type::Bool}});
     auto c = std::make_unique<CvornAnimationFull>();
+    if (bag.find("enabled")) c->setEnabled(bag.getBool("enabled", true));
+    return c;
+}
+
+std::unique_ptr<Component> makeViewerControls(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag =
+        ComponentTypes::checkedProperties("CVornEffectManagerUI", raw, {{"enabled", Type::Bool}});
+    auto c = std::make_unique<CVornEffectManagerUI>();
     if (bag.find("enabled")) c->setEnabled(bag.getBool("enabled", true));
     return c;
 }
@@ -204,8 +213,10 @@ void ModelRuntimeComponentTypes::Register() {
     ComponentTypes::add("CVornEffectMeshMaterialChange", makeMaterialChange);
     ComponentTypes::add("CVornManager", makeVornManager);
     ComponentTypes::add("CvornAnimationFull", makeAnimationFull);
+    ComponentTypes::add("CVornEffectManagerUI", makeViewerControls);
     ComponentTypes::add("MonsterMatEffect", makeMonsterMatEffect);
     ComponentTypes::add("PlayerMatEffect", makePlayerMatEffect);
     ComponentTypes::add("PlayerShadow", makePlayerShadow);
     ModelSwitchComponentTypes::Register();
+    RegisterTrackTypes();
 }

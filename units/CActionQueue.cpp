@@ -6,6 +6,9 @@
 #include "core/TimeManager.h"
 #include "lua/LuaObject.h"
 #include "net/proto/SkillMsg.pb.h"
+#include "units/CSkillPreFireCtrl.h"
+#include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
 
 namespace {
 constexpr uint32_t kGoneTarget = 0xFFFFFFFFu;
@@ -139,10 +142,20 @@ bool CActionQueue::PopAction() {
 
 bool CActionQueue::RemoveAction(uint32_t skillID) {
     PATCH_SLOT_R(bool, kRemoveAction, skillID);
-    // A removed fire action that followed a pre-fire would also end the caster's pre-fire attack
-    // state; the pre-fire controller belongs to battle control, which is not here yet.
-    DestroyFirst(
-        [&](const SAction& a) { return a.skillactioninfo && a.skillactioninfo->unSkillID == skillID; });
+    for (size_t i = 0; i < m_count; ++i) {
+        const SSkillAction* s = m_ring[Slot(i)]->skillactioninfo;
+        if (s == nullptr || s->unSkillID != skillID) continue;
+        // A removed fire that followed a wind-up ends the caster's attacking state.
+        if (s->bHasPreFire && s->stSkillReply != nullptr) {
+            ClientCharacter* caster =
+                ClientCharacterManager::Instance()->GetClientCharacter(s->stSkillReply->uattackerid());
+            if (caster != nullptr) caster->GetPreFire()->setIsAttacking(false);
+        }
+        // Looked up again: the flag's replacement may have changed the queue.
+        DestroyFirst(
+            [&](const SAction& a) { return a.skillactioninfo && a.skillactioninfo->unSkillID == skillID; });
+        break;
+    }
     return true;
 }
 

@@ -75,8 +75,10 @@ void CSkillPreFireCtrl::BreakPreFire(ClientCharacter* unit) {
     PATCH_SLOT(kBreakPreFire, unit);
     if (unit == nullptr) return;
     if (unit->GetStatusMgr()->HaveStatusClientEffect(PlayerStatusMgr::Status_Effect_NoRunAnimate) == 0) {
-        // The unit goes back to its run action while moving and to its idle action when standing;
-        // those requests come with the unit's animation requests, which this build lacks yet.
+        if (unit->IsMoving())
+            unit->switchRunAction();
+        else
+            unit->playIdleAction(0);  // as the movement step asks for idle
     }
     if (m_iPreFireEffectID != 0) CEffectManager::Instance()->DeleteEffect(m_iPreFireEffectID);
     m_iPreFireEffectID = 0;

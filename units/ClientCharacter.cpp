@@ -17,6 +17,7 @@
 #include "model_runtime/ModelCollider.h"
 #include "model_runtime/ModelGhostSystem.h"
 #include "net/CharacterManager.h"
+#include "platform/HeroVoice.h"
 #include "units/CActionQueue.h"
 #include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacterManager.h"
@@ -39,6 +40,7 @@ ClientCharacter::ClientCharacter() {
     // ---- end of statuses and timed actions ----
     skillPreFireCtrl = std::make_unique<CSkillPreFireCtrl>(this);  // skill pre-fire
     skillPreFireCtrl->SetPartOwner(this);
+    m_HeroVoiceMgr = std::make_unique<HeroVoice>();
     _modelghostsystem = std::make_unique<ModelGhostSystem>();
     _modelcollider = std::make_unique<ModelCollider>();
 }
@@ -161,6 +163,9 @@ void ClientCharacter::OnUpdate(float deltaTime) {
     statusMgr->OnUpdate();  // statuses and timed actions: expiry
     if (IsBullet()) _updateBulletPath();
     ProcessDir();
+    const UnitRef self(this);
+    UpdateActionQueue();             // skill and hit actions
+    if (self.get() != this) return;  // a script the actions called removed the unit
     if (_positionchanged) {
         if (gameobject) {
             MoveRootToPosition();

@@ -27,6 +27,7 @@
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaPatch.h"
+#include "units/ActionHitPoint.h"
 #include "units/ClientCharacterTypes.h"
 #include "units/ClientCharacterUseState.h"
 #include "units/UnitRef.h"
@@ -44,6 +45,10 @@ class PlayerStatusMgr;
 class CActionQueue;
 class CSkillPreFireCtrl;
 class ClientPet;
+class HeroVoice;
+class SAction;
+class SBeAttacked;
+struct SkillLevelData;
 class ModelGhostSystem;
 class ModelCollider;
 
@@ -689,6 +694,7 @@ public:
     Transform* FindBoneId(const std::string& name);
     // A depth-first search under the model for a child of exactly that name; none without a model.
     Transform* GetBoneTransform(const std::string& _parameter);
+    // (The model component, GetVornManager, is declared with the model loading.)
     // ---- end of attach points ----
 
     // ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
@@ -988,6 +994,53 @@ public:
     std::unique_ptr<CSkillPreFireCtrl> skillPreFireCtrl;
     // ---- end of skill pre-fire ----
 
+    // ---- skill and hit actions (units/ClientCharacterActions.cpp) ----
+    // Step 5 of the frame: at most two due entries of the action queue run; one not finished goes
+    // back to the queue, and an entry of skill 3510 is dropped and ends the step.
+    void UpdateActionQueue();
+    // True when the entry is finished (it then goes back to its pool).
+    bool TryAction(SAction* sAction);
+    // The caster's skill action: skill timing, callback 7, then the targets' hit entries.
+    void DoSkillAction(SAction* sAction);
+    // A hit: waits for its projectile (at most five times its flight time), then callback 8.
+    // `bFromClient1` is not read; the entry's own flag is reported.
+    bool BeAttack_Action(SAction* sAction, bool bFromClient1);
+    // A target's knock-back toward the hit's feed point (bosses and towers stay put).
+    void DoSkillTargetPhysics(const SkillLevelData* levelInfo, SBeAttacked* sAction);
+    // The caster's own dash or blink toward (fTarX, fTarY), as the level row's special flag says.
+    void DoSelfPhysics(uint32_t uSkillID, uint32_t uSkillLevel, float fTarX, float fTarY, float fStartPercent,
+                       uint32_t uAssaultStatus);
+    // The same two-pass step on the simulation queue (the scripts call it).
+    void UpdateSimulationActionQueue();
+    // Finishes every simulated entry without running it (a replacement may run it).
+    bool TrySimulateAction(SAction* sAction);
+    void setUseSkillID(uint32_t id);
+    uint32_t getUseSkillID();
+    void setUseSkillLevel(uint32_t level);
+    uint32_t getUseSkillLevel();
+    void setNormalActCutTime(uint32_t time);
+    uint32_t getNormalActCutTime();
+    void setSkillActAfterShankingTime(uint32_t time);
+    uint32_t getSkillActAfterShankingTime();
+    // The pre-fire controller's wind-up effect id.
+    uint32_t GetPrefireID();
+    void SetPrefireID(uint32_t effect);
+    // Arms one sound for a frame of an action; a reset disarms it.
+    void SetActionHitPoint(const std::string& actionName, int32_t HitPointFrame,
+                           const std::string& soundPath);
+    void ResetActionHitPoint();
+    // Plays the armed sound once its frame is reached, or tells the scripts a run step.
+    void CheckActionHitPoint();
+    // A start notice of a status from uSrc applied to uDst as if the server had sent it.
+    void FakeStatus(uint32_t uSrc, uint32_t uDst, uint32_t uStatusID, uint32_t uLevel);
+    // A voice line of this unit, through its voice gate.
+    void PlayVoice(const std::string& strEvent, bool bImme, uint32_t uLevel, uint32_t uCD, float fPmin,
+                   float fPmax, float fK);
+    ActionHitPoint m_ActionHitPoint;
+    // The voice gate: made with the unit object, cleared when the unit is taken and returned.
+    std::unique_ptr<HeroVoice> m_HeroVoiceMgr;
+    // ---- end of skill and hit actions ----
+
     // ---- statuses and timed actions: made with the unit object and kept across its pool cycles;
     // emptied when the unit is taken and returned. The action queue takes the server's skill
     // actions and hits, the simulation queue the locally predicted ones.
@@ -1021,6 +1074,6 @@ private:
     void ResetOwnedState();
     // Statuses and timed actions: both queues and the status manager emptied.
     void ClearStatusesAndActions();
-    // The pre-fire controller cleared (skill and hit actions).
+    // The pre-fire controller, the armed hit point and the voice gate cleared.
     void ClearSkillState();
 };

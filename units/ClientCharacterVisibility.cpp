@@ -6,6 +6,7 @@
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientRole.h"
 
 void ClientCharacter::OnVisibleInCamera(bool bVisiable) {
     PATCH_SLOT(kOnVisibleInCamera, bVisiable);
@@ -66,7 +67,10 @@ void ClientCharacter::InitModel() {
     PATCH_SLOT(kInitModel);
     SetDisableChangeDir(false);
     EnablePlayerProperty(PROPERTY_DEFAULT);
-    ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
-    if (role && role->GetSide() == _side) Battle::FOWLogic::Instance()->AddCharactor(_id);
+    // A unit of the main role's side that joins after the fog's reset reveals for the side too
+    // (the fog ignores it while it is not running).
+    ClientRole* main = ClientCharacterManager::Instance()->GetMainRole();
+    if (main != nullptr && GetSide() == main->GetSide() && Battle::FOWLogic::HasInstance())
+        Battle::FOWLogic::Instance()->AddCharactor(ID());
     InitDynamicCull();
 }

@@ -1,9 +1,16 @@
 #include "units/SkillActionBindings.h"
 
+#include <memory>
+#include <string>
+
+#include "core/DataConfigData.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
+#include "net/proto/SkillMsg.pb.h"
+#include "platform/HeroVoice.h"
 #include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
+#include "units/SAction.h"
 #include "units/SkillSerializer.h"
 
 namespace {
@@ -56,17 +63,106 @@ void BindSerializer(LuaEnv& env) {
     using S = SkillSerializer;
     LuaClass<S>(env, "SkillSerializer")
         .Static("Instance", [] { return S::Instance(); })
+        .Method("SerializerSkillMsg",
+                [](S& s, std::shared_ptr<SkillMsg::SSkillReply> r) { return s.SerializerSkillMsg(r); })
+        .Method("SkillPreFire", &S::SkillPreFire)
+        .Method("SkillPreFireSimulate", &S::SkillPreFireSimulate)
+        .Method("BreakSkillPreFire", &S::BreakSkillPreFire)
         .Method("GetSkillAction", &S::GetSkillAction)
         .Method("SetTargetEffect", &S::SetTargetEffect)
         .Method("GetTargetEffect", &S::GetTargetEffect)
         .Field("globalEffect", &S::globalEffect);
 }
 
+void BindVoice(LuaEnv& env) {
+    using V = HeroVoice;
+    LuaClass<V>(env, "HeroVoice")
+        .Method("PlayVoice", &V::PlayVoice)
+        .Static("GetGameFrameTime", &V::GetGameFrameTime)
+        .Method("Clear", &V::Clear)
+        // The line map by name: the time a line was last allowed, 0 for a line not tracked.
+        .Method("GetLineTime",
+                [](V& v, const std::string& name) {
+                    auto it = v.m_mapVoice.find(name);
+                    return it == v.m_mapVoice.end() ? 0u : it->second.uLastPlayTime;
+                })
+        .Field("m_uLastPlayTime", &V::m_uLastPlayTime)
+        .Field("m_nPlayingLevel", &V::m_nPlayingLevel)
+        .Field("m_pPlayingIns", &V::m_pPlayingIns);
+}
+
 void BindUnit(LuaEnv& env) {
     using C = ClientCharacter;
     LuaClass<C>(env, "ClientCharacter")
         .Method("GetPreFire", [](C& c) { return c.GetPreFire(); })
-        .Property("skillPreFireCtrl", [](C& c) { return c.skillPreFireCtrl.get(); });
+        .Property("skillPreFireCtrl", [](C& c) { return c.skillPreFireCtrl.get(); })
+        .Method("UpdateActionQueue", &C::UpdateActionQueue)
+        .Method("TryAction", &C::TryAction)
+        .Method("DoSkillAction", &C::DoSkillAction)
+        .Method("BeAttack_Action", &C::BeAttack_Action)
+        .Method("DoSkillTargetPhysics",
+                [](C& c, SkillLevelData* level, SBeAttacked* hit) { c.DoSkillTargetPhysics(level, hit); })
+        .Method("DoSelfPhysics", &C::DoSelfPhysics)
+        .Method("UpdateSimulationActionQueue", &C::UpdateSimulationActionQueue)
+        .Method("TrySimulateAction", &C::TrySimulateAction)
+        .Method("setUseSkillID", &C::setUseSkillID)
+        .Method("getUseSkillID", &C::getUseSkillID)
+        .Method("setUseSkillLevel", &C::setUseSkillLevel)
+        .Method("getUseSkillLevel", &C::getUseSkillLevel)
+        .Method("setNormalActCutTime", &C::setNormalActCutTime)
+        .Method("getNormalActCutTime", &C::getNormalActCutTime)
+        .Method("setSkillActAfterShankingTime", &C::setSkillActAfterShankingTime)
+        .Method("getSkillActAfterShankingTime", &C::getSkillActAfterShankingTime)
+        .Method("GetPrefireID", &C::GetPrefireID)
+        .Method("SetPrefireID", &C::SetPrefireID)
+        .Method("SetActionHitPoint", &C::SetActionHitPoint)
+        .Method("ResetActionHitPoint", &C::ResetActionHitPoint)
+        .Method("CheckActionHitPoint", &C::CheckActionHitPoint)
+        .Method("PlayVoice", &C::PlayVoice)
+        .Method("FakeStatus", &C::FakeStatus)
+        .Property("m_HeroVoiceMgr", [](C& c) { return c.m_HeroVoiceMgr.get(); })
+        .Property("m_ActionHitPoint_strActionName", [](C& c) { return c.m_ActionHitPoint.strActionName; })
+        .Property("m_ActionHitPoint_nHitPointFrame", [](C& c) { return c.m_ActionHitPoint.nHitPointFrame; })
+        .Property("m_ActionHitPoint_strHitPointSound",
+                  [](C& c) { return c.m_ActionHitPoint.strHitPointSound; });
+}
+
+// The skill reply the sequencer's replacement slots and the queued skill actions hand over: its
+// values, and its target entries by index (each keeps the reply alive while a script holds it).
+void BindReply(LuaEnv& env) {
+    using T = SkillMsg::SSkillReply_STargetPeople;
+    LuaClass<T>(env, "SkillMsg.SSkillReply.STargetPeople")
+        .Property("uPlayerID", &T::uplayerid, &T::set_uplayerid)
+        .Property("nHurt", &T::nhurt, &T::set_nhurt)
+        .Property("uEffectFlag", &T::ueffectflag, &T::set_ueffectflag)
+        .Property("nHitFeedPosX", &T::nhitfeedposx, &T::set_nhitfeedposx)
+        .Property("nHitFeedPosY", &T::nhitfeedposy, &T::set_nhitfeedposy)
+        .Property("nCurHP", &T::ncurhp, &T::set_ncurhp)
+        .Property("nCurMP", &T::ncurmp, &T::set_ncurmp);
+    using R = SkillMsg::SSkillReply;
+    LuaClass<R>(env, "SkillMsg.SSkillReply")
+        .Property("uSkillID", &R::uskillid, &R::set_uskillid)
+        .Property("uSkillLevel", &R::uskilllevel, &R::set_uskilllevel)
+        .Property("uAttackerID", &R::uattackerid, &R::set_uattackerid)
+        .Property("uActionType", &R::uactiontype, &R::set_uactiontype)
+        .Property("uReplayID", &R::ureplayid, &R::set_ureplayid)
+        .Property("uFormulaBalanceCounts", &R::uformulabalancecounts, &R::set_uformulabalancecounts)
+        .Property("uStartPoint", &R::ustartpoint, &R::set_ustartpoint)
+        .Property("nSkillPosX", &R::nskillposx, &R::set_nskillposx)
+        .Property("nSkillPosY", &R::nskillposy, &R::set_nskillposy)
+        .Property("nSrcPosX", &R::nsrcposx, &R::set_nsrcposx)
+        .Property("nSrcPosY", &R::nsrcposy, &R::set_nsrcposy)
+        .Property("fStartPercent", &R::fstartpercent, &R::set_fstartpercent)
+        .Property("uAssaultStatus", &R::uassaultstatus, &R::set_uassaultstatus)
+        .Property("nAttackerCurHP", &R::nattackercurhp, &R::set_nattackercurhp)
+        .Property("nAttackerCurMP", &R::nattackercurmp, &R::set_nattackercurmp)
+        .Method("TargetCount", [](R& r) { return r.vtargetpeople_size(); });
+    LuaClass<SSkillAction>(env, "SSkillAction")
+        .Property("stSkillReply", [](SSkillAction& s) { return s.stSkillReply; })
+        .Method("GetTarget", [](SSkillAction& s, int index) -> std::shared_ptr<T> {
+            if (!s.stSkillReply || index < 0 || index >= s.stSkillReply->vtargetpeople_size()) return nullptr;
+            return std::shared_ptr<T>(s.stSkillReply, s.stSkillReply->mutable_vtargetpeople(index));
+        });
 }
 
 }  // namespace
@@ -74,8 +170,10 @@ void BindUnit(LuaEnv& env) {
 namespace SkillActionBindings {
 
 void Bind(LuaEnv& env) {
+    BindReply(env);
     BindPreFire(env);
     BindSerializer(env);
+    BindVoice(env);
     BindUnit(env);
 }
 

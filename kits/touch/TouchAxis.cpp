@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CharacterController.h"
 #include "engine/EngineLog.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
 
 bool TouchAxis::SetDeadValue(float dead) {
     if (!(dead >= 0.0f && dead < 1.0f)) {
@@ -66,4 +69,33 @@ void TouchAxis::UpdateAxis(float raw, bool isOnDrag, int, float deltaTime) {
     if (invertedAxis) v = -v;
     axisValue = v;
     axisSpeedValue = std::isfinite(deltaTime) ? v * speed * deltaTime : 0.0f;
+}
+
+CharacterController* TouchAxis::DirectController() {
+    Transform* t = directTransform.get();
+    if (t == nullptr) return nullptr;
+    CharacterController* c = directController.get();
+    if (c == nullptr || c->sceneObject() != t->sceneObject()) {
+        c = t->sceneObject()->get<CharacterController>();
+        directController.reset(c);
+    }
+    return c;
+}
+
+void TouchAxis::DoDirectAction(float deltaTime) {
+    Transform* t = directTransform.get();
+    if (t == nullptr || !std::isfinite(deltaTime)) return;
+    CharacterController* c = DirectController();
+    if (c != nullptr && !c->isGrounded() && isLockinJump) {
+        c->move(lastMove_ * deltaTime);
+        return;
+    }
+    if (!std::isfinite(axisSpeedValue) || axisSpeedValue == 0) return;
+    const Vector3 motion = directAxis * axisSpeedValue;
+    if (c != nullptr) {
+        c->move(motion);
+        lastMove_ = directAxis * (axisValue * speed);
+    } else {
+        t->setPosition(t->position() + motion);
+    }
 }

@@ -6,12 +6,21 @@
 // axis value x speed x the frame time. Only a dragged control drives the axis: released, it
 // reads 0, or with inertia keeps its value while the gravity step moves it toward 0.
 //
-// Not built (the battle reads only the values): direct actions on a driven transform or
-// character controller, auto-stabilisation, angle limits and value-over-time.
+// Direct action: the axis moves the transform it drives (or that transform's character controller)
+// along the world axis it stands for (horizontal: x, vertical: z) by its speed value each frame.
+// A controller in the air with isLockinJump set keeps the move per second it last had on the
+// ground instead.
+// Not built (the battle reads only the values): auto-stabilisation, angle limits and
+// value-over-time.
 #include <cstdint>
 #include <string>
 
 #include "engine/AnimationCurve.h"
+#include "engine/Object.h"
+#include "engine/Vector3.h"
+
+class Transform;
+class CharacterController;
 
 enum class TouchAxisAction : int { Down = 0, Press = 1 };
 enum class TouchAxisValueMethod : int { Classical = 0, Curve = 1 };
@@ -35,6 +44,13 @@ public:
     float axisValue = 0;
     float axisSpeedValue = 0;
 
+    // The transform the direct action drives (none: no direct action), and its character
+    // controller when it has one (found when the axis is initialised or first driven).
+    WeakRef<Transform> directTransform;
+    WeakRef<CharacterController> directController;
+    // The world direction one unit of value moves the driven transform.
+    Vector3 directAxis{1, 0, 0};
+
     float DeadValue() const { return deadValue_; }
     // In [0, 1): anything else (1 would divide by zero; NaN) is refused with a logged error.
     bool SetDeadValue(float dead);
@@ -47,8 +63,15 @@ public:
     void DoGravity(float deltaTime, bool isOnDrag);
     // controlType: the control's type code (kept for the curve methods of other controls).
     void UpdateAxis(float raw, bool isOnDrag, int controlType, float deltaTime);
+    // Moves the driven transform by directAxis x axisSpeedValue (through its character controller
+    // when it has one; in the air with isLockinJump, by the kept move x deltaTime). Nothing
+    // without a driven transform.
+    void DoDirectAction(float deltaTime);
+    // The driven transform's character controller, or null.
+    CharacterController* DirectController();
 
 private:
     float deadValue_ = 0.1f;
+    Vector3 lastMove_;  // per second, of the last direct action on the ground
     AnimationCurve curve_;
 };

@@ -1,12 +1,17 @@
 #include "kits/touch/TouchControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Canvas.h"
+#include "engine/CharacterController.h"
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
+#include "engine/MathUtil.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
 #include "kits/touch/TouchAxis.h"
 
 namespace {
@@ -62,6 +67,7 @@ void TouchControl::onCreated() {
 void TouchControl::onStarted() {
     if (!rootCanvas_.get()) CacheCanvas();
     Start();
+    if (enableCamera) PlaceCamera();
 }
 
 void TouchControl::onFrame() {
@@ -72,6 +78,49 @@ void TouchControl::onFrame() {
 
 void TouchControl::onLateFrame() {
     LateUpdate();
+    if (enableCamera) FollowCamera(Time::deltaTime());
+}
+
+void TouchControl::InitCameraLookAt() {
+    if (cameraTargetMode == TouchCameraTarget::LinkOnTag) {
+        SceneObject* o = SceneObject::find(camTargetTag);
+        cameraLookAt.reset(o ? o->transform() : nullptr);
+    }
+    Transform* t = cameraLookAt.get();
+    cameraLookAtCC.reset(t ? t->sceneObject()->get<CharacterController>() : nullptr);
+}
+
+void TouchControl::PlaceCamera() {
+    Transform* cam = cameraTransform.get();
+    Transform* target = cameraLookAt.get();
+    if (cam == nullptr || target == nullptr) return;
+    if (cameraMode == TouchCameraMode::SmoothFollow)
+        cam->setPosition(target->transformPoint(Vector3{0, followHeight, -followDistance}));
+    else
+        cam->setPosition(target->position() + followOffset);
+    cam->lookAt(target);
+}
+
+void TouchControl::FollowCamera(float dt) {
+    Transform* cam = cameraTransform.get();
+    Transform* target = cameraLookAt.get();
+    if (cam == nullptr || target == nullptr || !std::isfinite(dt) || dt < 0) return;
+    if (cameraMode == TouchCameraMode::Follow) {
+        cam->setPosition(target->position() + followOffset);
+        cam->lookAt(target);
+        return;
+    }
+    const Vector3 at = target->position();
+    const float wantedYaw = target->eulerAngles().y;
+    const float wantedHeight = at.y + followHeight;
+    float yaw = cam->eulerAngles().y;
+    float height = cam->position().y;
+    yaw += MathUtil::deltaAngle(yaw, wantedYaw) * MathUtil::clamp01(followRotationDamping * dt);
+    height += (wantedHeight - height) * MathUtil::clamp01(followHeightDamping * dt);
+    const float r = yaw * MathUtil::kDeg2Rad;
+    cam->setPosition(
+        Vector3{at.x - std::sin(r) * followDistance, height, at.z - std::cos(r) * followDistance});
+    cam->lookAt(target);
 }
 
 void TouchControl::onEnabled() {

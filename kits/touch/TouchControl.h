@@ -6,7 +6,12 @@
 // UpdateControlState for the end of the frame, then the control's own Update; LateUpdate runs in
 // the late phase. Main thread only.
 //
-// Not built: the camera-follow modes (the battle drives its own camera).
+// Camera follow (enableCamera): a camera transform follows the control's target (cameraLookAt,
+// which the control finds in InitCameraLookAt). Follow: at target + followOffset, looking at the
+// target. SmoothFollow: followDistance behind the target and followHeight above it, its height and
+// yaw easing toward the target's (followHeightDamping, followRotationDamping per second), looking
+// at the target. The camera is placed once when the control starts and follows in every late step.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,9 +21,20 @@
 #include "engine/RectTransform.h"
 #include "engine/Routine.h"
 #include "engine/Vector2.h"
+#include "engine/Vector3.h"
 
+class CharacterController;
 class SceneObject;
 class TouchAxis;
+class Transform;
+
+enum class TouchCameraMode : int { Follow = 0, SmoothFollow = 1 };
+enum class TouchCameraTarget : int {
+    UserDefined = 0,
+    LinkOnTag = 1,  // the object named camTargetTag (objects carry no tags)
+    FromDirectActionAxisX = 2,
+    FromDirectActionAxisY = 3,
+};
 
 class TouchControl : public Behaviour {
 public:
@@ -35,6 +51,26 @@ public:
     bool enableKeySimulation = false;
     bool allowSimulationStandalone = false;
     bool visibleOnStandalone = true;
+
+    bool enableCamera = false;
+    TouchCameraMode cameraMode = TouchCameraMode::SmoothFollow;
+    TouchCameraTarget cameraTargetMode = TouchCameraTarget::UserDefined;
+    std::string camTargetTag = "Player";
+    WeakRef<Transform> cameraTransform;  // the camera's transform; none: no camera follows
+    Vector3 followOffset{0, 10, -10};
+    float followDistance = 10;
+    float followHeight = 5;
+    float followHeightDamping = 2;
+    float followRotationDamping = 3;
+    WeakRef<Transform> cameraLookAt;
+    WeakRef<CharacterController> cameraLookAtCC;
+
+    // Finds cameraLookAt by the target mode (controls with driven axes override it).
+    virtual void InitCameraLookAt();
+    // Puts the camera at its place for the target at once (no easing).
+    void PlaceCamera();
+    // One step of the camera follow over dt seconds.
+    void FollowCamera(float deltaTime);
 
     // SetVisible runs only when the value changes.
     void setVisibility(bool on);

@@ -11,6 +11,8 @@
 #include "engine/FrameLoop.h"
 #include "engine/Layers.h"
 #include "engine/PostProcessing.h"
+#include "kits/audio/AudioListener3D.h"
+#include "kits/audio/AudioSystem.h"
 #include "lua/LuaEnv.h"
 #include "tests/battle/CameraTestKit.h"
 
@@ -63,6 +65,7 @@ TEST_F(BattleCGameInterfaceManagerTest, StartMakesThePersistentRigTheControllerA
     SceneObject* listener = m->soundListenerObj.get();
     ASSERT_NE(listener, nullptr);
     EXPECT_EQ(listener->transform()->parent(), rig->transform());
+    EXPECT_NE(listener->get<AudioListener3D>(), nullptr);  // the audio system's ears
 
     m->Start();  // the same rig, a new controller, another pair of inputs
     EXPECT_EQ(Rig(), rig);
@@ -179,6 +182,10 @@ TEST_F(BattleCGameInterfaceManagerTest, LateStepPlacesTheListenerAheadAndRunsThe
     m->OnLateUpdate(0.02f);
     // Ahead by height x tan(45) along the forward vector's ground part (0.707 of it).
     EXPECT_TRUE(Near(m->soundListenerObj->transform()->position(), {2, 0, 3 + 10 * 0.70710678f}));
+    // The audio system hears from there at once.
+    Attributes3D heard;
+    ASSERT_EQ(AudioSystem::instance().getListenerAttributes(0, heard), AudioResult::Ok);
+    EXPECT_TRUE(Near(heard.position, {2, 0, 3 + 10 * 0.70710678f}));
     m->cameraController->SetIsFollow(true);
     m->OnLateUpdate(0.02f);
     EXPECT_TRUE(

@@ -145,6 +145,34 @@ TEST_F(FogOfWarTest, UnitRevealersAreRefusedBeforeResetForUnknownUnitsAndTwice) 
     EXPECT_EQ(fog->m_revealers.size(), 3u);
 }
 
+TEST_F(FogOfWarTest, AUnitOfTheSideThatJoinsAfterTheResetRevealsAtOnce) {
+    // Filled from sight snapshots, as the battle server's units arrive.
+    auto join = [&](uint32_t id, uint16_t side, float x, float z) {
+        CSnapShotMonsterData mon = Monster(4000 + id);
+        mon.m_uSide = side;
+        mon.m_uViewSight = 12;
+        return m->GetOrCreateClientMonster(id, Base(0x10, x, z), mon, noBuffers);
+    };
+    ASSERT_NE(join(7, 1, 500, 100), nullptr);  // before the reset: the fog is not running
+    EXPECT_FALSE(FOWCharactorRevealer::Contains(7));
+    fog->Reset();
+    EXPECT_TRUE(FOWCharactorRevealer::Contains(7));  // the reset takes it with the side
+
+    ASSERT_NE(join(8, 1, 50, 500), nullptr);
+    ASSERT_NE(join(9, 2, 500, 500), nullptr);
+    EXPECT_TRUE(FOWCharactorRevealer::Contains(8));
+    EXPECT_FALSE(FOWCharactorRevealer::Contains(9));
+    EXPECT_EQ(fog->m_revealers.size(), 4u);  // main role, scout, 7 and 8
+    FrameAndPass();
+    EXPECT_TRUE(Seen(50, 500));
+    EXPECT_FALSE(Seen(500, 500));
+
+    // Its next snapshot (the unit seen again) keeps the one revealer it has.
+    ASSERT_NE(join(8, 1, 60, 500), nullptr);
+    EXPECT_EQ(fog->m_revealers.size(), 4u);
+    EXPECT_EQ(FogOfWarSystem::Instance()->RevealerCount(), 4u);
+}
+
 TEST_F(FogOfWarTest, ATimedRevealerLivesItsMillisecondsAndIsDroppedOnTheUpdateItRunsOut) {
     fog->Reset();
     fog->AddTempRevealer(Vector3(50, 0, 450), 8.0f, 0);  // no time: nothing

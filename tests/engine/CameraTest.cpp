@@ -149,3 +149,41 @@ TEST_F(CameraTest, FishEyeFilterHoldsItsDistortionBesideTheCamera) {
 }
 
 }  // namespace
+
+// The main camera is the first marked camera to come alive, among those whose hooks run; it moves
+// on as cameras are switched off, deactivated, destroyed or unmarked.
+TEST_F(CameraTest, MainIsTheFirstLiveMarkedCamera) {
+    EXPECT_EQ(Camera::main(), nullptr);  // the fixture's camera is not marked
+    SceneObject* aObject = SceneObject::create("a");
+    Camera* a = aObject->add<Camera>();
+    SceneObject* bObject = SceneObject::create("b");
+    Camera* b = bObject->add<Camera>();
+    b->setMain(true);
+    a->setMain(true);
+    EXPECT_EQ(Camera::main(), a);  // a came alive first
+
+    a->setEnabled(false);
+    EXPECT_EQ(Camera::main(), b);
+    a->setEnabled(true);  // alive again, now after b
+    EXPECT_EQ(Camera::main(), b);
+    bObject->setActive(false);
+    EXPECT_EQ(Camera::main(), a);
+    bObject->setActive(true);
+    a->setMain(false);
+    EXPECT_EQ(Camera::main(), b);
+
+    // A marked camera on an inactive object, or on a copy not yet alive, is never main.
+    SceneObject* hidden = SceneObject::create("hidden");
+    hidden->setActive(false);
+    hidden->add<Camera>()->setMain(true);
+    Object::destroyImmediate(bObject);
+    EXPECT_EQ(Camera::main(), nullptr);
+
+    // A copy of a marked camera is a camera of its own, alive with its object.
+    object->get<Camera>()->setMain(true);
+    SceneObject* copy = SceneObject::copy(object);
+    Object::destroyImmediate(object);
+    object = nullptr;
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main(), copy->get<Camera>());
+}

@@ -54,7 +54,7 @@ protected:
             {"Camera",
              {Flag("orthographic", true), Num("orthographicSize", 3.6f), Int("cullingMask", 32),
               Int("nearClipPlane", -10), Num("farClipPlane", 100), Num("fieldOfView", 40),
-              Num("aspect", 1.5f), Int("depthTextureMode", 1)}});
+              Num("aspect", 1.5f), Int("depthTextureMode", 1), Flag("main", true)}});
         camera.components.push_back({"FishEyeFilter", {Num("distortion", 0.62f)}});
         root.children.push_back(canvas);
         root.children.push_back(camera);
@@ -113,6 +113,7 @@ protected:
         EXPECT_EQ(cam->fieldOfView(), 40);
         EXPECT_EQ(cam->aspect(), 1.5f);
         EXPECT_EQ(cam->depthTextureMode(), DepthTextureMode::Depth);
+        EXPECT_TRUE(cam->isMain());
         auto* fe = cameraObject->get<FishEyeFilter>();
         ASSERT_NE(fe, nullptr);
         EXPECT_FLOAT_EQ(fe->distortion(), 0.62f);

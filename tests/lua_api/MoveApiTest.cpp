@@ -8,15 +8,20 @@
 #include "battle/SkipMgr.h"
 #include "battle/VGameMoveCtrl.h"
 #include "battle/VGamePlayerMoveCtrl.h"
+#include "core/DataConfigManager.h"
 #include "engine/SceneObject.h"
 #include "lua_api/LuaCallCoreUtilBindings.h"
 #include "net/CharacterManager.h"
+#include "net/proto/SkillMsg.pb.h"
 #include "resources/AssetsManagerBindings.h"
 #include "tests/battle/GameSceneManagerTestKit.h"
 #include "tests/lua_api/ScriptApiFixture.h"
 #include "tests/units/ClientCharacterFixture.h"
+#include "units/CActionQueue.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
+#include "units/SAction.h"
+#include "units/SkillSerializer.h"
 #include "units/StatusActionBindings.h"
 
 namespace scriptapi {
@@ -254,6 +259,33 @@ TEST_F(MoveApi, RenumberingAUnit) {
     EXPECT_EQ(registry->GetClientCharacter(700), monster);
     EXPECT_EQ(registry->clientcharacters().count(42), 0u);
     EXPECT_EQ(registry->clientcharacters().size(), 3u);
+}
+
+TEST_F(MoveApi, ASimulatedWindUpQueuesTheFireAndTellsTheScripts) {
+    Saroq::DataConfigManager::Instance()->AddConfigs("dicSkillBaseData",
+                                                     R"([{"nSkillID": 20, "nSkillType": 2}])");
+    Saroq::DataConfigManager::Instance()->AddConfigs(
+        "dicSkill_SkillLevelData", R"([{"nSkillID": 20, "nLevel": 1, "strSkillAct": ["spell"]}])");
+    Run(R"lua(
+        simulated = {}
+        SkillActionManager_AC_OnSkillPreFireSimulate = function(...)
+            simulated[#simulated + 1] = table.concat({...}, ',')
+        end
+    )lua");
+    CSharpCallLuaUtil::Init(env);
+    player->EnablePlayerProperty(PROPERTY_ENABLE_CHANGDIR);
+    // Level 0 counts as 1; a unit or skill nobody knows does nothing.
+    Run("U.SkillPreFireSimulate(600, 20, 0, true, 0, 5, 700, 120)");
+    Run("U.SkillPreFireSimulate(12345, 20, 1, true, 0, 5, 700, 1) U.SkillPreFireSimulate(600, 99, 1, true, "
+        "0, 5, 700, 1)");
+    EXPECT_EQ(Cases(R"lua({ {"#simulated", 1}, {"simulated[1]", "600,700,20,1"} })lua"), "");
+    ASSERT_EQ(player->GetActionQueue()->Count(), 1u);
+    const SSkillAction* s = player->GetActionQueue()->At(0)->skillactioninfo;
+    EXPECT_EQ(s->eActionType, eSkillActionType_Fire);
+    EXPECT_EQ(s->unTargetID, 700u);
+    EXPECT_EQ(s->stSkillReply->vtargetpeople(0).nhurt(), 120);
+    EXPECT_FLOAT_EQ(player->GetDir().z, 5);
+    if (SkillSerializer::HasInstance()) SkillSerializer::Instance()->Destory();
 }
 
 }  // namespace

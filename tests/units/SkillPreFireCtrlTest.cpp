@@ -98,6 +98,7 @@ TEST_F(PreFire, BreakEndsTheWindUpAndTellsTheHook) {
           calls[#calls + 1] = {name = 'finish', args = table.pack(self:GetCurSkillID())}
         end))");
     ClientCharacter* u = Take();
+    u->SetCharType(0x40);  // a hero: its idle starts from its frame step
     CSkillPreFireCtrl& p = *u->GetPreFire();
     p.BeginPreFire(u, 20, 2, 0);
     p.BreakPreFire(nullptr);  // no unit: nothing
@@ -107,6 +108,7 @@ TEST_F(PreFire, BreakEndsTheWindUpAndTellsTheHook) {
     EXPECT_FALSE(p.getIsAttacking());
     EXPECT_EQ(p.GetPreFireEffectID(), 0u);
     EXPECT_EQ(Calls(), "finish(20)");
+    EXPECT_TRUE(u->getSwitchIdle());  // standing: back to idle
     // A script's hit notice ends the attacking state too.
     p.setIsAttacking(true);
     p.SkillHit(u, 20);

@@ -1,6 +1,7 @@
 #include "tools/lib-netserver/GateBattleServers.h"
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -15,6 +16,11 @@
 #include "net/proto/LoginMessage.pb.h"
 
 namespace netserver {
+
+namespace {
+// The main role's move order (the client's move manager sends it).
+constexpr uint16_t kMoveOrder = 27120;
+}  // namespace
 
 namespace {
 
@@ -370,6 +376,22 @@ void GateBattleServers::OnBattleFrame(Connection& c, const Frame& f) {
                 c.Send({0, MSG_NOTIFY_BATTLE_WILL_CLOSE, 0, {}});
                 Note("close announced");
             }
+            return;
+        }
+        case MSG_C2S_CPM_SET_MOVE_CLIENTCONTROLSTATE:
+            Note(in.Read_uShort() != 0 ? "client move control on" : "client move control off");
+            return;
+        case kMoveOrder: {
+            // Way point count, client time, then hundredths: position y, x; target y, x; points.
+            const unsigned points = in.Read_Byte();
+            in.Read_uLong();
+            const int fromY = in.Read_Short(), fromX = in.Read_Short();
+            const int toY = in.Read_Short(), toX = in.Read_Short();
+            char text[128];
+            std::snprintf(text, sizeof text, "move order from (%.2f, %.2f) to (%.2f, %.2f), %u way point%s",
+                          fromX / 100.0, fromY / 100.0, toX / 100.0, toY / 100.0, points,
+                          points == 1 ? "" : "s");
+            Note(text);
             return;
         }
         case MSG_ACK_BATTLE_WILL_CLOSE:

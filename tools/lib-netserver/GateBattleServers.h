@@ -1,7 +1,8 @@
 #pragma once
 // A gate and a battle server on loopback that say what the client's peers say on the login road:
 // the key challenge, the digest check, the role list, role creation, enter world, time sync,
-// pings, the battle grant, the link handshake, a map change and a few sight snapshots. Switches
+// pings, the battle grant, the link handshake, a map change and a few sight snapshots; the battle
+// server notes the client's move-control changes and move orders among its events. Switches
 // make them reject a login, drop a connection or stall at a chosen stage, or announce a close.
 // Built on TestNetServer and the client's own message records.
 #include <atomic>
