@@ -36,8 +36,8 @@ bool LoadShaderFolder(const std::string& dir, std::vector<Shader*>& out, std::st
         ss << in.rdbuf();
         rapidjson::Document d;
         d.Parse(ss.str().c_str());
-        const bool shaped = !d.HasParseError() && d.IsObject() && d.HasMember("name") && d["name"].IsString() &&
-                            d.HasMember("properties") && d["properties"].IsArray();
+        const bool shaped = !d.HasParseError() && d.IsObject() && d.HasMember("name") &&
+                            d["name"].IsString() && d.HasMember("properties") && d["properties"].IsArray();
         if (!shaped) {
             error = f.string() + ": not a shader description";
             return false;
@@ -45,14 +45,16 @@ bool LoadShaderFolder(const std::string& dir, std::vector<Shader*>& out, std::st
         std::vector<Shader::Property> props;
         for (const auto& p : d["properties"].GetArray()) {
             if (!p.IsObject() || !p.HasMember("name") || !p["name"].IsString()) continue;
-            auto t = p.HasMember("type") && p["type"].IsString() ? types.find(p["type"].GetString()) : types.end();
+            auto t =
+                p.HasMember("type") && p["type"].IsString() ? types.find(p["type"].GetString()) : types.end();
             if (t == types.end()) {
                 error = f.string() + ": property " + p["name"].GetString() + " has no known type";
                 return false;
             }
             props.push_back({p["name"].GetString(), t->second});
         }
-        const int queue = d.HasMember("renderQueue") && d["renderQueue"].IsInt() ? d["renderQueue"].GetInt() : 2000;
+        const int queue =
+            d.HasMember("renderQueue") && d["renderQueue"].IsInt() ? d["renderQueue"].GetInt() : 2000;
         out.push_back(new Shader(d["name"].GetString(), queue, std::move(props)));
     }
     return true;

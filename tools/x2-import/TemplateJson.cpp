@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/AnimationClip.h"
+#include "engine/ClipState.h"
 #include "engine/Collider.h"
 #include "engine/LegacyAnimation.h"
-#include "engine/ClipState.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/MeshHolder.h"
@@ -111,11 +111,16 @@ public:
 
 const char* WrapName(WrapMode m) {
     switch (m) {
-        case WrapMode::Default: return "Default";
-        case WrapMode::Once: return "Once";
-        case WrapMode::Loop: return "Loop";
-        case WrapMode::PingPong: return "PingPong";
-        case WrapMode::ClampForever: return "ClampForever";
+        case WrapMode::Default:
+            return "Default";
+        case WrapMode::Once:
+            return "Once";
+        case WrapMode::Loop:
+            return "Loop";
+        case WrapMode::PingPong:
+            return "PingPong";
+        case WrapMode::ClampForever:
+            return "ClampForever";
     }
     return "?";
 }

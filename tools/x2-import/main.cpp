@@ -29,31 +29,31 @@ namespace {
 using Importer = XFILE::CVornPrefabManagerEngine;
 
 void PrintUsage(std::FILE* to) {
-    std::fprintf(
-        to,
-        "usage: x2-import FILE.x2 [--config FILE] [--shaders DIR]\n"
-        "\n"
-        "Imports one model file through the game's importer (parse, texture step, both build\n"
-        "stages) and prints the built template as JSON on standard output: the object tree (name,\n"
-        "layer, active flag, local position, rotation and scale of every object) and per component\n"
-        "the values the builders set, keyed by the code's field names: skinned mesh renderers\n"
-        "(settings, bone count, mesh vertex, triangle and sub-mesh counts, bind poses), every\n"
-        "material's shader, render queue and the properties written, the legacy clips (name,\n"
-        "length, wrap mode, curve count), the model component's actions, the box collider's centre\n"
-        "and size, particle system modules, ribbon trail settings and the material, emit and\n"
-        "visibility tracks.\n"
-        "\n"
-        "  --config FILE  a model special config as JSON ({\"datas\": [{\"filename\": ...}]}); the\n"
-        "                 model's key is the path after \"xmodel/\" without \".x2\" when the path\n"
-        "                 holds \"xmodel/\", else its folder's name, \"/\" and its base name\n"
-        "                 (heroes/h1.x2 is \"heroes/h1\")\n"
-        "  --shaders DIR  the folder of .shader files the materials use (default: the demo's,\n"
-        "                 " GC_DEFAULT_SHADER_DIR ")\n"
-        "\n"
-        "Textures are not loaded: each one the model names is reported missing by the importer's\n"
-        "own log line on standard error and the build goes on without it.\n"
-        "Exit status: 0 imported; 1 the file cannot be read or imported (one line on standard\n"
-        "error says why), or the config or shaders cannot be read; 2 bad arguments.\n");
+    std::fprintf(to,
+                 "usage: x2-import FILE.x2 [--config FILE] [--shaders DIR]\n"
+                 "\n"
+                 "Imports one model file through the game's importer (parse, texture step, both build\n"
+                 "stages) and prints the built template as JSON on standard output: the object tree (name,\n"
+                 "layer, active flag, local position, rotation and scale of every object) and per component\n"
+                 "the values the builders set, keyed by the code's field names: skinned mesh renderers\n"
+                 "(settings, bone count, mesh vertex, triangle and sub-mesh counts, bind poses), every\n"
+                 "material's shader, render queue and the properties written, the legacy clips (name,\n"
+                 "length, wrap mode, curve count), the model component's actions, the box collider's centre\n"
+                 "and size, particle system modules, ribbon trail settings and the material, emit and\n"
+                 "visibility tracks.\n"
+                 "\n"
+                 "  --config FILE  a model special config as JSON ({\"datas\": [{\"filename\": ...}]}); the\n"
+                 "                 model's key is the path after \"xmodel/\" without \".x2\" when the path\n"
+                 "                 holds \"xmodel/\", else its folder's name, \"/\" and its base name\n"
+                 "                 (heroes/h1.x2 is \"heroes/h1\")\n"
+                 "  --shaders DIR  the folder of .shader files the materials use (default: the demo's,\n"
+                 "                 " GC_DEFAULT_SHADER_DIR
+                 ")\n"
+                 "\n"
+                 "Textures are not loaded: each one the model names is reported missing by the importer's\n"
+                 "own log line on standard error and the build goes on without it.\n"
+                 "Exit status: 0 imported; 1 the file cannot be read or imported (one line on standard\n"
+                 "error says why), or the config or shaders cannot be read; 2 bad arguments.\n");
 }
 
 bool ReadText(const std::string& path, std::string& out) {
@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (!XFILE::XFileSpecialConfig::Parse(text, *cfg, error)) {
-            std::fprintf(stderr, "x2-import: %s: not a model special config: %s\n", config.c_str(), error.c_str());
+            std::fprintf(stderr, "x2-import: %s: not a model special config: %s\n", config.c_str(),
+                         error.c_str());
             return 1;
         }
         Importer::SetSpecialConfig(std::move(cfg));
@@ -167,10 +168,11 @@ int main(int argc, char** argv) {
 
     bool answered = false;
     SceneObject* root = nullptr;
-    Importer::StartImPort(base, info.pakName, std::move(bytes), true, [&](const std::string&, SceneObject* r) {
-        answered = true;
-        root = r;
-    });
+    Importer::StartImPort(base, info.pakName, std::move(bytes), true,
+                          [&](const std::string&, SceneObject* r) {
+                              answered = true;
+                              root = r;
+                          });
     // A model whose textures all answer at once is finished in the tick that takes it; the bound
     // only guards against an import that never answers.
     for (int tick = 0; tick < 1000 && !answered; ++tick) {
@@ -185,7 +187,8 @@ int main(int argc, char** argv) {
         for (const auto& [type, text] : collected.lines) {
             if (type < LogType::Error) continue;
             const std::string tail = "," + info.pakName;
-            if (text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
+            if (text.size() > tail.size() &&
+                text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
                 why = text.substr(0, text.size() - tail.size());
                 break;
             }
