@@ -221,6 +221,35 @@ TEST_F(X2ImportTool, EffectPartsShowParticleModulesRibbonTrailAndTracks) {
     EXPECT_EQ(std::string((*part)["_Type"].GetString()), "MESH");
 }
 
+TEST_F(X2ImportTool, DemoPackEffectModel) {
+    // The effect the demo pack carries, written by x2-write when the pack is built.
+    const fs::path file =
+        fs::path(GC_BIN_DIR) / ".." / "demo-pack" / "android" / "xmodel" / "effect" / "demo_effect.x2";
+    ASSERT_TRUE(fs::exists(file)) << file;
+    ToolRun r = Run(file.string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(std::string(r.doc["specialName"].GetString()), "effect/demo_effect");
+    const auto& root = r.doc["root"];
+    const auto& acts = (*Comp(root, "CVornManager"))["_AniManeger"];
+    ASSERT_EQ(acts.Size(), 1u);  // no action section: one clip over every frame
+    EXPECT_EQ(std::string(acts[0]["_AniName"].GetString()), "playonce");
+    EXPECT_EQ(acts[0]["EndFrame"].GetInt(), 30);
+    const auto* spark = Find(root, "spark#5");
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ((*Comp(*spark, "ParticleSystemRenderer"))["sharedMaterials"][0]["renderQueue"].GetInt(), 3705);
+    EXPECT_EQ((*Comp(*spark, "ParticleSystem"))["emission"]["rateOverTime"]["constant"].GetFloat(), 50.0f);
+    EXPECT_EQ((*Comp(*spark, "CVornEffectManagerParticle"))["_activite"]["bVisible"]["on"].GetInt(), 20);
+    const auto* ribbon = Find(root, "effect_trailRibbon_0");
+    ASSERT_NE(ribbon, nullptr);
+    const auto& keys = (*Comp(*ribbon, "RibbonTrail"))["keyInfos"];
+    ASSERT_EQ(keys.Size(), 1u);  // visible on frames 0-19: one run, ended by frame 20
+    EXPECT_EQ(keys[0][1].GetFloat(), 20.0f);
+    const auto* glow = Find(root, "glow#2");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(std::string((*Comp(*glow, "MeshRenderer"))["sharedMaterials"][0]["shader"].GetString()),
+              "Kor/bbrd");
+}
+
 TEST_F(X2ImportTool, SpecialConfigSetsSkinQualityAndOffscreenUpdate) {
     const fs::path file = PutModel("heroes/sample.x2", X2Writer::SampleModel());
     const fs::path cfg =
