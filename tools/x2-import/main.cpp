@@ -17,7 +17,7 @@
 #include "model_format/XFileAssetManager.h"
 #include "model_format/XFileModelSettings.h"
 #include "model_format/Xfile.h"
-#include "tools/x2-import/ShaderFolder.h"
+#include "tools/lib-shaderfolder/ShaderFolder.h"
 #include "tools/x2-import/TemplateJson.h"
 
 #ifndef GC_DEFAULT_SHADER_DIR
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
 
     std::vector<Shader*> shaderList;
     std::string error;
-    if (!X2Import::LoadShaderFolder(shaders, shaderList, error)) {
+    if (!ShaderFolder::LoadShaderFolder(shaders, shaderList, error)) {
         std::fprintf(stderr, "x2-import: %s (see --shaders)\n", error.c_str());
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "tools/x2-import/ShaderFolder.h"
+#include "tools/lib-shaderfolder/ShaderFolder.h"
 
 #include <rapidjson/document.h>
 
@@ -10,7 +10,7 @@
 
 #include "engine/Shader.h"
 
-namespace X2Import {
+namespace ShaderFolder {
 
 bool LoadShaderFolder(const std::string& dir, std::vector<Shader*>& out, std::string& error) {
     static const std::map<std::string, ShaderPropertyType> types = {
@@ -60,4 +60,4 @@ bool LoadShaderFolder(const std::string& dir, std::vector<Shader*>& out, std::st
     return true;
 }
 
-}  // namespace X2Import
+}  // namespace ShaderFolder

@@ -6,10 +6,10 @@
 
 class Shader;
 
-namespace X2Import {
+namespace ShaderFolder {
 
 // The shaders made, in file-name order; false with `error` set when the folder cannot be read,
 // holds no ".shader" file, or a file is not a shader description.
 bool LoadShaderFolder(const std::string& dir, std::vector<Shader*>& out, std::string& error);
 
-}  // namespace X2Import
+}  // namespace ShaderFolder
