@@ -43,6 +43,8 @@
 #include "lua_api/LuaCallCoreUtilBindings.h"
 #include "model_format/XFileAssetManager.h"
 #include "model_runtime/ModelRuntimeComponentTypes.h"
+#include "model_runtime/SpineBindings.h"
+#include "model_runtime/SpineManager.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LoginBindings.h"
@@ -380,6 +382,8 @@ int main(int argc, char** argv) {
     EffectsComponentTypes::Register();
     KitComponentTypes::Register();
     ModelRuntimeComponentTypes::Register();
+    SpineBindings::Register();
+    SpineManager::Instance();  // the lobby viewport's skeleton service from the start
     UiVisualComponentTypes::Register();
     UiTextComponentTypes::Register();
     UIComponentTypes::Register();

@@ -34,8 +34,8 @@ bool Mesh::attributeFits(size_t n, const char* what) const {
     return false;
 }
 
-bool Mesh::setVertices(std::vector<Vector3> v) {
-    float largest = 0;
+bool Mesh::checkVertices(std::span<const Vector3> v, float& largest) const {
+    largest = 0;
     for (size_t i = 0; i < v.size(); ++i) {
         if (!finite(v[i])) {
             reject(*this, "vertex " + std::to_string(i) + " is not a finite position");
@@ -53,8 +53,10 @@ bool Mesh::setVertices(std::vector<Vector3> v) {
             }
         }
     }
-    const size_t n = v.size();
-    vertices_ = std::move(v);
+    return true;
+}
+
+void Mesh::afterVertices(size_t n, float largest) {
     largest_ = largest;
     touchLayout();
     if (normals_.size() != n) normals_.clear();
@@ -62,6 +64,22 @@ bool Mesh::setVertices(std::vector<Vector3> v) {
         if (uv.size() != n) uv.clear();
     if (colors_.size() != n) colors_.clear();
     if (boneWeights_.size() != n) dropBoneWeights();
+}
+
+bool Mesh::setVertices(std::vector<Vector3> v) {
+    float largest = 0;
+    if (!checkVertices(v, largest)) return false;
+    const size_t n = v.size();
+    vertices_ = std::move(v);
+    afterVertices(n, largest);
+    return true;
+}
+
+bool Mesh::assignVertices(std::span<const Vector3> v) {
+    float largest = 0;
+    if (!checkVertices(v, largest)) return false;
+    vertices_.assign(v.begin(), v.end());
+    afterVertices(v.size(), largest);
     return true;
 }
 
@@ -89,6 +107,24 @@ bool Mesh::setUV(int channel, std::vector<Vector2> uv) {
 bool Mesh::setColors(std::vector<Color> c) {
     if (!attributeFits(c.size(), "colours")) return false;
     colors_ = std::move(c);
+    touchLayout();
+    return true;
+}
+
+bool Mesh::assignUV(int channel, std::span<const Vector2> uv) {
+    if (channel < 0 || channel >= kUVSets) {
+        reject(*this, "UV set " + std::to_string(channel) + " does not exist (0 to 3)");
+        return false;
+    }
+    if (!attributeFits(uv.size(), "UV set")) return false;
+    uv_[channel].assign(uv.begin(), uv.end());
+    touchLayout();
+    return true;
+}
+
+bool Mesh::assignColors(std::span<const Color> c) {
+    if (!attributeFits(c.size(), "colours")) return false;
+    colors_.assign(c.begin(), c.end());
     touchLayout();
     return true;
 }
@@ -159,7 +195,7 @@ std::vector<int32_t> Mesh::triangles() const {
     return all;
 }
 
-bool Mesh::setTriangles(std::vector<int32_t> indices, int subMesh) {
+bool Mesh::checkTriangles(std::span<const int32_t> indices, int subMesh) const {
     if (subMesh < 0) {
         reject(*this, "sub-mesh " + std::to_string(subMesh) + " does not exist");
         return false;
@@ -176,9 +212,23 @@ bool Mesh::setTriangles(std::vector<int32_t> indices, int subMesh) {
             return false;
         }
     }
+    return true;
+}
+
+bool Mesh::setTriangles(std::vector<int32_t> indices, int subMesh) {
+    if (!checkTriangles(indices, subMesh)) return false;
     if (static_cast<size_t>(subMesh) >= subMeshes_.size())
         subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
     subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
+    touchLayout();
+    return true;
+}
+
+bool Mesh::assignTriangles(std::span<const int32_t> indices, int subMesh) {
+    if (!checkTriangles(indices, subMesh)) return false;
+    if (static_cast<size_t>(subMesh) >= subMeshes_.size())
+        subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
+    subMeshes_[static_cast<size_t>(subMesh)].assign(indices.begin(), indices.end());
     touchLayout();
     return true;
 }
@@ -210,7 +260,8 @@ void Mesh::clear() {
     colors_.clear();
     dropBoneWeights();
     bindPoses_.clear();
-    subMeshes_.assign(1, {});
+    subMeshes_.resize(1);
+    subMeshes_[0].clear();
     bounds_ = Bounds();
     touchLayout();
 }

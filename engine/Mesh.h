@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,13 +80,26 @@ public:
     // The box around every vertex (a mesh without vertices gets an empty box at the origin).
     void recalculateBounds();
 
-    // Empties every array and the bounds (sub-mesh count 1, empty); the name stays.
+    // Empties every array and the bounds (sub-mesh count 1, empty); the name stays. The arrays keep
+    // their storage, so a mesh rebuilt every step through the assign forms below allocates only
+    // when it grows.
     void clear();
+
+    // The same checks and effects as the setters, copying into the mesh's own arrays instead of
+    // taking the caller's (so a caller that rebuilds a mesh often keeps its scratch arrays, and
+    // neither side allocates once both are large enough).
+    bool assignVertices(std::span<const Vector3> v);
+    bool assignUV(int channel, std::span<const Vector2> uv);
+    bool assignColors(std::span<const Color> c);
+    bool assignTriangles(std::span<const int32_t> indices, int subMesh = 0);
 
 private:
     friend class SkinnedMeshRenderer;  // writes a baked pose straight into the arrays
     void dropBoneWeights();
     void touchLayout();
+    bool checkVertices(std::span<const Vector3> v, float& largest) const;
+    void afterVertices(size_t n, float largest);
+    bool checkTriangles(std::span<const int32_t> indices, int subMesh) const;
     bool attributeFits(size_t n, const char* what) const;
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;

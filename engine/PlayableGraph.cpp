@@ -151,7 +151,10 @@ void Playable::setInputCount(int count) {
     }
     n->inputs.resize(static_cast<size_t>(count));
     n->weights.resize(static_cast<size_t>(count), 0.0f);
-    if (n->kind == PlayableKind::LayerMixer) n->masks.resize(static_cast<size_t>(count));
+    if (n->kind == PlayableKind::LayerMixer) {
+        n->masks.resize(static_cast<size_t>(count));
+        n->maskIds.resize(static_cast<size_t>(count), 0);
+    }
 }
 Playable Playable::input(int port) const {
     Node* n = node();
@@ -253,6 +256,7 @@ void Playable::setLayerMask(int layer, const AvatarMask& mask) {
         return;
     }
     n->masks[static_cast<size_t>(layer)] = std::make_unique<AvatarMask>(mask);
+    n->maskIds[static_cast<size_t>(layer)] = registry().nextGen++;
 }
 const AvatarMask* Playable::layerMask(int layer) const {
     Node* n = node();

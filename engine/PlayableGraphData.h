@@ -2,6 +2,7 @@
 // outputs to an animator's transforms. For the graph's own files only.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -31,6 +32,7 @@ struct Node {
     bool playableIK = false;
     bool normalize = false;
     std::vector<std::unique_ptr<AvatarMask>> masks;  // layer mixers: per layer, null for none
+    std::vector<uint64_t> maskIds;                   // per layer: the id of its mask (masks never change)
     std::unique_ptr<PlayableBehaviour> behaviour;
 };
 
@@ -63,8 +65,11 @@ struct Binding {
         std::vector<int32_t> bone;
     };
     std::unordered_map<const AnimationClip*, ClipMap> clips;
+    // Per mask id, which bones the mask admits (answered once per bone, not per frame).
+    std::unordered_map<uint64_t, std::vector<uint8_t>> admitted;
 
     const std::vector<int32_t>& map(const AnimationClip& clip);
+    const std::vector<uint8_t>& admittedBy(uint64_t id, const AvatarMask& mask);
 };
 
 struct Output {
@@ -98,6 +103,12 @@ struct GraphData {
     void evaluate(float delta);
 
 private:
+    // Pose buffers reused across evaluations, one per nesting depth (a deque: deeper ones are
+    // added without moving those in use), and the samples of one clip.
+    std::deque<Pose> scratch;
+    ClipPose sampled;
+    Pose& scratchAt(int depth);
+
     void prepare(Playable p, float delta, uint64_t pass);
     void process(Playable p, Binding& binding, Pose& out, int depth);
     void apply(Output& o, const Pose& pose);

@@ -87,6 +87,22 @@ const std::vector<int32_t>& Binding::map(const AnimationClip& clip) {
     return m.bone;
 }
 
+const std::vector<uint8_t>& Binding::admittedBy(uint64_t id, const AvatarMask& mask) {
+    std::vector<uint8_t>& v = admitted[id];
+    if (v.size() != bones.size()) {
+        v.resize(bones.size());
+        for (size_t b = 0; b < bones.size(); ++b) v[b] = mask.admits(paths[b]) ? 1 : 0;
+    }
+    return v;
+}
+
+Pose& GraphData::scratchAt(int depth) {
+    while (static_cast<int>(scratch.size()) <= depth) scratch.emplace_back();
+    Pose& p = scratch[static_cast<size_t>(depth)];
+    p.clear();
+    return p;
+}
+
 void GraphData::evaluate(float delta) {
     ++evaluating;
     ++evaluations;
@@ -103,7 +119,7 @@ void GraphData::evaluate(float delta) {
             o.binding = Binding{};
             o.binding.root = WeakRef<Transform>(root);
         }
-        Pose pose;
+        Pose& pose = scratchAt(0);
         process(o.source, o.binding, pose, 0);
         apply(o, pose);
     }
@@ -153,7 +169,6 @@ void GraphData::process(Playable p, Binding& binding, Pose& out, int depth) {
             t = length > 0.0f ? MathUtil::pingPong(t, length) : 0.0f;
         else
             t = MathUtil::clamp(t, 0.0f, length);
-        ClipPose sampled;
         clip->sample(t, sampled);
         const std::vector<int32_t>& bones = binding.map(*clip);
         ensure(out, binding.bones.size());
@@ -193,45 +208,60 @@ void GraphData::process(Playable p, Binding& binding, Pose& out, int depth) {
         return;
     }
 
-    const std::vector<Playable> inputs = n->inputs;
-    const std::vector<float> weights = n->weights;
+    // Process runs no hooks, so the node and its inputs stay as they are while it is walked.
+    const std::vector<Playable>& inputs = n->inputs;
+    const std::vector<float>& weights = n->weights;
     if (n->kind == PlayableKind::LayerMixer) {
         for (size_t i = 0; i < inputs.size(); ++i) {
             const float w = MathUtil::clamp01(weights[i]);
             if (w <= 0.0f || !inputs[i].isValid()) continue;
-            Pose layer;
+            Pose& layer = scratchAt(depth + 1);
             process(inputs[i], binding, layer, depth + 1);
             ensure(out, binding.bones.size());
             ensure(layer, binding.bones.size());
-            Node* self = p.node();
-            const AvatarMask* mask = self && i < self->masks.size() ? self->masks[i].get() : nullptr;
+            const AvatarMask* mask = i < n->masks.size() ? n->masks[i].get() : nullptr;
+            const std::vector<uint8_t>* admitted = mask ? &binding.admittedBy(n->maskIds[i], *mask) : nullptr;
             for (size_t b = 0; b < out.size(); ++b) {
-                if (mask && !mask->admits(binding.paths[b])) continue;
+                if (admitted && !(*admitted)[b]) continue;
                 const PoseEntry& l = layer[b];
                 PoseEntry& o = out[b];
-                // Each layer lays its value over what lies below it (the rest pose at the bottom).
+                // Each layer lays its value over what lies below it (the rest pose at the bottom);
+                // at full weight it simply replaces it.
                 if (l.positionWeight > 0.0f) {
-                    const Vector3 below = o.positionWeight > 0.0f ? complete(o.position, o.positionWeight,
-                                                                             binding.restPosition[b])
-                                                                  : binding.restPosition[b];
-                    o.position = Vector3::lerp(below, l.position / l.positionWeight,
-                                               w * std::min(1.0f, l.positionWeight));
+                    const float t = w * std::min(1.0f, l.positionWeight);
+                    if (t >= 1.0f) {
+                        o.position = l.position / l.positionWeight;
+                    } else {
+                        const Vector3 below = o.positionWeight > 0.0f ? complete(o.position, o.positionWeight,
+                                                                                 binding.restPosition[b])
+                                                                      : binding.restPosition[b];
+                        o.position = Vector3::lerp(below, l.position / l.positionWeight, t);
+                    }
                     o.positionWeight = 1.0f;
                 }
                 if (l.rotationWeight > 0.0f) {
-                    const Quaternion below = o.rotationWeight > 0.0f ? complete(o.rotation, o.rotationWeight,
-                                                                                binding.restRotation[b])
-                                                                     : binding.restRotation[b];
-                    const Quaternion value = normalizedOr(l.rotation, below);
-                    o.rotation = Quaternion::slerp(below, value, w * std::min(1.0f, l.rotationWeight));
+                    const float t = w * std::min(1.0f, l.rotationWeight);
+                    if (t >= 1.0f) {
+                        o.rotation = normalizedOr(l.rotation, binding.restRotation[b]);
+                    } else {
+                        const Quaternion below =
+                            o.rotationWeight > 0.0f
+                                ? complete(o.rotation, o.rotationWeight, binding.restRotation[b])
+                                : binding.restRotation[b];
+                        o.rotation = Quaternion::slerp(below, normalizedOr(l.rotation, below), t);
+                    }
                     o.rotationWeight = 1.0f;
                 }
                 if (l.scaleWeight > 0.0f) {
-                    const Vector3 below = o.scaleWeight > 0.0f
-                                              ? complete(o.scale, o.scaleWeight, binding.restScale[b])
-                                              : binding.restScale[b];
-                    o.scale =
-                        Vector3::lerp(below, l.scale / l.scaleWeight, w * std::min(1.0f, l.scaleWeight));
+                    const float t = w * std::min(1.0f, l.scaleWeight);
+                    if (t >= 1.0f) {
+                        o.scale = l.scale / l.scaleWeight;
+                    } else {
+                        const Vector3 below = o.scaleWeight > 0.0f
+                                                  ? complete(o.scale, o.scaleWeight, binding.restScale[b])
+                                                  : binding.restScale[b];
+                        o.scale = Vector3::lerp(below, l.scale / l.scaleWeight, t);
+                    }
                     o.scaleWeight = 1.0f;
                 }
             }
@@ -244,10 +274,22 @@ void GraphData::process(Playable p, Binding& binding, Pose& out, int depth) {
     for (size_t i = 0; i < inputs.size(); ++i)
         if (inputs[i].isValid() && weights[i] > 0.0f) total += weights[i];
     const float factor = n->normalize && total > 0.0f ? 1.0f / total : 1.0f;
+    // One input at full weight into a pose nothing was added to yet: it is that input's pose.
+    int contributing = 0;
+    size_t only = 0;
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (weights[i] * factor > 0.0f && inputs[i].isValid()) {
+            ++contributing;
+            only = i;
+        }
+    if (contributing == 1 && weights[only] * factor == 1.0f && out.empty()) {
+        process(inputs[only], binding, out, depth + 1);
+        return;
+    }
     for (size_t i = 0; i < inputs.size(); ++i) {
         const float w = weights[i] * factor;
         if (!(w > 0.0f) || !inputs[i].isValid()) continue;
-        Pose in;
+        Pose& in = scratchAt(depth + 1);
         process(inputs[i], binding, in, depth + 1);
         ensure(out, binding.bones.size());
         ensure(in, binding.bones.size());

@@ -23,6 +23,7 @@
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"
 #include "model_runtime/CvornAnimationFull.h"
+#include "model_runtime/CvornAnimationUpperAndLower.h"
 #include "units/ClientCharacter.h"
 
 namespace {
@@ -189,6 +190,10 @@ void CVornManager::InitAnimation() {
         if ((driver = dynamic_cast<ICvornMdxAnimationInterface*>(c))) gpu = true;
     if (gpu) {
         bUpdateFrame = false;
+    } else if (auto* split = obj->get<CvornAnimationUpperAndLower>()) {
+        // A template that carries the upper/lower driver plays its requests through it, so
+        // upper-body requests reach the driver that reads them.
+        driver = split;
     } else {
         auto* full = obj->get<CvornAnimationFull>();
         if (!full) full = obj->add<CvornAnimationFull>();

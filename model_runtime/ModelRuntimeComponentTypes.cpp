@@ -1,5 +1,6 @@
 #include "model_runtime/ModelRuntimeComponentTypes.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -9,10 +10,17 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/SceneObject.h"
+#include "engine/Shader.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "model_runtime/CVornEffectMeshMaterialChange.h"
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CvornAnimationFull.h"
+#include "model_runtime/MatEffectBase.h"
+#include "model_runtime/ModelSwitchComponentTypes.h"
+#include "model_runtime/PlayerShadow.h"
+#include "model_runtime/CvornAnimationUpperAndLower.h"
+#include "model_runtime/CvornMdxAnimFull.h"
+#include "model_runtime/CvornMdxAnimUpperAndLower.h"
 
 namespace {
 
@@ -99,10 +107,105 @@ std::unique_ptr<Component> makeMaterialChange(const PropertyBag& raw, const Temp
     return c;
 }
 
+// A hero's material effect: its replacement shaders by name (an empty or unknown name leaves the
+// slot empty, so that variant keeps its default).
+std::unique_ptr<Component> makePlayerMatEffect(const PropertyBag& raw, const TemplateContext& ctx) {
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        "PlayerMatEffect", raw, {{"customShaders", Type::StringList}, {"bDefultTrans", Type::Bool}});
+    auto c = std::make_unique<PlayerMatEffect>();
+    c->bDefultTrans = bag.getBool("bDefultTrans", false);
+    if (const TemplateProperty* list = bag.find("customShaders")) {
+        for (const std::string& name : list->strings) {
+            Shader* s = ctx.resolveAsset ? dynamic_cast<Shader*>(ctx.resolveAsset(name)) : nullptr;
+            if (!s && !name.empty()) s = Shader::find(name);
+            if (!s && !name.empty())
+                EngineLog::warning("PlayerMatEffect shader \"" + name +
+                                   "\" is not loaded; its slot is empty");
+            c->customShaders.emplace_back(s);
+        }
+    }
+    return c;
+}
+
+std::unique_ptr<Component> makeMonsterMatEffect(const PropertyBag& raw, const TemplateContext&) {
+    ComponentTypes::checkedProperties("MonsterMatEffect", raw, {});
+    return std::make_unique<MonsterMatEffect>();
+}
+
+std::unique_ptr<Component> makePlayerShadow(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        "PlayerShadow", raw, {{"enabled", Type::Bool}, {"offsizey", Type::Float}});
+    auto c = std::make_unique<PlayerShadow>();
+    if (bag.find("enabled")) c->setEnabled(bag.getBool("enabled", true));
+    c->offsizey = bag.getFloat("offsizey", 0);
+    return c;
+}
+
+}  // namespace
+
+namespace {
+
+// The task controllers: their layer-0 states as clip asset names (each state named after its
+// clip, in list order; the first is the default unless "DefaultAnim" names another), handed to
+// the controller when it is created.
+template <class Controller>
+std::unique_ptr<Component> makeTaskController(const char* type, const PropertyBag& raw,
+                                              const TemplateContext& ctx) {
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        type, raw, {{"enabled", Type::Bool}, {"States", Type::StringList}, {"DefaultAnim", Type::String}});
+    auto c = std::make_unique<Controller>();
+    if (bag.find("enabled")) c->setEnabled(bag.getBool("enabled", true));
+    if (const TemplateProperty* list = bag.find("States"))
+        for (const std::string& name : list->strings) {
+            auto* clip = dynamic_cast<AnimationClip*>(
+                ctx.resolveAsset && !name.empty() ? ctx.resolveAsset(name) : nullptr);
+            if (!clip) {
+                EngineLog::warning(std::string(type) + ": no animation clip \"" + name +
+                                   "\"; it is left out");
+                continue;
+            }
+            c->m_TemplateStates.emplace_back(WeakRef<AnimationClip>(clip), clip->name());
+        }
+    if (const TemplateProperty* def = bag.find("DefaultAnim")) c->m_TemplateDefault = def->s;
+    return c;
+}
+
+// The upper/lower driver: its spine bone (an object of the template) and the default action's
+// blend time.
+std::unique_ptr<Component> makeUpperAndLowerDriver(const PropertyBag& raw, const TemplateContext& ctx) {
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        "CvornAnimationUpperAndLower", raw,
+        {{"enabled", Type::Bool}, {"SpineBone", Type::ObjectRef}, {"DefaultBlendTime", Type::Float}});
+    auto c = std::make_unique<CvornAnimationUpperAndLower>();
+    if (bag.find("enabled")) c->setEnabled(bag.getBool("enabled", true));
+    if (bag.find("DefaultBlendTime")) {
+        const float t = bag.getFloat("DefaultBlendTime", 0.1f);
+        if (std::isfinite(t) && t >= 0.0f)
+            c->DefaultBlendTime = t;
+        else
+            EngineLog::warning(
+                "CvornAnimationUpperAndLower DefaultBlendTime must be a finite time of at least 0; 0.1 is "
+                "kept");
+    }
+    if (SceneObject* spine = ctx.objectRef(bag, "SpineBone")) c->SetSpineBoneID(spine->transform());
+    return c;
+}
+
 }  // namespace
 
 void ModelRuntimeComponentTypes::Register() {
+    ComponentTypes::add("CvornMdxAnimFull", [](const PropertyBag& raw, const TemplateContext& ctx) {
+        return makeTaskController<CvornMdxAnimFull>("CvornMdxAnimFull", raw, ctx);
+    });
+    ComponentTypes::add("CvornMdxAnimUpperAndLower", [](const PropertyBag& raw, const TemplateContext& ctx) {
+        return makeTaskController<CvornMdxAnimUpperAndLower>("CvornMdxAnimUpperAndLower", raw, ctx);
+    });
+    ComponentTypes::add("CvornAnimationUpperAndLower", makeUpperAndLowerDriver);
     ComponentTypes::add("CVornEffectMeshMaterialChange", makeMaterialChange);
     ComponentTypes::add("CVornManager", makeVornManager);
     ComponentTypes::add("CvornAnimationFull", makeAnimationFull);
+    ComponentTypes::add("MonsterMatEffect", makeMonsterMatEffect);
+    ComponentTypes::add("PlayerMatEffect", makePlayerMatEffect);
+    ComponentTypes::add("PlayerShadow", makePlayerShadow);
+    ModelSwitchComponentTypes::Register();
 }

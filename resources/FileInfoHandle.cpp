@@ -47,9 +47,11 @@ struct SaveJob {
 // so no thread outlives the program's statics once WaitForSaves returned.
 class SaveWorker {
 public:
+    // Never destroyed: a save of a handle nobody waited for may still be ending while the
+    // process exits, and must not meet a destroyed queue.
     static SaveWorker& Instance() {
-        static SaveWorker w;
-        return w;
+        static SaveWorker* w = new SaveWorker;
+        return *w;
     }
     void Push(SaveJob job) {
         std::lock_guard lock(m_mutex);

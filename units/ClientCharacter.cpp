@@ -8,8 +8,13 @@
 #include "core/DataConfigManager.h"
 #include "core/GamePoolManager.h"
 #include "core/LuaUnitPayload.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
 #include "engine/SceneObject.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/Transform.h"
+#include "model_runtime/ModelCollider.h"
+#include "model_runtime/ModelGhostSystem.h"
 #include "net/CharacterManager.h"
 #include "units/CActionQueue.h"
 #include "units/ClientCharacterManager.h"
@@ -30,6 +35,8 @@ ClientCharacter::ClientCharacter() {
     m_actionQueue->SetPartOwner(this);
     m_simulateQueue->SetPartOwner(this);
     // ---- end of statuses and timed actions ----
+    _modelghostsystem = std::make_unique<ModelGhostSystem>();
+    _modelcollider = std::make_unique<ModelCollider>();
 }
 
 ClientCharacter::~ClientCharacter() {
@@ -75,6 +82,13 @@ void ClientCharacter::ResetOwnedState() {
     _playerAttribute.clear();
     _targetposition.clear();
     for (bool& d : m_DecorationShow) d = false;
+    effectBoneDyes.clear();
+    // Afterimages stop with the use that made them: the next unit of this record starts with
+    // none and the generator off, and no collider of the last model is built again.
+    _modelghostsystem->Clear();
+    _modelghostsystem->_enable = false;
+    _modelghostsystem->SetCharacter(nullptr);
+    _modelcollider->Reset();
 }
 
 void ClientCharacter::OnRelease() {
@@ -157,6 +171,7 @@ void ClientCharacter::UpdatePost(float deltaTime) {
             SetDir(target->_dir.x, target->_dir.z, true);
         }
     }
+    _modelghostsystem->Update();
     if (!HasPlayerProperty(PROPERTY_CLONE_PLAYER)) {
         UpdateTransparent();
         DeadProcess();
@@ -178,7 +193,16 @@ bool ClientCharacter::CanRemove() {
 void ClientCharacter::OnHover(bool _hover) {
     PATCH_SLOT(kOnHover, _hover);
     if (_hover) _hovercharacter = this;
-    // The outline goes onto the model's skinned meshes, which come with the model runtime.
+    SceneObject* model = _model.get();
+    if (!model) return;
+    const float width = _hover ? 200.0f : 50.0f;
+    const Color color = _hover ? Color(1, 0, 0, 1) : Color(0, 0, 0, 1);
+    for (SkinnedMeshRenderer* r : model->getAllInChildren<SkinnedMeshRenderer>(true)) {
+        if (Material* m = r->material()) {
+            m->setFloat("_Outline_Width", width);
+            m->setColor("_Outline_Color", color);
+        }
+    }
 }
 
 void ClientCharacter::OnSelect(bool _select) {

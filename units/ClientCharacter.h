@@ -41,6 +41,8 @@ class MoveManager;
 }  // namespace Saroq
 class PlayerStatusMgr;
 class CActionQueue;
+class ModelGhostSystem;
+class ModelCollider;
 
 // Patchable operations, one name each (overloads under distinct names).
 // clang-format off
@@ -83,6 +85,14 @@ class CActionQueue;
     X(SetFinalMoveSpeed) X(GetFinalMoveSpeed)
 // clang-format on
 // ---- end of movement ----
+// ---- material looks, afterimages and mesh colliders (units/ClientCharacterAttributes.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_LOOKS_OPS(X) \
+    X(ChangeSplashColor) X(InitModelMaterial) X(SetOutLineWith) X(SetOutLineColor) X(SetOutLineState) \
+    X(SetOpenShadow) X(ToggleMatEffect) X(Tint) X(TintRecover) X(RefreshBuffState) X(InitBoneDyeRender) \
+    X(ChangeBoneDyeColor) X(BuildColider) X(CloseColider) X(EnbaleGenerateGhost)
+// clang-format on
+// ---- end of material looks ----
 
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
 // runs with the unit and the arguments, and its result is the operation's.
@@ -92,13 +102,14 @@ public:
 #define CLIENT_CHARACTER_OP_ENUM(n) k##n,
     enum Op {
         CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_ENUM)
-            kOpCount
+            CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount
     };
 #undef CLIENT_CHARACTER_OP_ENUM
 #define CLIENT_CHARACTER_OP_NAME(n) #n,
     static inline LuaPatchTableOf<kOpCount> s_patch{"ClientCharacter",
                                                     CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)
-                                                        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)};
+                                                        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)
+                                                            CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_NAME)};
 #undef CLIENT_CHARACTER_OP_NAME
 
     ClientCharacter();
@@ -634,6 +645,42 @@ public:
     float GetFinalMoveSpeed();
     std::unique_ptr<Saroq::VGamePlayerMoveCtrl> m_sMoveCtrl;
     // ---- end of movement ----
+    // ---- material looks, afterimages and mesh colliders (units/ClientCharacterAttributes.cpp) ----
+    // Every look goes to the model component's material effects; without one only the unit's
+    // state changes.
+    void ChangeSplashColor(const Color& color);
+    // A new model's looks: registry outline width, opaque, registry shadow switch.
+    void InitModelMaterial();
+    // Outline effect on for a width above 0, and the width itself.
+    void SetOutLineWith(float width);
+    void SetOutLineColor(const Color& color);
+    void SetOutLineState(bool open);
+    void SetOpenShadow(bool bShadow);
+    void ToggleMatEffect(uint32_t mattype, bool isEnable);
+    // Hooks the scripts may fill; empty here.
+    void Tint(const Color& color);
+    void TintRecover();
+    // The statuses changed: the model's dynamic-bone status parts refresh.
+    void RefreshBuffState();
+    // Collects the active bone-dye parts of the model object and gives them the current colour.
+    void InitBoneDyeRender();
+    // A colour other than 0 tints every collected part, 0 restores them.
+    void ChangeBoneDyeColor(uint32_t color);
+    // Slots 16 and 17: bake the pose into the mesh colliders and open them, or close them.
+    virtual void BuildColider();
+    virtual void CloseColider();
+    void EnbaleGenerateGhost(bool _enable, int32_t _generateintervaltimes, int32_t _lifetimes);
+    ModelGhostSystem* GetModelGhostSystem() const {
+        return _modelghostsystem.get();
+    }
+    ModelCollider* GetModelCollider() const {
+        return _modelcollider.get();
+    }
+    // Made with the unit object and kept across its pool cycles; emptied on every take and return
+    // (afterimages destroyed, the generator off, the collider forgotten).
+    std::unique_ptr<ModelGhostSystem> _modelghostsystem;
+    std::unique_ptr<ModelCollider> _modelcollider;
+    // ---- end of material looks ----
     // ---- statuses and timed actions ----
     PlayerStatusMgr* GetStatusMgr() const {
         return statusMgr.get();

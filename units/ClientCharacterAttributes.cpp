@@ -1,7 +1,8 @@
-// The unit's attribute map, hit flash, transparency, rim light, bone dye, scale and size.
+// The unit's attribute map and its looks: hit flash, transparency, outline, shadow, rim light,
+// bone dye, afterimages and mesh colliders; then scale and size.
 //
-// The colours and material values go to the model component's materials; units carry no model
-// component until the model runtime attaches one, so only the unit-side state moves here.
+// Colours and material values go to the model component's material effects; a unit without a
+// model component keeps only its own state (the stages, the transparency, the rim state).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,6 +13,11 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "model_runtime/CVornEffectBoneDye.h"
+#include "model_runtime/CVornManager.h"
+#include "model_runtime/MatEffectBase.h"
+#include "model_runtime/ModelCollider.h"
+#include "model_runtime/ModelGhostSystem.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/PlayerStatusMgr.h"
@@ -71,38 +77,55 @@ void ClientCharacter::SetBeAttacking(bool value) {
 
 void ClientCharacter::UpdateAttackingStatus() {
     PATCH_SLOT(kUpdateAttackingStatus);
+    // A colour goes out only when the stage changes.
     if (uAttackedTime != 0) {
         uint32_t d = TimeManager::Instance()->elapsed_u32() - uAttackedTime;
         if (d < 50) {
-            if (nHitType == 1) nHitType = 2;  // red
+            if (nHitType == 1) {
+                ChangeSplashColor(HitRedColor);
+                nHitType = 2;
+            }
         } else if (d < 120) {
-            if (nHitType == 2) nHitType = 3;  // white
+            if (nHitType == 2) {
+                ChangeSplashColor(Color(1, 1, 1, 1));
+                nHitType = 3;
+            }
         } else {
-            uAttackedTime = 0;  // black
+            ChangeSplashColor(Color(0, 0, 0, 1));
+            uAttackedTime = 0;
             nHitType = 0;
         }
     } else if (nHitType != 0) {
+        ChangeSplashColor(Color(0, 0, 0, 1));
         nHitType = 0;
     }
+}
+
+void ClientCharacter::ChangeSplashColor(const Color& color) {
+    PATCH_SLOT(kChangeSplashColor, color);
+    if (CVornManager* vm = _vornmanager.get()) vm->SetMatProperty("_SplashColor", color);
 }
 
 void ClientCharacter::StopSplashColor() {
     PATCH_SLOT(kStopSplashColor);
     nHitType = 0;
+    if (uAttackedTime != 0) ChangeSplashColor(Color(0, 0, 0, 1));
     uAttackedTime = 0;
 }
 
-// ---- transparency, rim light, bone dye ----
+// ---- transparency ----
 
 void ClientCharacter::SetTransparent(float fTransparent) {
     PATCH_SLOT(kSetTransparent, fTransparent);
     if (std::fabs(fTransparent - m_fTransparent) < std::numeric_limits<float>::denorm_min()) return;
+    ToggleMatEffect(eTransparency, fTransparent < 1);
     m_fTransparent = fTransparent;
     Transparency(fTransparent);
 }
 
 void ClientCharacter::Transparency(float fTransParent) {
     PATCH_SLOT(kTransparency, fTransParent);
+    if (CVornManager* vm = _vornmanager.get()) vm->SetMatProperty("_Tweak_transparency", fTransParent - 1);
     // Pets fade with their owner; souls keep their own look.
     for (ClientCharacter* pet : pets)
         if (pet) pet->Transparency(fTransParent);
@@ -126,17 +149,123 @@ void ClientCharacter::UpdateTransparent() {
     SetTransparent(a);
 }
 
+// ---- outline, shadow, rim light, material effects ----
+
+void ClientCharacter::InitModelMaterial() {
+    PATCH_SLOT(kInitModelMaterial);
+    ClientCharacterManager* registry = ClientCharacterManager::Instance();
+    SetOutLineWith(registry->nOutLineWith);
+    SetTransparent(1);
+    SetOpenShadow(registry->bOpenShadow != 0);
+    ToggleMatEffect(eOpacity, true);
+}
+
+void ClientCharacter::SetOutLineWith(float width) {
+    PATCH_SLOT(kSetOutLineWith, width);
+    ToggleMatEffect(eOutline, width > 0);
+    if (CVornManager* vm = _vornmanager.get()) vm->SetMatProperty("_Outline_Width", width);
+}
+
+void ClientCharacter::SetOutLineColor(const Color& color) {
+    PATCH_SLOT(kSetOutLineColor, color);
+    if (CVornManager* vm = _vornmanager.get()) vm->SetMatProperty("_Outline_Color", color);
+}
+
+void ClientCharacter::SetOutLineState(bool open) {
+    PATCH_SLOT(kSetOutLineState, open);
+    if (CVornManager* vm = _vornmanager.get()) vm->SetMatProperty("_OUTLINE", open ? 1.0f : 0.0f);
+}
+
+void ClientCharacter::SetOpenShadow(bool bShadow) {
+    PATCH_SLOT(kSetOpenShadow, bShadow);
+    ToggleMatEffect(eNoShadow, !bShadow);
+}
+
 void ClientCharacter::SetRimLightColor(bool isopen, bool isForce) {
     PATCH_SLOT(kSetRimLightColor, isopen, isForce);
     if (isopen == lastRimState && !isForce) return;
     lastRimState = isopen;
+    CVornManager* vm = _vornmanager.get();
+    if (!vm) return;
+    if (isopen) {
+        vm->SetMatProperty("_RimLight", int32_t{1});
+        vm->SetMatProperty("_RimLight_Power", int32_t{1});
+        vm->SetMatProperty("_RimLightColor", InGrassRimColor);
+    } else {
+        vm->SetMatProperty("_RimLight", int32_t{0});
+    }
 }
+
+void ClientCharacter::ToggleMatEffect(uint32_t mattype, bool isEnable) {
+    PATCH_SLOT(kToggleMatEffect, mattype, isEnable);
+    if (CVornManager* vm = _vornmanager.get()) vm->ToggleMatEffect(mattype, isEnable);
+}
+
+void ClientCharacter::Tint(const Color& color) {
+    PATCH_SLOT(kTint, color);
+}
+
+void ClientCharacter::TintRecover() {
+    PATCH_SLOT(kTintRecover);
+}
+
+void ClientCharacter::RefreshBuffState() {
+    PATCH_SLOT(kRefreshBuffState);
+    if (CVornManager* vm = _vornmanager.get()) vm->RefreshDynamicBonesStatusInfo();
+}
+
+// ---- bone dye ----
 
 void ClientCharacter::SetBoneDyeColor() {
     PATCH_SLOT(kSetBoneDyeColor);
     ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
     uint32_t color = role && role->_side == _side ? XConfig::specificColorMine : XConfig::specificColorOthers;
-    if (color != m_uBoneDyeColor) m_uBoneDyeColor = color;
+    if (color == m_uBoneDyeColor) return;
+    m_uBoneDyeColor = color;
+    ChangeBoneDyeColor(color);
+}
+
+void ClientCharacter::InitBoneDyeRender() {
+    PATCH_SLOT(kInitBoneDyeRender);
+    SceneObject* model = _model.get();
+    if (!model) return;
+    effectBoneDyes.clear();
+    for (CVornEffectBoneDye* dye : model->getAllInChildren<CVornEffectBoneDye>(false))
+        effectBoneDyes.emplace_back(dye);
+    ChangeBoneDyeColor(m_uBoneDyeColor);
+}
+
+void ClientCharacter::ChangeBoneDyeColor(uint32_t color) {
+    PATCH_SLOT(kChangeBoneDyeColor, color);
+    for (auto& w : effectBoneDyes) {
+        CVornEffectBoneDye* dye = w.get();
+        if (!dye) continue;
+        if (color != 0)
+            dye->SetBoneDyeColor(color);
+        else
+            dye->ResetBoneDyeColor();
+    }
+}
+
+// ---- afterimages and mesh colliders ----
+
+void ClientCharacter::BuildColider() {
+    PATCH_SLOT(kBuildColider);
+    _modelcollider->BuildCollider();
+}
+
+void ClientCharacter::CloseColider() {
+    PATCH_SLOT(kCloseColider);
+    _modelcollider->CloseColider();
+}
+
+void ClientCharacter::EnbaleGenerateGhost(bool _enable, int32_t _generateintervaltimes, int32_t _lifetimes) {
+    PATCH_SLOT(kEnbaleGenerateGhost, _enable, _generateintervaltimes, _lifetimes);
+    ModelGhostSystem& ghosts = *_modelghostsystem;
+    ghosts._enable = _enable;
+    ghosts.SetCharacter(this);
+    ghosts._generateintervaltimes = _generateintervaltimes;
+    ghosts._lifetimes = _lifetimes;
 }
 
 // ---- scale and size ----

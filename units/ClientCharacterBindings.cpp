@@ -6,6 +6,9 @@
 #include "engine/SceneObject.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
+#include "model_runtime/ModelCollider.h"
+#include "model_runtime/ModelGhostColliderBindings.h"
+#include "model_runtime/ModelGhostSystem.h"
 #include "units/ClientCharacter.h"
 
 namespace ClientCharacterBindings {
@@ -176,6 +179,24 @@ void BindLooks(LuaClass<U>& c) {
         .Static("SetRimColor", &U::SetRimColor)
         .Method("SetBoneDyeColor", &U::SetBoneDyeColor)
         .Method("GetBoneDyeColor", &U::GetBoneDyeColor)
+        .Method("ChangeSplashColor", &U::ChangeSplashColor)
+        .Method("SetOutLineWith", &U::SetOutLineWith)
+        .Method("SetOutLineColor", &U::SetOutLineColor)
+        .Method("SetOutLineState", &U::SetOutLineState)
+        .Method("SetOpenShadow", &U::SetOpenShadow)
+        .Method("ToggleMatEffect", &U::ToggleMatEffect)
+        .Method("Tint", &U::Tint)
+        .Method("TintRecover", &U::TintRecover)
+        .Method("RefreshBuffState", &U::RefreshBuffState)
+        .Method("InitModelMaterial", &U::InitModelMaterial)
+        .Method("InitBoneDyeRender", &U::InitBoneDyeRender)
+        .Method("ChangeBoneDyeColor", &U::ChangeBoneDyeColor)
+        .Method("BuildColider", &U::BuildColider)
+        .Method("CloseColider", &U::CloseColider)
+        .Method("EnbaleGenerateGhost", &U::EnbaleGenerateGhost)
+        // Owned by the unit object and kept across its pool cycles, like its status manager.
+        .Property("_modelghostsystem", [](U& u) { return u.GetModelGhostSystem(); })
+        .Property("_modelcollider", [](U& u) { return u.GetModelCollider(); })
         .Property("IsInView", &U::IsInView, &U::SetIsInView)
         .Method("SetForceInView", &U::SetForceInView)
         .Property("IsVisiable", [](U& u) { return u.IsVisiable(); })
@@ -266,6 +287,7 @@ void BindFields(LuaClass<U>& c) {
 }  // namespace
 
 void Bind(LuaEnv& env) {
+    ModelGhostColliderBindings::Bind(env);
     LuaClass<U> c(env, "ClientCharacter");
     BindOperations(c);
     BindState(c);

@@ -398,13 +398,17 @@ void ClientCharacterManager::ClearMainRole() {
 
 void ClientCharacterManager::SetAllPlayerOutline(float width) {
     PATCH_SLOT(kSetAllPlayerOutline, width);
-    // Units read it when their model is set up.
+    // Units created later read it when their model is set up.
     nOutLineWith = width;
+    for (const auto& [id, unit] : _clientcharacters)
+        if (unit && !unit->IsErrorPlayer() && unit->IsPlayer()) unit->SetOutLineWith(width);
 }
 
 void ClientCharacterManager::SetAllPlayerShadow(int32_t bShadow) {
     PATCH_SLOT(kSetAllPlayerShadow, bShadow);
     bOpenShadow = bShadow;
+    for (const auto& [id, unit] : _clientcharacters)
+        if (unit && !unit->IsErrorPlayer()) unit->SetOpenShadow(bShadow != 0);
 }
 
 void ClientCharacterManager::AddIgnoreCharacter(uint32_t id) {

@@ -19,6 +19,7 @@
 class BaseProperty;
 class ClientCharacter;
 class CVornManager;
+class CVornEffectBoneDye;
 class SceneObject;
 
 // A stored callback of one use. Two compare equal only when neither is set (targets cannot be
@@ -147,6 +148,8 @@ struct ClientCharacterUseState {
     bool lastRimState = false;
     uint32_t m_uDeadTime = 0;
     uint32_t m_uBoneDyeColor = 0;
+    // The model's bone-dye parts, collected when the model component is ready.
+    std::vector<WeakRef<CVornEffectBoneDye>> effectBoneDyes;
     uint32_t m_nDCID = 0;
     bool sendValueToLua = true;
     // Codes and attribute ids changed this frame, each listed once.

@@ -279,7 +279,8 @@ TEST_F(GameSceneManagerVisionLoadTest, LoadMaskDataFetchesTheTableAndMakesANewTe
     EXPECT_EQ(first->width(), 512);
     EXPECT_EQ(first->height(), 512);
     EXPECT_EQ(first->format(), TextureFormat::Alpha8);
-    ASSERT_TRUE(StepUntil([&] { return map->IsMistRunning(); }));
+    // The worker's first pass is slow under a thread checker on a loaded machine.
+    ASSERT_TRUE(StepUntil([&] { return map->IsMistRunning(); }, 30000));
     EXPECT_EQ(map->GetVisibleDataByIdx(10), 0x2Au);
 
     // The next map: a new texture, no table until its own arrives; a missing one starts nothing.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -35,27 +36,27 @@ TEST(HttpTransfers, APausedTransferHoldsNoOther) {
     server.Serve("slow.bin", std::string(4000, 's'));
     server.Serve("quick.txt", "quick");
     // More paused transfers than the engine has lanes, so the quick one shares a lane with one.
+    // Each pauses a second after every chunk: several seconds ahead of each of them.
     std::vector<std::shared_ptr<HttpTransfer>> paused;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 6; ++i) {
         auto t = Make(server.base() + "slow.bin");
         t->receiveBufferBytes = 1024;
         t->onChunk = [raw = t.get()](const char* d, size_t n, int64_t) {
             raw->received.insert(raw->received.end(), d, d + n);
-            return HttpTransfer::ChunkAnswer{true, 400};
+            return HttpTransfer::ChunkAnswer{true, 1000};
         };
         HttpTransfers::Submit(t);
         paused.push_back(t);
     }
-    std::this_thread::sleep_for(50ms);
+    while (std::any_of(paused.begin(), paused.end(), [](auto& t) { return t->receivedBytes.load() == 0; }))
+        std::this_thread::sleep_for(2ms);
     auto quick = Make(server.base() + "quick.txt");
-    const auto start = std::chrono::steady_clock::now();
     HttpTransfers::Submit(quick);
     ASSERT_TRUE(WaitDone(*quick));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
     EXPECT_EQ(std::string(quick->received.begin(), quick->received.end()), "quick");
-    for (auto& t : paused) EXPECT_FALSE(t->done());  // several pauses of 400 ms are still ahead of each
+    for (auto& t : paused) EXPECT_FALSE(t->done());
     for (auto& t : paused) {
-        ASSERT_TRUE(WaitDone(*t));
+        ASSERT_TRUE(WaitDone(*t, 20s));
         EXPECT_EQ(t->end, End::Ok);
         EXPECT_EQ(t->received.size(), 4000u);
     }

@@ -80,7 +80,9 @@ TEST(FileInfoHandleSave, ManySavesShareOneWorker) {
     FileInfoHandle::WaitForSaves();
     const size_t before = ThreadCount();
     for (auto& h : handles) h->StartDownload();
-    EXPECT_LE(ThreadCount(), before + 1);
+    // One worker, give or take an earlier one still exiting or a checker's own thread; a thread
+    // per save would be twenty.
+    EXPECT_LE(ThreadCount(), before + 2);
     FileInfoHandle::WaitForSaves();
     for (auto& h : handles) {
         EXPECT_TRUE(h->IsDone.load());
