@@ -25,6 +25,7 @@
 #include "core/LuaGetLanguageTable.h"
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
+#include "effects/CEffectManager.h"
 #include "effects/EffectsComponentTypes.h"
 #include "engine/HttpTransfers.h"
 #include "engine/Application.h"
@@ -61,15 +62,16 @@
 #include "sdk/SimulatedDevice.h"
 #include "ui/UIBindings.h"
 #include "ui/UIComponentTypes.h"
+#include "ui/UiTextBindings.h"
+#include "ui/UiTextComponentTypes.h"
 #include "ui/UiVisualBindings.h"
 #include "ui/UiVisualComponentTypes.h"
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
+#include "units/SkillActionBindings.h"
 #include "units/StatusActionBindings.h"
-#include "ui/UiTextBindings.h"
-#include "ui/UiTextComponentTypes.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -356,6 +358,7 @@ int main(int argc, char** argv) {
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
     StatusActionBindings::Register();
+    SkillActionBindings::Register();
     UiVisualBindings::Register();
     UiTextBindings::Register();
     LuaCallCoreUtilBindings::Register();
@@ -480,6 +483,12 @@ int main(int argc, char** argv) {
                     counts.imported, counts.instantiated, counts.failed,
                     road && Saroq::XFileAssetManager::Instance()->IsOpenReadXFile ? "on" : "off");
     }
+    if (CEffectManager::HasInstance())
+        std::printf("  effects           %llu created, %llu ended\n",
+                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsCreated()),
+                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsEnded()));
+    else
+        std::printf("  effects           none (the effect manager did not start)\n");
     if (!opt.replay.empty()) {
         std::printf("  connections       none (replay)\n");
         std::printf("  replay            %s: %s\n", opt.replay.c_str(), ReplayState().c_str());

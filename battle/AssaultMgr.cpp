@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/GameSceneManager.h"
+#include "battle/MoveManager.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
@@ -10,6 +11,7 @@
 #include "core/TimeManager.h"
 #include "lua/LuaEngineTypes.h"
 #include "lua/LuaObject.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
 #include "units/PlayerStatusMgr.h"
 
@@ -248,6 +250,7 @@ void AssaultMgr::finishAssault(Vector3 serverPos_) {
         if (VGamePlayerMoveCtrl* ctrl = unit->GetMoveCtrl()) ctrl->StopMoveBySafeRule();
         unit->SetAssaultDist(0);
         unit->StopMove();
+        unit->GetMoveMgr()->SetMoveType(eMoveType_Stop);
     }
     resetAssaultData(false);
     CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eResetJoystickPanelLastTime, 0);
@@ -259,6 +262,7 @@ void AssaultMgr::cut() {
     PATCH_SLOT(kcut);
     _onAssaultCut();
     if (ClientCharacter* unit = m_pHostFighter) {
+        unit->GetPreFire()->setIsAttacking(false);
         unit->StopMove();
         m_v3Dest = unit->GetPosition();
     }
@@ -320,7 +324,10 @@ void AssaultMgr::_onAssaultCut() {
     PATCH_SLOT(k_onAssaultCut);
     _clearPathFind();
     resetAssaultData(true);
-    if (m_pHostFighter) m_pHostFighter->StopMove();
+    if (m_pHostFighter) {
+        m_pHostFighter->GetMoveMgr()->SetMoveType(eMoveType_Stop);
+        m_pHostFighter->StopMove();
+    }
     m_bNeedTransition = false;
 }
 

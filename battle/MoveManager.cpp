@@ -17,6 +17,7 @@
 #include "net/GameSocketManager.h"
 #include "net/MsgMoveRecords.h"
 #include "net/WriteSteamBuff.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/PlayerStatusMgr.h"
@@ -84,8 +85,11 @@ bool MoveManager::IsCanMove(ClientCharacter* unit) {
         m_iMoveType = eMoveType_Stop;
         allowed = false;
     }
-    // The skill pre-fire control's attack-in-progress refusal belongs here once that control
-    // exists on the units.
+    if (unit->GetPreFire()->getIsAttacking() &&
+        (m_iMoveType == eMoveType_Stop || m_iMoveType == eMoveType_Move)) {
+        m_iMoveType = eMoveType_Stop;
+        allowed = false;
+    }
     PlayerStatusMgr* status = unit->GetStatusMgr();
     if (status != nullptr && status->HaveSpecialEffect(static_cast<uint32_t>(eStatus_Fixed))) {
         m_iMoveType = eMoveType_Stop;
@@ -257,7 +261,7 @@ void MoveManager::ResetMoveData(ClientCharacter* unit) {
     m_iMoveType = eMoveType_Move;
     if (unit == nullptr) return;
     unit->DisablePlayerProperty(PROPERTY_DEAD);
-    // The skill pre-fire control's attacking flag would be cleared here once that control exists.
+    unit->GetPreFire()->setIsAttacking(false);
     PreMoveMgr::Instance()->ClearServerMoveControlRight();
     if (VGamePlayerMoveCtrl* ctrl = unit->GetMoveCtrl()) ctrl->OnResetMove(unit);
 }

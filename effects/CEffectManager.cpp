@@ -174,6 +174,7 @@ uint32_t CEffectManager::RegisterEffect(EffectBase* effect) {
     effect->SetID(id);
     m_dicEffectBase[id] = effect;
     m_lstEffectBase.push_back(effect);
+    ++m_created;
     return id;
 }
 
@@ -202,6 +203,7 @@ void CEffectManager::DeleteEffect(uint32_t id) {
     // Unregistered before it is destroyed, so a deletion of the same id from inside its destroy
     // (a script hook) finds nothing and the record goes back to its pool once.
     UnRegisterEffect(id);
+    ++m_ended;
     e->Destroy();
     if (lua) CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::eDeleteEffect, id);
 }

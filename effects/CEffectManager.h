@@ -4,12 +4,7 @@
 // them, the camera shakes addressed to the scripts, and the compiler of the effect configuration
 // files (CEffectManagerCompile.cpp).
 //
-// Not built yet, since they make or steer live effects with instances (which wait for the model
-// runtime): the creations (CreateEffectModel, CreateEffect, CreateSingleEffectModel,
-// CreateSkillModelEffect, PlayEffect, CreateBulletEffect, CreateScreenEffect), CastModelEffect,
-// SetEffectInstancePlayDead, RestartEffect, SetEffectRenderMaskRange,
-// SetAnyPlayerEffectLayerByID and GetEffectResourceType. The creations find their record with
-// CompileImmediate(EffectConfigName(name)) and end with RegisterEffect.
+// The creations and the steering calls of live effects are in CEffectManagerCreate.cpp.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,10 +20,14 @@
 #include "effects/EffectCompiled.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
+#include "engine/Vector3.h"
 #include "lua/LuaPatch.h"
 
 class CCfgFileLoader;
+class ClientCharacter;
 class EffectBase;
+class EffectInstance;
+class SkillModelEffect;
 
 class CEffectManager : public SignleBase<CEffectManager> {
 public:
@@ -103,6 +102,52 @@ public:
     // scene loads.
     Transform* GetEffectRoot();
 
+    // ---- creations (CEffectManagerCreate.cpp): each answers the new effect's id, or 0 ----
+    // The full creation: record, visibility gate, root object, instances with their models, the
+    // cast on the source (or, for skill type 8, on the target), the shakes, the start.
+    // `uModelEffectFlag` is accepted and not used; `uDuration` is replaced by the record's life.
+    uint32_t CreateEffectModel(const std::string& _filename, const Vector3& startPos,
+                               const Vector3& targetPos, uint32_t uSrcID, uint32_t uTarID, float moveSpeed,
+                               float scale, uint32_t uDuration, uint32_t uSkillID, uint32_t uSkillLevel,
+                               bool bSkipCast, bool bIsUseSound, uint8_t uModelEffectFlag, float actionSpeed);
+    // Ground-point form of CreateEffectModel; bGloble and bPet are accepted and not used.
+    uint32_t CreateEffect(const std::string& strPath, float fScale, ClientCharacter* pSrcPlayer,
+                          ClientCharacter* pDstPlayer, float fStartX, float fStartY, float fEndX, float fEndY,
+                          bool bGloble, float fSpeed, uint32_t uSkillID, uint32_t uSkillLevel, bool bPet,
+                          bool bSkipCast, float actionSpeed);
+    // An effect with no source, target or placement; started when IsStart.
+    uint32_t CreateSingleEffectModel(const std::string& _filename, bool IsStart);
+    // A skill or status effect on a unit.
+    uint32_t CreateSkillModelEffect(const std::string& pEffectName, ClientCharacter* pSrcPlayer, float fScale,
+                                    uint32_t dwFlyTime, ClientCharacter* pDestPlayer, int32_t nPrepareTime,
+                                    float fFlySpeed, bool use_effect_sound, float speedUp,
+                                    uint32_t passedTime, bool bStatus);
+    uint32_t PlayEffect(const std::string& pEffectName, ClientCharacter* pSrcPlayer, float fScale,
+                        uint32_t dwFlyTime, ClientCharacter* pDestPlayer, bool bStatus);
+    // A started, registered bullet effect from the source unit's attach point (or the given start).
+    uint32_t CreateBulletEffect(uint32_t uSrcID, uint32_t uSkillID, uint32_t uSkillLevel, uint32_t uReplyID,
+                                float fFlySpeed, float fDownAcce, float fScale, uint32_t uTraceDelay,
+                                uint32_t uTraceDeadDelay, uint32_t uFlyTime, float fPosX, float fPosY,
+                                float fTarX, float fTarY, const std::string& strEffect,
+                                const std::string& strBornEffect, const std::string& strDeadEffect);
+    // An effect drawn inside the interface under `parent`, at sorting order 290.
+    uint32_t CreateScreenEffect(const std::string& effectName, Transform* parent);
+    // Places an effect's instances around the casting unit for a cast.
+    void CastModelEffect(ClientCharacter* pScr, EffectBase* pEffect, ClientCharacter* pTargetPlayer);
+
+    // ---- steering of registered effects (unregistered ids do nothing) ----
+    // Ends every instance with a dead clip through its dead clip; an effect without one goes at once.
+    void SetEffectInstancePlayDead(uint32_t id);
+    void RestartEffect(uint32_t id);
+    void SetEffectRenderMaskRange(uint32_t id, float minx, float miny, float maxx, float maxy);
+    void SetAnyPlayerEffectLayerByID(uint32_t playerId, bool isShow);
+    // The model component's resource type (0 built from a model file, 1 template) of instance
+    // `index`; 0 when the effect, the slot or the component is missing.
+    int32_t GetEffectResourceType(uint32_t id, int32_t index);
+    // Effects made and ended since start-up (the client summary reports them).
+    uint64_t EffectsCreated() const { return m_created; }
+    uint64_t EffectsEnded() const { return m_ended; }
+
     // The compiler. It needs no manager state, so these are statics the tools can use as well.
     // `ec` (or `inst`) must already hold the defaults. Nothing is logged here: callers decide.
 
@@ -155,6 +200,19 @@ public:
         kSetRotateCamView,
         kGetRotateCamView,
         kGetEffectRoot,
+        kCreateEffectModel,
+        kCreateEffect,
+        kCreateSingleEffectModel,
+        kCreateSkillModelEffect,
+        kPlayEffect,
+        kCreateBulletEffect,
+        kCreateScreenEffect,
+        kCastModelEffect,
+        kSetEffectInstancePlayDead,
+        kRestartEffect,
+        kSetEffectRenderMaskRange,
+        kSetAnyPlayerEffectLayerByID,
+        kGetEffectResourceType,
     };
     static inline LuaPatchTableOf s_patch{"CEffectManager",
                                           "Compile",
@@ -184,7 +242,20 @@ public:
                                           "GetEffectFixDirAngle",
                                           "SetRotateCamView",
                                           "GetRotateCamView",
-                                          "GetEffectRoot"};
+                                          "GetEffectRoot",
+                                          "CreateEffectModel",
+                                          "CreateEffect",
+                                          "CreateSingleEffectModel",
+                                          "CreateSkillModelEffect",
+                                          "PlayEffect",
+                                          "CreateBulletEffect",
+                                          "CreateScreenEffect",
+                                          "CastModelEffect",
+                                          "SetEffectInstancePlayDead",
+                                          "RestartEffect",
+                                          "SetEffectRenderMaskRange",
+                                          "SetAnyPlayerEffectLayerByID",
+                                          "GetEffectResourceType"};
 
     void Init() override;
 
@@ -200,4 +271,9 @@ private:
     };
     std::vector<WalkEntry> m_walk;  // reused every frame, so a steady pass allocates nothing
     bool m_walking = false;
+    uint64_t m_created = 0;
+    uint64_t m_ended = 0;
+    // The shared part of the creations: the root object under the effect root on the "Player"
+    // layer, a pooled effect holding it, its configuration name and record.
+    SkillModelEffect* BuildEffect(const std::string& name, std::shared_ptr<const EFFECT_COMPLIED> ec);
 };

@@ -1,69 +1,262 @@
 #pragma once
-// The pooled base of live effects and the part of a live effect that its manager relies on: the
-// registry id, the compiled record, the fixed direction, the source and target ids, the scripts'
-// mark, the per-frame entry and the destroy that returns the effect to its pool.
-//
-// Not built yet (it waits for the effect instances, which wait for the model runtime): the
-// instance slots, the root object, the times and the end modes. So OnUpdate does nothing here and
-// OnDestroy only clears the id; the concrete effects override them.
+// One live effect: a pooled object with a root scene object, the compiled record it was made from,
+// up to four instances, a source and a target unit, and the times that decide when it starts and
+// ends. The effect manager creates, registers, updates and deletes effects; most other operations
+// pass a setting on to every instance. Main thread only; times are game-clock milliseconds.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/PooledClassObject.h"
 #include "effects/EffectCompiled.h"
+#include "engine/Color.h"
+#include "engine/Object.h"
+#include "engine/Quaternion.h"
+#include "engine/Rect.h"
+#include "engine/SceneObject.h"
+#include "engine/Vector3.h"
+#include "lua/LuaEngineTypes.h"
+#include "lua/LuaObject.h"
+#include "lua/LuaPatch.h"
+#include "units/UnitRef.h"
 
-// Base of effects and their instances: the dead flag and the property words' neighbours.
+class ClientCharacter;
+class EffectInstance;
+class SceneObject;
+class Transform;
+
+// Property bits of an instance's property word.
+enum eInstanceProperty : uint32_t {
+    eInstanceProperty_CameraOffseted = 0x1,
+    eInstanceProperty_PlayOver = 0x100,
+    eInstanceProperty_Arrived = 0x200,
+    eInstanceProperty_Manual = 0x40000,
+    eInstanceProperty_ParentHide = 0x10000000,
+};
+// Mode bit of an instance: a gravity flight has arrived.
+constexpr uint32_t eModelEffect_VirtualDead = 0x20;
+constexpr int32_t eDefaultPlayOneLoopTime = 5000;
+
+// Bit helpers for property words. The effect code uses the uint forms.
+struct CFlag {
+    static bool HasFlag(uint8_t value, uint8_t flag) { return (value & flag) != 0; }
+    static bool HasFlag(int32_t value, int32_t flag) { return (value & flag) > 0; }
+    static bool HasFlag(uint32_t value, uint32_t flag) { return (value & flag) != 0; }
+    static uint8_t EnableFlag(uint8_t value, uint8_t flag) { return static_cast<uint8_t>(value | flag); }
+    static int32_t EnableFlag(int32_t value, int32_t flag) { return value | flag; }
+    static uint32_t EnableFlag(uint32_t value, uint32_t flag) { return value | flag; }
+    static uint8_t DisableFlag(uint8_t value, uint8_t flag) { return static_cast<uint8_t>(value & ~flag); }
+    static int32_t DisableFlag(int32_t value, int32_t flag) { return value & ~flag; }
+    static uint32_t DisableFlag(uint32_t value, uint32_t flag) { return value & ~flag; }
+    template <class T>
+    static T ToggleFlag(T value, T flag, bool state) {
+        return state ? EnableFlag(value, flag) : DisableFlag(value, flag);
+    }
+};
+
+// Base of effects and their instances: the dead flag and its neighbours.
 class EffectNode : public PooledClassObject {
 public:
-    uint32_t m_dwFlags = 0;
+    uint32_t m_dwFlags = 0;  // cleared by an instance restart; read by no effect operation
     uint32_t dwDeadTime = 0;
     bool m_isDead = false;
-    bool m_bIsInView = false;
+    bool m_bIsInView = false;  // kept for the scripts
 
     void OnRelease() override {}
     void OnInit() override { m_isDead = false; }
 };
 
+// clang-format off
+#define EFFECT_BASE_OPS(X) \
+    X(ctor) X(OnRelease) X(OnInit) X(Init) X(InitData) X(TryStart) X(Update) X(OnUpdate) \
+    X(SetModelEffectLife) X(Restart) X(Destroy) X(OnDestroy) X(HasArrive) X(GetReplayID) X(IsHit) \
+    X(GetSoundPosition) X(HasInstProperty) X(CheckIsDead) X(SetColor) X(SetEffectInstanceRotation) \
+    X(SetSortingOrder) X(RefreshSortingOrder) X(SetCameraDirOffset) X(SetEffectInstancSpecificColor) \
+    X(SetEffectInstanceTransparent) X(SetChildLayer) X(SetForceChildLayer) X(SetEffectDynamicTillingValue) \
+    X(SetOffSetXYZ) X(SetEffectRenderMaskRange) X(SetInstanceMaterialTiling) X(SetActionSpeed) \
+    X(SetInstanceLocalScale) X(SetInstanceLocalPosition) X(SetInstanceLocalEulerAngles) \
+    X(ChangeTargetPositionTIsPoint) X(ChangeSourcePositionSIsPoint) X(SetLocalPosition) X(SetLocalScale) \
+    X(SetLocalRotation) X(ShowEffect) X(SetInstanceRotation) X(GetEffectWordPosition) X(GetInstancePosition) \
+    X(ChangeTargetPosition) X(ChangeSourcePosition) X(RenderInUI) X(UpdateBoneDye) X(SetScale) X(GetScale) \
+    X(setSkillID) X(getSkillID) X(setSkillLevel) X(SetFlySpeed) X(GetFlySpeed) X(SetMySide) X(SetLuaEffect)
+// clang-format on
+
 class EffectBase : public EffectNode {
 public:
-    static constexpr float kHalfPi = 1.5707964f;
+#define EFFECT_BASE_OP_ENUM(n) k##n,
+    enum Op { EFFECT_BASE_OPS(EFFECT_BASE_OP_ENUM) kOpCount };
+#undef EFFECT_BASE_OP_ENUM
+#define EFFECT_BASE_OP_NAME(n) #n,
+    static inline LuaPatchTableOf<kOpCount> s_patch{"EffectBase", EFFECT_BASE_OPS(EFFECT_BASE_OP_NAME)};
+#undef EFFECT_BASE_OP_NAME
 
+    static constexpr float kHalfPi = 1.5707964f;
+    static constexpr int kSlots = 4;
+
+    EffectBase();
+    ~EffectBase() override;
+
+    // ---- fields, in the documented order ----
     uint32_t m_effectID = 0;  // registry id; 0 while not registered
-    bool _enabled = true;     // only an enabled effect is updated
+    WeakRef<SceneObject> _gameObject;
+    bool _enabled = true;  // only an enabled effect is updated
     std::shared_ptr<const EFFECT_COMPLIED> effectData;
+    std::array<EffectInstance*, kSlots> instanceObjs{};  // owned; slots may be empty
+    float m_Scale = 1;
+    uint32_t m_dwVirtualDeadStartTime = 0;
+    uint32_t m_dwHitedDelayDeadTime = 0;
+    int32_t m_nOneLoopTime = eDefaultPlayOneLoopTime;
+    std::string _filename;
+    uint32_t uSkillID = 0;
+    uint32_t uSkillLevel = 0;
+    bool m_bIsActive = false;
+    uint32_t m_dwStartTime = 0;
+    int32_t m_dwFlyTime = 0;
+    float m_fFlySpeed = 0;  // world units per millisecond
+    uint32_t m_dwBornTime = 0;
+    uint32_t m_dwDelay = 0;
     float fFixDirAngle = kHalfPi;  // radians
+    uint8_t m_ScreenType = 0;
     uint32_t _srccharacterid = 0;
+    UnitRef _src;
     uint32_t _dstcharacterid = 0;
+    UnitRef _dst;
+    bool m_bMySide = true;
+    bool notSetRotate = false;
+    Vector3 setEulerAngles;
     bool isLuaEffect = false;  // the scripts made it and hear of its deletion
 
-    uint32_t ID() const { return m_effectID; }
-    void SetID(uint32_t id) { m_effectID = id; }
-    bool enabled() const { return _enabled; }
-    void setEnabled(bool on) { _enabled = on; }
-    uint32_t GetSrcID() const { return _srccharacterid; }
-    uint32_t GetDrtID() const { return _dstcharacterid; }
-    void SetLuaEffect() { isLuaEffect = true; }
+    // ---- accessors ----
+    uint32_t ID() const {
+        return m_effectID;
+    }
+    void SetID(uint32_t id) {
+        m_effectID = id;
+    }
+    SceneObject* gameObject() const {
+        return _gameObject.get();
+    }
+    void setGameObject(SceneObject* o) {
+        _gameObject = o;
+    }
+    Transform* transform() const;
+    std::string name() const;
+    bool enabled() const {
+        return _enabled;
+    }
+    void setEnabled(bool on) {
+        _enabled = on;
+    }
+    uint32_t StartTime() const {
+        return m_dwStartTime;
+    }
+    void StartTime(uint32_t t) {
+        m_dwStartTime = t;
+    }
+    int32_t FlyTime() const {
+        return m_dwFlyTime;
+    }
+    void FlyTime(int32_t t) {
+        m_dwFlyTime = t;
+    }
+    uint8_t ScreenType() const {
+        return m_ScreenType;
+    }
+    void SetScale(float s);
+    float GetScale();
+    void setSkillID(uint32_t id);
+    uint32_t getSkillID();
+    void setSkillLevel(uint32_t lv);
+    void SetFlySpeed(float speed);
+    float GetFlySpeed();
+    uint32_t GetSrcID() const {
+        return _srccharacterid;
+    }
+    uint32_t GetDrtID() const {
+        return _dstcharacterid;
+    }
+    ClientCharacter* GetSrc() const {
+        return _src.get();
+    }
+    ClientCharacter* GetDst() const {
+        return _dst.get();
+    }
+    void SetMySide(bool mine);
+    void SetLuaEffect();
+    EffectInstance* Instance(int i) const {
+        return i >= 0 && i < kSlots ? instanceObjs[i] : nullptr;
+    }
 
+    // ---- life ----
+    void OnInit() override;
+    void OnRelease() override;
+    // Stores both units; a unit's id only when that unit is given.
+    void Init(ClientCharacter* src, ClientCharacter* dst);
+    // Delay, screen type and fixed direction from the record.
+    void InitData();
+    // Starts an effect that is not active: times, every instance started.
+    virtual void TryStart(bool useSound);
     // The manager's per-frame call: OnUpdate while enabled.
-    void Update(float deltaTime) {
-        if (_enabled) OnUpdate(deltaTime);
-    }
-    virtual void OnUpdate(float deltaTime) {}
+    void Update(float deltaTime);
+    // Instances updated; the end mode decides whether the effect ends, and an ended effect (or
+    // one never started, a second after its born time) is deleted through the manager.
+    virtual void OnUpdate(float deltaTime);
+    // Fly time and every instance's life.
+    virtual void SetModelEffectLife(int32_t time);
+    void Restart();
     // OnDestroy, then back to the pool.
-    virtual void Destroy() {
-        OnDestroy();
-        Release();
-    }
-    virtual void OnDestroy() { m_effectID = 0; }
+    virtual void Destroy();
+    // Id 0, every instance released, the root object recycled.
+    virtual void OnDestroy();
+    // False while a trace or pos2-link instance among the first Num slots has not arrived.
+    virtual bool HasArrive();
+    virtual uint32_t GetReplayID();
+    virtual bool IsHit();
+    // Instance 0's world position, zero without it.
+    virtual Vector3 GetSoundPosition();
+    // Whether instance 0's property word has any bit of `type`; true without instance 0.
+    virtual bool HasInstProperty(uint32_t type);
+    // For the scripts: marks instances whose units lost their model dead, then asks the end mode.
+    bool CheckIsDead(uint32_t dwTime);
 
-    void OnInit() override { EffectNode::OnInit(); }
-    void OnRelease() override {
-        m_effectID = 0;
-        _enabled = false;
-        effectData = nullptr;
-        fFixDirAngle = 0;
-        _srccharacterid = 0;
-        _dstcharacterid = 0;
-        isLuaEffect = false;
-    }
+    // ---- passed on to every instance ----
+    void SetColor(const Color& color, bool isforce);
+    void SetEffectInstanceRotation(float angle);
+    void SetSortingOrder(int32_t order);
+    void RefreshSortingOrder();
+    void SetCameraDirOffset(float value);
+    void SetEffectInstancSpecificColor(uint32_t color);
+    void SetEffectInstanceTransparent(float alpha);
+    void SetChildLayer(bool isShow);
+    void SetForceChildLayer(bool isforce);
+    void SetEffectDynamicTillingValue(bool bx, bool by, float fx, float fy);
+    void SetOffSetXYZ(float x, float y, float z);
+    void SetEffectRenderMaskRange(float minx, float miny, float maxx, float maxy);
+    void SetInstanceMaterialTiling(float x, float y);
+    void SetActionSpeed(float speed, bool isforceZero);
+    void SetInstanceLocalScale(float x, float y, float z);
+    void SetInstanceLocalPosition(float x, float y, float z);
+    void SetInstanceLocalEulerAngles(float x, float y, float z);
+    void ChangeTargetPositionTIsPoint(const Vector3& point);
+    void ChangeSourcePositionSIsPoint(const Vector3& point);
+
+    // ---- other operations ----
+    void SetLocalPosition(float x, float y, float z);
+    void SetLocalScale(float x, float y, float z);
+    void SetLocalRotation(float x, float y, float z);
+    void ShowEffect(bool show);
+    void SetInstanceRotation(int32_t idx, float x, float y, float z);
+    Vector3 GetEffectWordPosition(int32_t idx);
+    Vector3 GetInstancePosition(int32_t idx);
+    void ChangeTargetPosition(const Vector3& point, uint32_t targetID);
+    void ChangeSourcePosition(const Vector3& point, uint32_t sourceID);
+    void RenderInUI(Transform* parent, int32_t sortingOrder);
+    void UpdateBoneDye();
+    // A hook for the hot-patch script.
+    static void SetSignalEffect(SceneObject*, const Rect&) {}
+
+protected:
+    // Deleted through the manager (by its id); a record never registered is destroyed directly.
+    void DeleteSelf();
 };

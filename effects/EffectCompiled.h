@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/eEffectBindPart.h"
+
 // How an effect (main "Mode") or an instance ("mode") ends.
 enum eTerminateModeEnum : int32_t {
     eTerminateMode_Life = 0,
@@ -23,19 +25,6 @@ enum eLinkType : int32_t {
     eLinkType_Pos3 = 2,
     eLinkType_Matrix = 3,
     eLinkType_Dir = 4,
-};
-
-// Attach slot of a unit ("bind", "targetbind").
-enum eEffectBindPart : int32_t {
-    eEffectBindPart_Body = 0,
-    eEffectBindPart_Head = 1,
-    eEffectBindPart_LeftHand = 2,
-    eEffectBindPart_RightHand = 3,
-    eEffectBindPart_Foot = 4,
-    eEffectBindPart_Back = 5,
-    eEffectBindPart_Spray = 6,
-    eEffectBindPart_Weapon = 7,
-    eEffectBindPart_Bone = 8,
 };
 
 // What an instance does once placed ("action").

@@ -12,10 +12,14 @@
 #include "effects/BattleTrainSoundPlayAndStop.h"
 #include "effects/CEffectManager.h"
 #include "effects/EffectBase.h"
+#include "effects/EffectInstance.h"
 #include "effects/LineEffect.h"
 #include "effects/SceneModelChangeTexture.h"
+#include "effects/SkillBulletEffect.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
+#include "model_runtime/CVornManager.h"
+#include "units/ClientCharacter.h"
 
 namespace {
 
@@ -282,24 +286,212 @@ void BindManager(LuaEnv& env) {
         .Method("GetEffectFixDirAngle", [](M& m, EffectBase* e) { return m.GetEffectFixDirAngle(e); })
         .Method("SetRotateCamView", [](M& m, bool v) { m.SetRotateCamView(v); })
         .Method("GetRotateCamView", [](M& m) { return m.GetRotateCamView(); })
-        .Method("GetEffectRoot", [](M& m) { return m.GetEffectRoot(); });
+        .Method("GetEffectRoot", [](M& m) { return m.GetEffectRoot(); })
+        .Method("CreateEffectModel",
+                [](M& m, const std::string& f, const Vector3& a, const Vector3& b, uint32_t src, uint32_t tar,
+                   float speed, float scale, uint32_t dur, uint32_t skill, uint32_t lv, bool skip, bool sound,
+                   uint8_t flag, float action) {
+                    return m.CreateEffectModel(f, a, b, src, tar, speed, scale, dur, skill, lv, skip, sound,
+                                               flag, action);
+                })
+        .Method("CreateEffect",
+                [](M& m, const std::string& p, float scale, ClientCharacter* s, ClientCharacter* d, float sx,
+                   float sy, float ex, float ey, bool g, float speed, uint32_t skill, uint32_t lv, bool pet,
+                   bool skip, float action) {
+                    return m.CreateEffect(p, scale, s, d, sx, sy, ex, ey, g, speed, skill, lv, pet, skip,
+                                          action);
+                })
+        .Method("CreateSingleEffectModel",
+                [](M& m, const std::string& f, bool start) { return m.CreateSingleEffectModel(f, start); })
+        .Method(
+            "CreateSkillModelEffect",
+            [](M& m, const std::string& n, ClientCharacter* s, float scale, uint32_t fly, ClientCharacter* d,
+               int32_t prep, float speed, bool sound, float up, uint32_t passed, bool status) {
+                return m.CreateSkillModelEffect(n, s, scale, fly, d, prep, speed, sound, up, passed, status);
+            })
+        .Method("PlayEffect",
+                [](M& m, const std::string& n, ClientCharacter* s, float scale, uint32_t fly,
+                   ClientCharacter* d, bool status) { return m.PlayEffect(n, s, scale, fly, d, status); })
+        .Method("CreateBulletEffect",
+                [](M& m, uint32_t src, uint32_t skill, uint32_t lv, uint32_t reply, float speed, float down,
+                   float scale, uint32_t td, uint32_t tdd, uint32_t fly, float px, float py, float tx,
+                   float ty, const std::string& e, const std::string& born, const std::string& dead) {
+                    return m.CreateBulletEffect(src, skill, lv, reply, speed, down, scale, td, tdd, fly, px,
+                                                py, tx, ty, e, born, dead);
+                })
+        .Method("CreateScreenEffect",
+                [](M& m, const std::string& n, Transform* parent) { return m.CreateScreenEffect(n, parent); })
+        .Method("CastModelEffect", [](M& m, ClientCharacter* s, EffectBase* e,
+                                      ClientCharacter* t) { m.CastModelEffect(s, e, t); })
+        .Method("SetEffectInstancePlayDead", [](M& m, uint32_t id) { m.SetEffectInstancePlayDead(id); })
+        .Method("RestartEffect", [](M& m, uint32_t id) { m.RestartEffect(id); })
+        .Method("SetEffectRenderMaskRange", [](M& m, uint32_t id, float a, float b, float c,
+                                               float d) { m.SetEffectRenderMaskRange(id, a, b, c, d); })
+        .Method("SetAnyPlayerEffectLayerByID",
+                [](M& m, uint32_t id, bool show) { m.SetAnyPlayerEffectLayerByID(id, show); })
+        .Method("GetEffectResourceType",
+                [](M& m, uint32_t id, int32_t i) { return m.GetEffectResourceType(id, i); });
 }
 
-// What the scripts reach of a live effect so far (the rest comes with the live effect).
+// A live effect: its fields and operations.
 void BindLiveEffect(LuaEnv& env) {
     using E = EffectBase;
     LuaClass<E>(env, "EffectBase")
         .Property("ID", [](E& e) { return e.ID(); })
+        .Property("gameObject", [](E& e) { return e.gameObject(); })
+        .Property("transform", [](E& e) { return e.transform(); })
+        .Property("name", [](E& e) { return e.name(); })
         .Property(
             "enabled", [](E& e) { return e.enabled(); }, [](E& e, bool on) { e.setEnabled(on); })
+        .Property(
+            "StartTime", [](E& e) { return e.StartTime(); }, [](E& e, uint32_t t) { e.StartTime(t); })
+        .Property(
+            "FlyTime", [](E& e) { return e.FlyTime(); }, [](E& e, int32_t t) { e.FlyTime(t); })
+        .Property("ScreenType", [](E& e) { return e.ScreenType(); })
         .Property("effectData", [](E& e) { return std::const_pointer_cast<EFFECT_COMPLIED>(e.effectData); })
         .Field("fFixDirAngle", &E::fFixDirAngle)
         .Field("isLuaEffect", &E::isLuaEffect)
         .Field("m_isDead", &E::m_isDead)
         .Field("m_bIsInView", &E::m_bIsInView)
+        .Field("m_Scale", &E::m_Scale)
+        .Field("m_dwBornTime", &E::m_dwBornTime)
+        .Field("m_dwDelay", &E::m_dwDelay)
+        .Field("m_bIsActive", &E::m_bIsActive)
+        .Field("m_nOneLoopTime", &E::m_nOneLoopTime)
+        .Field("m_dwVirtualDeadStartTime", &E::m_dwVirtualDeadStartTime)
+        .Field("m_dwHitedDelayDeadTime", &E::m_dwHitedDelayDeadTime)
+        .Field("_filename", &E::_filename)
+        .Field("m_bMySide", &E::m_bMySide)
+        .Method("GetInstance", [](E& e, int32_t i) { return e.Instance(i); })
         .Method("GetSrcID", [](E& e) { return e.GetSrcID(); })
         .Method("GetDrtID", [](E& e) { return e.GetDrtID(); })
-        .Method("SetLuaEffect", [](E& e) { e.SetLuaEffect(); });
+        .Method("SetLuaEffect", [](E& e) { e.SetLuaEffect(); })
+        .Method("SetScale", [](E& e, float s) { e.SetScale(s); })
+        .Method("GetScale", [](E& e) { return e.GetScale(); })
+        .Method("setSkillID", [](E& e, uint32_t v) { e.setSkillID(v); })
+        .Method("getSkillID", [](E& e) { return e.getSkillID(); })
+        .Method("setSkillLevel", [](E& e, uint32_t v) { e.setSkillLevel(v); })
+        .Method("SetFlySpeed", [](E& e, float v) { e.SetFlySpeed(v); })
+        .Method("GetFlySpeed", [](E& e) { return e.GetFlySpeed(); })
+        .Method("SetMySide", [](E& e, bool v) { e.SetMySide(v); })
+        .Method("TryStart", [](E& e, bool s) { e.TryStart(s); })
+        .Method("SetModelEffectLife", [](E& e, int32_t t) { e.SetModelEffectLife(t); })
+        .Method("Restart", [](E& e) { e.Restart(); })
+        .Method("HasArrive", [](E& e) { return e.HasArrive(); })
+        .Method("GetReplayID", [](E& e) { return e.GetReplayID(); })
+        .Method("IsHit", [](E& e) { return e.IsHit(); })
+        .Method("GetSoundPosition", [](E& e) { return e.GetSoundPosition(); })
+        .Method("HasInstProperty", [](E& e, uint32_t t) { return e.HasInstProperty(t); })
+        .Method("CheckIsDead", [](E& e, uint32_t t) { return e.CheckIsDead(t); })
+        .Method("SetColor", [](E& e, const Color& c, bool f) { e.SetColor(c, f); })
+        .Method("SetEffectInstanceRotation", [](E& e, float a) { e.SetEffectInstanceRotation(a); })
+        .Method("SetSortingOrder", [](E& e, int32_t o) { e.SetSortingOrder(o); })
+        .Method("RefreshSortingOrder", [](E& e) { e.RefreshSortingOrder(); })
+        .Method("SetCameraDirOffset", [](E& e, float v) { e.SetCameraDirOffset(v); })
+        .Method("SetEffectInstancSpecificColor", [](E& e, uint32_t c) { e.SetEffectInstancSpecificColor(c); })
+        .Method("SetEffectInstanceTransparent", [](E& e, float a) { e.SetEffectInstanceTransparent(a); })
+        .Method("SetChildLayer", [](E& e, bool v) { e.SetChildLayer(v); })
+        .Method("SetForceChildLayer", [](E& e, bool v) { e.SetForceChildLayer(v); })
+        .Method("SetEffectDynamicTillingValue",
+                [](E& e, bool bx, bool by, float fx, float fy) {
+                    e.SetEffectDynamicTillingValue(bx, by, fx, fy);
+                })
+        .Method("SetOffSetXYZ", [](E& e, float x, float y, float z) { e.SetOffSetXYZ(x, y, z); })
+        .Method("SetEffectRenderMaskRange",
+                [](E& e, float a, float b, float c, float d) { e.SetEffectRenderMaskRange(a, b, c, d); })
+        .Method("SetInstanceMaterialTiling",
+                [](E& e, float x, float y) { e.SetInstanceMaterialTiling(x, y); })
+        .Method("SetActionSpeed", [](E& e, float s, bool z) { e.SetActionSpeed(s, z); })
+        .Method("SetInstanceLocalScale",
+                [](E& e, float x, float y, float z) { e.SetInstanceLocalScale(x, y, z); })
+        .Method("SetInstanceLocalPosition",
+                [](E& e, float x, float y, float z) { e.SetInstanceLocalPosition(x, y, z); })
+        .Method("SetInstanceLocalEulerAngles",
+                [](E& e, float x, float y, float z) { e.SetInstanceLocalEulerAngles(x, y, z); })
+        .Method("ChangeTargetPositionTIsPoint",
+                [](E& e, const Vector3& p) { e.ChangeTargetPositionTIsPoint(p); })
+        .Method("ChangeSourcePositionSIsPoint",
+                [](E& e, const Vector3& p) { e.ChangeSourcePositionSIsPoint(p); })
+        .Method("SetLocalPosition", [](E& e, float x, float y, float z) { e.SetLocalPosition(x, y, z); })
+        .Method("SetLocalScale", [](E& e, float x, float y, float z) { e.SetLocalScale(x, y, z); })
+        .Method("SetLocalRotation", [](E& e, float x, float y, float z) { e.SetLocalRotation(x, y, z); })
+        .Method("ShowEffect", [](E& e, bool v) { e.ShowEffect(v); })
+        .Method("SetInstanceRotation",
+                [](E& e, int32_t i, float x, float y, float z) { e.SetInstanceRotation(i, x, y, z); })
+        .Method("GetEffectWordPosition", [](E& e, int32_t i) { return e.GetEffectWordPosition(i); })
+        .Method("GetInstancePosition", [](E& e, int32_t i) { return e.GetInstancePosition(i); })
+        .Method("ChangeTargetPosition",
+                [](E& e, const Vector3& p, uint32_t id) { e.ChangeTargetPosition(p, id); })
+        .Method("ChangeSourcePosition",
+                [](E& e, const Vector3& p, uint32_t id) { e.ChangeSourcePosition(p, id); })
+        .Method("RenderInUI", [](E& e, Transform* parent, int32_t order) { e.RenderInUI(parent, order); })
+        .Method("UpdateBoneDye", [](E& e) { e.UpdateBoneDye(); });
+
+    using I = EffectInstance;
+    LuaClass<I>(env, "EffectInstance")
+        .Property("gameObject", [](I& i) { return i.gameObject(); })
+        .Property("m_vornManager", [](I& i) { return i.vorn(); })
+        .Field("fXOffset", &I::fXOffset)
+        .Field("fYOffset", &I::fYOffset)
+        .Field("fZOffset", &I::fZOffset)
+        .Field("fFallHeight", &I::fFallHeight)
+        .Field("m_BornPosition", &I::m_BornPosition)
+        .Field("m_TargetPosition", &I::m_TargetPosition)
+        .Field("m_fFlySpeedScale", &I::m_fFlySpeedScale)
+        .Field("m_MinX", &I::m_MinX)
+        .Field("m_MinY", &I::m_MinY)
+        .Field("m_MaxX", &I::m_MaxX)
+        .Field("m_MaxY", &I::m_MaxY)
+        .Field("InstProperty", &I::InstProperty)
+        .Field("bPlayIsDestory", &I::bPlayIsDestory)
+        .Field("strAnimationSign", &I::strAnimationSign)
+        .Method("GetPos", [](I& i) { return i.GetPos(); })
+        .Method("GetBindPosition", [](I& i) { return i.GetBindPosition(); })
+        .Method("GetTargetPosition", [](I& i) { return i.GetTargetPosition(); })
+        .Method("SetPosition", [](I& i, float x, float y, float z) { i.SetPosition(x, y, z); })
+        .Method("SetRotation", [](I& i, float a) { i.SetRotation(a); })
+        .Method("SetRotationX", [](I& i, float a) { i.SetRotationX(a); })
+        .Method("SetScale", [](I& i, float s) { i.SetScale(s); })
+        .Method("SetColor", [](I& i, const Color& c, bool f) { i.SetColor(c, f); })
+        .Method("SetTransparent", [](I& i, float t) { i.SetTransparent(t); })
+        .Method("GetTransparent", [](I& i) { return i.GetTransparent(); })
+        .Method("SetBoneDyeColor", [](I& i, uint32_t c) { i.SetBoneDyeColor(c); })
+        .Method("GetBoneDyeColor", [](I& i) { return i.GetBoneDyeColor(); })
+        .Method("SetSortingOrder", [](I& i, int32_t o) { i.SetSortingOrder(o); })
+        .Method("RenderInUI", [](I& i, int32_t o) { i.RenderInUI(o); })
+        .Method(
+            "PlayAnimate",
+            [](I& i, const std::string& n, bool loop, int32_t mode, float speed, bool clear, float start) {
+                i.PlayAnimate(n, loop, static_cast<PlayStateEnum>(mode), speed, clear, start);
+            })
+        .Method("PlayDeadAnim", [](I& i) { i.PlayDeadAnim(); })
+        .Method("HasDeadAnimation", [](I& i) { return i.HasDeadAnimation(); })
+        .Method("CheckIsPlayOver", [](I& i, uint32_t t) { return i.CheckIsPlayOver(t); })
+        .Method("CheckIsDead", [](I& i, uint32_t t) { return i.CheckIsDead(t); })
+        .Method("setIsDead", [](I& i, bool d) { i.setIsDead(d); })
+        .Method("getIsDead", [](I& i) { return i.getIsDead(); })
+        .Method("SetModelRender", [](I& i, bool v) { i.SetModelRender(v); })
+        .Method("SetModelLayer", [](I& i, bool v) { i.SetModelLayer(v); });
+
+    using B = SkillBulletEffect;
+    LuaClass<B>(env, "SkillBulletEffect")
+        .Method("GetBulletID", [](B& b) { return b.GetBulletID(); })
+        .Method("SetBulletID", [](B& b, uint32_t v) { b.SetBulletID(v); })
+        .Method("GetReplayID", [](B& b) { return b.GetReplayID(); })
+        .Method("GetEffectID", [](B& b) { return b.GetEffectID(); })
+        .Method("GetBornEffectID", [](B& b) { return b.GetBornEffectID(); })
+        .Method("GetDeadEffectID", [](B& b) { return b.GetDeadEffectID(); })
+        .Method("GetSpeed", [](B& b) { return b.GetSpeed(); })
+        .Method("GetG", [](B& b) { return b.GetG(); })
+        .Method("GetLife", [](B& b) { return b.GetLife(); })
+        .Method("GetStartPos", [](B& b) { return b.GetStartPos(); })
+        .Method("GetTargetPos", [](B& b) { return b.GetTargetPos(); })
+        .Method("GetCurPos", [](B& b) { return b.GetCurPos(); })
+        .Method("IsHit", [](B& b) { return b.IsHit(); })
+        .Method("CanRelease", [](B& b) { return b.CanRelease(); })
+        .Method("SetBulletEffectBoneDyeColor", [](B& b, uint32_t c) { b.SetBulletEffectBoneDyeColor(c); })
+        .Method("PlayerEffect", [](B& b) { b.PlayerEffect(); })
+        .Method("getSoundChannelIndex", [](B& b) { return b.getSoundChannelIndex(); });
 }
 
 // The scene components' operations the scripts call.

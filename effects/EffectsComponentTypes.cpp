@@ -12,6 +12,8 @@
 #include "effects/LineEffect.h"
 #include "effects/MeshClusterLayer.h"
 #include "effects/MeshClusterRenderer.h"
+#include "effects/RenderQueueSetting.h"
+#include "effects/Rotation.h"
 #include "effects/SceneEvent_Hello.h"
 #include "effects/SceneModelChangeTexture.h"
 #include "effects/SetTVDistortion_update.h"
@@ -222,9 +224,36 @@ std::unique_ptr<Component> makeGridBase(const PropertyBag& raw, const TemplateCo
     return c;
 }
 
+std::unique_ptr<Component> makeRotation(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        "Rotation", raw, {{"enabled", Type::Bool}, {"rotation", Type::Vector}, {"speed", Type::Float}});
+    auto c = std::make_unique<Rotation>();
+    applyEnabled(*c, bag);
+    if (bag.find("rotation")) {
+        const std::vector<float> v = bag.getVector("rotation");
+        if (v.size() == 3)
+            c->rotation = Vector3(v[0], v[1], v[2]);
+        else
+            EngineLog::warning("Rotation rotation needs 3 numbers; 0 0 0 is kept");
+    }
+    c->speed = bag.getFloat("speed", 0);
+    return c;
+}
+
+std::unique_ptr<Component> makeRenderQueueSetting(const PropertyBag& raw, const TemplateContext&) {
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        "RenderQueueSetting", raw, {{"enabled", Type::Bool}, {"sortingOrder", Type::Int}});
+    auto c = std::make_unique<RenderQueueSetting>();
+    applyEnabled(*c, bag);
+    c->sortingOrder = bag.getInt("sortingOrder", -1);
+    return c;
+}
+
 }  // namespace
 
 void EffectsComponentTypes::Register() {
+    ComponentTypes::add("Rotation", makeRotation);
+    ComponentTypes::add("RenderQueueSetting", makeRenderQueueSetting);
     ComponentTypes::add("AutoDeactive", makeAutoDeactive);
     ComponentTypes::add("EffectMove", makeEffectMove);
     ComponentTypes::add("LineEffect", makeLineEffect);

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/eEffectBindPart.h"
+
 #include "engine/AnimationClip.h"
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -30,20 +32,6 @@ class SkinnedMeshRenderer;
 class Texture2D;
 class TrailRenderer;
 class Transform;
-
-// Attach slots of a model, by body part.
-enum eEffectBindPart : int32_t {
-    eEffectBindPart_Body = 0,
-    eEffectBindPart_Head = 1,
-    eEffectBindPart_LeftHand = 2,
-    eEffectBindPart_RightHand = 3,
-    eEffectBindPart_Foot = 4,
-    eEffectBindPart_Back = 5,
-    eEffectBindPart_Spray = 6,
-    eEffectBindPart_Weapon = 7,
-    eEffectBindPart_Bone = 8,
-    eEffectBindPartMax = 9,
-};
 
 // --- What the model component asks of the parts below it. Each part's component implements the
 // matching interface; the model component finds them (inactive ones included) once, at creation.

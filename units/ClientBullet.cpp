@@ -5,10 +5,16 @@
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
+#include "engine/Collider.h"
+#include "engine/SceneObject.h"
+#include "model_runtime/CVornManager.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
 
 namespace {
+
+// A bullet whose model is much shorter than what it shows.
+constexpr uint32_t kTallBullet = 4802;
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -111,6 +117,36 @@ bool ClientBullet::IsDynamicCull() {
 
 void ClientBullet::OnVisibleInCameraRender(bool bVisiable) {
     PATCH_SLOT(ClientBullet::kOnVisibleInCameraRender, bVisiable);
-    if (!bInit && bVisiable) bInit = true;
+    // The model starts on the first visible call: a bullet that never comes into view never loads.
+    if (!bInit && bVisiable) {
+        bInit = true;
+        SetIsInView(true);
+        OnInitModel();
+    }
     SetIsInView(bVisiable);
+}
+
+void ClientBullet::LoadModelFinish(SceneObject* modelObj) {
+    PATCH_SLOT(ClientBullet::kLoadModelFinish, modelObj);
+    ClientCharacter::LoadModelFinish(modelObj);
+    SetBoneDyeColor();
+    SceneObject* model = GetModelObject();
+    if (model) SetModelObjScale(GetModelScale(pbBulletData));
+    if (BoxCollider* box = model ? model->get<BoxCollider>() : nullptr) {
+        _boxcollider = box;
+        CVornManager* vm = GetVornManager();
+        const bool fromData = vm && vm->_ResourceType == CVornManager::FROMDATA;
+        const float extent = fromData ? box->size().y : box->size().x;
+        const float centreHeight = fromData ? box->center().z : box->center().y;
+        centerPos = fromData ? Vector3(box->center().x, box->center().z, box->center().y) : box->center();
+        SetModelHight((extent * 0.5f + centreHeight) * _modelscale);
+        SetModelWight(extent * _modelscale);
+    }
+    if (GetProfession() == kTallBullet) SetModelHight(9.5f);
+}
+
+void ClientBullet::OnAnimationInitCallback(SceneObject* ar) {
+    PATCH_SLOT(ClientBullet::kOnAnimationInitCallback, ar);
+    ClientCharacter::OnAnimationInitCallback(ar);
+    if (IsValidAnimate("playonce")) PlayAnimate("playonce", true, true, 1.0f, 0.0f, 0u, 0.0f, false, 0);
 }

@@ -14,7 +14,7 @@ struct BulletData;
 #define CLIENT_BULLET_OPS(X)                                                                \
     X(OnRelease) X(OnInit) X(OnDead) X(InitTemplateData) X(GetParentObj) X(IsDynamicCull)   \
     X(GetBulletPath) X(onMsgS2cBulletExplodeNotify) X(ChangeBulletInfo) X(ChangeBulletData) \
-    X(GetModelScale) X(OnVisibleInCameraRender)
+    X(GetModelScale) X(OnVisibleInCameraRender) X(LoadModelFinish) X(OnAnimationInitCallback)
 // clang-format on
 
 // Per-use fields of the kind, reset as one value when the record is taken again.
@@ -38,9 +38,13 @@ public:
     void InitTemplateData() override;
     SceneObject* GetParentObj() override;
     bool IsDynamicCull() override;
-    // The first visible call of a life marks the bullet in view; later calls only follow the
-    // grid (the model is kept, not given back, while the bullet is out of the window).
+    // The first visible call of a life marks the bullet in view and starts its model; every call
+    // then follows the grid (the model is kept, not given back, while the bullet is out of the window).
     void OnVisibleInCameraRender(bool bVisiable) override;
+    // The unit's arrival, the bone dye, the table scale and the size from the model box.
+    void LoadModelFinish(SceneObject* modelObj) override;
+    // The unit's own, then a "playonce" action loops when the model has one.
+    void OnAnimationInitCallback(SceneObject* ar) override;
     // A hook for the hot-patch script: answers its argument.
     std::string GetBulletPath(const std::string& filePath);
     // The bullet-explode handler: the bullet is marked exploded, stops and dies.

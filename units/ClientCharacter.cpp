@@ -13,10 +13,12 @@
 #include "engine/SceneObject.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/Transform.h"
+#include "model_runtime/CVornManager.h"
 #include "model_runtime/ModelCollider.h"
 #include "model_runtime/ModelGhostSystem.h"
 #include "net/CharacterManager.h"
 #include "units/CActionQueue.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
 #include "units/PlayerStatusMgr.h"
@@ -35,6 +37,8 @@ ClientCharacter::ClientCharacter() {
     m_actionQueue->SetPartOwner(this);
     m_simulateQueue->SetPartOwner(this);
     // ---- end of statuses and timed actions ----
+    skillPreFireCtrl = std::make_unique<CSkillPreFireCtrl>(this);  // skill pre-fire
+    skillPreFireCtrl->SetPartOwner(this);
     _modelghostsystem = std::make_unique<ModelGhostSystem>();
     _modelcollider = std::make_unique<ModelCollider>();
 }
@@ -63,10 +67,14 @@ void ClientCharacter::OnInit() {
     StopSplashColor();
     DisactivateTypedProperty();
     ClearStatusesAndActions();
+    ClearSkillState();
+    // A record returned without its destroy chain still holds its request owner id.
+    UnRegisterVornManagerID();
     ResetOwnedState();
     // Then every per-use field at once, exactly as a fresh record has it.
     static_cast<ClientCharacterUseState&>(*this) = ClientCharacterUseState{};
     InitModelRoot();
+    RegisterVornManagerID();
 }
 
 void ClientCharacter::ResetOwnedState() {
@@ -95,12 +103,14 @@ void ClientCharacter::OnRelease() {
     PATCH_SLOT(kOnRelease);
     m_uFollowID = 0;
     m_fAssaultDist = 0;
+    if (CVornManager* vm = _vornmanager.get()) vm->OnRelease();
     m_scale = 1;
     DestroyScaleStatusRecorder();
     StopSplashColor();
     ResetOwnedState();
     DisactivateTypedProperty();
     ClearStatusesAndActions();
+    ClearSkillState();
     _position = {};
     _lastSetPostion = {};
 }
@@ -158,6 +168,7 @@ void ClientCharacter::OnUpdate(float deltaTime) {
         }
         _positionchanged = false;
     }
+    UpdateSwitchIdle();
     UpdateValueChangeToLua();
 }
 

@@ -33,6 +33,7 @@
 
 class BaseProperty;
 class SceneObject;
+class Transform;
 class CVornManager;
 struct LuaUnitValues;
 namespace Saroq {
@@ -41,6 +42,7 @@ class MoveManager;
 }  // namespace Saroq
 class PlayerStatusMgr;
 class CActionQueue;
+class CSkillPreFireCtrl;
 class ModelGhostSystem;
 class ModelCollider;
 
@@ -85,6 +87,40 @@ class ModelCollider;
     X(SetFinalMoveSpeed) X(GetFinalMoveSpeed)
 // clang-format on
 // ---- end of movement ----
+// ---- animation requests (units/ClientCharacterAnimation.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_ANIM_OPS(X) \
+    X(PlayAnimate_skill) X(PlayAnimate) X(PlayAnimate_speed) X(SetAnimation) X(ClearAnimationQueue) \
+    X(PushAnimationQueue) X(SetDefaultAnimate) X(SetEndAction) X(PlayAnimationFinish) X(SetCurrentAnimSpeed) \
+    X(IsAnimateName) X(IsValidAnimate) X(GetAniSquene) X(GetCurrentAnimate) X(GetAnimateTimes) \
+    X(SkillIsNeedJudgement) X(GetSkillActCutWay) X(SkillActIsNeedCut) X(IsActionFromSkill) X(CanPlayAction) \
+    X(playIdleAction) X(UpdateSwitchIdle) X(playRunAction) X(switchRunAction) X(UpdateRunActionSpeed) \
+    X(SetRunActionSpeed) X(SetRunActionName) X(ResetRunAction) X(SetIdleActionName) X(ResetIdleAction) \
+    X(setSpecialIdleInterval) X(SetIdleActionSpeed) X(SetRunStep) X(SetUpdateRunSpeed) X(InitRunStep) \
+    X(SetStatusRunStep) X(CheckStatusRunStep) X(Player_CaluAttackSpeed) X(PauseBindParticleSystem) \
+    X(ResetState) X(PlayerOnDead)
+// clang-format on
+// ---- end of animation requests ----
+// ---- model loading and change (units/ClientCharacterModel.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_MODEL_OPS(X) \
+    X(OnInitModel) X(StartLoadModle) X(LoadModelCallBack) X(LoadModelFinish) X(PostInitModel) \
+    X(OnAnimationInitCallback) X(ReloadMotion) X(ChangeModel) X(RegisterVornManagerID) \
+    X(UnRegisterVornManagerID) X(InitModleBindParticleSystem)
+// clang-format on
+// ---- end of model loading ----
+
+// ---- skill and hit actions, pre-fire (units/ClientCharacterActions.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_SKILL_OPS(X) \
+    X(UpdateActionQueue) X(TryAction) X(DoSkillAction) X(BeAttack_Action) X(DoSkillTargetPhysics) \
+    X(DoSelfPhysics) X(UpdateSimulationActionQueue) X(TrySimulateAction) X(setUseSkillID) \
+    X(getUseSkillID) X(setUseSkillLevel) X(getUseSkillLevel) X(setNormalActCutTime) \
+    X(getNormalActCutTime) X(setSkillActAfterShankingTime) X(getSkillActAfterShankingTime) \
+    X(GetPreFire) X(GetPrefireID) X(SetPrefireID) X(SetActionHitPoint) X(ResetActionHitPoint) \
+    X(CheckActionHitPoint) X(PlayVoice) X(FakeStatus)
+// clang-format on
+// ---- end of skill and hit actions ----
 // ---- material looks, afterimages and mesh colliders (units/ClientCharacterAttributes.cpp) ----
 // clang-format off
 #define CLIENT_CHARACTER_LOOKS_OPS(X) \
@@ -94,22 +130,42 @@ class ModelCollider;
 // clang-format on
 // ---- end of material looks ----
 
+// ---- attach points (units/ClientCharacterAttach.cpp) ----
+// clang-format off
+#define CLIENT_CHARACTER_ATTACH_OPS(X) \
+    X(GetBindPosition) X(GetBindRotation) X(FindBoneId) X(GetBoneTransform)
+// clang-format on
+// ---- end of attach points ----
+
 // The replacement-slot test at the start of a unit operation: with a filled slot, the replacement
 // runs with the unit and the arguments, and its result is the operation's.
 
 class ClientCharacter : public PooledClassObject, public IDynamicCulling, public ClientCharacterUseState {
 public:
 #define CLIENT_CHARACTER_OP_ENUM(n) k##n,
+    // One block per line, so each group's table can grow on its own.
+    // clang-format off
     enum Op {
-        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM) CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_ENUM)
-            CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_ENUM) kOpCount
+        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_SKILL_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_ENUM)
+        CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_ENUM)
+        kOpCount
     };
 #undef CLIENT_CHARACTER_OP_ENUM
 #define CLIENT_CHARACTER_OP_NAME(n) #n,
     static inline LuaPatchTableOf<kOpCount> s_patch{"ClientCharacter",
-                                                    CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)
-                                                        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)
-                                                            CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_NAME)};
+        CLIENT_CHARACTER_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_MOVE_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_ANIM_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_MODEL_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_SKILL_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_LOOKS_OPS(CLIENT_CHARACTER_OP_NAME)
+        CLIENT_CHARACTER_ATTACH_OPS(CLIENT_CHARACTER_OP_NAME)};
+    // clang-format on
 #undef CLIENT_CHARACTER_OP_NAME
 
     ClientCharacter();
@@ -519,9 +575,8 @@ public:
     virtual void DoDead();
     virtual void DoRelive();
     void SetReliveCallback(std::function<void()> ac);
-    void ResetState() {
-        isReconnect = true;
-    }
+    // After a reconnection clear-out (the main role): marks the unit and lets it go back to idle.
+    void ResetState();
     float GetDeadZOffset() const {
         return m_fDeadZOffset;
     }
@@ -591,6 +646,24 @@ public:
     void RecordScaleStatus(int32_t nStatusID, int16_t sLevel);
     void DestroyScaleStatusRecorder();
 
+    // ---- attach points (units/ClientCharacterAttach.cpp) ----
+    // Where an attach slot (eEffectBindPart) of the unit is. Body, LeftHand and RightHand answer
+    // the model's attach transform of the slot in world space (also when local space is asked);
+    // Bone the world position of the model's bone `_parameter`; Foot the ground point, Spray its
+    // ground position, both kept above the battle's terrain height; Head 1.3 model heights up;
+    // every other slot and every missing transform the model centre's height. Heights are local
+    // (0, h, 0) or added to the unit's position in world space.
+    Vector3 GetBindPosition(int _bindpart, const std::string& _parameter, bool _localspace);
+    // The world rotation of the slot's attach transform (Body, hands, Back, Weapon) or of the bone
+    // `_parameter` (Bone); otherwise, and when those are missing, the root object's rotation;
+    // identity without a root object.
+    Quaternion GetBindRotation(int _bindpart, const std::string& _parameter);
+    // The model's bone of that name, or none.
+    Transform* FindBoneId(const std::string& name);
+    // A depth-first search under the model for a child of exactly that name; none without a model.
+    Transform* GetBoneTransform(const std::string& _parameter);
+    // ---- end of attach points ----
+
     // ---- movement step and move speed (units/ClientCharacterMove.cpp) ----
     // The unit's path follower, made with the unit and reset with it by the pool.
     Saroq::VGamePlayerMoveCtrl* GetMoveCtrl() const {
@@ -645,6 +718,186 @@ public:
     float GetFinalMoveSpeed();
     std::unique_ptr<Saroq::VGamePlayerMoveCtrl> m_sMoveCtrl;
     // ---- end of movement ----
+    // ---- animation requests (units/ClientCharacterAnimation.cpp) ----
+    // Request flags: do not restart the same action, and blend over 0.15 s.
+    static constexpr uint32_t kAnimFlagNoRestart = 0x1;
+    static constexpr uint32_t kAnimFlagBlend = 0x2;
+    // The scripts' skill form (slot 31): the request becomes the guarded skill action.
+    virtual void PlayAnimate(const std::string& strActionName, bool _loop, int bToggleIdle, float _speed,
+                             float fDelayIdleTime, uint32_t uFlag, float fStartPercent);
+    // The main request (slot 32): status substitute, drop rules, skill cut rules, the model or the
+    // queue of requests, mirrored on pets and extra pets; refused skill actions wait.
+    virtual void PlayAnimate(const std::string& strActionName, bool _loop, bool bToggleIdle, float _speed,
+                             float fDelayIdleTime, uint32_t uFlag, float fStartPercent, bool isSubAnim,
+                             int subAnimRootBoneId);
+    // The scripts' looping form: clears the queue and plays at `_speed`; nothing while dead.
+    void PlayAnimate(const std::string& strActionName, float _speed, uint32_t uFlag);
+    // To the model component when it is ready, else into the unit's queue of requests.
+    void SetAnimation(const std::string& name, int32_t animtype, bool bloop, uint32_t uPlayerMode,
+                      float _speed, float starttime, float blendingRatio,
+                      std::function<void(const std::string&)> callback);
+    void ClearAnimationQueue();
+    // The model component became ready: replays the queue, or starts idle or run.
+    void PushAnimationQueue();
+    void SetDefaultAnimate(const std::string& name);
+    void SetEndAction(const std::string& actionName);
+    // End callback of the unit's requests (slot 33): the death mark, the deferred skill action.
+    virtual int32_t PlayAnimationFinish(const std::string& strActionName);
+    void SetCurrentAnimSpeed(float speed, bool isforceZero);
+    // False for the empty name, "NULL" and "null".
+    static bool IsAnimateName(const std::string& name);
+    bool IsValidAnimate(const std::string& name);
+    // The model component's action record, or none (callers include the model component's header).
+    template <class M = CVornManager>
+    const typename M::AniSquene* GetAniSquene(const std::string& name) {
+        GetAniSquenePatchTest(name);
+        M* vm = static_cast<M*>(GetVornManager());
+        return vm ? vm->GetAniSquene(name) : nullptr;
+    }
+    // A replacement of GetAniSquene runs, but the look-up still answers from the model.
+    void GetAniSquenePatchTest(const std::string& name);
+    // The model's current action, or the last requested one without a model component.
+    std::string GetCurrentAnimate();
+    // Length of the action in ms (30 frames a second); 0 without it.
+    int32_t GetAnimateTimes(const std::string& name);
+    // Skill cut rules.
+    static bool SkillIsNeedJudgement(const std::string& strActionName, const std::string& SkillActionName);
+    // Bit n for each number n of the row's list (modulo 32); 0 for an empty list.
+    static uint32_t GetSkillActCutWay(const std::vector<int32_t>& list);
+    bool SkillActIsNeedCut(uint32_t uCutWay, const std::string& strActionName);
+    bool IsActionFromSkill(const std::string& strActionName);
+    bool CanPlayAction(const std::string& strActionName);
+    // Idle and run.
+    void playIdleAction(float uActionTime);
+    // Step 7 of the frame: a hero's pending idle, no earlier than 120 ms after its last request.
+    void UpdateSwitchIdle();
+    void playRunAction(float uActionTime);
+    void switchRunAction();
+    void UpdateRunActionSpeed();
+    void SetRunActionSpeed(float speed);
+    float GetRunActionSpeed() const {
+        return m_fRunActionSpeed;
+    }
+    void SetRunActionSpeedForVornManager(float speed) {
+        SetRunActionSpeed(speed);
+    }
+    void SetIdleActionSpeedForVornManager(float speed) {
+        SetIdleActionSpeed(speed);
+    }
+    void SetRunActionName(const std::string& name);
+    const std::string& GetRunActionName() const {
+        return m_strRunAction;
+    }
+    void ResetRunAction();
+    void SetIdleActionName(const std::string& name);
+    const std::string& GetIdleActionName() const {
+        return m_strIdleAction;
+    }
+    void ResetIdleAction();
+    void setSpecialIdleInterval(float interval);
+    void SetIdleActionSpeed(float speed);
+    float GetIdleActionSpeed() const {
+        return m_fIdleActionSpeed;
+    }
+    void SetRunStep(float step);
+    float GetRunStep() const {
+        return m_fRunStep;
+    }
+    void SetUpdateRunSpeed(bool on);
+    bool GetUpdateRunSpeed() const {
+        return m_bUpdateRunSpeed;
+    }
+    // Slots 57-59; the hero and monster kinds take their steps from their tables.
+    virtual void InitRunStep();
+    virtual void SetStatusRunStep(float step);
+    virtual bool CheckStatusRunStep(float step);
+    void setIdleStartTime(uint32_t t) {
+        m_uIdleStartTime = t;
+    }
+    uint32_t getIdleStartTime() const {
+        return m_uIdleStartTime;
+    }
+    void setSwitchIdle(bool on) {
+        m_bSwitchIdle = on;
+    }
+    bool getSwitchIdle() const {
+        return m_bSwitchIdle;
+    }
+    void setDoSkillAfterShankingAction(bool on) {
+        m_bDoSkillAfterShankingAction = on;
+    }
+    bool getDoSkillAfterShankingAction() const {
+        return m_bDoSkillAfterShankingAction;
+    }
+    void setUseSkillAction(const std::string& name) {
+        m_sUseSkillAction = name;
+    }
+    const std::string& getUseSkillAction() const {
+        return m_sUseSkillAction;
+    }
+    void SetNextSkillActionPlay(bool on) {
+        m_bNextSkillActionPlay = on;
+    }
+    bool GetNextSkillActionPlay() const {
+        return m_bNextSkillActionPlay;
+    }
+    const NextAniData& GetNextAniData() const {
+        return m_NextAniData;
+    }
+    // The speed of attack actions: from the attack speed attributes for a hero's common attack
+    // (and skill 2851) and for every skill of a duplicate hero; 1 otherwise.
+    float Player_CaluAttackSpeed(uint32_t skillID);
+    // Empty hooks (the second ends DoDead).
+    void PauseBindParticleSystem();
+    void PlayerOnDead();
+
+protected:
+    // "born" once when the model has it, else the idle action looping (relive, a pending birth).
+    void PlayBornOrIdle();
+
+public:
+    // ---- end of animation requests ----
+    // ---- model loading and change (units/ClientCharacterModel.cpp) ----
+    // In view: takes the root and starts the model load, or swaps a model that must change.
+    virtual void OnInitModel();
+    // One pending load at a time: a new one cancels the previous callback.
+    void StartLoadModle(const std::string& filePath);
+    void LoadModelCallBack(SceneObject* modelObj);
+    // Attaches a model that arrived (slot 13); the kinds add their sizes after it.
+    virtual void LoadModelFinish(SceneObject* modelObj);
+    // Decorations of heroes and the forced rim light after a load (slot 12).
+    virtual void PostInitModel();
+    // The model component is ready to play (slot 14).
+    virtual void OnAnimationInitCallback(SceneObject* ar);
+    // A pending birth plays "born" (or idle when the model lacks it).
+    void ReloadMotion();
+    // Swaps the model for the current path (slot 15); only inside a battle.
+    virtual void ChangeModel();
+    void RegisterVornManagerID();
+    void UnRegisterVornManagerID();
+    CVornManager* GetVornManager() const;
+    SceneObject* GetModelObject() const;
+    bool HasInitModel() const {
+        return IsInitModel;
+    }
+    uint32_t GetLoadAssetID() const {
+        return m_loadAssetID;
+    }
+    // An empty hook.
+    void InitModleBindParticleSystem();
+    // The size rule of monsters, heroes and pets from a model box: `fromData` for a model built
+    // from a model file, whose box lies on its side.
+    void SetSizeFromModelBox(const Vector3& boxCenter, const Vector3& boxSize, bool fromData);
+
+protected:
+    // The model object's box collider gives the centre and size (the rule above); without one the
+    // unit keeps its sizes.
+    void ApplyModelBoxRule();
+    // The model object back to the battle pool; the unit forgets it and its model component.
+    void ReturnModelToPool();
+
+public:
+    // ---- end of model loading ----
     // ---- material looks, afterimages and mesh colliders (units/ClientCharacterAttributes.cpp) ----
     // Every look goes to the model component's material effects; without one only the unit's
     // state changes.
@@ -702,6 +955,12 @@ public:
     std::unique_ptr<Saroq::MoveManager> m_MoveMgr;
     // ---- end of client steering ----
 
+    // ---- skill pre-fire: made with the unit object and kept across its pool cycles; cleared when
+    // the unit is taken and returned ----
+    CSkillPreFireCtrl* GetPreFire();
+    std::unique_ptr<CSkillPreFireCtrl> skillPreFireCtrl;
+    // ---- end of skill pre-fire ----
+
     // ---- statuses and timed actions: made with the unit object and kept across its pool cycles;
     // emptied when the unit is taken and returned. The action queue takes the server's skill
     // actions and hits, the simulation queue the locally predicted ones.
@@ -735,4 +994,6 @@ private:
     void ResetOwnedState();
     // Statuses and timed actions: both queues and the status manager emptied.
     void ClearStatusesAndActions();
+    // The pre-fire controller cleared (skill and hit actions).
+    void ClearSkillState();
 };

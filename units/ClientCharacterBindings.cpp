@@ -1,6 +1,7 @@
 // The script binding of the unit base class: the operations and the fields the scripts read.
 #include "units/ClientCharacterBindings.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/SceneObject.h"
@@ -220,6 +221,10 @@ void BindLooks(LuaClass<U>& c) {
         .Method("StatusSetModelHeight", &U::StatusSetModelHeight)
         .Property("addModelHight", [](U& u) { return u.addModelHight(); })
         .Method("GetHeadPos", &U::GetHeadPos)
+        .Method("GetBindPosition", &U::GetBindPosition)
+        .Method("GetBindRotation", &U::GetBindRotation)
+        .Method("FindBoneId", &U::FindBoneId)
+        .Method("GetBoneTransform", &U::GetBoneTransform)
         .Method("GetQuaternion", &U::GetQuaternion)
         .Method("GetTargetDir", &U::GetTargetDir)
         .Method("GetNodeLocation", &U::GetNodeLocation)
@@ -241,6 +246,76 @@ void BindLife(LuaClass<U>& c) {
         .Method("SetDeadZOffset", &U::SetDeadZOffset)
         .Method("Destory", &U::Destory)
         .Method("DestoryR", &U::DestoryR);
+}
+
+// Animation requests, idle and run, and the model's life (units/ClientCharacterAnimation.cpp and
+// units/ClientCharacterModel.cpp).
+void BindAnimation(LuaClass<U>& c) {
+    c.Method("PlayAnimate",
+             LuaOverloads([](U& u, const std::string& name, float speed,
+                             uint32_t flag) { u.PlayAnimate(name, speed, flag); },
+                          [](U& u, const std::string& name, bool loop, int toggle, float speed, float delay,
+                             uint32_t flag,
+                             float start) { u.PlayAnimate(name, loop, toggle, speed, delay, flag, start); },
+                          [](U& u, const std::string& name, bool loop, bool toggle, float speed, float delay,
+                             uint32_t flag, float start, bool sub, int bone) {
+                              u.PlayAnimate(name, loop, toggle, speed, delay, flag, start, sub, bone);
+                          }))
+        .Method("PlayAnimationFinish", &U::PlayAnimationFinish)
+        .Method("ClearAnimationQueue", &U::ClearAnimationQueue)
+        .Method("PushAnimationQueue", &U::PushAnimationQueue)
+        .Method("SetDefaultAnimate", &U::SetDefaultAnimate)
+        .Method("SetEndAction", &U::SetEndAction)
+        .Method("SetCurrentAnimSpeed", &U::SetCurrentAnimSpeed)
+        .Static("IsAnimateName", &U::IsAnimateName)
+        .Method("IsValidAnimate", &U::IsValidAnimate)
+        .Method("GetCurrentAnimate", &U::GetCurrentAnimate)
+        .Method("GetAnimateTimes", &U::GetAnimateTimes)
+        .Static("SkillIsNeedJudgement", &U::SkillIsNeedJudgement)
+        .Method("SkillActIsNeedCut", &U::SkillActIsNeedCut)
+        .Method("IsActionFromSkill", &U::IsActionFromSkill)
+        .Method("CanPlayAction", &U::CanPlayAction)
+        .Method("playIdleAction", &U::playIdleAction)
+        .Method("UpdateSwitchIdle", &U::UpdateSwitchIdle)
+        .Method("playRunAction", &U::playRunAction)
+        .Method("switchRunAction", &U::switchRunAction)
+        .Method("UpdateRunActionSpeed", &U::UpdateRunActionSpeed)
+        .Method("SetRunActionSpeed", &U::SetRunActionSpeed)
+        .Method("GetRunActionSpeed", &U::GetRunActionSpeed)
+        .Method("SetRunActionSpeedForVornManager", &U::SetRunActionSpeedForVornManager)
+        .Method("SetIdleActionSpeedForVornManager", &U::SetIdleActionSpeedForVornManager)
+        .Method("SetRunActionName", &U::SetRunActionName)
+        .Method("GetRunActionName", &U::GetRunActionName)
+        .Method("ResetRunAction", &U::ResetRunAction)
+        .Method("SetIdleActionName", &U::SetIdleActionName)
+        .Method("GetIdleActionName", &U::GetIdleActionName)
+        .Method("ResetIdleAction", &U::ResetIdleAction)
+        .Method("setSpecialIdleInterval", &U::setSpecialIdleInterval)
+        .Method("SetIdleActionSpeed", &U::SetIdleActionSpeed)
+        .Method("GetIdleActionSpeed", &U::GetIdleActionSpeed)
+        .Method("SetRunStep", &U::SetRunStep)
+        .Method("GetRunStep", &U::GetRunStep)
+        .Method("SetUpdateRunSpeed", &U::SetUpdateRunSpeed)
+        .Method("GetUpdateRunSpeed", &U::GetUpdateRunSpeed)
+        .Method("InitRunStep", &U::InitRunStep)
+        .Method("SetStatusRunStep", &U::SetStatusRunStep)
+        .Method("CheckStatusRunStep", &U::CheckStatusRunStep)
+        .Method("setIdleStartTime", &U::setIdleStartTime)
+        .Method("getIdleStartTime", &U::getIdleStartTime)
+        .Method("setSwitchIdle", &U::setSwitchIdle)
+        .Method("getSwitchIdle", &U::getSwitchIdle)
+        .Method("setDoSkillAfterShankingAction", &U::setDoSkillAfterShankingAction)
+        .Method("getDoSkillAfterShankingAction", &U::getDoSkillAfterShankingAction)
+        .Method("setUseSkillAction", &U::setUseSkillAction)
+        .Method("getUseSkillAction", &U::getUseSkillAction)
+        .Method("SetNextSkillActionPlay", &U::SetNextSkillActionPlay)
+        .Method("GetNextSkillActionPlay", &U::GetNextSkillActionPlay)
+        .Method("Player_CaluAttackSpeed", &U::Player_CaluAttackSpeed)
+        .Method("OnInitModel", &U::OnInitModel)
+        .Method("StartLoadModle", &U::StartLoadModle)
+        .Method("ReloadMotion", &U::ReloadMotion)
+        .Method("ChangeModel", &U::ChangeModel)
+        .Method("GetModelObject", &U::GetModelObject);
 }
 
 void BindFields(LuaClass<U>& c) {
@@ -294,6 +369,7 @@ void Bind(LuaEnv& env) {
     BindPlace(c);
     BindLooks(c);
     BindLife(c);
+    BindAnimation(c);
     BindFields(c);
 }
 

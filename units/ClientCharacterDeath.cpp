@@ -11,6 +11,7 @@
 #include "core/TimeManager.h"
 #include "engine/SceneObject.h"
 #include "platform/SoundManager.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
@@ -92,7 +93,9 @@ void ClientCharacter::SetPlayerDead(bool bState) {
 
 void ClientCharacter::OnDead(bool _playanimate) {
     PATCH_SLOT(kOnDead, _playanimate);
-    // The "dead" action joins with the animation requests; without it no fade mark is set.
+    // Asked before the dead flag is set, which refuses every later request.
+    if (_playanimate)
+        PlayAnimate("dead", false, false, 1.0f, 0.0f, kAnimFlagNoRestart | kAnimFlagBlend, 0.0f, false, 0);
     SetDead(true);
     bHaveDieAni = true;
     m_uDeadTime = 0;
@@ -110,7 +113,9 @@ void ClientCharacter::DoDead() {
         m_sMoveCtrl->SetIsAssaultMoving(false);
     }
     Saroq::SoundManager::Instance()->TriggerPlayerAllSound(ID());
+    skillPreFireCtrl->setIsAttacking(false);
     SetPlayerDead(true);
+    PlayerOnDead();
 }
 
 void ClientCharacter::DoRelive() {
@@ -125,6 +130,7 @@ void ClientCharacter::DoRelive() {
         m_bSwitchIdle = false;
         m_uIdleStartTime = TimeManager::Instance()->elapsed_u32();
         ChangeModelRenderLayer(false);
+        PlayBornOrIdle();
         if (SceneObject* info = _information.get()) info->setActive(true);
         // Taken out first: a callback that sets a new one keeps it for the next relive.
         UseCallback cb = std::move(m_reliveCallBack);
@@ -132,6 +138,12 @@ void ClientCharacter::DoRelive() {
         if (cb) cb();
     }
     CSharpCallLuaUtil::CallLuaFuncation(eGameLUAInteractionType::ePlayerRelive, _id);
+}
+
+void ClientCharacter::ResetState() {
+    PATCH_SLOT(kResetState);
+    isReconnect = true;
+    UpdateSwitchIdle();
 }
 
 void ClientCharacter::SetReliveCallback(std::function<void()> ac) {
@@ -191,6 +203,7 @@ void ClientCharacter::DestoryR(uint32_t id) {
 void ClientCharacter::OnDestory() {
     PATCH_SLOT(kOnDestory);
     statusMgr->ClearStatusEffect();  // statuses and timed actions
+    UnRegisterVornManagerID();
     GamePoolManager* pools = GamePoolManager::Instance();
     if (m_loadAssetID != 0) {
         pools->UnRegisterLoadCallBack(m_loadAssetID);
@@ -199,8 +212,7 @@ void ClientCharacter::OnDestory() {
     SetTransparent(1);
     SetRimLightColor(false, false);
     m_HasDissolveEffect = false;
-    if (SceneObject* model = _model.get()) pools->DespawnBattlePoolItem(model);
-    _model = nullptr;
+    ReturnModelToPool();
     if (SceneObject* root = gameobject.get()) pools->RecycleTempObj(root);
     gameobject = nullptr;
 }

@@ -426,6 +426,10 @@ void ClientCharacterManager::CancelTowerTimer() {
 void ClientCharacterManager::PlayTowerBornAnimation(bool isborn) {
     PATCH_SLOT(kPlayTowerBornAnimation, isborn);
     towerState = isborn ? 2 : 1;
+    // A copy: a pose's callbacks may change the list.
+    const std::vector<UnitRef> towers = listTowers;
+    for (const UnitRef& ref : towers)
+        if (auto* tower = dynamic_cast<ClientTower*>(ref.get())) tower->PlayTowerBornAnimation(isborn);
     // A birth started earlier must not end this one early.
     CancelTowerTimer();
     if (isborn) {

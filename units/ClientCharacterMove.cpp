@@ -11,6 +11,7 @@
 #include "core/TimeManager.h"
 #include "core/Tool.h"
 #include "lua/LuaCallable.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientCharacterTypedProperty.h"
@@ -68,10 +69,24 @@ void ClientCharacter::UpdateMoving() {
     SetLastUpdateTime(GetGameFrameTime());
 
     if (IsPlayerDead() != 0 || GetStatusMgr()->HaveStatusClientEffect(kNoMoveAnimationEffect) != 0) return;
-    // A monster whose run ended a while ago turns back to its start direction when its kind does.
-    if (!movingNow && IsMonster() && m_bOverTime && m_uRunOverTime + kRunEndGrace < m_nowUpdateFrameTime) {
-        m_bOverTime = false;
-        if (IsTurnStart()) SetDir(_startDirX, _startDirZ, false, false);
+    // Idle and run follow the moving state, but never over a skill's wind-up.
+    const bool dashing = ctrl->IsAssaultMoving();
+    const bool attacking = skillPreFireCtrl->getIsAttacking();
+    if (!movingNow) {
+        const bool ranLast = wasMoving || (!m_strRunAction.empty() && lastActionName == m_strRunAction);
+        if (ranLast && !dashing && IsPlayerDead() == 0 && !attacking && !IsBullet()) {
+            // A monster keeps running a little after its run ended.
+            if (IsMonster() && m_nowUpdateFrameTime < m_uRunOverTime + kRunEndGrace) return;
+            playIdleAction(0);
+        }
+        // A monster whose run ended a while ago goes idle and turns back when its kind does.
+        if (IsMonster() && m_uRunOverTime + kRunEndGrace < m_nowUpdateFrameTime && m_bOverTime) {
+            m_bOverTime = false;
+            playIdleAction(0);
+            if (IsTurnStart()) SetDir(_startDirX, _startDirZ, false, false);
+        }
+    } else if (!dashing && !attacking) {
+        switchRunAction();
     }
 }
 
@@ -284,6 +299,8 @@ void ClientCharacter::SetFinalMoveSpeed(float speed) {
     // Only a real change is stored and reported.
     if (std::fabs(speed - _finalmovespeed) < std::numeric_limits<float>::denorm_min()) return;
     _finalmovespeed = speed;
+    UpdateRunActionSpeed();
+    if (IsMoving()) switchRunAction();
     SendValueChangeToLua(ePlayerValuetType::SetSpeed);
 }
 

@@ -15,8 +15,10 @@
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "units/ClientCharacterTypes.h"
+#include "units/NextAniData.h"
 
 class BaseProperty;
+class BoxCollider;
 class ClientCharacter;
 class CVornManager;
 class CVornEffectBoneDye;
@@ -50,6 +52,8 @@ struct ClientCharacterUseState {
     WeakRef<SceneObject> _information;
     uint32_t _emojiEffectID = 0;
     WeakRef<CVornManager> _vornmanager;
+    // The model object's box collider, or none.
+    WeakRef<BoxCollider> _boxcollider;
     int32_t m_ucLevel = 1;
     bool m_bIsStickControl = false;
     bool m_bMoving = false;
@@ -123,6 +127,7 @@ struct ClientCharacterUseState {
     bool m_bSwitchIdle = false;
     uint32_t m_uIdleStartTime = 0;
     bool m_bNextSkillActionPlay = false;
+    NextAniData m_NextAniData;
     uint32_t uIdleSwitchInterval = 120;
     uint32_t m_uMasterID = 0;
     uint32_t m_dwFlags = 0, m_dwFlags_Before_Update = 0;

@@ -1,11 +1,11 @@
-// The unit in the battle culling grid: registration, moves and the grid's visibility calls.
-//
-// Showing a unit loads its model through the model runtime, which units cannot attach yet, so a
-// unit coming into view only changes its in-view state and layer.
+// The unit in the battle culling grid: registration, moves and the grid's visibility calls. A unit
+// coming into view loads its model; one leaving it gives the model back to the pool.
+#include "battle/FOWLogic.h"
 #include "core/GamePoolManager.h"
 #include "effects/DynamicCullingSystem.h"
 #include "engine/SceneObject.h"
 #include "units/ClientCharacter.h"
+#include "units/ClientCharacterManager.h"
 
 void ClientCharacter::OnVisibleInCamera(bool bVisiable) {
     PATCH_SLOT(kOnVisibleInCamera, bVisiable);
@@ -20,17 +20,19 @@ Vector3 ClientCharacter::GetWorldPos() {
 void ClientCharacter::OnVisibleInCameraRender(bool bVisiable) {
     PATCH_SLOT(kOnVisibleInCameraRender, bVisiable);
     SetIsInView(bVisiable);
-    if (bVisiable) return;
+    if (bVisiable) {
+        OnInitModel();
+        return;
+    }
     m_replaceModel = false;
     IsInitModel = false;
-    _vornmanager = nullptr;
-    GamePoolManager* pools = GamePoolManager::Instance();
     if (m_loadAssetID != 0) {
-        pools->UnRegisterLoadCallBack(m_loadAssetID);
+        GamePoolManager::Instance()->UnRegisterLoadCallBack(m_loadAssetID);
         m_loadAssetID = 0;
     }
-    if (SceneObject* model = _model.get()) pools->DespawnBattlePoolItem(model);
-    _model = nullptr;
+    ReturnModelToPool();
+    // A birth still pending waits in the queue of requests for the next model.
+    ReloadMotion();
 }
 
 bool ClientCharacter::IsDynamicCull() {
@@ -64,6 +66,7 @@ void ClientCharacter::InitModel() {
     PATCH_SLOT(kInitModel);
     SetDisableChangeDir(false);
     EnablePlayerProperty(PROPERTY_DEFAULT);
-    // The fog of war learns of allied units once the battle map's vision comes with it.
+    ClientCharacter* role = ClientCharacterManager::Instance()->GetMainRole();
+    if (role && role->GetSide() == _side) Battle::FOWLogic::Instance()->AddCharactor(_id);
     InitDynamicCull();
 }

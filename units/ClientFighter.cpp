@@ -41,21 +41,16 @@ void ClientFighter::OnRelive() {
     SetDead(false);
     _relive = true;
     ClearTargetPosition();
+    PlayAnimate("relive", false, true, 1.0f, 0.0f, kAnimFlagNoRestart | kAnimFlagBlend, 0.0f, false, 0);
     if (SceneObject* info = _information.get(); info != nullptr && !info->activeSelf()) info->setActive(true);
 }
 
 void ClientFighter::ApplyModelBox(const Vector3& boxCenter, const Vector3& boxSize, bool fromData) {
     PATCH_SLOT(ClientFighter::kApplyModelBox, boxCenter, boxSize, fromData);
-    float height, width;
-    if (fromData) {
-        height = boxSize.z;
-        width = boxSize.y;
-        centerPos = Vector3(boxCenter.x, boxCenter.z, boxCenter.y);
-    } else {
-        height = boxSize.y;
-        width = boxSize.x;
-        centerPos = boxCenter;
-    }
-    SetModelHight(height * _modelscale);
-    SetModelWight(width * _modelscale);
+    SetSizeFromModelBox(boxCenter, boxSize, fromData);
+}
+
+void ClientFighter::LoadModelFinish(SceneObject* modelObj) {
+    PATCH_SLOT(ClientFighter::kLoadModelFinish, modelObj);
+    ClientCharacter::LoadModelFinish(modelObj);
 }

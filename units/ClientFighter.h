@@ -10,7 +10,7 @@
 // clang-format off
 #define CLIENT_FIGHTER_OPS(X)                                                            \
     X(OnRelease) X(OnInit) X(SetHpHpMax) X(SetMpMpMax) X(Hurt) X(SkillUseMp) X(OnRelive) \
-    X(ApplyModelBox)
+    X(ApplyModelBox) X(LoadModelFinish)
 // clang-format on
 
 // Per-use fields of the kind, reset as one value when the record is taken again.
@@ -31,6 +31,7 @@ public:
 
     void OnRelease() override;
     void OnInit() override;
+    void LoadModelFinish(SceneObject* modelObj) override;
 
     void SetHpHpMax(uint32_t hp, uint32_t hpmax);
     void SetMpMpMax(uint32_t mp, uint32_t mpmax);

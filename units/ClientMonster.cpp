@@ -22,6 +22,14 @@ void ClientMonster::OnDead(bool _playanimate) {
     ClientFighter::OnDead(_playanimate);
 }
 
+void ClientMonster::LoadModelFinish(SceneObject* modelObj) {
+    PATCH_SLOT(ClientMonster::kLoadModelFinish, modelObj);
+    ClientFighter::LoadModelFinish(modelObj);
+    if (!GetModelObject()) return;
+    if (pbmonsterData != nullptr) SetModelObjScale(pbmonsterData->fBodyModify);
+    ApplyModelBoxRule();
+}
+
 MonsterType ClientMonster::MonsterTypeOf(std::string_view t) {
     if (t == "monstertype_5v5_tower" || t == "monstertype_battle_field_altar") return eMonsterType_Tower;
     if (t == "monstertype_5v5_wild") return eMonsterType_Wild;
@@ -57,6 +65,7 @@ void ClientMonster::InitTemplateData() {
 
 void ClientMonster::InitRunStep() {
     PATCH_SLOT(ClientMonster::kInitRunStep);
+    ClientFighter::InitRunStep();
     if (pbmonsterData != nullptr) m_fRunStep = pbmonsterData->fRunStep;
 }
 

@@ -12,7 +12,7 @@ class SceneObject;
 // clang-format off
 #define CLIENT_MONSTER_OPS(X)                                                             \
     X(OnInit) X(InitTemplateData) X(GetParentObj) X(GetEffectScale) X(GetBindEffectScale) \
-    X(IsDynamicCull) X(InitRunStep) X(IsTurnStart) X(InitTimes) X(OnDead)
+    X(IsDynamicCull) X(InitRunStep) X(IsTurnStart) X(InitTimes) X(OnDead) X(LoadModelFinish)
 // clang-format on
 
 // Per-use fields of the kind, reset as one value when the record is taken again.
@@ -36,6 +36,8 @@ public:
 
     void OnInit() override;
     void OnDead(bool _playanimate) override;
+    // The fighter's arrival, then the row's body scale and the model box.
+    void LoadModelFinish(SceneObject* modelObj) override;
     void InitTemplateData() override;
     SceneObject* GetParentObj() override;
     float GetEffectScale() override;
@@ -43,7 +45,7 @@ public:
     // False for professions the registry keeps always shown.
     bool IsDynamicCull() override;
     // The row's run step (the unit's own step has nothing to set).
-    void InitRunStep();
+    void InitRunStep() override;
     // Whether the monster turns back to its start direction after a move.
     bool IsTurnStart() override;
     // Stored for the scripts, with the frame's epoch-millisecond stamp.

@@ -13,6 +13,7 @@
 #include "net/CharacterManager.h"
 #include "net/MsgMoveRecords.h"
 #include "units/ClientCharacterManager.h"
+#include "units/ClientPlayer.h"
 
 ClientPet::ClientPet() : tempMoveList(std::make_unique<MsgNotifyPlayerMoveList>()) {}
 ClientPet::~ClientPet() = default;
@@ -23,6 +24,7 @@ ClientPet* ClientPet::Get() {
 
 void ClientPet::OnInit() {
     PATCH_SLOT(ClientPet::kOnInit);
+    ClearBoneMeshRender();
     static_cast<ClientPetUseState&>(*this) = ClientPetUseState{};
     tempMoveList = std::make_unique<MsgNotifyPlayerMoveList>();
     ClientCharacter::OnInit();
@@ -30,6 +32,7 @@ void ClientPet::OnInit() {
 
 void ClientPet::OnRelease() {
     PATCH_SLOT(ClientPet::kOnRelease);
+    ClearBoneMeshRender();
     bIsSoul = false;
     nTemplateID = 0;
     pbHeroData = nullptr;
@@ -89,8 +92,7 @@ Vector3 ClientPet::GetWorldPosition() {
 void ClientPet::SetPetPath(const std::string& modelpath) {
     PATCH_SLOT(ClientPet::kSetPetPath, modelpath);
     if (modelpath != GetModelPath()) {
-        if (SceneObject* model = _model.get()) GamePoolManager::Instance()->DespawnBattlePoolItem(model);
-        _model = nullptr;
+        ReturnModelToPool();
         SetModelPath(modelpath);
         m_bNeedChangeModel = true;
         InitModel();
@@ -99,4 +101,50 @@ void ClientPet::SetPetPath(const std::string& modelpath) {
     }
     if (SceneObject* root = GetGameObject())
         Extensions::ESetLayer(root, ClientCharacterManager::GetRenderLayer(), true);
+}
+
+// ---- model arrival and decorations ----
+
+void ClientPet::LoadModelFinish(SceneObject* modelObj) {
+    PATCH_SLOT(ClientPet::kLoadModelFinish, modelObj);
+    ClearBoneMeshRender();
+    ClientCharacter::LoadModelFinish(modelObj);
+    if (!GetModelObject()) return;
+    if (bIsSoul && pbHeroData != nullptr) {
+        SetModelObjScale(ClientPlayer::GetModelScale(pbHeroData, static_cast<int32_t>(m_uAppearance)) *
+                         0.01f);
+        ApplyModelBoxRule();
+        if (ClientCharacter* master = parentCharacter.get()) {
+            master->SetModelHight(modelHight);
+            master->SetModelWight(modelWight);
+        }
+        for (int i = 0; i < 16; ++i) SetDecorationView(i, false);
+        return;
+    }
+    SetModelObjScale(GetModelObjScale());
+    ApplyModelBoxRule();
+}
+
+void ClientPet::SetDecorationView(int uIndex, bool bShow) {
+    PATCH_SLOT(ClientPet::kSetDecorationView, uIndex, bShow);
+    BoneMeshCache::ApplyDecoration(*this, m_dicBones, pbHeroData, uIndex, bShow, false);
+    ClientCharacter::SetDecorationView(uIndex, bShow);
+}
+
+void ClientPet::SetAllDecorationView(bool bShow) {
+    PATCH_SLOT(ClientPet::kSetAllDecorationView, bShow);
+    if (pbHeroData != nullptr)
+        for (size_t i = 0; i < pbHeroData->strDecoractionModelEffect.size(); ++i)
+            BoneMeshCache::ApplyDecoration(*this, m_dicBones, pbHeroData, static_cast<int>(i), bShow, false);
+    ClientCharacter::SetAllDecorationView(bShow);
+}
+
+void ClientPet::SetBoneMeshRender(Transform* bonTrans, bool isShow) {
+    PATCH_SLOT(ClientPet::kSetBoneMeshRender, bonTrans, isShow);
+    m_dicBones.SetBoneMeshRender(GetModelObject(), bonTrans, isShow);
+}
+
+void ClientPet::ClearBoneMeshRender() {
+    PATCH_SLOT(ClientPet::kClearBoneMeshRender);
+    m_dicBones.Clear();
 }

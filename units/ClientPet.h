@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "units/BoneMeshCache.h"
 #include "units/ClientCharacter.h"
 #include "units/UnitKindPatch.h"
 #include "units/UnitRef.h"
@@ -16,7 +17,8 @@ class MsgNotifyPlayerMoveList;
 // clang-format off
 #define CLIENT_PET_OPS(X)                                                                               \
     X(OnRelease) X(OnInit) X(Init) X(OnUpdate) X(InitTemplateData) X(IsDynamicCull) X(GetWorldPosition) \
-    X(SetPetPath)
+    X(SetPetPath) X(LoadModelFinish) X(SetDecorationView) X(SetAllDecorationView) X(SetBoneMeshRender)   \
+    X(ClearBoneMeshRender)
 // clang-format on
 
 // Per-use fields of the kind, reset as one value when the record is taken again.
@@ -49,6 +51,16 @@ public:
     Vector3 GetWorldPosition() override;
     // A new path swaps the model; the root and its children go on the unit render layer.
     void SetPetPath(const std::string& modelpath);
+    // The unit's arrival; a soul then sizes itself like a hero, lends its size to its master and
+    // hides its decorations; other pets keep their model scale. Both take the model box.
+    void LoadModelFinish(SceneObject* modelObj) override;
+    // As for heroes, by the soul's hero row, without render groups.
+    void SetDecorationView(int uIndex, bool bShow) override;
+    void SetAllDecorationView(bool bShow) override;
+    void SetBoneMeshRender(Transform* bonTrans, bool isShow);
+    void ClearBoneMeshRender();
+
+    BoneMeshCache m_dicBones;
 
     // Made with the pet and made anew for every use.
     std::unique_ptr<MsgNotifyPlayerMoveList> tempMoveList;

@@ -29,12 +29,14 @@ ClientPlayer* ClientPlayer::Get() {
 
 void ClientPlayer::OnInit() {
     PATCH_SLOT(ClientPlayer::kOnInit);
+    ClearBoneMeshRender();
     ClientFighter::OnInit();
     static_cast<ClientPlayerUseState&>(*this) = ClientPlayerUseState{};
 }
 
 void ClientPlayer::OnRelease() {
     PATCH_SLOT(ClientPlayer::kOnRelease);
+    ClearBoneMeshRender();
     ClientFighter::OnRelease();
     pbHeroData = nullptr;
 }
@@ -124,6 +126,7 @@ float ClientPlayer::GetSkinRunStepScale() {
 
 void ClientPlayer::InitRunStep() {
     PATCH_SLOT(ClientPlayer::kInitRunStep);
+    ClientFighter::InitRunStep();
     if (pbHeroData != nullptr) m_fRunStep = GetSkinRunStepScale() * pbHeroData->fRunStep;
 }
 
@@ -151,8 +154,49 @@ void ClientPlayer::Transform(uint32_t heroid, uint32_t skinid) {
     SetPlayerProfession(heroid);
     SetAppearance(skinid);
     m_bNeedChangeModel = true;
+    ChangeModel();
 }
 
 void ClientPlayer::CreatePets(const std::string& path) {
     PATCH_SLOT(ClientPlayer::kCreatePets, path);
+}
+
+// ---- model arrival and decorations ----
+
+void ClientPlayer::LoadModelFinish(SceneObject* modelObj) {
+    PATCH_SLOT(ClientPlayer::kLoadModelFinish, modelObj);
+    ClearBoneMeshRender();
+    ClientFighter::LoadModelFinish(modelObj);
+    if (!GetModelObject()) return;
+    SetModelObjScale(GetModelScale(pbHeroData, static_cast<int32_t>(m_uAppearance)) * 0.01f);
+    ApplyModelBoxRule();
+}
+
+void ClientPlayer::SetDecorationView(int uIndex, bool bShow) {
+    PATCH_SLOT(ClientPlayer::kSetDecorationView, uIndex, bShow);
+    BoneMeshCache::ApplyDecoration(*this, m_dicBones, pbHeroData, uIndex, bShow, true);
+    ClientFighter::SetDecorationView(uIndex, bShow);
+}
+
+void ClientPlayer::SetAllDecorationView(bool bShow) {
+    PATCH_SLOT(ClientPlayer::kSetAllDecorationView, bShow);
+    if (pbHeroData != nullptr)
+        for (size_t i = 0; i < pbHeroData->strDecoractionModelEffect.size(); ++i)
+            BoneMeshCache::ApplyDecoration(*this, m_dicBones, pbHeroData, static_cast<int>(i), bShow, true);
+    ClientFighter::SetAllDecorationView(bShow);
+}
+
+void ClientPlayer::SetBoneMeshRender(::Transform* bonTrans, bool isShow) {
+    PATCH_SLOT(ClientPlayer::kSetBoneMeshRender, bonTrans, isShow);
+    m_dicBones.SetBoneMeshRender(GetModelObject(), bonTrans, isShow);
+}
+
+void ClientPlayer::SetCustomGroupRender(const std::string& name, bool isShow) {
+    PATCH_SLOT(ClientPlayer::kSetCustomGroupRender, name, isShow);
+    if (CVornManager* vm = GetVornManager()) vm->SetCustomGroupRender(name, isShow);
+}
+
+void ClientPlayer::ClearBoneMeshRender() {
+    PATCH_SLOT(ClientPlayer::kClearBoneMeshRender);
+    m_dicBones.Clear();
 }

@@ -3,6 +3,7 @@
 // common attack from the hero tables.
 #include <cstdint>
 
+#include "units/BoneMeshCache.h"
 #include "units/ClientFighter.h"
 
 struct HeroData;
@@ -11,7 +12,9 @@ struct HeroSkinInfoData;
 // clang-format off
 #define CLIENT_PLAYER_OPS(X)                                                                    \
     X(OnRelease) X(OnInit) X(InitTemplateData) X(GetParentObj) X(Destory) X(GetBindEffectScale) \
-    X(InitRunStep) X(SetStatusRunStep) X(CheckStatusRunStep) X(Transform) X(GetModelScale) X(CreatePets)
+    X(InitRunStep) X(SetStatusRunStep) X(CheckStatusRunStep) X(Transform) X(GetModelScale) X(CreatePets) \
+    X(LoadModelFinish) X(SetDecorationView) X(SetAllDecorationView) X(SetBoneMeshRender)                  \
+    X(SetCustomGroupRender) X(ClearBoneMeshRender)
 // clang-format on
 
 // Per-use fields of the kind, reset as one value when the record is taken again.
@@ -34,11 +37,20 @@ public:
     SceneObject* GetParentObj() override;
     void Destory() override;
     float GetBindEffectScale() override;
+    // The fighter's arrival, then the skin's model scale and the model box.
+    void LoadModelFinish(SceneObject* modelObj) override;
+    // A decoration named by the hero row: its bone with the meshes it drives, and the model's
+    // render group of that name; then the flag.
+    void SetDecorationView(int uIndex, bool bShow) override;
+    void SetAllDecorationView(bool bShow) override;
+    void SetBoneMeshRender(::Transform* bonTrans, bool isShow);
+    void SetCustomGroupRender(const std::string& name, bool isShow);
+    void ClearBoneMeshRender();
 
     // Run step: the table's step scaled by the skin's run-step scale.
-    void InitRunStep();
-    void SetStatusRunStep(float step);
-    bool CheckStatusRunStep(float step);
+    void InitRunStep() override;
+    void SetStatusRunStep(float step) override;
+    bool CheckStatusRunStep(float step) override;
     // The skin row's run-step scale, 1 without a row or for values not above 0.
     float GetSkinRunStepScale();
 
@@ -48,4 +60,8 @@ public:
     static float GetModelScale(const HeroData* hero_Hero, int32_t skinId);
     // A hook for the hot-patch script.
     void CreatePets(const std::string& path);
+
+    // Bone to the skinned meshes it drives; built on first use, dropped on take, release and each
+    // model arrival.
+    BoneMeshCache m_dicBones;
 };

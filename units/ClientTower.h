@@ -1,9 +1,10 @@
 #pragma once
-// A tower: a monster under the tower root, listed by the registry for the tower poses.
+// A tower: a monster under the tower root whose "born" and "ready" poses follow the registry's
+// tower state.
 #include "units/ClientMonster.h"
 
 // clang-format off
-#define CLIENT_TOWER_OPS(X) X(OnDead) X(GetParentObj)
+#define CLIENT_TOWER_OPS(X) X(OnDead) X(GetParentObj) X(OnAnimationInitCallback) X(PlayTowerBornAnimation)
 // clang-format on
 
 class ClientTower : public ClientMonster {
@@ -15,4 +16,8 @@ public:
 
     void OnDead(bool _playanimate) override;
     SceneObject* GetParentObj() override;
+    // The unit's own, then the pose of the registry's tower state (1 ready, 2 birth).
+    void OnAnimationInitCallback(SceneObject* ar) override;
+    // Birth plays "born"; otherwise the "ready" pose when the model has it. Nothing when dead.
+    void PlayTowerBornAnimation(bool isborn);
 };

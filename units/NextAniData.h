@@ -11,6 +11,7 @@ struct NextAniData {
     bool bToggleIdle = true;
     bool IsLoop = false;
 
+    bool operator==(const NextAniData&) const = default;
     void Clear() {
         strName.clear();
         speed = 1;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "battle/MoveManager.h"
 #include "core/DataConfigManager.h"
 #include "tests/battle/GameSceneManagerTestKit.h"
 #include "tests/battle/MoveTestSupport.h"
+#include "units/CSkillPreFireCtrl.h"
 
 using namespace Saroq;
 using Id = eGameLUAInteractionType;
@@ -48,6 +50,7 @@ TEST_F(DashTest, FlatDashRunsAtItsSpeedAndFinishesAtTheDestination) {
     Place(0, 0);
     unit.PushTargetPosition(9, 9);
     Start(Vector3(0, 0, 4), 8.0f, 0.0f);
+    unit.GetMoveMgr()->SetMoveType(eMoveType_Assault);
     EXPECT_FALSE(DashFrame(0.1f));
     EXPECT_FLOAT_EQ(dash().m_fAssaultTime, 0.5f);
     EXPECT_GROUND(Ground(), 0, 0.8f);
@@ -56,6 +59,7 @@ TEST_F(DashTest, FlatDashRunsAtItsSpeedAndFinishesAtTheDestination) {
     EXPECT_TRUE(DashFrame(0.1f));
     EXPECT_GROUND(Ground(), 0, 4);
     EXPECT_FALSE(ctrl.IsAssaultMoving());
+    EXPECT_EQ(unit.GetMoveMgr()->GetMoveType(), eMoveType_Stop);  // steering leaves its dash state
     EXPECT_EQ(unit.GetAssaultDist(), 0.0f);
     EXPECT_EQ(cb.Calls(), "42(0)");
     EXPECT_EQ(unit.GetTargetPositionCount(), 0);  // the unit's own stop ran
@@ -245,7 +249,12 @@ TEST_F(DashTest, CutDashEndsAtTheUnitsOwnPosition) {
     Start(Vector3(0, 0, 10), 2.0f, 0.0f);
     DashFrame(0.1f);
     unit.PushTargetPosition(9, 9);
+    unit.GetMoveMgr()->SetMoveType(eMoveType_Assault);
+    unit.GetPreFire()->setIsAttacking(true);
     dash().cut();
+    // The cut ends the steering's dash state and the wind-up the dash belonged to.
+    EXPECT_EQ(unit.GetMoveMgr()->GetMoveType(), eMoveType_Stop);
+    EXPECT_FALSE(unit.GetPreFire()->getIsAttacking());
     EXPECT_EQ(unit.GetTargetPositionCount(), 0);
     EXPECT_EQ(dash().m_v2Dir.x, 0.0f);
     const Vector2 at = Ground();

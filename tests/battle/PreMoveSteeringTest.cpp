@@ -3,6 +3,7 @@
 #include "tests/battle/MoveHandlersFixture.h"
 
 #include "battle/MoveManager.h"
+#include "units/CSkillPreFireCtrl.h"
 
 namespace {
 
@@ -49,18 +50,26 @@ TEST_F(ClientSteering, StopsKeepDashAndRectifyAndRecordWhereTheUnitStands) {
     EXPECT_TRUE(m.GetStartPos().exactlyEquals(Vector2(3, 4)));
 }
 
-TEST_F(ClientSteering, DeadFixedOrDashingUnitsMayNotMove) {
+TEST_F(ClientSteering, DeadFixedAttackingOrDashingUnitsMayNotMove) {
     struct Case {
         const char* what;
-        bool dead, fixed;
+        bool dead, fixed, attacking;
         Saroq::enumMoveStateType state;
         bool can;
         Saroq::enumMoveStateType after;
     } cases[] = {
-        {"alive", false, false, Saroq::eMoveType_Move, true, Saroq::eMoveType_Move},
-        {"dead", true, false, Saroq::eMoveType_Move, false, Saroq::eMoveType_Stop},
-        {"fixed", false, true, Saroq::eMoveType_Assault, false, Saroq::eMoveType_Stop},
-        {"dashing", false, false, Saroq::eMoveType_Assault, false, Saroq::eMoveType_Assault},
+        {"alive", false, false, false, Saroq::eMoveType_Move, true, Saroq::eMoveType_Move},
+        {"dead", true, false, false, Saroq::eMoveType_Move, false, Saroq::eMoveType_Stop},
+        {"fixed", false, true, false, Saroq::eMoveType_Assault, false, Saroq::eMoveType_Stop},
+        {"dashing", false, false, false, Saroq::eMoveType_Assault, false, Saroq::eMoveType_Assault},
+        {"winding up while moving", false, false, true, Saroq::eMoveType_Move, false, Saroq::eMoveType_Stop},
+        {"winding up while standing", false, false, true, Saroq::eMoveType_Stop, false,
+         Saroq::eMoveType_Stop},
+        // Only a moving or standing unit is stopped by its wind-up; a dash keeps its state.
+        {"winding up in a dash", false, false, true, Saroq::eMoveType_Assault, false,
+         Saroq::eMoveType_Assault},
+        {"winding up while rectified", false, false, true, Saroq::eMoveType_Rectify, true,
+         Saroq::eMoveType_Rectify},
     };
     for (const Case& c : cases) {
         MoveManager& m = Mgr(player);
@@ -69,11 +78,13 @@ TEST_F(ClientSteering, DeadFixedOrDashingUnitsMayNotMove) {
         player->SetPosition(5.0f, 0.0f, 6.0f);
         if (c.dead) player->EnablePlayerProperty(PROPERTY_DEAD);
         if (c.fixed) AddStatus(*player, 304);
+        player->GetPreFire()->setIsAttacking(c.attacking);
         EXPECT_EQ(m.IsCanMove(player), c.can) << c.what;
         EXPECT_EQ(m.GetMoveType(), c.after) << c.what;
         EXPECT_EQ(m.m_path.empty(), !c.can) << c.what;
         if (!c.can) EXPECT_TRUE(m.m_vPos.exactlyEquals(Vector2(5, 6))) << c.what;
         player->DisablePlayerProperty(PROPERTY_DEAD);
+        player->GetPreFire()->setIsAttacking(false);
         if (c.fixed) RemoveStatus(*player, 304);
     }
 }
@@ -101,12 +112,14 @@ TEST_F(ClientSteering, ServerResetRestartsAPlayersSteering) {
     for (ClientCharacter* u : {player, monster}) {
         Mgr(u).SetMoveType(Saroq::eMoveType_Stop);
         u->EnablePlayerProperty(PROPERTY_DEAD);
+        u->GetPreFire()->setIsAttacking(true);
         Deliver(MSG_S2C_NOTIFY_PLAYER_MOVE_LIST, u->ID(),
                 Body().Pos(0, 0).Put<uint8_t>(1).Put<uint8_t>(0).Put<uint64_t>(0).Pos(500, 0));
         Deliver(MSG_S2C_RESET_MOVE_DATA, u->ID(), {});
         const bool isPlayer = u == player;
         EXPECT_EQ(Mgr(u).IsMoving(), isPlayer) << u->ID();
         EXPECT_EQ(u->HasPlayerProperty(PROPERTY_DEAD), !isPlayer) << u->ID();
+        EXPECT_EQ(u->GetPreFire()->getIsAttacking(), !isPlayer) << u->ID();
         EXPECT_EQ(u->GetMoveCtrl()->IsMoving(), !isPlayer) << u->ID();
         EXPECT_EQ(pre->m_serverControlRightOverTime == 0, true) << u->ID();  // the player's reset ended it
     }

@@ -52,10 +52,13 @@ protected:
         if constexpr (std::is_same_v<ClientBullet, K>) u->bInit = true;
     }
 
-    // The per-use fields, without the root object (each use takes its own).
+    // The per-use fields, without the root object and the animation-request owner id (each use
+    // takes its own).
     static ClientCharacterUseState Fields(const ClientCharacter& u) {
         ClientCharacterUseState s = u;
         s.gameobject = nullptr;
+        EXPECT_NE(s.m_nVornManagerID, 0u);
+        s.m_nVornManagerID = 0;
         return s;
     }
 
