@@ -27,13 +27,15 @@
 #include "core/StartupBindings.h"
 #include "effects/CEffectManager.h"
 #include "effects/EffectsComponentTypes.h"
-#include "engine/HttpTransfers.h"
 #include "engine/Application.h"
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 #include "engine/FrameLoop.h"
+#include "engine/HttpTransfers.h"
 #include "engine/InputScript.h"
+#include "engine/EventSystem.h"
+#include "engine/PointerInputModule.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -527,6 +529,14 @@ int main(int argc, char** argv) {
     if (input)
         std::printf("  input             %zu of %zu steps fed from %s (%zu refused)\n", input->fed(),
                     input->steps().size(), opt.input.c_str(), input->refused());
+    {
+        // The objects the interface's clicks went to, in order.
+        std::string list;
+        for (const std::string& name : PointerInputModule::clickLog())
+            list += (list.empty() ? "" : ", ") + name;
+        std::printf("  clicks            %zu%s%s\n", PointerInputModule::clickLog().size(),
+                    list.empty() ? "" : ": ", list.c_str());
+    }
     std::printf("  streaming         %s\n", opt.streaming.c_str());
     std::printf("  persistent        %s\n", opt.persistent.c_str());
     std::printf(

@@ -6,7 +6,8 @@
 //   "allocs_per_frame" counts native allocations of the list's frames, "hand_allocs_per_frame" those
 //   of the baseline's (what the frame loop itself allocates).
 //   BM_FixedSize10000Rows: the same for the fixed-size cells (4 per line, window 24).
-// Target (issue): report the per-frame cost and the ratio; no allocation in steady state.
+// Target (issue): report the per-frame cost and the ratio; no allocation in steady state (both
+// lists: 0 per frame).
 #include <benchmark/benchmark.h>
 
 #include <atomic>

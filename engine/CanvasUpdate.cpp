@@ -11,6 +11,11 @@ std::vector<WeakRef<Graphic>>& queue() {
     static std::vector<WeakRef<Graphic>> q;
     return q;
 }
+// The buffer a pass walks, kept with its capacity so a steady frame queues without allocating.
+std::vector<WeakRef<Graphic>>& spare() {
+    static std::vector<WeakRef<Graphic>> s;
+    return s;
+}
 }  // namespace
 
 void CanvasUpdate::enqueue(Graphic* g) {
@@ -31,7 +36,9 @@ size_t CanvasUpdate::queuedCount() {
 
 void CanvasUpdate::rebuildDirty() {
     for (int pass = 0; pass < kMaxPasses && !queue().empty(); ++pass) {
-        std::vector<WeakRef<Graphic>> now;
+        // A rebuild may queue more: they go to the other buffer, for the next pass.
+        std::vector<WeakRef<Graphic>> now = std::move(spare());
+        now.clear();
         now.swap(queue());
         for (const WeakRef<Graphic>& ref : now) {
             Graphic* g = ref.get();
@@ -39,9 +46,12 @@ void CanvasUpdate::rebuildDirty() {
             g->queued_ = false;
             if (g->isActiveAndEnabled()) g->rebuild();
         }
+        now.clear();
+        spare() = std::move(now);
     }
 }
 
 void CanvasUpdate::reset() {
     queue().clear();
+    spare().clear();
 }

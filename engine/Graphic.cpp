@@ -1,6 +1,8 @@
 #include "engine/Graphic.h"
 
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -102,9 +104,32 @@ void Graphic::setMaterialDirty() {
     }
 }
 
+namespace {
+// Helpers kept with their capacity, one per nesting level (a rebuild may rebuild another graphic),
+// so a steady frame rebuilds meshes without allocating.
+std::vector<std::unique_ptr<VertexHelper>> g_helpers;
+size_t g_helperDepth = 0;
+
+struct PooledHelper {
+    VertexHelper* vh;
+    PooledHelper() {
+        if (g_helperDepth == g_helpers.size()) g_helpers.push_back(std::make_unique<VertexHelper>());
+        vh = g_helpers[g_helperDepth++].get();
+        vh->clear();
+    }
+    ~PooledHelper() {
+        vh->clear();
+        --g_helperDepth;
+    }
+    PooledHelper(const PooledHelper&) = delete;
+    PooledHelper& operator=(const PooledHelper&) = delete;
+};
+}  // namespace
+
 void Graphic::rebuild() {
     if (verticesDirty_) {
-        VertexHelper vh;
+        PooledHelper pooled;
+        VertexHelper& vh = *pooled.vh;
         try {
             populateMesh(vh);
             if (SceneObject* o = sceneObject()) {

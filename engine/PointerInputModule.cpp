@@ -1,8 +1,10 @@
 #include "engine/PointerInputModule.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/EventDispatch.h"
 #include "engine/EventHandlers.h"
 #include "engine/EventSystem.h"
@@ -12,6 +14,20 @@
 #include "engine/Time.h"
 
 namespace {
+
+std::vector<std::string>& clicks() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+void logClick(const std::string& name) {
+    static const bool hooked = [] {
+        Engine::addResetHook([] { clicks().clear(); });
+        return true;
+    }();
+    (void)hooked;
+    clicks().push_back(name);
+}
 
 void raycast(PointerEventData& data) {
     std::vector<RaycastResult> hits = EventSystem::raycastAll(data.position);
@@ -116,9 +132,10 @@ void release(PointerEventData& data, bool released) {
     SceneObject* drag = data.pointerDrag.get();
     if (released) {
         SceneObject* clicker = EventDispatch::handlerObject<PointerClickHandler>(hit);
-        if (pressed && pressed == clicker && data.eligibleForClick)
+        if (pressed && pressed == clicker && data.eligibleForClick) {
+            logClick(pressed->name());
             EventDispatch::send(pressed, &PointerClickHandler::onPointerClick, data);
-        else if (drag && data.dragging)
+        } else if (drag && data.dragging)
             EventDispatch::sendUpHierarchy(hit, &DropHandler::onDrop, data);
     }
     letGoOfPress(data);
@@ -285,4 +302,8 @@ void PointerInputModule::processMouse(EventSystem& system) {
         drag(system, data);
         if (!self.get() || !system.isActiveAndEnabled()) return;
     }
+}
+
+const std::vector<std::string>& PointerInputModule::clickLog() {
+    return clicks();
 }

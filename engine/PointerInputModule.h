@@ -33,6 +33,8 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/PointerEventData.h"
@@ -56,6 +58,10 @@ public:
     const PointerEventData* pointer(int pointerId) const;
     // Whether the pointer is over an interface graphic now.
     bool isPointerOverInterface(int pointerId = PointerEventData::kMouseLeftId) const;
+
+    // The names of the objects that got clicks from any input module since the engine was last
+    // reset, oldest first (the client's summary reports them).
+    static const std::vector<std::string>& clickLog();
 
     // Disabling forgets every pointer without sending exit or up.
     void onDisabled() override;

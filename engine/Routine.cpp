@@ -1,6 +1,7 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct Entry {
 };
 
 std::vector<std::unique_ptr<Entry>> g_entries;
+// Entries of finished routines, kept for the next start (up to kKeptEntries).
+std::vector<std::unique_ptr<Entry>> g_freeEntries;
+constexpr size_t kKeptEntries = 1024;
+// Where compact() puts the dead entries, one list per nesting level (a routine's destructors may
+// start and stop routines, compacting again); a deque keeps the outer lists in place.
+std::deque<std::vector<std::unique_ptr<Entry>>> g_graves;
+size_t g_graveDepth = 0;
 uint64_t g_nextId = 1;
 int g_walking = 0;
 bool g_inEndOfFrame = false;
@@ -96,16 +104,53 @@ void finishIfDone(Entry& e) {
     }
 }
 
+bool isDead(const Entry& e) {
+    return e.stopped && !e.running;
+}
+
 void compact() {
     if (g_walking > 0) return;
-    // Destroying a frame may run destructors that start or stop routines: take the dead ones out first.
-    std::vector<std::unique_ptr<Entry>> dead;
-    auto it = std::stable_partition(g_entries.begin(), g_entries.end(), [](const std::unique_ptr<Entry>& e) {
-        return !e->stopped || e->running;
-    });
-    for (auto d = it; d != g_entries.end(); ++d) dead.push_back(std::move(*d));
-    g_entries.erase(it, g_entries.end());
+    if (std::none_of(g_entries.begin(), g_entries.end(), [](const auto& e) { return isDead(*e); })) return;
+    // Destroying a frame may run destructors that start or stop routines: take the dead ones out
+    // first, keeping the live ones in order.
+    if (g_graveDepth == g_graves.size()) g_graves.emplace_back();
+    std::vector<std::unique_ptr<Entry>>& dead = g_graves[g_graveDepth++];
+    size_t kept = 0;
+    for (size_t i = 0; i < g_entries.size(); ++i) {
+        if (isDead(*g_entries[i]))
+            dead.push_back(std::move(g_entries[i]));
+        else if (kept++ != i)
+            g_entries[kept - 1] = std::move(g_entries[i]);
+    }
+    g_entries.resize(kept);
+    for (std::unique_ptr<Entry>& d : dead) {
+        d->root = Routine();
+        d->owner = nullptr;
+        if (g_freeEntries.size() < kKeptEntries) g_freeEntries.push_back(std::move(d));
+    }
     dead.clear();
+    --g_graveDepth;
+}
+
+// Freed frames by size class (multiples of kFrameGrain up to kFrameClasses of them), each list
+// threaded through the frames themselves and held to kKeptFrames.
+constexpr size_t kFrameGrain = 64;
+constexpr size_t kFrameClasses = 16;
+constexpr size_t kKeptFrames = 256;
+struct FreeFrame {
+    FreeFrame* next;
+};
+// Trivially destructible on purpose: frames of routines destroyed late at exit may still come
+// back; the kept frames last as long as their thread.
+struct FramePool {
+    FreeFrame* head[kFrameClasses] = {};
+    size_t count[kFrameClasses] = {};
+};
+thread_local FramePool t_frames;
+
+// The size class of a frame; kFrameClasses or more when it is too big to keep.
+size_t frameClass(std::size_t size) {
+    return size == 0 ? 0 : (size - 1) / kFrameGrain;
 }
 
 void resumePhase(bool endOfFrame) {
@@ -130,6 +175,47 @@ void resumePhase(bool endOfFrame) {
 }
 
 }  // namespace
+
+// The sanitizers see each frame's own allocation: a reused frame would hide a use after free.
+#if defined(__SANITIZE_ADDRESS__)
+#define GC_ROUTINE_FRAME_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GC_ROUTINE_FRAME_POOL 0
+#endif
+#endif
+#ifndef GC_ROUTINE_FRAME_POOL
+#define GC_ROUTINE_FRAME_POOL 1
+#endif
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const size_t c = frameClass(size);
+    if (GC_ROUTINE_FRAME_POOL && c < kFrameClasses) {
+        if (FreeFrame* f = t_frames.head[c]) {
+            t_frames.head[c] = f->next;
+            --t_frames.count[c];
+            return f;
+        }
+        return ::operator new((c + 1) * kFrameGrain);
+    }
+    return ::operator new(size);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    const size_t c = frameClass(size);
+    if (GC_ROUTINE_FRAME_POOL && c < kFrameClasses) {
+        if (t_frames.count[c] < kKeptFrames) {
+            auto* f = static_cast<FreeFrame*>(p);
+            f->next = t_frames.head[c];
+            t_frames.head[c] = f;
+            ++t_frames.count[c];
+            return;
+        }
+        ::operator delete(p);
+        return;
+    }
+    ::operator delete(p);
+}
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     Handle c = child.h_;
@@ -205,7 +291,15 @@ RoutineHandle Routines::start(Component* owner, Routine r) {
             "A routine cannot start: its component is missing, destroyed or its object is inactive");
         return {};
     }
-    auto e = std::make_unique<Entry>();
+    std::unique_ptr<Entry> e;
+    if (!g_freeEntries.empty()) {
+        e = std::move(g_freeEntries.back());
+        g_freeEntries.pop_back();
+        e->stopped = false;
+        e->running = false;
+    } else {
+        e = std::make_unique<Entry>();
+    }
     e->id = g_nextId++;
     e->owner = WeakRef<Component>(owner);
     e->ownerRaw = owner;

@@ -6,6 +6,7 @@
 // system logs what reaches it). Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,16 @@ public:
 
     void invoke(A... args) const {
         if (entries_.empty()) return;
+        // The pass holds the listeners it began with; a few of them fit on the stack, so a
+        // widget firing every frame allocates nothing.
+        if (entries_.size() <= kInlinePass) {
+            std::array<std::shared_ptr<Entry>, kInlinePass> pass;
+            const size_t n = entries_.size();
+            for (size_t i = 0; i < n; ++i) pass[i] = entries_[i];
+            for (size_t i = 0; i < n; ++i)
+                if (pass[i]->live) pass[i]->fn(args...);
+            return;
+        }
         const std::vector<std::shared_ptr<Entry>> pass = entries_;
         for (const auto& e : pass) {
             if (!e->live) continue;
@@ -51,6 +62,7 @@ public:
     }
 
 private:
+    static constexpr size_t kInlinePass = 4;
     struct Entry {
         Id id;
         Listener fn;

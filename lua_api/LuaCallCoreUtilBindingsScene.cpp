@@ -26,6 +26,7 @@
 #include "lua_api/LuaCallCoreUtilBindParts.h"
 #include "ui/AtlasImage.h"
 #include "ui/EventListener.h"
+#include "ui/UIScrollWarpContent.h"
 #include "ui/UISuperMask.h"
 
 namespace LuaCallCoreUtilBindings {
@@ -69,6 +70,7 @@ constexpr ComponentKind kKinds[] = {
     Kind<AtlasImage>("AtlasImage"),
     Kind<EventListener>("EventListener"),
     Kind<UISuperMask>("UISuperMask"),
+    Kind<UIScrollWarpContent>("UIScrollWarpContent"),
     Kind<TouchJoystick>("TouchJoystick"),
 };
 

@@ -1,6 +1,7 @@
 #include "platform/UIWebBrowseObj.h"
 
 #include "engine/Application.h"
+#include "engine/CloneMap.h"
 #include "engine/EngineLog.h"
 #include "engine/SceneObject.h"
 #include "platform/WebAddress.h"
@@ -62,4 +63,8 @@ bool UIWebBrowseObj::OnOnShouldClose(WebView* webView) {
 
 void UIWebBrowseObj::onDestroyed() {
     Unsubscribe();
+}
+
+void UIWebBrowseObj::remapReferences(const CloneMap& map) {
+    webObjRoot = map.remap(webObjRoot);
 }

@@ -12,7 +12,13 @@
 
 class UIWebBrowseObj : public Behaviour {
     ENGINE_COMPONENT(UIWebBrowseObj)
+    ENGINE_CLONEABLE(UIWebBrowseObj)
 public:
+    UIWebBrowseObj() = default;
+    // A copy (a screen copied from its template) keeps the web-view template, not the open page,
+    // its close callback or its subscriptions.
+    UIWebBrowseObj(const UIWebBrowseObj& o) : Behaviour(o), webObjRoot(o.webObjRoot) {}
+
     using CloseCallback = std::function<void(int32_t)>;
 
     WeakRef<WebView> webObjRoot;
@@ -27,6 +33,8 @@ public:
     void OnMessageReceived(WebView* webView, const std::string& message) {}
 
     void onDestroyed() override;
+    // A web-view template inside the copied tree becomes the copy's own.
+    void remapReferences(const CloneMap& map) override;
 
 private:
     void Unsubscribe();

@@ -26,6 +26,8 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "kits/uitween/Tweener.h"
+#include "platform/UIWebBrowseObj.h"
+#include "sdk/WebView.h"
 #include "ui/CircleScrollRect.h"
 #include "ui/ColliderEventListener.h"
 #include "ui/SceneModelEvent.h"
@@ -482,6 +484,19 @@ std::unique_ptr<Component> makeSuperMask(const PropertyBag& raw, const TemplateC
     return m;
 }
 
+// The page opener of a screen: its web-view template is an object of the template (or of the scene)
+// holding a WebView; without one, pages go to the system browser.
+std::unique_ptr<Component> makeWebBrowse(const PropertyBag& raw, const TemplateContext& ctx) {
+    const char* type = "UIWebBrowseObj";
+    const PropertyBag bag = ComponentTypes::checkedProperties(
+        type, raw, {{"enabled", Type::Bool}, {"webObjRoot", Type::ObjectRef}});
+    auto w = std::make_unique<UIWebBrowseObj>();
+    applyEnabled(*w, bag);
+    refer<WebView>(type, bag, ctx, "webObjRoot", w.get(),
+                   [](UIWebBrowseObj& c, WebView* v) { c.webObjRoot = WeakRef<WebView>(v); });
+    return w;
+}
+
 }  // namespace
 
 void UIComponentTypes::Register() {
@@ -502,4 +517,6 @@ void UIComponentTypes::Register() {
     ComponentTypes::add("CircleScrollRect", makeCircleScroll);
     ComponentTypes::add("FormationLeftItem", makeFormationItem);
     ComponentTypes::add("UISuperMask", makeSuperMask);
+    ComponentTypes::add("WebView", makePlain<WebView>);
+    ComponentTypes::add("UIWebBrowseObj", makeWebBrowse);
 }

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "engine/EngineLog.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateReaders.h"
 #include "ui/LinkImageText.h"
+#include "ui/LobbyViewport.h"
 #include "ui/MobileScreenOrientation.h"
 #include "ui/SliderText.h"
 #include "ui/TextSpacing.h"
@@ -150,6 +152,25 @@ std::unique_ptr<Component> makeMobileScreenOrientation(const PropertyBag& raw, c
     return m;
 }
 
+// The lobby viewport's scene objects. Not done: its per-node camera and model records, its path
+// clips and its extra animations have no template form (a screen sets none; the viewport then
+// keeps its camera where it is).
+std::unique_ptr<Component> makeLobbyViewport(const PropertyBag& raw, const TemplateContext& ctx) {
+    const char* type = "LobbyViewport";
+    const PropertyBag bag = ComponentTypes::checkedProperties(type, raw,
+                                                              {{"enabled", Type::Bool},
+                                                               {"viewCamera", Type::ObjectRef},
+                                                               {"modelRoot", Type::ObjectRef},
+                                                               {"cameraObj", Type::ObjectRef}});
+    auto v = std::make_unique<LobbyViewport>();
+    applyEnabled(*v, bag);
+    if (SceneObject* o = ctx.objectRef(bag, "viewCamera")) v->viewCamera = WeakRef<Transform>(o->transform());
+    if (SceneObject* o = ctx.objectRef(bag, "modelRoot")) v->modelRoot = WeakRef<SceneObject>(o);
+    TemplateReaders::refer<Camera>(type, bag, ctx, "cameraObj", v.get(),
+                                   [](LobbyViewport& c, Camera* cam) { c.cameraObj = WeakRef<Camera>(cam); });
+    return v;
+}
+
 }  // namespace
 
 void UiTextComponentTypes::Register() {
@@ -161,4 +182,5 @@ void UiTextComponentTypes::Register() {
     addEnabledOnly<SliderText>("SliderText");
     addEnabledOnly<ShowSliderValue>("ShowSliderValue");
     ComponentTypes::add("MobileScreenOrientation", makeMobileScreenOrientation);
+    ComponentTypes::add("LobbyViewport", makeLobbyViewport);
 }

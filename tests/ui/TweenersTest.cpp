@@ -154,6 +154,70 @@ TEST_F(TweenersTest, ARendererAnimatesItsOwnMaterialInstance) {
     EXPECT_FLOAT_EQ(source->getFloat("_Dissolve"), 1.0f);
 }
 
+// A model's private copy: it takes the renderer's shared slot (no per-object instance is made
+// of it), the tween writes the copy the renderer draws even after the effect was switched off and
+// on, a copied object makes a copy of its own, and the copy dies with its object.
+TEST_F(TweenersTest, ARendererWithACopiedMaterialAnimatesTheCopyItDraws) {
+    SceneObject* o = SceneObject::create("model");
+    o->setActive(false);
+    auto* r = o->add<MeshRenderer>();
+    r->setSharedMaterial(source);
+    auto* t = o->add<TweenMatValue>();
+    t->bCloneMat = true;
+    t->SourceMat = source;
+    t->matkey = "_Dissolve";
+    t->from = 1.0f;
+    t->to = 0.0f;
+    t->setDuration(1.0f);
+    t->setEnabled(false);
+    o->setActive(true);
+    Material* copy = t->cloneMat.get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(t->m_renderer.get(), r);
+    EXPECT_EQ(t->m_graphic.get(), nullptr);
+    EXPECT_EQ(r->sharedMaterial(), copy);
+    EXPECT_EQ(t->GetTweenMat(), copy);
+
+    // Off: the renderer draws the default material; the tween stays where it was.
+    t->OpenEffect(false);
+    EXPECT_EQ(r->sharedMaterial(), nullptr);
+    EXPECT_FALSE(t->enabled());
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(copy->getFloat("_Dissolve"), 1.0f);
+    // On again: the copy is back and the tween plays forward on it.
+    t->OpenEffect(true);
+    EXPECT_EQ(r->sharedMaterial(), copy);
+    EXPECT_TRUE(t->enabled());
+    Frame(0.25f);
+    EXPECT_NEAR(copy->getFloat("_Dissolve"), 0.75f, 1e-5f);
+    EXPECT_EQ(r->sharedMaterial(), copy);  // still the copy, not an instance of it
+    EXPECT_FLOAT_EQ(source->getFloat("_Dissolve"), 1.0f);
+
+    SceneObject* twin = SceneObject::copy(o);
+    auto* t2 = twin->get<TweenMatValue>();
+    ASSERT_NE(t2, nullptr);
+    Material* copy2 = t2->cloneMat.get();
+    ASSERT_NE(copy2, nullptr);
+    EXPECT_NE(copy2, copy);
+    EXPECT_NE(copy2, source);
+    EXPECT_EQ(twin->get<MeshRenderer>()->sharedMaterial(), copy2);
+    t2->OpenEffect(true);
+    Frame(1.0f);
+    EXPECT_FLOAT_EQ(copy2->getFloat("_Dissolve"), 0.0f);
+    EXPECT_FLOAT_EQ(copy->getFloat("_Dissolve"), 0.0f);  // its own tween ran on as well
+    EXPECT_FLOAT_EQ(source->getFloat("_Dissolve"), 1.0f);
+
+    WeakRef<Material> held(copy), held2(copy2);
+    Object::destroy(o);
+    Frame();
+    EXPECT_EQ(held.get(), nullptr);
+    EXPECT_NE(held2.get(), nullptr);
+    Object::destroy(twin);
+    Frame();
+    EXPECT_EQ(held2.get(), nullptr);
+}
+
 TEST_F(TweenersTest, ProgressMovesTheSlidersNormalisedValue) {
     SceneObject* o = Box("bar", canvas, 0, 0, 200, 20);
     auto* s = o->add<Slider>();
