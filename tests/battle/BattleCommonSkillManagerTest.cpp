@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "battle/AssaultMgr.h"
 #include "battle/BattleCommonSkillManager.h"
+#include "battle/VGamePlayerMoveCtrl.h"
 #include "net/MsgSkillRecords.h"
 #include "net/proto/SkillMsg.pb.h"
 #include "tests/battle/BattleManagerTestKit.h"
@@ -220,6 +222,42 @@ TEST_F(SkillHandlers, SkillCutTellsTheScriptsAndEmptiesThatSkill) {
     Message other;
     sm->CallBack_SkillCut(other.Rec(c).To(4242).get());
     EXPECT_EQ(Calls(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkillHandlers, SkillCutEndsADashOfThatSkill) {
+    struct Case {
+        uint16_t cutSkill;
+        uint8_t reason;
+        bool stillDashing;
+    };
+    const Case cases[] = {
+        {12, BattleCommonSkillManager::eCut_BeKilled, true},  // the dash is cut, its flag stays
+        {12, BattleCommonSkillManager::eCut_Move, false},
+        {13, BattleCommonSkillManager::eCut_Move, true},  // another skill's dash runs on
+    };
+    Tables().AddConfigs("dicSkill_SkillLevelData", R"([{"nSkillID": 12, "nLevel": 1, "nAssaultSpeed": 8}])");
+    for (const Case& c : cases) {
+        ClientCharacter* u = m->GetClientCharacter(kMonster);
+        auto* ctrl = u->GetMoveCtrl();
+        ASSERT_NE(ctrl, nullptr);
+        ctrl->SetIsAssaultMoving(true);
+        ctrl->GetAssaultMgr()->setSkillLevelInfo(12, 1);
+        ctrl->GetAssaultMgr()->setAssaultDest(Vector3(0, 0, 40));
+        MsgSkillCutOff cut;
+        cut.usSkillID = c.cutSkill;
+        cut.ucReason = c.reason;
+        Message msg;
+        sm->CallBack_SkillCut(msg.Rec(cut).To(kMonster).get());
+        EXPECT_EQ(ctrl->IsAssaultMoving(), c.stillDashing) << c.cutSkill << " " << int(c.reason);
+        // A cut dash stops where the unit stands; a dash of another skill keeps its speed.
+        EXPECT_EQ(ctrl->GetAssaultMgr()->m_fSpeed == 0.01f, c.cutSkill == 12);
+        ctrl->SetIsAssaultMoving(false);
+        Calls();
+    }
 }
 
 }  // namespace
