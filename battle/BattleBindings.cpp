@@ -11,6 +11,7 @@
 #include "battle/GameVideoManager.h"
 #include "battle/MoveBindings.h"
 #include "battle/MoveHandlerBindings.h"
+#include "battle/SkillHandlerBindings.h"
 #include "effects/EffectsBindings.h"
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
@@ -52,6 +53,7 @@ void Bind(LuaEnv& env) {
         .StaticProperty("MAP_ID_ATH_MATCH7v7_AI", [] { return B::MAP_ID_ATH_MATCH7v7_AI; });
 
     MoveHandlerBindings::Bind(env);
+    SkillHandlerBindings::Bind(env);
 
     using V = Saroq::GameVideoManager;
     LuaClass<V>(env, "Saroq.GameVideoManager")

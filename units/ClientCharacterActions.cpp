@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "battle/AssaultMgr.h"
+#include "battle/BattleCommonSkillManager.h"
 #include "battle/MoveManager.h"
 #include "battle/PreMoveMgr.h"
 #include "battle/VGamePlayerMoveCtrl.h"
@@ -354,7 +355,6 @@ void ClientCharacter::FakeStatus(uint32_t uSrc, uint32_t uDst, uint32_t uStatusI
     notice.set_ustatus(uStatusID);
     notice.set_ustatuslevel(uLevel);
     notice.set_ustatetype(0);
-    // The notice goes to uDst through the battle status handler as if the server had sent it; that
-    // handler is not part of this build yet, so nothing is applied.
-    (void)notice;
+    // Applied to uDst as if the server had sent it.
+    Saroq::BattleCommonSkillManager::Instance()->NotifyStatus(notice, uDst);
 }
