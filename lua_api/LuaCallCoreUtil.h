@@ -149,6 +149,81 @@ public:
     static float GetClientCharacter_GetModelHight(uint32_t id);
     static float GetClientCharacter_GetModelWight(uint32_t id);
     static std::string GetClientCharacter_GetStrLastAction(uint32_t id);
+    // The action playing now.
+    static std::string GetClientCharacter_GetstrLastActionName(uint32_t id);
+    static std::string GetClientCharacter_GetIdleActionName(uint32_t id);
+    // Length of the model's action in ms.
+    static int32_t GetClientCharacter_GetAnimateTimes(uint32_t id, const std::string& name);
+    // targetid is handed on as the skill id, as the scripts call it.
+    static float GetClientCharacter_Player_CaluAttackSpeed(uint32_t id, uint32_t targetid);
+    // False without the unit or its pre-fire controller.
+    static bool ClientCharacter_getIsAttacking(uint32_t id);
+    static uint32_t GetClientCharacter_GetPrefireID(uint32_t id);
+
+    // ---- Unit commands (LuaCallCoreUtilUnitCommands.cpp); an id no unit has does nothing.
+    static void GetClientCharacter_SetPosition(uint32_t id, float x, float z, bool forceMove);
+    static void GetClientCharacter_SetPositionXYZ(uint32_t id, float x, float y, float z);
+    static void GetClientCharacter_SetCenterPosition(uint32_t id, float x, float y, float z);
+    static void GetClientCharacter_SetDir(uint32_t id, float dirx, float dirz, bool immediately,
+                                          bool isReverse);
+    static void ClientCharacter_SetServerDir(uint32_t id, int8_t dirX, int8_t dirY, bool immediately,
+                                             bool isReverse);
+    static void GetClientCharacter_TurnToPoint(uint32_t id, float x, float z, float fAngle, bool bDirect,
+                                               bool rotation);
+    static void GetClientCharacter_SetDisableChangeDir(uint32_t id, bool disable);
+    static void GetClientCharacter_SetControlDir(uint32_t id, bool isdir);
+    // Only the main role kind takes a facing target; other units are left alone.
+    static void GetClientCharacter_SetDirTarget(uint32_t characterId, uint32_t id);
+    static void GetClientCharacter_SetFollowCharacterID(uint32_t id, uint32_t followid);
+    static void ClientCharacter_SetPlayerSide(uint32_t id, uint16_t side);
+    static void Character_UpdateMoveSpeed(uint32_t characterId);
+    // Bullets only; nothing for other units.
+    static void Character_ChangeBulletInfo(uint32_t characterId, uint16_t side, float movespeed,
+                                           float movespeeddebuff);
+    static void GetClientCharacter_PlayAnimate(uint32_t id, const std::string& strActionName, bool loop,
+                                               int32_t bToggleIdle, float speed, float fDelayIdleTime,
+                                               uint32_t uFlag, float fStartPercent);
+    static void GetClientCharacter_SetCurrentAnimSpeed(uint32_t id, float speed, bool isforceZero);
+    // speed is handed on as the action time, as the scripts call it.
+    static void ClientCharacter_PlayIdleAction(uint32_t id, float speed);
+    static void ClientCharacter_SwitchRunAction(uint32_t id);
+    static void ClientCharacter_SetRunStep(uint32_t id, float fRunStep);
+    static void SetIdleActionName(uint32_t id, const std::string& name);
+    static void SetRunActionName(uint32_t id, const std::string& name);
+    static void GetClientCharacter_SetEndAction(uint32_t id, const std::string& name);
+    static void GetClientCharacter_SetStrLastAction(uint32_t id, const std::string& str);
+    static void ClientCharacter_SetNextSkillActionPlay(uint32_t id, bool value);
+    // Not on the error placeholder unit.
+    static void GetClientCharacter_SetActionHitPoint(uint32_t id, const std::string& actionName,
+                                                     int32_t HitPointFrame, const std::string& soundPath);
+    static void GetClientCharacter_DoSelfPhysics(uint32_t id, uint32_t uSkillID, uint32_t uSkillLevel,
+                                                 float fTarX, float fTarY, float fStartPercent,
+                                                 uint32_t uAssaultStatus);
+    static void GetClientCharacter_SetPrefireID(uint32_t id, uint32_t effect);
+    static void GetClientCharacter_SetBeAttacking(uint32_t id, bool attack);
+    // bImme > 0 plays at once.
+    static void GetClientCharacter_PlayVoice(uint32_t id, const std::string& strEvent, int32_t bImme,
+                                             uint32_t uLevel, uint32_t uCD, float fPmin, float fPmax,
+                                             float fK);
+    static void GetClientCharacter_StatusSetModelHeight(uint32_t characterId, float addDis, float time);
+    static void GetClientCharacter_StatusSetModelHeight(ClientCharacter* character, float addDis, float time);
+    static void GetClientCharacter_TintRecover(uint32_t characterId);
+    static void GetClientCharacter_SetTransparent(uint32_t id, float fTransparent);
+    // A missing unit writes a debug line.
+    static void GetClientCharacter_SetOutLineWith(uint32_t id, float width);
+    static void ClientCharacterManager_SetOutLineWith(float width);
+    // A missing unit writes a debug line.
+    static void GetClientCharacter_SetPlayerShadow(uint32_t id, int32_t bOpenShadow);
+    static void ClientCharacterManager_SetPlayerShadow(int32_t bOpenShadow);
+    static void GetClientCharacter_CreateSoul(uint32_t id, const std::string& path, uint32_t heroID,
+                                              uint32_t skinID, float alpha);
+    static void GetClientCharacter_DestorySouls(uint32_t id);
+    static void GetClientCharacter_SetModelPath(uint32_t id, const std::string& path);
+    static void GetClientCharacter_SetAppearance(uint32_t id, uint32_t skinid);
+    static void GetClientCharacter_TogglePlayerProperty(uint32_t id, uint32_t type, bool value);
+    static void SetSecondSkinIndex(uint32_t value);
+    static void SetRimColor(float r, float g, float b, float a);
+    static void CC_DeleteSomeClientCharacter();
 
     // ---- Camera rig and move joystick (LuaCallCoreUtilCamera.cpp)
     // Every camera operation logs "<name> CameraController.Instance is null" and answers its

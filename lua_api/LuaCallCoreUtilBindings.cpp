@@ -311,6 +311,7 @@ void Bind(LuaEnv& env) {
     BindText(c);
     BindQuality(c);
     BindUnits(c);
+    BindUnitCommands(c);
     BindCamera(c);
     BindBattle(c);
     BindSound(c);
