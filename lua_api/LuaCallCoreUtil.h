@@ -31,6 +31,10 @@
 #include "net/NetBytes.h"
 
 class ClientCharacter;
+class ClientPet;
+class SPlayerStatusDataOfClient;
+struct StatusMainData;
+struct UIStatusData;
 class LoadCallBack;
 class ClientRole;
 class Image;
@@ -224,6 +228,31 @@ public:
     static void SetSecondSkinIndex(uint32_t value);
     static void SetRimColor(float r, float g, float b, float a);
     static void CC_DeleteSomeClientCharacter();
+
+    // ---- Unit statuses, status records and pets (LuaCallCoreUtilStatuses.cpp)
+    // False or 0 without the unit or its status manager.
+    static bool GetClientCharacter_HasStatus(uint32_t id, int32_t statusID);
+    static bool GetClientCharacter_HaveSpecialEffect(uint32_t id, uint64_t uFlags);
+    static int32_t GetClientCharacter_GetStatusOverLap(uint32_t id, int32_t statusID, int16_t statusLevel);
+    static void GetClientCharacter_RefreshStatusEffect(uint32_t id, int32_t statusID);
+    // These three need the status manager; nil (or nothing) for a missing unit.
+    static std::optional<std::vector<std::shared_ptr<UIStatusData>>> GetClientCharacter_GetPlayerVisibleBuff(
+        uint32_t id);
+    static void GetClientCharacter_ClearStatusEffect(uint32_t id);
+    static void DebugStatusInfo(uint32_t id);
+    // Status records by record id; defaults when none.
+    static SPlayerStatusDataOfClient* GetStateData_Data(uint32_t id);
+    static int32_t GetStateData_GetStatusID(uint32_t id);
+    static int32_t GetStateData_GetClientEffect(uint32_t id);
+    static uint32_t GetStateData_GetEffectID(uint32_t id);
+    static uint64_t GetStateData_GetStartTime(uint32_t id);
+    static std::shared_ptr<UIStatusData> GetStateData_UIStatusData(uint32_t id);
+    static std::shared_ptr<StatusMainData> GetStateData_StatusMainData(uint32_t id);
+    static void CreateOnePet(uint32_t id, const std::string& path, int32_t nTemplateID);
+    static void DestoryOnePet(uint32_t id, const std::string& path);
+    static ClientPet* GetExtraPets(uint32_t id, int32_t index);
+    // The main role's creation values go to the scripts' numbered callback.
+    static void LuaRequireInitRole();
 
     // ---- Camera rig and move joystick (LuaCallCoreUtilCamera.cpp)
     // Every camera operation logs "<name> CameraController.Instance is null" and answers its
