@@ -42,6 +42,7 @@
 #include "lua/LuaClass.h"
 #include "lua/LuaEnv.h"
 #include "lua_api/LuaCallCoreUtilBindings.h"
+#include "model_format/XFileAssetManager.h"
 #include "model_runtime/ModelRuntimeComponentTypes.h"
 #include "model_runtime/SpineBindings.h"
 #include "model_runtime/SpineManager.h"
@@ -472,6 +473,15 @@ int main(int argc, char** argv) {
         std::string list;
         for (const auto& p : paths) list += (list.empty() ? "" : ", ") + p;
         std::printf("  sound events      %s\n", list.empty() ? "none" : list.c_str());
+    }
+    {
+        // The model-file road: templates imported from model files and copies handed out.
+        const bool road = Saroq::XFileAssetManager::HasInstance();
+        const auto counts =
+            road ? Saroq::XFileAssetManager::Instance()->Counts() : Saroq::XFileAssetManager::RoadCounts{};
+        std::printf("  model files       %u imported, %u instantiated, %u failed (road %s)\n",
+                    counts.imported, counts.instantiated, counts.failed,
+                    road && Saroq::XFileAssetManager::Instance()->IsOpenReadXFile ? "on" : "off");
     }
     if (CEffectManager::HasInstance())
         std::printf("  effects           %llu created, %llu ended\n",

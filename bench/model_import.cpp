@@ -14,9 +14,11 @@
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 #include "engine/SceneObject.h"
+#include "engine/Shader.h"
 #include "engine/Texture.h"
 #include "model_format/CVornPrefabManagerEngine.h"
 #include "model_format/XFileAssetManager.h"
+#include "tools/lib-shaderfolder/ShaderFolder.h"
 #include "tools/lib-x2writer/X2Writer.h"
 
 #include "bench/AllocationCounter.h"
@@ -75,7 +77,14 @@ ImportTimes Import(const std::vector<uint8_t>& bytes, SceneObject*& built) {
 
 void BM_ImportHero(benchmark::State& state) {
     Engine::reset();
-    LogCapture quiet;  // the builders still to come log once per chunk
+    LogCapture quiet;
+    // The shaders the game has, so every material is made as in a game.
+    std::vector<Shader*> shaders;
+    std::string error;
+    if (!ShaderFolder::LoadShaderFolder(std::string(GC_FIXTURES_DIR) + "/shaders", shaders, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     HoldHeroTextures();
     const auto& bytes = HeroBytes();
     double parseSum = 0, importSum = 0, longestTick = 0;
@@ -109,6 +118,7 @@ void BM_ImportHero(benchmark::State& state) {
     Saroq::XFileAssetManager::Instance()->DestroyKeptAssets();
     Importer::ResetForTests();
     Saroq::XFileAssetManager::Instance()->Destory();
+    for (Shader* s : shaders) Object::destroyImmediate(s);
     Engine::reset();
 }
 BENCHMARK(BM_ImportHero)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -97,12 +97,18 @@ void AnimationClip::setCurve(std::string_view path, TransformProperty property, 
     ClipTrack& tr = tracks_[t];
     if (tr.curve[p] >= 0) {
         curves_[tr.curve[p]] = std::move(c);
+        recomputeLength();
     } else {
+        // A curve added can only lengthen the clip: no walk over every curve (clips are built
+        // curve by curve, hundreds of them).
+        const float end = c.endTime();
         curves_.push_back(std::move(c));
         tr.curve[p] = static_cast<int32_t>(curves_.size() - 1);
         tr.mask |= static_cast<uint16_t>(1u << p);
+        packed_ = false;
+        groups_.clear();
+        length_ = std::max(length_, end);
     }
-    recomputeLength();
 }
 
 bool AnimationClip::setCurve(std::string_view path, std::string_view propertyName, AnimationCurve c) {

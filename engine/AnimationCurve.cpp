@@ -22,6 +22,14 @@ AnimationCurve::AnimationCurve(std::span<const Keyframe> keys) {
 
 void AnimationCurve::setKeys(std::span<const Keyframe> input) {
     repairs_ = 0;
+    // The usual input (finite times, strictly increasing) needs no repair: stored as given.
+    bool clean = true;
+    for (size_t i = 0; i < input.size() && clean; ++i)
+        clean = std::isfinite(input[i].time) && (i == 0 || input[i - 1].time < input[i].time);
+    if (clean) {
+        store(input);
+        return;
+    }
     std::vector<Keyframe> keys;
     keys.reserve(input.size());
     size_t dropped = 0;
@@ -63,7 +71,10 @@ void AnimationCurve::setKeys(std::span<const Keyframe> input) {
         repair.resize(repair.size() - 2);
         EngineLog::warning("AnimationCurve: " + repair);
     }
+    store(unique);
+}
 
+void AnimationCurve::store(std::span<const Keyframe> unique) {
     const size_t n = unique.size();
     auto times = std::make_shared<TimeArray>();
     times->reserve(n);

@@ -121,6 +121,8 @@ public:
     void adoptBlock(const std::shared_ptr<const KeyBlock>& block, size_t first, uint32_t stride);
 
 private:
+    // Stores keys already sorted by time, each time finite and given once.
+    void store(std::span<const Keyframe> keys);
     enum class Tangents : uint8_t { Zero, Same, Separate };
     float value(size_t i) const { return values_[i * valueStride_]; }
     float inTangent(size_t i) const { return values_[tangentFirst_ + i * tangentStride_]; }

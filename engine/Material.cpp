@@ -79,6 +79,19 @@ const Material::TextureSlot* Material::textureSlot(const std::string& n) const {
     return it == textures_.end() ? nullptr : &it->second;
 }
 
+Material::ValueNames Material::valueNames() const {
+    ValueNames out;
+    auto keys = [](const auto& map, std::vector<std::string>& to) {
+        for (const auto& kv : map) to.push_back(kv.first);
+    };
+    keys(floats_, out.floats);
+    keys(ints_, out.ints);
+    keys(colors_, out.colors);
+    keys(vectors_, out.vectors);
+    keys(textures_, out.textures);
+    return out;
+}
+
 void Material::enableKeyword(const std::string& k) {
     if (!isKeywordEnabled(k)) keywords_.push_back(k);
 }

@@ -49,6 +49,12 @@ public:
     Vector4 getVector(const std::string& name) const;
     Texture2D* getTexture(const std::string& name) const;
     const TextureSlot* textureSlot(const std::string& name) const;
+    // The names of the properties given a value, by kind, each sorted (for tools that show what
+    // a material holds).
+    struct ValueNames {
+        std::vector<std::string> floats, ints, colors, vectors, textures;
+    };
+    ValueNames valueNames() const;
 
     // Matrices (identity until set).
     void setMatrix(const std::string& name, const Matrix4x4& m);

@@ -89,17 +89,23 @@ void XFileAssetManager::HandleXFileModelCallBack(const std::string& path, const 
     if (!onFinished) return;
     auto it = dicCacheXfiles.find(path);
     if (it == dicCacheXfiles.end()) return;
-    onFinished(ActiveCopy(it->second.get()));
+    SceneObject* copy = ActiveCopy(it->second.get());
+    if (copy) ++m_counts.instantiated;
+    onFinished(copy);
 }
 
 void XFileAssetManager::HandleXFileModelCallBack(const std::string& path, uint32_t id) {
     auto it = dicCacheXfiles.find(path);
     if (it == dicCacheXfiles.end()) return;
-    AssetsManager::Instance()->InistanceXFileCallBack(it->second.get(), id);
+    AssetsManager* am = AssetsManager::Instance();
+    // The asset manager copies the template for a request it still holds.
+    if (it->second && am->m_waitBaseCallBack.count(id)) ++m_counts.instantiated;
+    am->InistanceXFileCallBack(it->second.get(), id);
 }
 
 void XFileAssetManager::LoadXFileCallBack(const std::string& path, SceneObject* xmodelObj) {
     if (xmodelObj) xmodelObj->setName(RemoveAll(RemoveAll(path, "xmodel/"), ".x2"));
+    ++(xmodelObj ? m_counts.imported : m_counts.failed);
     if (auto it = dicCacheXfiles.find(path); it != dicCacheXfiles.end()) {
         Logger::LogError("XFileAssetManager 已经存在对应的XfileModel:" + path);
         if (xmodelObj) it->second = xmodelObj;

@@ -65,12 +65,22 @@ public:
     // Destroys the kept assets: only once no template and no copy uses them (a full reload).
     void DestroyKeptAssets();
 
+    // What the road did this run (for run summaries): model files imported into templates,
+    // imports that failed or found no file, and active copies handed to requesters.
+    struct RoadCounts {
+        uint32_t imported = 0;
+        uint32_t failed = 0;
+        uint32_t instantiated = 0;
+    };
+    const RoadCounts& Counts() const { return m_counts; }
+
 private:
     friend class Singleton<XFileAssetManager>;
     XFileAssetManager();
 
     WeakRef<Transform> transform;
     std::vector<WeakRef<Object>> m_keptAssets;
+    RoadCounts m_counts;
 };
 
 // Release hooks of effect models: nothing to release, models are plain copies.

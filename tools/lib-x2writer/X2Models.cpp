@@ -190,4 +190,95 @@ Model HeroModel() {
     return m;
 }
 
+Model EffectModel() {
+    Model m;
+    m.leading = "effect";
+    m.flags = kDefaultFlags;
+    m.textures = {"yanwu_1.tga", "tiaodai_1.tga", "glow_1.tga"};
+    Material glow;
+    glow.flags = 0x4000;  // blended
+    glow.textureId = 2;
+    glow.keys = {{}};
+    m.materials = {glow};
+
+    // Three bones in a chain over 30 frames, without actions: the spark bone shows frames 5-24,
+    // the trail bone frames 0-19.
+    constexpr int kFrames = 30;
+    m.frameCount = kFrames;
+    const char* names[] = {"effect_root", "effect_spark", "effect_trail"};
+    for (int b = 0; b < 3; ++b) {
+        Bone bone;
+        bone.parent = b - 1;
+        bone.name = names[b];
+        for (int f = 0; f < kFrames; ++f) {
+            Key k;
+            const float t = float(f) / float(kFrames);
+            k.trans = {float(b) * 10.0f, float(b) * 20.0f + t * 30.0f, 0};
+            k.quat = {0, std::sin(t), 0, std::cos(t)};
+            k.visible = b == 0 || (b == 1 ? (f >= 5 && f < 25) : f < 20);
+            bone.keys.push_back(k);
+        }
+        m.bones.push_back(bone);
+    }
+
+    Particle p;
+    p.name = "spark#5";
+    p.parentBone = 1;
+    p.count = 40;
+    p.speed = 60;
+    p.variation = 20;
+    p.coneAngle = 30;
+    p.lifeSpan = 0.8f;
+    p.emissionRate = 50;
+    p.width = p.height = 10;
+    p.middleTime = 0.5f;
+    p.gravity = 10;
+    p.colors = {1, 0.8f, 0.3f, 1, 0.5f, 0.2f, 0.5f, 0.2f, 0.05f};
+    p.alphas = {1, 0.8f, 0};
+    p.scaling = {1, 1.5f, 0.5f};
+    p.textureId = 0;
+    p.planeNormal = {0, 0, 1};
+    p.planeY = {0, 1, 0};
+    m.particles = {p};
+
+    Ribbon r;
+    r.name = "slash";
+    r.parentBoneName = "effect_trail";
+    r.parentBone = 2;
+    r.textureId = 1;
+    r.edgePerSec = 30;
+    r.edgeLifeSec = 400;
+    r.blendMode = 1;
+    r.vertexColor = 0xFFFFFF;
+    r.vertexAlpha = 0xFF;
+    r.maxElementCount = 24;
+    r.nodes[0] = {0, 0, 0};
+    r.nodes[1] = {0, 40, 0};
+    RibbonKeyFrame k1, k2;
+    k2.time = 1;
+    k2.alpha = 0;
+    r.keyFrames = {k1, k2};
+    m.ribbons = {r};
+
+    // One billboard quad on the root bone.
+    const float corners[4][2] = {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}};
+    for (int i = 0; i < 4; ++i) {
+        Vertex v;
+        v.pos = {corners[i][0], corners[i][1], 0};
+        v.nrm = {0, 0, 1};
+        v.uv = {corners[i][0] < 0 ? 0.0f : 1.0f, corners[i][1] < 0 ? 1.0f : 0.0f};
+        m.vertices.push_back(v);
+    }
+    m.triangles = {{0, 1, 2}, {0, 2, 3}};
+    m.boneGroups = {{0}};
+    Chunk c;
+    c.name = "glow#2";
+    c.material = 0;
+    c.kind = 2;
+    c.visibleBone = 0;
+    c.parts = {{0, 4, 0, 2, 0}};
+    m.chunks = {c};
+    return m;
+}
+
 }  // namespace X2Writer

@@ -177,6 +177,8 @@ std::array<uint8_t, 4> EncodeQuat64(const std::array<float, 4>& q, float scale);
 // (60 bones, 1,200 frames, 6,000 vertices, two chunks).
 Model SampleModel();
 Model HeroModel();
+// An effect without actions: three bones, a particle emitter, a ribbon emitter and a billboard.
+Model EffectModel();
 
 // Packed text: the 12-byte header (with `sizeField`), then a zlib stream of `text`, scrambled.
 std::vector<uint8_t> PackText(const std::vector<uint8_t>& text, const std::string& key,

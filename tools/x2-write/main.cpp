@@ -15,9 +15,10 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: x2-write --sample|--hero OUT.x2\n"
+        "usage: x2-write --sample|--hero|--effect OUT.x2\n"
         "         --sample  a small model with every section\n"
         "         --hero    a hero-sized model (60 bones, 1,200 frames, 6,000 vertices, two chunks)\n"
+        "         --effect  an effect: three bones, a particle and a ribbon emitter, a billboard\n"
         "       x2-write --pack IN OUT   pack a text file as packed text (the configured key)\n");
     return 2;
 }
@@ -34,9 +35,11 @@ bool Save(const char* path, const std::vector<uint8_t>& bytes) {
 int main(int argc, char** argv) {
     std::vector<uint8_t> bytes;
     const char* out = nullptr;
-    if (argc == 3 && (std::strcmp(argv[1], "--sample") == 0 || std::strcmp(argv[1], "--hero") == 0)) {
-        const bool hero = std::strcmp(argv[1], "--hero") == 0;
-        bytes = X2Writer::Write(hero ? X2Writer::HeroModel() : X2Writer::SampleModel());
+    const std::string shape = argc == 3 ? argv[1] : "";
+    if (shape == "--sample" || shape == "--hero" || shape == "--effect") {
+        bytes = X2Writer::Write(shape == "--hero"     ? X2Writer::HeroModel()
+                                : shape == "--effect" ? X2Writer::EffectModel()
+                                                      : X2Writer::SampleModel());
         out = argv[2];
     } else if (argc == 4 && std::strcmp(argv[1], "--pack") == 0) {
         std::ifstream in(argv[2], std::ios::binary);
