@@ -32,6 +32,7 @@
 
 class ClientCharacter;
 class ClientPet;
+class EffectBase;
 class SPlayerStatusDataOfClient;
 struct StatusMainData;
 struct UIStatusData;
@@ -253,6 +254,38 @@ public:
     static ClientPet* GetExtraPets(uint32_t id, int32_t index);
     // The main role's creation values go to the scripts' numbered callback.
     static void LuaRequireInitRole();
+
+    // ---- Effects: creation, removal and manager settings (LuaCallCoreUtilEffects.cpp)
+    // Unit ids no unit has are passed on as no unit; the effect manager decides. 0: none made.
+    static uint32_t CreateEffect(const std::string& strPath, float fScale, uint32_t uSrcID, uint32_t pDstID,
+                                 float fStartX, float fStartY, float fEndX, float fEndY, bool bGloble,
+                                 float fSpeed, uint32_t uSkillID, uint32_t uSkillLevel, bool bPet,
+                                 bool bSkipCast, float actionSpeed);
+    static uint32_t PlayEffect(const std::string& pEffectName, uint32_t uSrcID, float fScale,
+                               uint32_t dwFlyTime, uint32_t pDstID);
+    static uint32_t CreateSkillModelEffect(const std::string& pEffectName, uint32_t uSrcID, float fScale,
+                                           uint32_t dwFlyTime, uint32_t pDstID, int32_t nPrepareTime,
+                                           float fFlySpeed, bool use_effect_sound, float speedUp,
+                                           uint32_t passedTime, bool bStatus);
+    static uint32_t CreateBulletEffect(uint32_t uSrcID, uint32_t uSkillID, uint32_t uSkillLevel,
+                                       uint32_t uReplyID, float fFlySpeed, float fDownAcce, float fScale,
+                                       uint32_t uTraceDelay, uint32_t uTraceDeadDelay, uint32_t uFlyTime,
+                                       float fPosX, float fPosY, float fTarX, float fTarY,
+                                       const std::string& strEffect, const std::string& strBornEffect,
+                                       const std::string& strDeadEffect);
+    static uint32_t CreateSingleEffectModel(const std::string& filename, bool IsStart);
+    static uint32_t CreateScreenEffect(const std::string& effectName, Transform* parent);
+    static void DeleteEffect(uint32_t effectId);
+    static void SetEffectInstancePlayDead(uint32_t effectId);
+    static void RestartEffect(uint32_t effectId);
+    static void ClearAllEffect();
+    static void SetRotateCamView(bool value);
+    static void SetEffectRenderMaskRange(uint32_t effectID, float minx, float miny, float maxx, float maxy);
+    static EffectBase* GetEffectBase(uint32_t effectID);
+    static bool HasEffect(uint32_t effectID);
+    static int32_t GetEffectResourceType(uint32_t id, int32_t index);
+    // The effect the skill sequencing traces.
+    static void SetTraceEffectID(uint32_t effectID);
 
     // ---- Camera rig and move joystick (LuaCallCoreUtilCamera.cpp)
     // Every camera operation logs "<name> CameraController.Instance is null" and answers its

@@ -14,6 +14,8 @@ void BindUnitCommands(LuaClass<Saroq::LuaCallCoreUtil>& c);
 // LuaCallCoreUtilBindingsStatuses.cpp
 void BindStatusClasses(LuaEnv& env);
 void BindStatuses(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsEffects.cpp
+void BindEffects(LuaClass<Saroq::LuaCallCoreUtil>& c);
 // LuaCallCoreUtilBindingsServices.cpp
 void BindSound(LuaClass<Saroq::LuaCallCoreUtil>& c);
 void BindChat(LuaClass<Saroq::LuaCallCoreUtil>& c);

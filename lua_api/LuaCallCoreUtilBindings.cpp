@@ -315,6 +315,7 @@ void Bind(LuaEnv& env) {
     BindUnits(c);
     BindUnitCommands(c);
     BindStatuses(c);
+    BindEffects(c);
     BindCamera(c);
     BindBattle(c);
     BindSound(c);
