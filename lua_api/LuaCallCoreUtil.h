@@ -287,6 +287,41 @@ public:
     // The effect the skill sequencing traces.
     static void SetTraceEffectID(uint32_t effectID);
 
+    // ---- Operations on a live effect (LuaCallCoreUtilEffectSteering.cpp): false (or the
+    // default) when no live effect has the id, else true.
+    static void SetLuaEffect(uint32_t effectId);
+    static bool ShowEffect(uint32_t effectId, bool isShow);
+    static bool SetEffectInstancSpecificColor(uint32_t effectId, uint32_t towerRangeColor);
+    static bool SetEffectInstanceTransparent(uint32_t effectID, float fDis);
+    static bool ChangeTargetPosition(uint32_t effectID, const Vector3& targetPosition, uint32_t targetID);
+    static bool ChangeSourcePosition(uint32_t effectID, const Vector3& sourcePosition, uint32_t sourceID);
+    static bool ChangeTargetPositionTIsPoint(uint32_t effectID, const Vector3& targetPosition);
+    static bool ChangeSourcePositionSIsPoint1(uint32_t effectID, const Vector3& sourcePosition);
+    // Moves the first instance only; false when that slot is empty.
+    static bool ChangeSourcePositionSIsPoint2(uint32_t effectID, const Vector3& sourcePosition);
+    // Bullet effects only; false for other effects.
+    static bool SetBulletEffectBoneDyeColor(uint32_t effectID, uint32_t color);
+    static bool SetEffectFactionSide(uint32_t effectID, bool src_side);
+    static bool SetEffectInstanceOffSetXYZ(uint32_t effectID, float x, float y, float z);
+    static bool SetEffectInstanceRotation(uint32_t effectID, float speed);
+    static bool SetCameraDirOffset(uint32_t effectID, float offset);
+    static bool Effect_SetSetLocalPosition(uint32_t effectID, const Vector3& position);
+    static bool Effect_SetLocalEulerAngles(uint32_t effectID, const Vector3& eulerAngles);
+    static bool Effect_SetLocalScale(uint32_t effectID, const Vector3& scale);
+    static bool RenderInUI(uint32_t effectID, Transform* parent, int32_t sortingOrder);
+    static bool SetInstanceRotation(uint32_t effectID, int32_t idx, float x, float y, float z);
+    static bool Effect_SetColor(uint32_t effectID, const Color& color, bool isforce);
+    static bool SetEffectDynamicTillingValue(uint32_t effectID, bool bTillingX, bool bTillingY,
+                                             float fTillingX, float fTillingY);
+    static bool Effect_SetInstanceLocalEulerAngles(uint32_t effectID, float x, float y, float z);
+    static bool Effect_SetInstanceLocalPosition(uint32_t effectID, float x, float y, float z);
+    static bool Effect_SetInstanceLocalScale(uint32_t effectID, float x, float y, float z);
+    static bool Effect_SetInstanceMaterialTiling(uint32_t effectID, float x, float y);
+    static void Effect_SetActionSpeed(uint32_t effectID, float actionSpeed, bool isforceZero);
+    static int32_t GetEffectSceneType(uint32_t effectID);
+    static Vector3 GetEffectPosition(uint32_t effectID);
+    static Vector3 GetEffectInstancePosition(uint32_t effectID, int32_t idx);
+
     // ---- Camera rig and move joystick (LuaCallCoreUtilCamera.cpp)
     // Every camera operation logs "<name> CameraController.Instance is null" and answers its
     // default before the first battle view has made the camera rules (ChangeCameraType logs

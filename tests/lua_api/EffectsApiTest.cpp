@@ -14,7 +14,9 @@ protected:
     void SetUp() override {
         EffectManagerFixture::SetUp();
         Config("solo.txt", "[main]\nMode=life\nModel=fx/solo.x2\n");
-        List("solo.txt\n");
+        Config("one.txt",
+               "[main]\nMode=life\nModel=fx/one.x2\nNum=1\n\n[Instance]\nmode=loop\nloop=forever\n");
+        List("solo.txt\none.txt\n");
         Start();
         Tick();
         BindCallbacks();
@@ -66,6 +68,57 @@ TEST_F(EffectsApi, ManagerSettingsAndClearing) {
     EXPECT_TRUE(mgr().GetRotateCamView());
     EXPECT_EQ(mgr().EffectCount(), 0u);
     EXPECT_EQ(SkillSerializer::Instance()->GetTargetEffect(), 7u);
+}
+
+// Each operation on a live effect answers true; on an id no live effect has, false or its
+// default, and nothing happens.
+TEST_F(EffectsApi, LiveEffectOperationsAnswerWhetherTheEffectWasThere) {
+    EXPECT_EQ(Cases(R"lua({
+        {"fx = U.CreateSingleEffectModel('solo.txt', true) return fx > 0", true},
+        {"U.SetLuaEffect(fx)"},
+        {"U.ShowEffect(fx, false)", true},
+        {"U.SetEffectInstancSpecificColor(fx, 0xFF00FF)", true},
+        {"U.SetEffectInstanceTransparent(fx, 0.5)", true},
+        {"U.ChangeTargetPosition(fx, {x = 1, y = 0, z = 2}, 0)", true},
+        {"U.ChangeSourcePosition(fx, {x = 1, y = 0, z = 2}, 0)", true},
+        {"U.ChangeTargetPositionTIsPoint(fx, {x = 3, y = 0, z = 4})", true},
+        {"U.ChangeSourcePositionSIsPoint1(fx, {x = 3, y = 0, z = 4})", true},
+        -- moves the first instance, which an effect without instances lacks
+        {"U.ChangeSourcePositionSIsPoint2(fx, {x = 5, y = 1, z = 6})", false},
+        {"one = U.CreateSingleEffectModel('one.txt', true) return one > 0", true},
+        {"U.ChangeSourcePositionSIsPoint2(one, {x = 5, y = 1, z = 6})", true},
+        {"local p = U.GetEffectInstancePosition(one, 0) return p.x, p.y, p.z", 5.0, 1.0, 6.0},
+        -- not a bullet effect
+        {"U.SetBulletEffectBoneDyeColor(fx, 3)", false},
+        {"U.SetEffectFactionSide(fx, true)", true},
+        {"U.SetEffectInstanceOffSetXYZ(fx, 0.0, 1.0, 0.0)", true},
+        {"U.SetEffectInstanceRotation(fx, 90.0)", true},
+        {"U.SetCameraDirOffset(fx, 0.5)", true},
+        {"U.Effect_SetSetLocalPosition(fx, {x = 0, y = 0, z = 0})", true},
+        {"U.Effect_SetLocalEulerAngles(fx, {x = 0, y = 90, z = 0})", true},
+        {"U.Effect_SetLocalScale(fx, {x = 2, y = 2, z = 2})", true},
+        {"U.SetInstanceRotation(fx, 0, 0.0, 45.0, 0.0)", true},
+        {"U.Effect_SetColor(fx, {r = 1, g = 0, b = 0, a = 1}, true)", true},
+        {"U.SetEffectDynamicTillingValue(fx, true, false, 2.0, 1.0)", true},
+        {"U.Effect_SetInstanceLocalEulerAngles(fx, 0.0, 30.0, 0.0)", true},
+        {"U.Effect_SetInstanceLocalPosition(fx, 0.0, 0.5, 0.0)", true},
+        {"U.Effect_SetInstanceLocalScale(fx, 1.0, 1.0, 1.0)", true},
+        {"U.Effect_SetInstanceMaterialTiling(fx, 1.0, 2.0)", true},
+        {"U.Effect_SetActionSpeed(fx, 2.0, false)"},
+        {"U.GetEffectSceneType(fx)", 0},
+        -- an id no live effect has
+        {"U.ShowEffect(9999, true)", false},
+        {"U.ChangeSourcePositionSIsPoint2(9999, {x = 5, y = 1, z = 6})", false},
+        {"U.SetBulletEffectBoneDyeColor(9999, 3)", false},
+        {"U.Effect_SetColor(9999, {r = 1, g = 0, b = 0, a = 1}, true)", false},
+        {"U.Effect_SetInstanceMaterialTiling(9999, 1.0, 2.0)", false},
+        {"U.Effect_SetActionSpeed(9999, 2.0, false)"},
+        {"U.GetEffectSceneType(9999)", 0},
+        {"local p = U.GetEffectPosition(9999) return p.x, p.y, p.z", 0.0, 0.0, 0.0},
+        {"local p = U.GetEffectInstancePosition(9999, 0) return p.x, p.y, p.z", 0.0, 0.0, 0.0},
+        {"U.Effect_SetLocalScale(fx, 2)", err = "bad argument #2"},
+    })lua"),
+              "");
 }
 
 }  // namespace
