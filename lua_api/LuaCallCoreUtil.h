@@ -286,6 +286,11 @@ public:
     static int32_t GetEffectResourceType(uint32_t id, int32_t index);
     // The effect the skill sequencing traces.
     static void SetTraceEffectID(uint32_t effectID);
+    // The model files an effect file uses, for pre-loading: slot 1 the main model, slots 2 to 5
+    // the instances' models, each under the effect folder unless already below "GameResources/";
+    // nil slots where there is none. nil for an empty name.
+    static std::optional<std::vector<std::optional<std::string>>> GetPreLoadEffectPath(
+        const std::string& filename);
 
     // ---- Operations on a live effect (LuaCallCoreUtilEffectSteering.cpp): false (or the
     // default) when no live effect has the id, else true.

@@ -27,6 +27,7 @@ void BindEffects(LuaClass<U>& c) {
         .Static("HasEffect", &U::HasEffect)
         .Static("GetEffectResourceType", &U::GetEffectResourceType)
         .Static("SetTraceEffectID", &U::SetTraceEffectID)
+        .Static("GetPreLoadEffectPath", &U::GetPreLoadEffectPath)
         .Static("SetLuaEffect", &U::SetLuaEffect)
         .Static("ShowEffect", &U::ShowEffect)
         .Static("SetEffectInstancSpecificColor", &U::SetEffectInstancSpecificColor)

@@ -4,6 +4,7 @@
 
 #include "effects/CEffectManager.h"
 #include "effects/EffectBase.h"
+#include "effects/EffectCompiled.h"
 #include "lua_api/LuaCallCoreUtil.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
@@ -18,6 +19,13 @@ ClientCharacter* Find(uint32_t id) {
 }
 CEffectManager* Effects() {
     return CEffectManager::Instance();
+}
+
+std::optional<std::string> ModelFile(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    static const std::string kRoot = "GameResources/";
+    if (path.rfind(kRoot, 0) == 0) return path;
+    return "GameResources/prefabs/effect/" + path;
 }
 
 }  // namespace
@@ -89,6 +97,21 @@ int32_t LuaCallCoreUtil::GetEffectResourceType(uint32_t id, int32_t index) {
 }
 void LuaCallCoreUtil::SetTraceEffectID(uint32_t effectID) {
     SkillSerializer::Instance()->SetTargetEffect(effectID);
+}
+
+std::optional<std::vector<std::optional<std::string>>> LuaCallCoreUtil::GetPreLoadEffectPath(
+    const std::string& filename) {
+    if (filename.empty()) return std::nullopt;
+    // The main model and at most four instance sections: an effect file allows no more.
+    std::vector<std::optional<std::string>> paths(5);
+    std::shared_ptr<const EFFECT_COMPLIED> record;
+    if (!Effects()->CompileImmediate(CEffectManager::EffectConfigName(filename), record) || !record)
+        return paths;
+    paths[0] = ModelFile(record->strModelPath);
+    for (int i = 0; i < 4; ++i)
+        if (const EFFECT_INSTANCE_COMPILED* inst = record->Instance(i))
+            paths[i + 1] = ModelFile(inst->strInstModelPath);
+    return paths;
 }
 
 }  // namespace Saroq

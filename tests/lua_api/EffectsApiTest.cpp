@@ -16,7 +16,10 @@ protected:
         Config("solo.txt", "[main]\nMode=life\nModel=fx/solo.x2\n");
         Config("one.txt",
                "[main]\nMode=life\nModel=fx/one.x2\nNum=1\n\n[Instance]\nmode=loop\nloop=forever\n");
-        List("solo.txt\none.txt\n");
+        Config("two.txt",
+               "[main]\nMode=life\nModel=fx/two.x2\nNum=3\n\n[Instance]\nmodel=fx/a.x2\n\n"
+               "[Instance1]\nmode=loop\n\n[Instance2]\nmodel=fx/c.x2\n");
+        List("solo.txt\none.txt\ntwo.txt\n");
         Start();
         Tick();
         BindCallbacks();
@@ -68,6 +71,19 @@ TEST_F(EffectsApi, ManagerSettingsAndClearing) {
     EXPECT_TRUE(mgr().GetRotateCamView());
     EXPECT_EQ(mgr().EffectCount(), 0u);
     EXPECT_EQ(SkillSerializer::Instance()->GetTargetEffect(), 7u);
+}
+
+TEST_F(EffectsApi, PreLoadPathsOfAnEffectFile) {
+    EXPECT_EQ(Cases(R"lua({
+        -- the ".ini" name compiles the ".txt" file; paths outside the resource root get the effect folder
+        {"local p = U.GetPreLoadEffectPath('solo.ini') return p[1], p[2], p[5]", "GameResources/prefabs/effect/fx/solo.x2", NIL, NIL},
+        -- an instance without a model leaves its slot empty between filled ones
+        {"local p = U.GetPreLoadEffectPath('two.txt') return p[1], p[2], p[3], p[4], p[5]", "GameResources/prefabs/effect/fx/two.x2", "GameResources/prefabs/effect/fx/a.x2", NIL, "GameResources/prefabs/effect/fx/c.x2", NIL},
+        {"local p = U.GetPreLoadEffectPath('unlisted.txt') return p ~= nil, p[1]", true, NIL},
+        {"U.GetPreLoadEffectPath('')", NIL},
+        {"U.GetPreLoadEffectPath(nil)", NIL},
+    })lua"),
+              "");
 }
 
 // Each operation on a live effect answers true; on an id no live effect has, false or its
