@@ -14,9 +14,9 @@
 // - Paths of the file operations go through ScriptFileGate: only files below the persistent and
 //   the temporary-cache folders are read or written.
 //
-// Not here yet, because what they forward to does not exist in this runtime: C_TryMoveTo (the
-// click mark needs the effect manager's CreateEffect), and the unit queries over the ray query, the
-// pre-fire controller, the attack-speed rule and the model's actions (see docs/script-api.md).
+// Not here yet (see docs/script-api.md): C_TryMoveTo, GetRayCastCharacter (no script form of a
+// ray), GetClientCharacter_GetAniSquene (no script class for the action record) and
+// GetClientCharacter_Tint (no unpacking of its packed colour integer).
 #include <cstdint>
 #include <functional>
 #include <memory>
