@@ -14,9 +14,9 @@
 // - Paths of the file operations go through ScriptFileGate: only files below the persistent and
 //   the temporary-cache folders are read or written.
 //
-// Not here yet, because what they forward to does not exist in this runtime: C_TryMoveTo (the
-// click mark needs the effect manager's CreateEffect), and the unit queries over the ray query, the
-// pre-fire controller, the attack-speed rule and the model's actions (see docs/script-api.md).
+// Not here yet (see docs/script-api.md): C_TryMoveTo, GetRayCastCharacter (no script form of a
+// ray), GetClientCharacter_GetAniSquene (no script class for the action record) and
+// GetClientCharacter_Tint (no unpacking of its packed colour integer).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +31,11 @@
 #include "net/NetBytes.h"
 
 class ClientCharacter;
+class ClientPet;
+class EffectBase;
+class SPlayerStatusDataOfClient;
+struct StatusMainData;
+struct UIStatusData;
 class LoadCallBack;
 class ClientRole;
 class Image;
@@ -149,6 +154,178 @@ public:
     static float GetClientCharacter_GetModelHight(uint32_t id);
     static float GetClientCharacter_GetModelWight(uint32_t id);
     static std::string GetClientCharacter_GetStrLastAction(uint32_t id);
+    // The action playing now.
+    static std::string GetClientCharacter_GetstrLastActionName(uint32_t id);
+    static std::string GetClientCharacter_GetIdleActionName(uint32_t id);
+    // Length of the model's action in ms.
+    static int32_t GetClientCharacter_GetAnimateTimes(uint32_t id, const std::string& name);
+    // targetid is handed on as the skill id, as the scripts call it.
+    static float GetClientCharacter_Player_CaluAttackSpeed(uint32_t id, uint32_t targetid);
+    // False without the unit or its pre-fire controller.
+    static bool ClientCharacter_getIsAttacking(uint32_t id);
+    static uint32_t GetClientCharacter_GetPrefireID(uint32_t id);
+
+    // ---- Unit commands (LuaCallCoreUtilUnitCommands.cpp); an id no unit has does nothing.
+    static void GetClientCharacter_SetPosition(uint32_t id, float x, float z, bool forceMove);
+    static void GetClientCharacter_SetPositionXYZ(uint32_t id, float x, float y, float z);
+    static void GetClientCharacter_SetCenterPosition(uint32_t id, float x, float y, float z);
+    static void GetClientCharacter_SetDir(uint32_t id, float dirx, float dirz, bool immediately,
+                                          bool isReverse);
+    static void ClientCharacter_SetServerDir(uint32_t id, int8_t dirX, int8_t dirY, bool immediately,
+                                             bool isReverse);
+    static void GetClientCharacter_TurnToPoint(uint32_t id, float x, float z, float fAngle, bool bDirect,
+                                               bool rotation);
+    static void GetClientCharacter_SetDisableChangeDir(uint32_t id, bool disable);
+    static void GetClientCharacter_SetControlDir(uint32_t id, bool isdir);
+    // Only the main role kind takes a facing target; other units are left alone.
+    static void GetClientCharacter_SetDirTarget(uint32_t characterId, uint32_t id);
+    static void GetClientCharacter_SetFollowCharacterID(uint32_t id, uint32_t followid);
+    static void ClientCharacter_SetPlayerSide(uint32_t id, uint16_t side);
+    static void Character_UpdateMoveSpeed(uint32_t characterId);
+    // Bullets only; nothing for other units.
+    static void Character_ChangeBulletInfo(uint32_t characterId, uint16_t side, float movespeed,
+                                           float movespeeddebuff);
+    static void GetClientCharacter_PlayAnimate(uint32_t id, const std::string& strActionName, bool loop,
+                                               int32_t bToggleIdle, float speed, float fDelayIdleTime,
+                                               uint32_t uFlag, float fStartPercent);
+    static void GetClientCharacter_SetCurrentAnimSpeed(uint32_t id, float speed, bool isforceZero);
+    // speed is handed on as the action time, as the scripts call it.
+    static void ClientCharacter_PlayIdleAction(uint32_t id, float speed);
+    static void ClientCharacter_SwitchRunAction(uint32_t id);
+    static void ClientCharacter_SetRunStep(uint32_t id, float fRunStep);
+    static void SetIdleActionName(uint32_t id, const std::string& name);
+    static void SetRunActionName(uint32_t id, const std::string& name);
+    static void GetClientCharacter_SetEndAction(uint32_t id, const std::string& name);
+    static void GetClientCharacter_SetStrLastAction(uint32_t id, const std::string& str);
+    static void ClientCharacter_SetNextSkillActionPlay(uint32_t id, bool value);
+    // Not on the error placeholder unit.
+    static void GetClientCharacter_SetActionHitPoint(uint32_t id, const std::string& actionName,
+                                                     int32_t HitPointFrame, const std::string& soundPath);
+    static void GetClientCharacter_DoSelfPhysics(uint32_t id, uint32_t uSkillID, uint32_t uSkillLevel,
+                                                 float fTarX, float fTarY, float fStartPercent,
+                                                 uint32_t uAssaultStatus);
+    static void GetClientCharacter_SetPrefireID(uint32_t id, uint32_t effect);
+    static void GetClientCharacter_SetBeAttacking(uint32_t id, bool attack);
+    // bImme > 0 plays at once.
+    static void GetClientCharacter_PlayVoice(uint32_t id, const std::string& strEvent, int32_t bImme,
+                                             uint32_t uLevel, uint32_t uCD, float fPmin, float fPmax,
+                                             float fK);
+    static void GetClientCharacter_StatusSetModelHeight(uint32_t characterId, float addDis, float time);
+    static void GetClientCharacter_StatusSetModelHeight(ClientCharacter* character, float addDis, float time);
+    static void GetClientCharacter_TintRecover(uint32_t characterId);
+    static void GetClientCharacter_SetTransparent(uint32_t id, float fTransparent);
+    // A missing unit writes a debug line.
+    static void GetClientCharacter_SetOutLineWith(uint32_t id, float width);
+    static void ClientCharacterManager_SetOutLineWith(float width);
+    // A missing unit writes a debug line.
+    static void GetClientCharacter_SetPlayerShadow(uint32_t id, int32_t bOpenShadow);
+    static void ClientCharacterManager_SetPlayerShadow(int32_t bOpenShadow);
+    static void GetClientCharacter_CreateSoul(uint32_t id, const std::string& path, uint32_t heroID,
+                                              uint32_t skinID, float alpha);
+    static void GetClientCharacter_DestorySouls(uint32_t id);
+    static void GetClientCharacter_SetModelPath(uint32_t id, const std::string& path);
+    static void GetClientCharacter_SetAppearance(uint32_t id, uint32_t skinid);
+    static void GetClientCharacter_TogglePlayerProperty(uint32_t id, uint32_t type, bool value);
+    static void SetSecondSkinIndex(uint32_t value);
+    static void SetRimColor(float r, float g, float b, float a);
+    static void CC_DeleteSomeClientCharacter();
+
+    // ---- Unit statuses, status records and pets (LuaCallCoreUtilStatuses.cpp)
+    // False or 0 without the unit or its status manager.
+    static bool GetClientCharacter_HasStatus(uint32_t id, int32_t statusID);
+    static bool GetClientCharacter_HaveSpecialEffect(uint32_t id, uint64_t uFlags);
+    static int32_t GetClientCharacter_GetStatusOverLap(uint32_t id, int32_t statusID, int16_t statusLevel);
+    static void GetClientCharacter_RefreshStatusEffect(uint32_t id, int32_t statusID);
+    // These three need the status manager; nil (or nothing) for a missing unit.
+    static std::optional<std::vector<std::shared_ptr<UIStatusData>>> GetClientCharacter_GetPlayerVisibleBuff(
+        uint32_t id);
+    static void GetClientCharacter_ClearStatusEffect(uint32_t id);
+    static void DebugStatusInfo(uint32_t id);
+    // Status records by record id; defaults when none.
+    static SPlayerStatusDataOfClient* GetStateData_Data(uint32_t id);
+    static int32_t GetStateData_GetStatusID(uint32_t id);
+    static int32_t GetStateData_GetClientEffect(uint32_t id);
+    static uint32_t GetStateData_GetEffectID(uint32_t id);
+    static uint64_t GetStateData_GetStartTime(uint32_t id);
+    static std::shared_ptr<UIStatusData> GetStateData_UIStatusData(uint32_t id);
+    static std::shared_ptr<StatusMainData> GetStateData_StatusMainData(uint32_t id);
+    static void CreateOnePet(uint32_t id, const std::string& path, int32_t nTemplateID);
+    static void DestoryOnePet(uint32_t id, const std::string& path);
+    static ClientPet* GetExtraPets(uint32_t id, int32_t index);
+    // The main role's creation values go to the scripts' numbered callback.
+    static void LuaRequireInitRole();
+
+    // ---- Effects: creation, removal and manager settings (LuaCallCoreUtilEffects.cpp)
+    // Unit ids no unit has are passed on as no unit; the effect manager decides. 0: none made.
+    static uint32_t CreateEffect(const std::string& strPath, float fScale, uint32_t uSrcID, uint32_t pDstID,
+                                 float fStartX, float fStartY, float fEndX, float fEndY, bool bGloble,
+                                 float fSpeed, uint32_t uSkillID, uint32_t uSkillLevel, bool bPet,
+                                 bool bSkipCast, float actionSpeed);
+    static uint32_t PlayEffect(const std::string& pEffectName, uint32_t uSrcID, float fScale,
+                               uint32_t dwFlyTime, uint32_t pDstID);
+    static uint32_t CreateSkillModelEffect(const std::string& pEffectName, uint32_t uSrcID, float fScale,
+                                           uint32_t dwFlyTime, uint32_t pDstID, int32_t nPrepareTime,
+                                           float fFlySpeed, bool use_effect_sound, float speedUp,
+                                           uint32_t passedTime, bool bStatus);
+    static uint32_t CreateBulletEffect(uint32_t uSrcID, uint32_t uSkillID, uint32_t uSkillLevel,
+                                       uint32_t uReplyID, float fFlySpeed, float fDownAcce, float fScale,
+                                       uint32_t uTraceDelay, uint32_t uTraceDeadDelay, uint32_t uFlyTime,
+                                       float fPosX, float fPosY, float fTarX, float fTarY,
+                                       const std::string& strEffect, const std::string& strBornEffect,
+                                       const std::string& strDeadEffect);
+    static uint32_t CreateSingleEffectModel(const std::string& filename, bool IsStart);
+    static uint32_t CreateScreenEffect(const std::string& effectName, Transform* parent);
+    static void DeleteEffect(uint32_t effectId);
+    static void SetEffectInstancePlayDead(uint32_t effectId);
+    static void RestartEffect(uint32_t effectId);
+    static void ClearAllEffect();
+    static void SetRotateCamView(bool value);
+    static void SetEffectRenderMaskRange(uint32_t effectID, float minx, float miny, float maxx, float maxy);
+    static EffectBase* GetEffectBase(uint32_t effectID);
+    static bool HasEffect(uint32_t effectID);
+    static int32_t GetEffectResourceType(uint32_t id, int32_t index);
+    // The effect the skill sequencing traces.
+    static void SetTraceEffectID(uint32_t effectID);
+    // The model files an effect file uses, for pre-loading: slot 1 the main model, slots 2 to 5
+    // the instances' models, each under the effect folder unless already below "GameResources/";
+    // nil slots where there is none. nil for an empty name.
+    static std::optional<std::vector<std::optional<std::string>>> GetPreLoadEffectPath(
+        const std::string& filename);
+
+    // ---- Operations on a live effect (LuaCallCoreUtilEffectSteering.cpp): false (or the
+    // default) when no live effect has the id, else true.
+    static void SetLuaEffect(uint32_t effectId);
+    static bool ShowEffect(uint32_t effectId, bool isShow);
+    static bool SetEffectInstancSpecificColor(uint32_t effectId, uint32_t towerRangeColor);
+    static bool SetEffectInstanceTransparent(uint32_t effectID, float fDis);
+    static bool ChangeTargetPosition(uint32_t effectID, const Vector3& targetPosition, uint32_t targetID);
+    static bool ChangeSourcePosition(uint32_t effectID, const Vector3& sourcePosition, uint32_t sourceID);
+    static bool ChangeTargetPositionTIsPoint(uint32_t effectID, const Vector3& targetPosition);
+    static bool ChangeSourcePositionSIsPoint1(uint32_t effectID, const Vector3& sourcePosition);
+    // Moves the first instance only; false when that slot is empty.
+    static bool ChangeSourcePositionSIsPoint2(uint32_t effectID, const Vector3& sourcePosition);
+    // Bullet effects only; false for other effects.
+    static bool SetBulletEffectBoneDyeColor(uint32_t effectID, uint32_t color);
+    static bool SetEffectFactionSide(uint32_t effectID, bool src_side);
+    static bool SetEffectInstanceOffSetXYZ(uint32_t effectID, float x, float y, float z);
+    static bool SetEffectInstanceRotation(uint32_t effectID, float speed);
+    static bool SetCameraDirOffset(uint32_t effectID, float offset);
+    static bool Effect_SetSetLocalPosition(uint32_t effectID, const Vector3& position);
+    static bool Effect_SetLocalEulerAngles(uint32_t effectID, const Vector3& eulerAngles);
+    static bool Effect_SetLocalScale(uint32_t effectID, const Vector3& scale);
+    static bool RenderInUI(uint32_t effectID, Transform* parent, int32_t sortingOrder);
+    static bool SetInstanceRotation(uint32_t effectID, int32_t idx, float x, float y, float z);
+    static bool Effect_SetColor(uint32_t effectID, const Color& color, bool isforce);
+    static bool SetEffectDynamicTillingValue(uint32_t effectID, bool bTillingX, bool bTillingY,
+                                             float fTillingX, float fTillingY);
+    static bool Effect_SetInstanceLocalEulerAngles(uint32_t effectID, float x, float y, float z);
+    static bool Effect_SetInstanceLocalPosition(uint32_t effectID, float x, float y, float z);
+    static bool Effect_SetInstanceLocalScale(uint32_t effectID, float x, float y, float z);
+    static bool Effect_SetInstanceMaterialTiling(uint32_t effectID, float x, float y);
+    static void Effect_SetActionSpeed(uint32_t effectID, float actionSpeed, bool isforceZero);
+    static int32_t GetEffectSceneType(uint32_t effectID);
+    static Vector3 GetEffectPosition(uint32_t effectID);
+    static Vector3 GetEffectInstancePosition(uint32_t effectID, int32_t idx);
 
     // ---- Camera rig and move joystick (LuaCallCoreUtilCamera.cpp)
     // Every camera operation logs "<name> CameraController.Instance is null" and answers its

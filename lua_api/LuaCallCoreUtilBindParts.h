@@ -9,6 +9,13 @@ namespace LuaCallCoreUtilBindings {
 void BindUnits(LuaClass<Saroq::LuaCallCoreUtil>& c);
 void BindCamera(LuaClass<Saroq::LuaCallCoreUtil>& c);
 void BindBattle(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsUnitCommands.cpp
+void BindUnitCommands(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsStatuses.cpp
+void BindStatusClasses(LuaEnv& env);
+void BindStatuses(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsEffects.cpp
+void BindEffects(LuaClass<Saroq::LuaCallCoreUtil>& c);
 // LuaCallCoreUtilBindingsServices.cpp
 void BindSound(LuaClass<Saroq::LuaCallCoreUtil>& c);
 void BindChat(LuaClass<Saroq::LuaCallCoreUtil>& c);

@@ -24,6 +24,7 @@
 #include "units/ClientCharacterBindings.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
+#include "units/StatusActionBindings.h"
 
 namespace LuaCallCoreUtilBindings {
 
@@ -301,6 +302,7 @@ void Bind(LuaEnv& env) {
     // declares.
     TouchJoystickBindings::Bind(env);
     BindUiClasses(env);
+    BindStatusClasses(env);
 
     LuaClass<U> c(env, "Saroq.LuaCallCoreUtil");
     BindMove(c);
@@ -311,6 +313,9 @@ void Bind(LuaEnv& env) {
     BindText(c);
     BindQuality(c);
     BindUnits(c);
+    BindUnitCommands(c);
+    BindStatuses(c);
+    BindEffects(c);
     BindCamera(c);
     BindBattle(c);
     BindSound(c);
@@ -328,6 +333,7 @@ void Register() {
     AssetsManagerBindings::Register();
     ClientCharacterBindings::Register();
     ClientCharacterManagerBindings::Register();
+    StatusActionBindings::Register();
     UIBindings::Register();
     UiVisualBindings::Register();
     LuaEnv::AddInitialiser([](LuaEnv& env) { Bind(env); });

@@ -51,7 +51,13 @@ void BindUnits(LuaClass<U>& c) {
         .Static("GetClientCharacter_GetDir_xy", &U::GetClientCharacter_GetDir_xy)
         .Static("GetClientCharacter_GetModelHight", &U::GetClientCharacter_GetModelHight)
         .Static("GetClientCharacter_GetModelWight", &U::GetClientCharacter_GetModelWight)
-        .Static("GetClientCharacter_GetStrLastAction", &U::GetClientCharacter_GetStrLastAction);
+        .Static("GetClientCharacter_GetStrLastAction", &U::GetClientCharacter_GetStrLastAction)
+        .Static("GetClientCharacter_GetstrLastActionName", &U::GetClientCharacter_GetstrLastActionName)
+        .Static("GetClientCharacter_GetIdleActionName", &U::GetClientCharacter_GetIdleActionName)
+        .Static("GetClientCharacter_GetAnimateTimes", &U::GetClientCharacter_GetAnimateTimes)
+        .Static("GetClientCharacter_Player_CaluAttackSpeed", &U::GetClientCharacter_Player_CaluAttackSpeed)
+        .Static("ClientCharacter_getIsAttacking", &U::ClientCharacter_getIsAttacking)
+        .Static("GetClientCharacter_GetPrefireID", &U::GetClientCharacter_GetPrefireID);
 }
 
 void BindCamera(LuaClass<U>& c) {

@@ -5,6 +5,7 @@
 
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "lua_api/LuaCallCoreUtil.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientRole.h"
@@ -173,6 +174,28 @@ float LuaCallCoreUtil::GetClientCharacter_GetModelWight(uint32_t id) {
 }
 std::string LuaCallCoreUtil::GetClientCharacter_GetStrLastAction(uint32_t id) {
     return Query<std::string>(id, "", [](ClientCharacter& u) { return u.strLastAction; });
+}
+std::string LuaCallCoreUtil::GetClientCharacter_GetstrLastActionName(uint32_t id) {
+    return Query<std::string>(id, "", [](ClientCharacter& u) { return u.GetCurrentAnimate(); });
+}
+std::string LuaCallCoreUtil::GetClientCharacter_GetIdleActionName(uint32_t id) {
+    return Query<std::string>(id, "", [](ClientCharacter& u) { return u.GetIdleActionName(); });
+}
+int32_t LuaCallCoreUtil::GetClientCharacter_GetAnimateTimes(uint32_t id, const std::string& name) {
+    return Query<int32_t>(id, 0, [&name](ClientCharacter& u) { return u.GetAnimateTimes(name); });
+}
+float LuaCallCoreUtil::GetClientCharacter_Player_CaluAttackSpeed(uint32_t id, uint32_t targetid) {
+    return Query<float>(id, 0.0f,
+                        [targetid](ClientCharacter& u) { return u.Player_CaluAttackSpeed(targetid); });
+}
+bool LuaCallCoreUtil::ClientCharacter_getIsAttacking(uint32_t id) {
+    return Query<bool>(id, false, [](ClientCharacter& u) {
+        CSkillPreFireCtrl* prefire = u.GetPreFire();
+        return prefire != nullptr && prefire->getIsAttacking();
+    });
+}
+uint32_t LuaCallCoreUtil::GetClientCharacter_GetPrefireID(uint32_t id) {
+    return Query<uint32_t>(id, 0, [](ClientCharacter& u) { return u.GetPrefireID(); });
 }
 
 }  // namespace Saroq

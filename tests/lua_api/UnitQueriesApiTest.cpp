@@ -5,6 +5,7 @@
 #include "resources/AssetsManagerBindings.h"
 #include "tests/lua_api/ScriptApiFixture.h"
 #include "tests/units/ClientCharacterFixture.h"
+#include "units/CSkillPreFireCtrl.h"
 #include "units/ClientCharacterManagerBindings.h"
 #include "units/ClientRole.h"
 
@@ -171,6 +172,37 @@ TEST_F(UnitQueriesApi, PositionsAndGroundDirection) {
         {"U.GetClientCharacter_GetDir_xy(12345)", 0.0, 0.0},
         {"local p = U.GetClientCharacter_GetHeadPos(12345) return p.x, p.y, p.z", 0.0, 0.0, 0.0},
         {"U.GetClientCharacter_GetPosition('x', 1)", err = "no overload of 'Saroq.LuaCallCoreUtil.GetClientCharacter_GetPosition' takes these 2 argument(s)"},
+    })lua"),
+              "");
+}
+
+TEST_F(UnitQueriesApi, ActionsPreFireAndAttackSpeed) {
+    MakeUnits();
+    player->SetIdleActionName("idle02");
+    player->SetAttribute(CharAttr_AttackSpeed, 150.0f);
+    player->SetAttribute(CharAttr_BaseAttackSpeed, 80.0f);
+    player->GetPreFire()->setIsAttacking(true);
+    player->SetPrefireID(42);
+    EXPECT_EQ(Cases(R"lua({
+        {"U.GetClientCharacter_GetIdleActionName(600)", "idle02"},
+        {"U.ClientCharacter_getIsAttacking(600)", true},
+        {"U.ClientCharacter_getIsAttacking(700)", false},
+        {"U.GetClientCharacter_GetPrefireID(600)", 42},
+        -- the second argument is a skill id: the hero attack-speed skill scales, others answer 1
+        {"U.GetClientCharacter_Player_CaluAttackSpeed(600, 2851)", 1.2},
+        {"U.GetClientCharacter_Player_CaluAttackSpeed(600, 700)", 1.0},
+        -- no model: the action has no length
+        {"U.GetClientCharacter_GetAnimateTimes(600, 'attack01')", 0},
+        {"U.GetClientCharacter_PlayAnimate(600, 'run01', true, 0, 1.0, 0.0, 0, 0.0)"},
+        {"U.GetClientCharacter_GetstrLastActionName(600)", "run01"},
+        -- unknown ids
+        {"U.GetClientCharacter_GetIdleActionName(12345)", ""},
+        {"U.GetClientCharacter_GetstrLastActionName(12345)", ""},
+        {"U.GetClientCharacter_GetAnimateTimes(12345, 'attack01')", 0},
+        {"U.GetClientCharacter_Player_CaluAttackSpeed(12345, 2851)", 0.0},
+        {"U.ClientCharacter_getIsAttacking(12345)", false},
+        {"U.GetClientCharacter_GetPrefireID(12345)", 0},
+        {"U.GetClientCharacter_GetAnimateTimes(600, {})", err = "bad argument #2"},
     })lua"),
               "");
 }
