@@ -36,6 +36,20 @@ constexpr const char* kRotationNames[4] = {"m_LocalRotation.x", "m_LocalRotation
 constexpr const char* kPositionNames[3] = {"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z"};
 constexpr const char* kScaleNames[3] = {"m_LocalScale.x", "m_LocalScale.y", "m_LocalScale.z"};
 
+// The diagonal of r * (p * t) for the bone solve's lossy scale: each element summed term by term
+// as Matrix4x4's product sums it, so the values are the full products' bit for bit.
+Vector3 LossyDiagonal(const Matrix4x4& r, const Matrix4x4& p, const Matrix4x4& t) {
+    float d[3];
+    for (int c = 0; c < 3; ++c) {
+        float col[4];  // column c of p * t
+        for (int row = 0; row < 4; ++row)
+            col[row] = p.m[row] * t.m[c * 4] + p.m[4 + row] * t.m[c * 4 + 1] + p.m[8 + row] * t.m[c * 4 + 2] +
+                       p.m[12 + row] * t.m[c * 4 + 3];
+        d[c] = r.m[c] * col[0] + r.m[4 + c] * col[1] + r.m[8 + c] * col[2] + r.m[12 + c] * col[3];
+    }
+    return {d[0], d[1], d[2]};
+}
+
 // The curves of every bone over frames [start, start + count) into `clip`: keys at l x kKeyTime
 // with zero tangents, every curve on one shared time array.
 void WriteCurves(AnimationClip& clip, const BuildingSetting& s, int32_t start, int32_t count,
@@ -157,13 +171,18 @@ void CVornPrefabManagerEngine::XVornCreateAnimationPrefab(CVornMdx* pVSrcMdx, Bu
     // A placement as a transform holds it: world matrix, its inverse, world rotation.
     struct Placement {
         Matrix4x4 localToWorld, worldToLocal;
-        Quaternion rotation;
+        Quaternion rotation, inverseRotation;
     };
     Placement frame;  // the scratch root: an untouched transform at the origin
     frame.localToWorld = Matrix4x4::trs(Vector3::zero(), Quaternion(), Vector3::one());
     frame.worldToLocal = frame.localToWorld.inverse();
     frame.rotation = Quaternion();
-    std::vector<Placement> placed(nb);
+    frame.inverseRotation = frame.rotation.inverse();
+    // Per frame placements of the bones with children, kept until their last child is solved.
+    std::vector<std::vector<Placement>> placed(nb);
+    std::vector<uint32_t> childrenLeft(nb, 0);
+    for (size_t i = 0; i < nb; ++i)
+        if (parentOf[i] >= 0) ++childrenLeft[static_cast<size_t>(parentOf[i])];
 
     bool hasScales = false;
     for (const auto& b : bones) hasScales = hasScales || b.m_data.ScalesCot > 0;
@@ -184,41 +203,53 @@ void CVornPrefabManagerEngine::XVornCreateAnimationPrefab(CVornMdx* pVSrcMdx, Bu
         }
     }
 
-    for (int32_t k = 0; k < n; ++k) {
-        if (!used[static_cast<size_t>(k)]) continue;
-        const size_t fk = static_cast<size_t>(k);
-        for (size_t i : order) {
-            const Reader::XBONEDATA& b = bones[i].m_data;
-            const Placement& parent = parentOf[i] < 0 ? frame : placed[static_cast<size_t>(parentOf[i])];
+    // Bone by bone (parents first), each over every frame: a bone reads only its own keys and its
+    // parent's placement of the same frame, so the order of the frames and bones does not change a
+    // value, and each bone's keys are read in one sequential pass.
+    for (size_t i : order) {
+        const Reader::XBONEDATA& b = bones[i].m_data;
+        const int32_t pi = parentOf[i];
+        const std::vector<Placement>* parentFrames = pi < 0 ? nullptr : &placed[static_cast<size_t>(pi)];
+        std::vector<Placement>* selfFrames = nullptr;
+        if (hasChildren[i]) {
+            placed[i].resize(static_cast<size_t>(n));
+            selfFrames = &placed[i];
+        }
+        NodeBone& node = pSetting->_NodeBoneArray[i];
+        for (int32_t k = 0; k < n; ++k) {
+            const size_t fk = static_cast<size_t>(k);
+            if (!used[fk]) continue;
+            const Placement& parent = parentFrames ? (*parentFrames)[fk] : frame;
             const Vector3 position = parent.worldToLocal.multiplyPoint3x4(ConvertPosition(TransKey(b, fk)));
             const Quaternion rotation =
-                (parent.rotation.inverse() * ConvertRotation(QuatKey(b, fk))).normalized();
+                (parent.inverseRotation * ConvertRotation(QuatKey(b, fk))).normalized();
             Vector3 scale = Vector3::one();
+            Quaternion world;
             if (hasScales) {
                 // The world (lossy) scale under a unit local scale: the world matrix with the world
-                // rotation taken out, read on its diagonal.
-                const Matrix4x4 unit =
-                    parent.localToWorld * Matrix4x4::trs(position, rotation, Vector3::one());
-                const Quaternion world = (parent.rotation * rotation).normalized();
-                const Matrix4x4 unrotated = Matrix4x4::rotate(world.inverse()) * unit;
-                const Vector3 L{unrotated(0, 0), unrotated(1, 1), unrotated(2, 2)};
+                // rotation taken out, read on its diagonal (only the terms the diagonal needs).
+                world = (parent.rotation * rotation).normalized();
+                const Vector3 L = LossyDiagonal(Matrix4x4::rotate(world.inverse()), parent.localToWorld,
+                                                Matrix4x4::trs(position, rotation, Vector3::one()));
                 scale = b.ScalesCot > 0 ? ScaleKey(b, fk) : Vector3::one();
                 const float p = Tool::PRECISION;
                 if (L.x >= p && L.y >= p && L.z >= p) scale = {scale.x / L.x, scale.y / L.y, scale.z / L.z};
             }
-            if (hasChildren[i]) {
-                Placement& self = placed[i];
+            if (selfFrames) {
+                Placement& self = (*selfFrames)[fk];
                 self.localToWorld = parent.localToWorld * Matrix4x4::trs(position, rotation, scale);
-                self.rotation = (parent.rotation * rotation).normalized();
+                self.rotation = hasScales ? world : (parent.rotation * rotation).normalized();
+                self.inverseRotation = self.rotation.inverse();
                 self.worldToLocal = self.localToWorld.inverse();
             }
-            NodeBone& node = pSetting->_NodeBoneArray[i];
             Quaternion q = rotation;
             if (k > 0 && Quaternion::dot(node.QuaD[fk - 1], q) < 0) q = Quaternion(-q.x, -q.y, -q.z, -q.w);
             node.QuaD[fk] = q;
             node.TrsD[fk] = position;
             if (hasScales) node.SclD[fk] = scale;
         }
+        if (pi >= 0 && --childrenLeft[static_cast<size_t>(pi)] == 0)
+            std::vector<Placement>().swap(placed[static_cast<size_t>(pi)]);
     }
 
     auto makeClip = [&](const std::string& name, int32_t start, int32_t count) {
