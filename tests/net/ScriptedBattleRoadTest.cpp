@@ -14,11 +14,15 @@
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigManager.h"
+#include "engine/EngineLog.h"
 #include "net/CharacterManager.h"
 #include "net/GameSocketManager.h"
 #include "net/LobbyManager.h"
 #include "net/LoginManager.h"
+#include "net/MsgSkillRecords.h"
 #include "net/NetSettings.h"
+#include "net/WriteSteamBuff.h"
+#include "net/enumProtocalCommand.h"
 #include "net/proto/SkillMsg.pb.h"
 #include "tests/net/LoginRoadKit.h"
 #include "tests/net/NetTestUtil.h"
@@ -239,6 +243,85 @@ TEST_F(ScriptedBattleRoad, TheClientsRequestsAreAnswered) {
     const auto report = servers->Scripted()->Report();
     EXPECT_NE(std::find(report.begin(), report.end(), "received move request (27111): 1"), report.end());
     EXPECT_NE(std::find(report.begin(), report.end(), "sent death (1155): 1"), report.end());
+}
+
+// A record behind its length field, as the battle server frames the decoded ones.
+std::vector<uint8_t> Wrapped(const google::protobuf::MessageLite& rec, bool wideLength) {
+    const std::string bytes = rec.SerializeAsString();
+    std::vector<uint8_t> out;
+    out.push_back(static_cast<uint8_t>(bytes.size()));
+    if (wideLength) out.push_back(static_cast<uint8_t>(bytes.size() >> 8));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+TEST_F(ScriptedBattleRoad, BadRecordsChangeNothingAndKeepTheLinkUp) {
+    Connect(5);
+    ASSERT_TRUE(
+        Pump([&] { return servers->Scripted()->Finished() && Unit(kLast) && Unit(kLast)->IsDead(); }));
+    std::vector<std::string> errors;
+    const int listener =
+        EngineLog::addListener([&](const std::string& text, const std::string&, LogType type) {
+            if (type == LogType::Error) errors.push_back(text);
+        });
+    ClientCharacter* role = Unit(kRole);
+    const size_t before = SkillActions(role, 20).size();
+    std::shared_ptr<netserver::Connection> link = servers->Battle().Latest();
+    ASSERT_NE(link, nullptr);
+
+    // A reply naming only units that are not in sight: the role still casts; nobody else is made.
+    SkillMsg::SSkillReply reply;
+    reply.set_uskillid(20);
+    reply.set_uskilllevel(1);
+    reply.set_uactiontype(2);
+    for (uint32_t id : {99998u, 99999u}) {
+        auto* t = reply.add_vtargetpeople();
+        t->set_uplayerid(id);
+        t->set_nhurt(50);
+        t->set_ncurhp(10);
+    }
+    ASSERT_TRUE(link->Send({kRole, MSG_SKILL_REPLY, 0, Wrapped(reply, true)}));
+    // A pre-fire of a skill with no table row: nothing is queued.
+    SkillMsg::SSkillPreFire fire;
+    fire.set_uskillid(999);
+    fire.set_uskilllevel(1);
+    ASSERT_TRUE(link->Send({kRole, MSG_SKILL_S2C_PREFIRE, 0, Wrapped(fire, false)}));
+    // A status with a huge time left: added, its start wrapped as the server counts it.
+    SkillMsg::SStatusNotice status;
+    status.set_ustatus(510);
+    status.set_ustatuslevel(1);
+    status.set_ulasttime(0xFFFFFFFFu);
+    ASSERT_TRUE(link->Send({kRole, MSG_SKILL_NOTIFYSTATUS, 0, Wrapped(status, false)}));
+    // Fixed records cut short: ignored, one log line each.
+    ASSERT_TRUE(link->Send({kRole, MSG_SKILL_CUT, 0, {20, 0, 1}}));
+    ASSERT_TRUE(link->Send({kRole, MSG_SKILL_S2C_SHOWDAMAGE, 0, {1, 2, 3}}));
+    ASSERT_TRUE(link->Send({kFirst, MSG_SKILL_S2C_SIMPLE_MONSTER_PREFIRE, 0, {1}}));
+    // Then a sound damage number: the link still carries the fight.
+    MsgShowDamage damage;
+    damage.uiTargetID = kRole;
+    damage.iDamange = 7;
+    damage.uiSkillID = 20;
+    damage.uiSkillLevel = 1;
+    damage.ID = kFirst;
+    WriteSteamBuff w;
+    w.OnInit();
+    damage.WriteToByteStreamBuff(w);
+    BytesPtr body = w.ToArray();
+    ASSERT_TRUE(
+        link->Send({kRole, MSG_SKILL_S2C_SHOWDAMAGE, 0, std::vector<uint8_t>(body->begin(), body->end())}));
+    ASSERT_TRUE(Pump([&] { return Count("hurt(70000,90001,20,1,7,0,0)") == 1; }))
+        << ::testing::PrintToString(calls);
+    EngineLog::removeListener(listener);
+
+    EXPECT_EQ(SkillActions(role, 20).size(), before + 1);
+    EXPECT_EQ(SkillActions(role, 999).size(), 0u);
+    EXPECT_EQ(Unit(99998), nullptr);
+    EXPECT_EQ(Unit(99999), nullptr);
+    EXPECT_TRUE(HasStatus(role, 510));
+    size_t cutShort = 0;
+    for (const std::string& e : errors) cutShort += e.find("cut short") != std::string::npos;
+    EXPECT_EQ(cutShort, 3u) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(gsm->GetSocket(1)->IsConnceted());
 }
 
 }  // namespace
