@@ -95,6 +95,18 @@ bool BoardFits(ByteStreamBuff& buffer) {
     return fits;
 }
 
+// The decoded record attached to a buffer; a frame whose wrapper was cut short or empty carries
+// none, which is logged once.
+template <class Record>
+std::shared_ptr<Record> Attached(ByteStreamBuff& buffer, const char* what) {
+    if (buffer.protodata == nullptr) {
+        Logger::LogError("BattleCommonSkillManager: {0} of {1} carries no record, ignored", what,
+                         buffer.GetID());
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<Record>(buffer.protodata);
+}
+
 // A fixed-width name field up to its first zero byte.
 std::string Trimmed(const std::string& s) {
     return s.substr(0, s.find('\0'));
@@ -175,7 +187,7 @@ void BattleCommonSkillManager::CallBack_NotifyColdDownState(ByteStreamBuff* buff
 void BattleCommonSkillManager::CallBack_SkillReply(ByteStreamBuff* buffer) {
     PATCH_SLOT(kCallBack_SkillReply, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
-    auto reply = std::dynamic_pointer_cast<SkillMsg::SSkillReply>(buffer->protodata);
+    auto reply = Attached<SkillMsg::SSkillReply>(*buffer, "skill reply");
     if (reply == nullptr) return;
     reply->set_uattackerid(buffer->GetID());
     // A refused skill changes nothing on the client.
@@ -214,7 +226,7 @@ void BattleCommonSkillManager::CallBack_SkillPreFire(ByteStreamBuff* buffer) {
     if (buffer == nullptr) return;
     const uint32_t id = buffer->GetID();
     if (dynamic_cast<ClientFighter*>(UnitOf(id)) == nullptr) return;
-    auto fire = std::dynamic_pointer_cast<SkillMsg::SSkillPreFire>(buffer->protodata);
+    auto fire = Attached<SkillMsg::SSkillPreFire>(*buffer, "pre-fire");
     if (fire == nullptr) return;
     // The record's y field is the x direction and its x field the y direction.
     SkillSerializer::Instance()->SkillPreFire(id, fire->uskillid(), fire->uskilllevel(),

@@ -23,8 +23,12 @@ uint32_t FlagBit(int32_t n) {
     return 1u << (static_cast<uint32_t>(n) & 31u);
 }
 
+// Milliseconds from `start` to `now` on the 32-bit clock (so across its wrap). A start still ahead
+// of the clock (a notice with more time left than the full duration) has not begun: none passed,
+// rather than a wrapped difference that would end the status at once.
 uint32_t ElapsedSince(uint32_t now, uint64_t start) {
-    return now - static_cast<uint32_t>(start);
+    const uint32_t passed = now - static_cast<uint32_t>(start);
+    return static_cast<int32_t>(passed) < 0 ? 0 : passed;
 }
 
 }  // namespace

@@ -219,8 +219,11 @@ TEST_F(PlayerStatusMgrTest, ExpiryFollowsTheUnsignedClockDifference) {
         {0, 5000, 5000 + 100000, false},  // no duration: never
         {1000, 5000, 6000, false},        // exactly the duration has passed
         {1000, 5000, 6001, true},         // the first frame after it
-        // A clock behind the start is a huge unsigned difference: expired at once.
-        {1000, 5000, 4999, true},
+        // A start still ahead of the clock has not begun: it does not wrap into an expiry.
+        {1000, 5000, 4999, false},
+        {1000, 5000, 5000 - 0x7FFFFFFFu, false},
+        // Just under half the 32-bit clock after the start: long past.
+        {1000, 5000, 5000 + 0x7FFFFFFFu, true},
         // The 32-bit clock wrapped since the start: 512 ms have passed.
         {1000, 0xFFFFFF00u, 0x100u, false},
     };
