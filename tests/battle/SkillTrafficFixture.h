@@ -65,6 +65,7 @@ protected:
             {"nSkillID": 22, "nLevel": 1, "strSkillEffect_Male": "trace22"}])");
         monster->m_uCommonAttackSkillID = 10;
         pet = registry->GetOrCreateClientCharacter(kPet, 0x80);
+        GameSocketManager::Instance();  // the sockets' message processors, as at start-up
         skills = Saroq::BattleCommonSkillManager::Instance();
         skills->StartUp();
         Calls();
