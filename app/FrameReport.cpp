@@ -7,7 +7,9 @@
 
 void FrameReport::Start() {
     started_ = true;
-    Saroq::GlobalUpdateManager::stepCost = [this](std::string_view manager, int64_t nanos) { Add(manager, nanos); };
+    Saroq::GlobalUpdateManager::stepCost = [this](std::string_view manager, int64_t nanos) {
+        Add(manager, nanos);
+    };
 }
 
 void FrameReport::Stop() {
@@ -62,7 +64,8 @@ void FrameReport::Print(std::FILE* to) const {
                  " LuaManager includes the scripts)\n",
                  totals_.size());
     auto line = [&](const std::string& name, const std::vector<int64_t>& costs) {
-        std::fprintf(to, "    %-28s %8.3f / %8.3f\n", name.c_str(), static_cast<double>(Percentile(costs, 50)) / 1e6,
+        std::fprintf(to, "    %-28s %8.3f / %8.3f\n", name.c_str(),
+                     static_cast<double>(Percentile(costs, 50)) / 1e6,
                      static_cast<double>(Percentile(costs, 99)) / 1e6);
     };
     line("all managers", totals_);

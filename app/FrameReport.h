@@ -26,9 +26,9 @@ public:
 private:
     void Add(std::string_view manager, int64_t nanos);
 
-    std::vector<std::string> order_;                 // managers, first seen first
+    std::vector<std::string> order_;                                     // managers, first seen first
     std::map<std::string, std::vector<int64_t>, std::less<>> perFrame_;  // manager -> cost per frame
-    std::vector<int64_t> totals_;                    // all managers, per frame
+    std::vector<int64_t> totals_;                                        // all managers, per frame
     std::map<std::string, int64_t, std::less<>> current_;
     bool stepped_ = false;
     bool started_ = false;

@@ -29,41 +29,42 @@ ResourceServer::ResourceServer(ResourceServerOptions options) : options_(std::mo
     server_->set_keep_alive_max_count(1);
     const std::string root = "/resource/";
     const std::string versionFolder = root + "android/" + std::to_string(options_.version) + "/";
-    server_->Get(R"(/(.*))", [this, root, versionFolder](const httplib::Request& req, httplib::Response& res) {
-        const std::string& p = req.path;
-        std::string rel;
-        const std::string* body = nullptr;
-        std::string damaged;
-        if (p == root + "version.json") {
-            rel = "version.json";
-            body = &versionRecord_;
-        } else if (p.rfind(versionFolder, 0) == 0) {
-            rel = p.substr(versionFolder.size());
-            if (rel == "assetslist.json") {
-                body = &fileList_;
-            } else if (auto f = files_.find(rel); f != files_.end()) {
-                body = &f->second;
-            }
-        }
-        std::lock_guard<std::mutex> lock(lock_);
-        if (!body) {
-            res.status = 404;
-            res.set_content("not found", "text/plain");
-            events_.push_back("not found: " + p);
-            return;
-        }
-        ++hits_[rel];
-        if (rel == options_.corruptPath && corruptLeft_ > 0 && !body->empty()) {
-            --corruptLeft_;
-            damaged = *body;
-            damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5a);
-            events_.push_back("sent a damaged copy of " + rel);
-            res.set_content(damaged, "application/octet-stream");
-            return;
-        }
-        events_.push_back("sent " + rel);
-        res.set_content(*body, "application/octet-stream");
-    });
+    server_->Get(R"(/(.*))",
+                 [this, root, versionFolder](const httplib::Request& req, httplib::Response& res) {
+                     const std::string& p = req.path;
+                     std::string rel;
+                     const std::string* body = nullptr;
+                     std::string damaged;
+                     if (p == root + "version.json") {
+                         rel = "version.json";
+                         body = &versionRecord_;
+                     } else if (p.rfind(versionFolder, 0) == 0) {
+                         rel = p.substr(versionFolder.size());
+                         if (rel == "assetslist.json") {
+                             body = &fileList_;
+                         } else if (auto f = files_.find(rel); f != files_.end()) {
+                             body = &f->second;
+                         }
+                     }
+                     std::lock_guard<std::mutex> lock(lock_);
+                     if (!body) {
+                         res.status = 404;
+                         res.set_content("not found", "text/plain");
+                         events_.push_back("not found: " + p);
+                         return;
+                     }
+                     ++hits_[rel];
+                     if (rel == options_.corruptPath && corruptLeft_ > 0 && !body->empty()) {
+                         --corruptLeft_;
+                         damaged = *body;
+                         damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5a);
+                         events_.push_back("sent a damaged copy of " + rel);
+                         res.set_content(damaged, "application/octet-stream");
+                         return;
+                     }
+                     events_.push_back("sent " + rel);
+                     res.set_content(*body, "application/octet-stream");
+                 });
     if (options_.port != 0)
         port_ = server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : 0;
     else
@@ -131,7 +132,8 @@ void ResourceServer::Scan() {
     w.EndArray();
     fileList_ = list.GetString();
     // "Url" stays empty: the client keeps the base it was given.
-    versionRecord_ = "{\"Res\":" + std::to_string(options_.version) + ",\"App\":1,\"Url\":\"\",\"LastestSoVer\":0}";
+    versionRecord_ =
+        "{\"Res\":" + std::to_string(options_.version) + ",\"App\":1,\"Url\":\"\",\"LastestSoVer\":0}";
 }
 
 std::string ResourceServer::BaseUrl() const {

@@ -19,11 +19,11 @@ class Server;
 namespace resourceserver {
 
 struct ResourceServerOptions {
-    std::string folder;           // the pack folder (holding assetbundle/, xmodel/, ...)
-    int version = 1;              // resource version: "Res" of the record and the folder of the files
-    uint16_t port = 0;            // 0: any free port
-    std::string corruptPath;      // a listed path answered with damaged bytes of the same size
-    int corruptTimes = 1;         // how many answers of corruptPath are damaged
+    std::string folder;       // the pack folder (holding assetbundle/, xmodel/, ...)
+    int version = 1;          // resource version: "Res" of the record and the folder of the files
+    uint16_t port = 0;        // 0: any free port
+    std::string corruptPath;  // a listed path answered with damaged bytes of the same size
+    int corruptTimes = 1;     // how many answers of corruptPath are damaged
 };
 
 class ResourceServer {
