@@ -13,6 +13,7 @@
 #include "net/CSnapShotRecords.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
+#include "units/UnitTally.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     const int transform = Saroq::DataConfigManager::GetValueChangeTransform(row, kMoveSpeedAttr);
 
     m_vecPlayerStatus.push_back(data);
+    ++UnitTally::statusesShown;
     data->m_holder = this;
     const uint32_t holderID = data->uiTagetPlayerID;
     const uint8_t overlap = data->uiOverlap;

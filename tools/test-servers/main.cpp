@@ -40,6 +40,8 @@ void Usage() {
         "  --sight N            sight snapshots after the map change (default 3)\n"
         "  --deaths N           the first N units in sight die after the snapshots (default 0)\n"
         "  --game-over          announce the game over after them\n"
+        "  --battle             then play a scripted fight with skills, statuses, a cut and a death,\n"
+        "                       and answer skill applies and move requests (counts printed at exit)\n"
         "  --resources DIR      serve the pack folder DIR over HTTP (file list, version record, files)\n"
         "  --resource-version N resource version of the served files (default 1)\n"
         "  --corrupt PATH       answer the served file PATH (e.g. assetbundle/lua.assetbundle) once\n"
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
         else if (a == "--sight") o.sightSnapshots = std::stoi(next());
         else if (a == "--deaths") o.deaths = std::stoi(next());
         else if (a == "--game-over") o.gameOver = true;
+        else if (a == "--battle") o.scriptedBattle = true;
         else if (a == "--resources") ro.folder = next();
         else if (a == "--resource-version") ro.version = std::stoi(next());
         else if (a == "--corrupt") ro.corruptPath = next();
@@ -144,6 +147,11 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
         if (seconds > 0 && std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) break;
+    }
+    if (netserver::ScriptedBattle* fight = servers.Scripted()) {
+        fight->Stop();
+        for (const std::string& line : fight->Report()) std::printf("test-servers: %s\n", line.c_str());
+        std::fflush(stdout);
     }
     return 0;
 }
