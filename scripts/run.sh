@@ -20,7 +20,7 @@ args=("$@")
 has_gate=0
 for a in "$@"; do [ "$a" = "--gate" ] && has_gate=1; done
 if [ "$has_gate" = 0 ]; then
-  "$BUILD_DIR/bin/test-servers" --battle --port-file "$work/ports" --resources "$BUILD_DIR/demo-pack/android" \
+  "$BUILD_DIR/bin/test-servers" --battle --game-over --port-file "$work/ports" --resources "$BUILD_DIR/demo-pack/android" \
     > "$work/servers.log" 2>&1 &
   servers_pid=$!
   for _ in $(seq 1 100); do [ -s "$work/ports" ] && break; sleep 0.05; done

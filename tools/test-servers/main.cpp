@@ -39,13 +39,14 @@ void Usage() {
         "  --map N              map id of the map change (default 101)\n"
         "  --sight N            sight snapshots after the map change (default 3)\n"
         "  --deaths N           the first N units in sight die after the snapshots (default 0)\n"
-        "  --game-over          announce the game over after them\n"
+        "  --game-over          announce the game over after them (with --battle: after the fight)\n"
         "  --battle             then play a scripted fight with skills, statuses, a cut and a death,\n"
         "                       and answer skill applies and move requests (counts printed at exit)\n"
         "  --resources DIR      serve the pack folder DIR over HTTP (file list, version record, files)\n"
         "  --resource-version N resource version of the served files (default 1)\n"
         "  --corrupt PATH       answer the served file PATH (e.g. assetbundle/lua.assetbundle) once\n"
         "                       with damaged bytes of the right size\n"
+        "  --drop-battle-after N  with --battle: close the battle link after N steps of the fight, once\n"
         "  --seconds N          stop after N seconds (default: run until SIGINT or SIGTERM)\n"
         "  --help               this text");
 }
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
         else if (a == "--deaths") o.deaths = std::stoi(next());
         else if (a == "--game-over") o.gameOver = true;
         else if (a == "--battle") o.scriptedBattle = true;
+        else if (a == "--drop-battle-after") o.battle.dropAfterSteps = std::stoi(next());
         else if (a == "--resources") ro.folder = next();
         else if (a == "--resource-version") ro.version = std::stoi(next());
         else if (a == "--corrupt") ro.corruptPath = next();
