@@ -138,7 +138,7 @@ Frame ScriptedBattle::SkillReply(uint16_t type, uint32_t attacker, uint32_t skil
     r.set_uskilllevel(1);
     r.set_uerrorinf(0);
     r.set_uattackerid(attacker);
-    r.set_uactiontype(1);  // the caster's skill action, then the hits
+    r.set_uactiontype(MsgSkillReply::eDealBoth);  // the caster's skill action, then the hits
     {
         std::lock_guard<std::mutex> g(lock_);
         r.set_ureplayid(replayId_++);
