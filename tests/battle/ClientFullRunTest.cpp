@@ -45,6 +45,8 @@ TEST(ClientFullRun, TheScriptedBattleAndItsReplayEndWithTheSameDeathsAndGameOver
     ClientRun replay = RunClient(dir, "--frames 150 --replay full");
     ASSERT_EQ(replay.status, 0) << replay.out << replay.log;
     EXPECT_EQ(replay.Line("replay").rfind("full: played ", 0), 0u) << replay.out;
+    // The recording carries the role that played it.
+    EXPECT_NE(replay.out.find("replaying the battle of role 90001"), std::string::npos) << replay.out;
     for (const char* line : {"battle map", "units in sight", "deaths", "game over"})
         EXPECT_EQ(replay.Line(line), live.Line(line)) << line << "\n" << replay.out;
 }
