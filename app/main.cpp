@@ -259,8 +259,10 @@ bool parse(int argc, char** argv, Options& o) {
             const char* v = value("--resources");
             if (!v) return false;
             std::string_view u = v;
-            if (!(u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0) || u.find_first_of(" \"'") != u.npos) {
-                std::fprintf(stderr, "game-client: --resources wants an http:// or https:// address, got \"%s\"\n", v);
+            if (!(u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0) ||
+                u.find_first_of(" \"'") != u.npos) {
+                std::fprintf(
+                    stderr, "game-client: --resources wants an http:// or https:// address, got \"%s\"\n", v);
                 return false;
             }
             o.resources = v;
@@ -407,11 +409,13 @@ int main(int argc, char** argv) {
     }
     if (!opt.resources.empty()) {
         std::string url = opt.resources;
-        LuaEnv::AddInitialiser([url](LuaEnv& env) { LuaBindFunction(env, "LaunchUpdate.Url", [url] { return url; }); });
+        LuaEnv::AddInitialiser(
+            [url](LuaEnv& env) { LuaBindFunction(env, "LaunchUpdate.Url", [url] { return url; }); });
         Saroq::CacheFileHelper::OnCacheFileResult = [](const std::string& path, bool ok) {
             if (!ok)
                 ++s_downloads.failedWrites;
-            else if (std::find(s_downloads.cached.begin(), s_downloads.cached.end(), path) == s_downloads.cached.end())
+            else if (std::find(s_downloads.cached.begin(), s_downloads.cached.end(), path) ==
+                     s_downloads.cached.end())
                 s_downloads.cached.push_back(path);
         };
         Saroq::CacheFileHelper::OnDownloadRefused = [](const std::string& path, const std::string& why) {
@@ -546,8 +550,7 @@ int main(int argc, char** argv) {
                     opt.resources.c_str());
         if (s_downloads.refused > 0)
             std::printf("; %zu download%s refused by its check (first %s)", s_downloads.refused,
-                        s_downloads.refused == 1 ? "" : "s",
-                        s_downloads.firstRefusal.c_str());
+                        s_downloads.refused == 1 ? "" : "s", s_downloads.firstRefusal.c_str());
         if (s_downloads.failedWrites > 0) std::printf("; %zu cache writes failed", s_downloads.failedWrites);
         std::printf("\n");
     }

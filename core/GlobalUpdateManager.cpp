@@ -56,10 +56,9 @@ inline void Step(M* m, float delta) {
     if (GlobalUpdateManager::stepCost) [[unlikely]] {
         const auto start = std::chrono::steady_clock::now();
         m->Update(delta);
-        GlobalUpdateManager::stepCost(
-            TypeName<M>(),
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
-                .count());
+        GlobalUpdateManager::stepCost(TypeName<M>(), std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                         std::chrono::steady_clock::now() - start)
+                                                         .count());
         return;
     }
     m->Update(delta);
