@@ -2,6 +2,8 @@
 
 #include "core/CSharpCallLuaUtil.h"
 #include "core/Tool.h"
+#include "effects/CEffectManager.h"
+#include "effects/EffectBase.h"
 #include "engine/EngineLog.h"
 #include "engine/TextAsset.h"
 #include "resources/AssetsManager.h"
@@ -302,10 +304,25 @@ int32_t SoundManager::PlaySoundEventAtPos(const std::string& strEventPath, float
     return Play3DEvent(strEventPath, Vector3{x, y, z}, true);
 }
 
-int32_t SoundManager::Play3DEventBindEffect(const std::string& strEventPath, uint32_t) {
+int32_t SoundManager::Play3DEventBindEffect(const std::string& strEventPath, uint32_t uBulletID) {
     if (strEventPath.empty()) return 0;
-    // No live effects are kept yet: the lookup of the bound effect always misses.
-    return 0;
+    EffectBase* effect = LiveEffect(uBulletID);
+    if (!effect) return 0;
+    int32_t id = Play3DEvent(strEventPath, effect->GetSoundPosition(), true);
+    if (id == 0) return 0;
+    WorldEvent e;
+    e.soundID = id;
+    e.pos = effect->GetSoundPosition();
+    e.bindtype = SoundBindType::Bind_Effect;
+    e.effectID = uBulletID;
+    e.eventname = strEventPath;
+    m_vPlaying3DEvents.push_back(std::move(e));
+    return id;
+}
+
+EffectBase* SoundManager::LiveEffect(uint32_t effectID) {
+    // Before the effect manager starts there are no effects; asking would create it.
+    return CEffectManager::HasInstance() ? CEffectManager::Instance()->GetEffectBase(effectID) : nullptr;
 }
 
 int32_t SoundManager::Play3DEventBindPlayer(const std::string& strEventPath, uint32_t uPlayerID) {
@@ -329,18 +346,23 @@ void SoundManager::UpdatePlayerChannel() {
     for (size_t i = 0; i < m_vPlaying3DEvents.size();) {
         WorldEvent& e = m_vPlaying3DEvents[i];
         if (e.bindtype == SoundBindType::Bind_Effect) {
-            // No live effects (see the header): the effect is gone.
-            TriggerEvent(e.soundID);
-            m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
-            continue;
+            // An effect that is gone, has played out or plays its dead clip takes its sound with it.
+            EffectBase* effect = LiveEffect(e.effectID);
+            if (!effect || effect->HasInstProperty(eInstanceProperty_PlayOver | eInstanceProperty_Manual)) {
+                TriggerEvent(e.soundID);
+                m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
+                continue;
+            }
+            e.pos = effect->GetSoundPosition();
+        } else {
+            ClientCharacter* unit = ClientCharacterManager::Instance()->GetClientCharacter(e.bindid);
+            if (!unit || unit->IsErrorPlayer() || unit->IsPlayerDead() != 0 || unit->IsDead()) {
+                TriggerEvent(e.soundID);
+                m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
+                continue;
+            }
+            e.pos = unit->GetPosition();
         }
-        ClientCharacter* unit = ClientCharacterManager::Instance()->GetClientCharacter(e.bindid);
-        if (!unit || unit->IsErrorPlayer() || unit->IsPlayerDead() != 0 || unit->IsDead()) {
-            TriggerEvent(e.soundID);
-            m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
-            continue;
-        }
-        e.pos = unit->GetPosition();
         if (!IsValid(e.soundID)) {
             m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
             continue;

@@ -13,8 +13,8 @@
 // callback queue (its own lock); the queue is drained in OnUpdate. The audio system's mixer step
 // runs at the end of OnUpdate, so a start reported there reaches the scripts in the next frame.
 //
-// Not done: effect-bound sounds. The effect manager keeps no live effects yet, so every effect
-// lookup misses and Play3DEventBindEffect answers 0. No script replacement slots.
+// Effects do not start sounds of their own (their "Sound" keys are kept for the scripts): a
+// sound follows an effect only through Play3DEventBindEffect. No script replacement slots.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +27,8 @@
 #include "core/SignleBase.h"
 #include "engine/Vector3.h"
 #include "kits/audio/AudioSystem.h"
+
+class EffectBase;
 
 namespace Saroq {
 
@@ -142,6 +144,7 @@ private:
     static AudioHandle Handle(int32_t id) { return static_cast<AudioHandle>(id); }
     static int32_t Id(AudioHandle h) { return static_cast<int32_t>(h); }
     static std::string BankKey(const std::string& name);
+    static EffectBase* LiveEffect(uint32_t effectID);
     AudioHandle NewInstance(const std::string& path);
     AudioCallback QueueCallback();
     void LoadSetBank(std::map<std::string, bool>& set, const std::string& name);
