@@ -1,5 +1,6 @@
 // Script binding of the tween shortcuts and batched tween steps, the tween handle they answer and
 // the canvas group a fade takes.
+#include "core/Logger.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Graphic.h"
 #include "engine/Image.h"
@@ -8,6 +9,7 @@
 #include "kits/tween/Tween.h"
 #include "lua/LuaCallable.h"
 #include "lua/LuaEngineTypes.h"
+#include "lua/LuaException.h"
 #include "lua/LuaFunction.h"
 #include "lua_api/LuaCallCoreUtilBindParts.h"
 
@@ -34,13 +36,21 @@ void BindTweenClasses(LuaEnv& env) {
         .Method("IsComplete", [](Tween& t) { return t.isComplete(); })
         .Method("Kill", [](Tween& t, bool complete) { t.kill(complete); })
         .Method("Complete", [](Tween& t) { t.complete(); })
-        // nil removes the callback.
+        // nil removes the callback. The tween package runs it from the frame loop, where a script
+        // error has nowhere to go: it is logged, and the frame goes on.
         .Method("OnComplete", [](Tween& t, const LuaFunction& fn) {
             if (!fn.IsValid()) {
                 t.onComplete(nullptr);
                 return;
             }
-            t.onComplete([fn] { fn.Call(); });
+            t.onComplete([fn] {
+                if (!fn.IsValid()) return;  // its environment was disposed
+                try {
+                    fn.Call();
+                } catch (const LuaException& e) {
+                    Logger::LogError("Tween.OnComplete: " + e.LogText());
+                }
+            });
         });
 }
 

@@ -122,6 +122,12 @@ TEST_F(TweensApi, SnappingCallbacksAndMissingTargets) {
         {"gone:OnComplete(nil) gone:Kill(false) return gone.elapsed", 0.0},
     })lua"),
               "");
+    // A callback that raises is logged; the frame and the other tweens go on.
+    Run("U.DOScale(rect, 4.0, 0.25, 0.0, 1):OnComplete(function() error('broken callback') end) "
+        "late = U.DOScale(rect, 2.0, 0.25, 0.0, 1)");
+    Frames(0.25);
+    EXPECT_TRUE(log->contains(LogType::Error, "broken callback"));
+    EXPECT_EQ(Cases(R"lua({ {"late:IsComplete()", true} })lua"), "");
     // A target destroyed while its tween plays ends the tween without its callback.
     Run("done = 0 again = U.DOLocalMove(plain, {x = 0, y = 0, z = 0}, 1.0, false, 0.0, 1) "
         "again:OnComplete(function() done = done + 1 end)");
