@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -25,16 +24,16 @@
 #include "model_format/XFileAssetManager.h"
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CvornAnimationFull.h"
-#include "tools/lib-x2writer/X2Writer.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchModels.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kModels = 200;
 constexpr float kDt = 1.0f / 30.0f;
-const char* const kActions[] = {"idle", "run", "attack", "skill", "hit"};
+const BenchModels::Actions kActions = {"idle", "run", "attack", "skill", "hit"};
 
 // A track that does what a cheap real one does with a frame: remembers it.
 class CountingTrack : public Component, public IVornModelTrack {
@@ -51,41 +50,11 @@ public:
     }
 };
 
-X2Writer::Model Hero() {
-    X2Writer::Model m;
-    m.leading = "hero";
-    m.skinnedMesh = false;
-    m.frameCount = 300;
-    for (int b = 0; b < 20; ++b) {
-        X2Writer::Bone bone;
-        bone.parent = b - 1;
-        bone.name = "Bip01 bone" + std::to_string(b);
-        for (int f = 0; f < 300; ++f) {
-            X2Writer::Key k;
-            k.trans = {0, 5.0f, 0};
-            const float half = float(f) * 0.01f * float(b % 3 + 1);
-            k.quat = {0, std::sin(half), 0, std::cos(half)};
-            bone.keys.push_back(k);
-        }
-        m.bones.push_back(bone);
-    }
-    for (int a = 0; a < 5; ++a) m.actions.push_back({kActions[a], a * 60, a * 60 + 59, 0, 0, 0, 0});
-    return m;
-}
-
-SceneObject* ImportHero() {
-    SceneObject* got = nullptr;
-    XFILE::CVornPrefabManagerEngine::StartImPort("hero", "xmodel/heroes/hero.x2", X2Writer::Write(Hero()),
-                                                 true, [&](const std::string&, SceneObject* r) { got = r; });
-    for (int i = 0; i < 20 && !got; ++i) XFILE::CVornPrefabManagerEngine::Update();
-    return got;
-}
-
 void BM_ModelsPlayAndCrossFade(benchmark::State& state) {
     Engine::reset();
     EngineLog::setEnabled(false);
     XFILE::CVornPrefabManagerEngine::ResetForTests();
-    SceneObject* tpl = ImportHero();
+    SceneObject* tpl = BenchModels::Import("hero", "xmodel/heroes/hero.x2", kActions);
     if (!tpl) {
         state.SkipWithError("import failed");
         return;
@@ -112,7 +81,7 @@ void BM_ModelsPlayAndCrossFade(benchmark::State& state) {
             a->addClip(act._Clip.get(), act._AniName);
             a->state(act._AniName)->setWrapMode(WrapMode::Loop);
         }
-        a->play(kActions[i % 5]);
+        a->play(kActions[size_t(i % 5)]);
         bare.push_back(a);
     }
     FrameLoop::step(kDt);
@@ -125,7 +94,7 @@ void BM_ModelsPlayAndCrossFade(benchmark::State& state) {
         if (f % 15 != 0) return;
         for (int i = 0; i < kModels; ++i)
             if (i % 3 == (f / 15) % 3) {
-                const char* next = kActions[(i + f / 15) % 5];
+                const char* next = kActions[size_t((i + f / 15) % 5)];
                 models[size_t(i)]->ClearAnim();
                 models[size_t(i)]->SetAnimCrossFade(next, 0.2f, 0, 1, 0, 1);
                 bare[size_t(i)]->crossFade(next, 0.2f);

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,50 +22,19 @@
 #include "model_format/XFileAssetManager.h"
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/CVornManagerHelper.h"
-#include "tools/lib-x2writer/X2Writer.h"
 #include "units/ClientCharacterManager.h"
 #include "units/ClientMonster.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchModels.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kUnits = 200;
 constexpr float kDt = 1.0f / 30.0f;
-const char* const kActions[] = {"idle", "attack", "skill", "hit", "stun"};
+const BenchModels::Actions kActions = {"idle", "attack", "skill", "hit", "stun"};
 const std::string kPath = "GameResources/prefabs/monster/bench.prefab";
-
-X2Writer::Model Monster() {
-    X2Writer::Model m;
-    m.leading = "bench";
-    m.skinnedMesh = false;
-    m.frameCount = 300;
-    for (int b = 0; b < 20; ++b) {
-        X2Writer::Bone bone;
-        bone.parent = b - 1;
-        bone.name = "Bip01 bone" + std::to_string(b);
-        for (int f = 0; f < 300; ++f) {
-            X2Writer::Key k;
-            k.trans = {0, 5.0f, 0};
-            const float half = float(f) * 0.01f * float(b % 3 + 1);
-            k.quat = {0, std::sin(half), 0, std::cos(half)};
-            bone.keys.push_back(k);
-        }
-        m.bones.push_back(bone);
-    }
-    for (int a = 0; a < 5; ++a) m.actions.push_back({kActions[a], a * 60, a * 60 + 59, 0, 0, 0, 0});
-    return m;
-}
-
-SceneObject* Import() {
-    SceneObject* got = nullptr;
-    XFILE::CVornPrefabManagerEngine::StartImPort("bench", "xmodel/monster/bench.x2",
-                                                 X2Writer::Write(Monster()), true,
-                                                 [&](const std::string&, SceneObject* r) { got = r; });
-    for (int i = 0; i < 20 && !got; ++i) XFILE::CVornPrefabManagerEngine::Update();
-    return got;
-}
 
 std::vector<ClientCharacter*> Units(uint32_t firstId, const std::string& path) {
     std::vector<ClientCharacter*> units;
@@ -94,7 +62,7 @@ void BM_UnitsWithModelsFrame(benchmark::State& state) {
     ClassObjPoolBase::Dispose();
     EngineLog::setEnabled(false);
     XFILE::CVornPrefabManagerEngine::ResetForTests();
-    SceneObject* tpl = Import();
+    SceneObject* tpl = BenchModels::Import("bench", "xmodel/monster/bench.x2", kActions);
     if (!tpl) {
         state.SkipWithError("import failed");
         return;
@@ -116,8 +84,8 @@ void BM_UnitsWithModelsFrame(benchmark::State& state) {
         if (f % 15 != 0) return;
         for (int i = 0; i < kUnits; ++i)
             if (i % 3 == (f / 15) % 3)
-                units[size_t(i)]->PlayAnimate(kActions[(i + f / 15) % 5], true, false, 1.0f, 0.0f, 3u, 0.0f,
-                                              false, 0);
+                units[size_t(i)]->PlayAnimate(kActions[size_t((i + f / 15) % 5)], true, false, 1.0f, 0.0f, 3u,
+                                              0.0f, false, 0);
     };
     double withSum = 0, withoutSum = 0;
     long long steadyAllocs = 0, steadyLoopAllocs = 0, steadyFrames = 0, requestAllocs = 0, requestFrames = 0;
