@@ -27,15 +27,16 @@
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
 #include "effects/CEffectManager.h"
+#include "effects/EffectInstance.h"
 #include "effects/EffectsComponentTypes.h"
 #include "engine/Application.h"
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/HttpTransfers.h"
 #include "engine/InputScript.h"
-#include "engine/EventSystem.h"
 #include "engine/PointerInputModule.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -538,9 +539,10 @@ int main(int argc, char** argv) {
                     road && Saroq::XFileAssetManager::Instance()->IsOpenReadXFile ? "on" : "off");
     }
     if (CEffectManager::HasInstance())
-        std::printf("  effects           %llu created, %llu ended\n",
+        std::printf("  effects           %llu created, %llu ended, %llu instance models\n",
                     static_cast<unsigned long long>(CEffectManager::Instance()->EffectsCreated()),
-                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsEnded()));
+                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsEnded()),
+                    static_cast<unsigned long long>(EffectInstance::ModelsAttached()));
     else
         std::printf("  effects           none (the effect manager did not start)\n");
     if (opt.resources.empty()) {

@@ -31,8 +31,8 @@ TEST(ClientFullRun, TheScriptedBattleAndItsReplayEndWithTheSameDeathsAndGameOver
         EXPECT_TRUE(servers.Scripted()->Finished()) << live.out;
     }
     ASSERT_EQ(live.status, 0) << live.out << live.log;
-    EXPECT_EQ(live.Line("resources").rfind("2 downloaded and cached from ", 0), 0u) << live.out;
-    EXPECT_EQ(live.Line("model files"), "2 imported, 2 instantiated, 0 failed (road on)");
+    EXPECT_EQ(live.Line("resources").rfind("8 downloaded and cached from ", 0), 0u) << live.out;
+    EXPECT_EQ(live.Line("model files"), "4 imported, 4 instantiated, 0 failed (road on)");
     EXPECT_NE(live.Line("connections").find(": logged in, linked to the battle server, map changed"),
               std::string::npos)
         << live.out;
