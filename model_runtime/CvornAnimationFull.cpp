@@ -236,3 +236,11 @@ void CvornAnimationFull::onDisabled() {
     if (!s) s = a->state(KDefaultStateName);
     if (s && s->clip()) s->clip()->sampleOnto(a->sceneObject(), 0);
 }
+
+void CvornAnimationFull::onDestroyed() {
+    // The queue goes with the driver: its requests end now (their end callbacks run), and with the
+    // queue gone, requests those callbacks push are refused.
+    std::unique_ptr<SPlayTaskManager> queue = std::move(m_TaskManager);
+    ++m_queueVersion;
+    if (queue) queue->EndBodyAnimTasks();
+}

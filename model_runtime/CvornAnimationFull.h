@@ -69,6 +69,7 @@ public:
     void onCreated() override;
     void onEnabled() override;
     void onDisabled() override;
+    void onDestroyed() override;
     void onFrame() override;
 
 private:

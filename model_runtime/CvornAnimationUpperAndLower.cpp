@@ -319,3 +319,13 @@ void CvornAnimationUpperAndLower::onFrame() {
         str_upperAnim.clear();
     }
 }
+
+void CvornAnimationUpperAndLower::onDestroyed() {
+    // The queue goes with the driver: its requests end now (their end callbacks run), and with the
+    // queue gone, requests those callbacks push are refused.
+    std::unique_ptr<SPlayTaskManager> lower = std::move(m_TaskManager_lower);
+    std::unique_ptr<SPlayTaskManager> upper = std::move(m_TaskManager_upper);
+    ++m_queueVersion;
+    if (lower) lower->EndBodyAnimTasks();
+    if (upper) upper->EndBodyAnimTasks();
+}

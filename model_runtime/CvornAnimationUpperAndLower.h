@@ -82,6 +82,7 @@ public:
     void PlayKDefaultState();
 
     void onCreated() override;
+    void onDestroyed() override;
     void onFrame() override;
 
 private:
