@@ -74,6 +74,7 @@
 #include "units/ClientRole.h"
 #include "units/SkillActionBindings.h"
 #include "units/StatusActionBindings.h"
+#include "units/UnitTally.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -523,6 +524,9 @@ int main(int argc, char** argv) {
                 if (id != role->ID() && unit != nullptr && unit->IsDead()) ++dead;
             std::printf("  deaths            %zu\n", dead);
             std::printf("  game over         %s\n", Saroq::BattleManager::IsGameOver.load() ? "yes" : "no");
+            std::printf("  skills            %llu cast, %llu statuses shown\n",
+                        static_cast<unsigned long long>(UnitTally::skillsCast),
+                        static_cast<unsigned long long>(UnitTally::statusesShown));
         }
     }
     std::printf("  battles           0\n");

@@ -19,7 +19,7 @@ args=("$@")
 has_gate=0
 for a in "$@"; do [ "$a" = "--gate" ] && has_gate=1; done
 if [ "$has_gate" = 0 ]; then
-  "$BUILD_DIR/bin/test-servers" --port-file "$work/ports" > "$work/servers.log" 2>&1 &
+  "$BUILD_DIR/bin/test-servers" --battle --port-file "$work/ports" > "$work/servers.log" 2>&1 &
   servers_pid=$!
   for _ in $(seq 1 100); do [ -s "$work/ports" ] && break; sleep 0.05; done
   if [ ! -s "$work/ports" ]; then echo "run.sh: test-servers did not start" >&2; cat "$work/servers.log" >&2; exit 1; fi
@@ -29,6 +29,8 @@ fi
 status=0
 "$BUILD_DIR/bin/game-client" --persistent "$work/persistent" --frames 150 "${args[@]}" || status=$?
 if [ -n "$servers_pid" ]; then
+  # Stopped first: on exit they report what they sent and received.
+  kill "$servers_pid" 2>/dev/null || true; wait "$servers_pid" 2>/dev/null || true; servers_pid=
   echo "test-servers said:"
   sed 's/^/  /' "$work/servers.log"
 fi

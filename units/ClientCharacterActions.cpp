@@ -26,6 +26,7 @@
 #include "units/ClientCharacterManager.h"
 #include "units/SAction.h"
 #include "units/SkillSerializer.h"
+#include "units/UnitTally.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void ClientCharacter::DoSkillAction(SAction* sAction) {
     const SkillBaseData* base = BaseRow(s.unSkillID);
     const SkillLevelData* level = LevelRow(s.unSkillID, s.unSkillLevel);
     if (base == nullptr || level == nullptr) return;
+    ++UnitTally::skillsCast;
     const UnitRef self(this);
     if (IsGoSwitch()) Saroq::PreMoveMgr::Instance()->OnDoSkill(s.unSkillID);
     if (!level->strSkillAct.empty()) {

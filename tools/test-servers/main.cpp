@@ -36,6 +36,8 @@ void Usage() {
         "  --sight N            sight snapshots after the map change (default 3)\n"
         "  --deaths N           the first N units in sight die after the snapshots (default 0)\n"
         "  --game-over          announce the game over after them\n"
+        "  --battle             then play a scripted fight with skills, statuses, a cut and a death,\n"
+        "                       and answer skill applies and move requests (counts printed at exit)\n"
         "  --seconds N          stop after N seconds (default: run until SIGINT or SIGTERM)\n"
         "  --help               this text");
 }
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
         else if (a == "--sight") o.sightSnapshots = std::stoi(next());
         else if (a == "--deaths") o.deaths = std::stoi(next());
         else if (a == "--game-over") o.gameOver = true;
+        else if (a == "--battle") o.scriptedBattle = true;
         else if (a == "--seconds") seconds = std::stod(next());
         else {
             std::fprintf(stderr, "test-servers: unknown option '%s' (see --help)\n", a.c_str());
@@ -114,6 +117,11 @@ int main(int argc, char** argv) {
         for (; shown < events.size(); ++shown) std::printf("test-servers: %s\n", events[shown].c_str());
         std::fflush(stdout);
         if (seconds > 0 && std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) break;
+    }
+    if (netserver::ScriptedBattle* fight = servers.Scripted()) {
+        fight->Stop();
+        for (const std::string& line : fight->Report()) std::printf("test-servers: %s\n", line.c_str());
+        std::fflush(stdout);
     }
     return 0;
 }
