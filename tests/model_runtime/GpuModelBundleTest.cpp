@@ -2,10 +2,7 @@
 // packer and copied from it as the asset manager copies templates: its actions come from the
 // player's clips and its requests play, end and fall back to the default action.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,9 +17,7 @@
 #include "model_runtime/CGPUAnimationCtrl.h"
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/ModelRuntimeComponentTypes.h"
-#include "tools/lib-bundlepack/BundlePacker.h"
-
-namespace fs = std::filesystem;
+#include "tests/fixtures/PackedSource.h"
 
 namespace {
 
@@ -40,27 +35,14 @@ protected:
         Engine::reset();
         KitComponentTypes::Register();
         ModelRuntimeComponentTypes::Register();
-        root = fs::temp_directory_path() / ("gpu_model_bundle_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        write("bundles.json", R"({"bundles": [{"name": "models", "files": ["GameResources/models/"]}]})");
-        write("GameResources/models/gpuhero.prefab", kGpuHero);
-        const BundlePacker::Result r = BundlePacker::Pack((root / "src").string(), (root / "out").string());
-        ASSERT_TRUE(r.ok) << r.error;
-        std::string error;
-        bundle =
-            AssetBundle::openFile((root / "out" / "assetbundle" / "models.assetbundle").string(), &error);
-        ASSERT_TRUE(bundle) << error;
-        tpl = bundle->loadAsset<SceneObject>("assets/gameresources/models/gpuhero.prefab");
+        src.OneBundle("models", "GameResources/models/");
+        src.Write("GameResources/models/gpuhero.prefab", kGpuHero);
+        tpl = src.Template("models", "GameResources/models/gpuhero.prefab");
         ASSERT_NE(tpl, nullptr);
     }
     void TearDown() override {
         AssetBundle::unloadAll();
         Engine::reset();
-        fs::remove_all(root);
-    }
-    void write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root / "src" / rel).parent_path());
-        std::ofstream(root / "src" / rel, std::ios::binary) << text;
     }
     CVornManager* Spawn() {
         SceneObject* c = SceneObject::copy(tpl);
@@ -73,8 +55,7 @@ protected:
         FrameLoop::step(dt);
     }
 
-    fs::path root;
-    std::shared_ptr<AssetBundle> bundle;
+    PackedSource src{"gpu_model_bundle"};
     SceneObject* tpl = nullptr;
     LogCapture log;
 };
