@@ -223,6 +223,9 @@ TEST_F(PlayerStatusMgrTest, ExpiryFollowsTheClockDifferenceAcrossAWrap) {
         // duration) has not begun to run: kept, not expired at once.
         {1000, 5000, 4999, false},
         {1000, 5000, 4000, false},
+        {1000, 5000, 5000 - 0x7FFFFFFFu, false},
+        // Just under half the 32-bit clock after the start: long past.
+        {1000, 5000, 5000 + 0x7FFFFFFFu, true},
         // The 32-bit clock wrapped since the start: 512 ms have passed.
         {1000, 0xFFFFFF00u, 0x100u, false},
     };

@@ -101,7 +101,11 @@ GateBattleServers::GateBattleServers(const GateBattleOptions& options) : options
     TestNetServer::Options b{options.startByte};
     b.port = options.battlePort;
     battle_ = std::make_unique<TestNetServer>(b);
-    if (options.scriptedBattle) scripted_ = std::make_unique<ScriptedBattle>(options.battle);
+    if (options.scriptedBattle) {
+        ScriptedBattleOptions fight = options.battle;
+        fight.gameOver = fight.gameOver || options.gameOver;
+        scripted_ = std::make_unique<ScriptedBattle>(fight);
+    }
     gate_ = std::make_unique<TestNetServer>(g);
     nextRoleId_ = options.roleId + 1;
     if (options.startWithRole)
@@ -380,7 +384,8 @@ void GateBattleServers::OnBattleFrame(Connection& c, const Frame& f) {
                     Note("scripted battle started");
                 }
             }
-            if (options_.gameOver) {
+            // With a scripted fight, the game over comes at its end (the script sends it).
+            if (options_.gameOver && !scripted_) {
                 Body b;
                 b.w.Write_uInt(1);     // the winning side
                 b.w.Write_uInt(3000);  // the destroyed unit's profession: the first monster

@@ -261,8 +261,35 @@ void ScriptedBattle::Play(std::shared_ptr<Connection> link, uint32_t role, std::
     using Step = std::function<bool()>;
     const Step steps[] = {coolDown, preFire, preFireBreak, roleReply, statuses, monsterFire,
                           damage,   update,  cut,          finish,    death};
+    int done = 0;
     for (const Step& step : steps) {
         if (!Pause() || !step()) return;
+        ++done;
+        if (options_.dropAfterSteps > 0 && done == options_.dropAfterSteps) {
+            bool drop = false;
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                drop = !dropped_;
+                dropped_ = true;
+            }
+            if (drop) {
+                // Mid-fight, as a battle server that goes away; a relinked client gets the whole
+                // script again.
+                {
+                    std::lock_guard<std::mutex> g(lock_);
+                    ++sent_["link dropped mid-fight"];
+                }
+                c.Close();
+                return;
+            }
+        }
+    }
+    if (options_.gameOver) {
+        Body b;
+        b.w.Write_uInt(1);     // the winning side
+        b.w.Write_uInt(3000);  // the destroyed unit's profession: the first monster
+        b.w.Write_uInt(0);
+        if (!Send(c, "game over (23478)", {0, MSG_S2C_GameOver, 0, b.Take()})) return;
     }
     finished_.store(true);
 }

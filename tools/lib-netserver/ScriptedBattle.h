@@ -29,6 +29,8 @@ struct ScriptedBattleOptions {
     uint32_t monsterStatusTime = 3000;  // ms left in the monster's
     int32_t damage = 120;               // hurt of every target entry
     int32_t monsterHp = 500;            // the monsters' hit points before the fight
+    int dropAfterSteps = 0;             // > 0: the link is closed after this many steps, once
+    bool gameOver = false;              // announce the game over after the last step
 };
 
 class ScriptedBattle {
@@ -71,6 +73,7 @@ private:
     bool stop_ = false;
     std::thread player_;
     std::atomic<bool> finished_{false};
+    bool dropped_ = false;  // the one drop of dropAfterSteps happened
     std::map<std::string, int> sent_;
     std::map<std::string, int> received_;
     std::map<uint32_t, int32_t> hp_;  // the monsters in sight and their hit points
