@@ -1,6 +1,8 @@
 // Rotation quaternion (x, y, z, w). Euler angles are degrees, applied about Z, then X, then Y.
 #pragma once
 
+#include <cmath>
+
 #include "engine/Vector3.h"
 
 struct Quaternion {
@@ -32,7 +34,15 @@ struct Quaternion {
     // Angle in degrees between two rotations.
     static float angle(const Quaternion& a, const Quaternion& b);
 
-    Quaternion normalized() const;
+    // Inline: the animation pass normalizes every bone's rotation every frame.
+    Quaternion normalized() const {
+        const float n = std::sqrt(dot(*this, *this));
+        if (n < 1e-10f) return identity();
+        // One four-lane division; each lane rounds exactly as its own division would.
+        typedef float Lanes __attribute__((vector_size(16)));
+        const Lanes q = Lanes{x, y, z, w} / n;
+        return {q[0], q[1], q[2], q[3]};
+    }
     Quaternion inverse() const { return inverse(*this); }
     // Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
