@@ -333,6 +333,11 @@ void EffectInstance::Update(float deltaTime) {
 
 void EffectInstance::Restart() {
     PATCH_SLOT(kRestart);
+    // A finished instance plays again: the marks of its end go with the restart (kept, the play
+    // would count as over at once and the instance die in the same update).
+    SetProperty(eInstanceProperty_PlayOver | eInstanceProperty_Manual, false);
+    m_isDead = false;
+    dwDeadTime = 0;
     m_playbron = false;
     m_dwFlags = 0;
     nNumLoop = 1;
