@@ -491,6 +491,14 @@ void LoadManager::DecodeDownloadCache(DownloadInfo& d, bool ok, bool& notFinishe
 
 LoadObject LoadManager::Decode(DownloadInfo& d, bool ok, bool& notFinished) {
     const WebRequest* req = d.webRequest.get();
+    // A request that failed (an error status, a refused connection) still carries whatever the
+    // server sent, often an error page: handing that on as the file would report the failure as
+    // a success, so the content types end with null. The two cache types count the failure
+    // themselves.
+    if (!ok && d.assetType != AssetType::WWW && d.assetType != AssetType::DownloadCache && !d.abRequest) {
+        Logger::LogError("文件下载 失败.." + d.url + "   error:" + req->error());
+        return nullptr;
+    }
     switch (d.assetType) {
         case AssetType::AssetBundle: {
             std::shared_ptr<void> b = d.abRequest ? d.abRequest->bundle() : WebBundle(d);

@@ -19,7 +19,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
-#include "tools/lib-bundlepack/BundlePacker.h"
+#include "tests/fixtures/PackedSource.h"
 
 namespace fs = std::filesystem;
 
@@ -50,32 +50,15 @@ protected:
     void SetUp() override {
         Engine::reset();
         BattleComponentTypes::Register();
-        root = fs::temp_directory_path() / ("camera_template_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        write("bundles.json", R"({"bundles": [{"name": "camera", "files": ["GameResources/camera/"]}]})");
-        write("GameResources/camera/battlecamera.prefab", kBattleCamera);
+        src.OneBundle("camera", "GameResources/camera/");
+        src.Write("GameResources/camera/battlecamera.prefab", kBattleCamera);
     }
     void TearDown() override {
         AssetBundle::unloadAll();
         Engine::reset();
-        fs::remove_all(root);
     }
-    void write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root / "src" / rel).parent_path());
-        std::ofstream(root / "src" / rel, std::ios::binary) << text;
-    }
-    SceneObject* Template() {
-        const BundlePacker::Result r = BundlePacker::Pack((root / "src").string(), (root / "out").string());
-        EXPECT_TRUE(r.ok) << r.error;
-        std::string error;
-        bundle =
-            AssetBundle::openFile((root / "out" / "assetbundle" / "camera.assetbundle").string(), &error);
-        EXPECT_TRUE(bundle) << error;
-        return bundle ? bundle->loadAsset<SceneObject>("assets/gameresources/camera/battlecamera.prefab")
-                      : nullptr;
-    }
-    fs::path root;
-    std::shared_ptr<AssetBundle> bundle;
+    SceneObject* Template() { return src.Template("camera", "GameResources/camera/battlecamera.prefab"); }
+    PackedSource src{"camera_template"};
     LogCapture log;
 };
 

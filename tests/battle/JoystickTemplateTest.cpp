@@ -18,7 +18,7 @@
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
-#include "tools/lib-bundlepack/BundlePacker.h"
+#include "tests/fixtures/PackedSource.h"
 
 namespace fs = std::filesystem;
 
@@ -69,34 +69,19 @@ protected:
         Engine::reset();
         BattleComponentTypes::Register();
         Screen::setSize(1920, 1080);
-        root = fs::temp_directory_path() / ("joystick_template_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        write("bundles.json", R"({"bundles": [{"name": "ui", "files": ["GameResources/ui/"]}]})");
-        write("GameResources/ui/screen.prefab", kScreen);
+        src.OneBundle("ui", "GameResources/ui/");
+        src.Write("GameResources/ui/screen.prefab", kScreen);
     }
     void TearDown() override {
         AssetBundle::unloadAll();
         Engine::reset();
-        fs::remove_all(root);
     }
-    void write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root / "src" / rel).parent_path());
-        std::ofstream(root / "src" / rel, std::ios::binary) << text;
-    }
-    SceneObject* Template() {
-        const BundlePacker::Result r = BundlePacker::Pack((root / "src").string(), (root / "out").string());
-        EXPECT_TRUE(r.ok) << r.error;
-        std::string error;
-        bundle = AssetBundle::openFile((root / "out" / "assetbundle" / "ui.assetbundle").string(), &error);
-        EXPECT_TRUE(bundle) << error;
-        return bundle ? bundle->loadAsset<SceneObject>("assets/gameresources/ui/screen.prefab") : nullptr;
-    }
+    SceneObject* Template() { return src.Template("ui", "GameResources/ui/screen.prefab"); }
     static SceneObject* Child(SceneObject* o, const std::string& path) {
         Transform* t = o->transform()->find(path);
         return t ? t->sceneObject() : nullptr;
     }
-    fs::path root;
-    std::shared_ptr<AssetBundle> bundle;
+    PackedSource src{"joystick_template"};
     LogCapture log;
 };
 

@@ -25,7 +25,7 @@
 #include "engine/EngineLog.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
-#include "tools/lib-bundlepack/BundlePacker.h"
+#include "tests/fixtures/PackedSource.h"
 
 namespace fs = std::filesystem;
 
@@ -62,34 +62,19 @@ protected:
     void SetUp() override {
         Engine::reset();
         EffectsComponentTypes::Register();
-        root = fs::temp_directory_path() / ("effects_template_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        write("bundles.json", R"({"bundles": [{"name": "scene", "files": ["GameResources/scene/"]}]})");
-        write("GameResources/scene/statue.prefab", kStatue);
+        src.OneBundle("scene", "GameResources/scene/");
+        src.Write("GameResources/scene/statue.prefab", kStatue);
     }
     void TearDown() override {
         AssetBundle::unloadAll();
         Engine::reset();
-        fs::remove_all(root);
     }
-    void write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root / "src" / rel).parent_path());
-        std::ofstream(root / "src" / rel, std::ios::binary) << text;
-    }
-    SceneObject* Template() {
-        const BundlePacker::Result r = BundlePacker::Pack((root / "src").string(), (root / "out").string());
-        EXPECT_TRUE(r.ok) << r.error;
-        std::string error;
-        bundle = AssetBundle::openFile((root / "out" / "assetbundle" / "scene.assetbundle").string(), &error);
-        EXPECT_TRUE(bundle) << error;
-        return bundle ? bundle->loadAsset<SceneObject>("assets/gameresources/scene/statue.prefab") : nullptr;
-    }
+    SceneObject* Template() { return src.Template("scene", "GameResources/scene/statue.prefab"); }
     static SceneObject* Child(SceneObject* o, const char* name) {
         Transform* t = o->transform()->childByName(name);
         return t ? t->sceneObject() : nullptr;
     }
-    fs::path root;
-    std::shared_ptr<AssetBundle> bundle;
+    PackedSource src{"effects_template"};
     LogCapture log;
 };
 

@@ -17,7 +17,7 @@
 #include "engine/LineRenderer.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
-#include "tools/lib-bundlepack/BundlePacker.h"
+#include "tests/fixtures/PackedSource.h"
 
 namespace fs = std::filesystem;
 
@@ -124,14 +124,9 @@ TEST_F(LineEffectTest, AMissingEndOrRendererLeavesTheLineAlone) {
 TEST(LineEffectTemplateTest, ACopiedTemplateDrawsBetweenItsOwnEnds) {
     Engine::reset();
     EffectsComponentTypes::Register();
-    const fs::path root = fs::temp_directory_path() / ("line_effect_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    auto write = [&](const std::string& rel, const std::string& text) {
-        fs::create_directories((root / "src" / rel).parent_path());
-        std::ofstream(root / "src" / rel, std::ios::binary) << text;
-    };
-    write("bundles.json", R"({"bundles": [{"name": "fx", "files": ["GameResources/fx/"]}]})");
-    write("GameResources/fx/tether.prefab", R"({
+    PackedSource src("line_effect");
+    src.OneBundle("fx", "GameResources/fx/");
+    src.Write("GameResources/fx/tether.prefab", R"({
       "name": "Tether",
       "components": [
         {"type": "LineEffect", "startTrans": {"ref": "A"}, "endTrans": {"ref": "B"},
@@ -139,12 +134,7 @@ TEST(LineEffectTemplateTest, ACopiedTemplateDrawsBetweenItsOwnEnds) {
       "children": [{"name": "A"}, {"name": "B", "position": [0, 0, 3]},
                    {"name": "Line", "components": [{"type": "LineRenderer", "startWidth": 0.5, "endWidth": 0.25}]}]
     })");
-    const BundlePacker::Result r = BundlePacker::Pack((root / "src").string(), (root / "out").string());
-    ASSERT_TRUE(r.ok) << r.error;
-    std::string error;
-    auto bundle = AssetBundle::openFile((root / "out" / "assetbundle" / "fx.assetbundle").string(), &error);
-    ASSERT_TRUE(bundle) << error;
-    SceneObject* tpl = bundle->loadAsset<SceneObject>("assets/gameresources/fx/tether.prefab");
+    SceneObject* tpl = src.Template("fx", "GameResources/fx/tether.prefab");
     ASSERT_NE(tpl, nullptr);
     SceneObject* copy = SceneObject::copy(tpl);
     auto* fx = copy->get<LineEffect>();
@@ -161,10 +151,9 @@ TEST(LineEffectTemplateTest, ACopiedTemplateDrawsBetweenItsOwnEnds) {
     EXPECT_EQ(lr->startWidth, 0.5f);
     EXPECT_EQ(tpl->transform()->childByName("Line")->sceneObject()->get<LineRenderer>()->positionCount(),
               0);  // the template stays as it was
-    bundle.reset();
+    src.bundle.reset();
     AssetBundle::unloadAll();
     Engine::reset();
-    fs::remove_all(root);
 }
 
 }  // namespace

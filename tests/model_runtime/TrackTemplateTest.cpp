@@ -19,7 +19,7 @@
 #include "model_runtime/CVornEffectManagerParticle.h"
 #include "model_runtime/CVornEffectManagerRibbon.h"
 #include "model_runtime/ModelRuntimeComponentTypes.h"
-#include "tools/lib-bundlepack/BundlePacker.h"
+#include "tests/fixtures/PackedSource.h"
 
 namespace fs = std::filesystem;
 
@@ -54,35 +54,19 @@ protected:
     void SetUp() override {
         Engine::reset();
         ModelRuntimeComponentTypes::Register();
-        root = fs::temp_directory_path() / ("track_template_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        write("bundles.json", R"({"bundles": [{"name": "models", "files": ["GameResources/models/"]}]})");
-        write("GameResources/models/hero.prefab", kHero);
+        src.OneBundle("models", "GameResources/models/");
+        src.Write("GameResources/models/hero.prefab", kHero);
     }
     void TearDown() override {
         AssetBundle::unloadAll();
         Engine::reset();
-        fs::remove_all(root);
     }
-    void write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root / "src" / rel).parent_path());
-        std::ofstream(root / "src" / rel, std::ios::binary) << text;
-    }
-    SceneObject* Template() {
-        const BundlePacker::Result r = BundlePacker::Pack((root / "src").string(), (root / "out").string());
-        EXPECT_TRUE(r.ok) << r.error;
-        std::string error;
-        bundle =
-            AssetBundle::openFile((root / "out" / "assetbundle" / "models.assetbundle").string(), &error);
-        EXPECT_TRUE(bundle) << error;
-        return bundle ? bundle->loadAsset<SceneObject>("assets/gameresources/models/hero.prefab") : nullptr;
-    }
+    SceneObject* Template() { return src.Template("models", "GameResources/models/hero.prefab"); }
     static SceneObject* Child(SceneObject* o, const char* name) {
         Transform* t = o->transform()->childByName(name);
         return t ? t->sceneObject() : nullptr;
     }
-    fs::path root;
-    std::shared_ptr<AssetBundle> bundle;
+    PackedSource src{"track_template"};
     LogCapture log;
 };
 

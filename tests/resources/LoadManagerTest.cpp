@@ -76,6 +76,23 @@ TEST_F(LoadManagerTest, DecodesByExtensionIncludingTheMarkers) {
     EXPECT_TRUE(Logged("exName 扩展名未找到对应的解析方式"));
 }
 
+// A request that fails must not hand its error page (or nothing) on as the file: every content
+// type ends with null and the failure is logged, whether the server answered with an error
+// status or the local file is missing.
+TEST_F(LoadManagerTest, FailedRequestsAnswerNullNotTheErrorPage) {
+    for (const std::string file : {"page.txt", "page.bytes", "page.json", "page.csv"}) {
+        SCOPED_TRACE(file);
+        server.Fail("pages/" + file, 404);
+        EXPECT_EQ(LoadNow(server.base() + "pages/" + file), nullptr);
+        EXPECT_TRUE(Logged("文件下载 失败.." + server.base() + "pages/" + file));
+        EXPECT_EQ(LoadNow(Streaming("missing/" + file)), nullptr);
+    }
+    server.Serve("pages/ok.txt", "fine");
+    LoadObject r = LoadNow(server.base() + "pages/ok.txt");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->text, "fine");
+}
+
 TEST_F(LoadManagerTest, MergesRequestsForOneUrlAndCallsEachCallbackOnce) {
     WriteAll(Streaming("a.txt"), "x");
     const std::string url = Streaming("a.txt");

@@ -14,6 +14,7 @@
 #include "lua/LuaEnv.h"
 #include "tests/units/RecordedCalls.h"
 #include "net/CSnapShotRecords.h"
+#include "net/CharacterManager.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
 
@@ -63,6 +64,8 @@ protected:
         if (TimeEventControl::HasInstance()) TimeEventControl::Instance()->Destory();
         if (TimeManager::HasInstance()) TimeManager::Instance()->Destroy();
         ClientCharacterManager::ignoreBullet.clear();
+        // The hero skill table is built once from the tables loaded then; a later test loads its own.
+        if (CharacterManager::HasInstance()) CharacterManager::Instance()->Destroy();
     }
 
     // The recorded script calls since the last read, as "name(arg,arg,...)" separated by spaces.

@@ -9,57 +9,22 @@
 
 #include "core/TextEncoding.h"
 #include "model_format/XfileTool.h"
+#include "tools/lib-jsonout/JsonOut.h"
 
 namespace X2Dump {
 namespace {
 
 using namespace XFILE;
 using namespace XFILE::Reader;
-using W = rapidjson::PrettyWriter<rapidjson::FileWriteStream>;
+using W = ToolJson::Writer;
 
-class Json {
+class Json : public ToolJson::JsonOut {
 public:
-    explicit Json(W& w) : w_(w) {}
+    using JsonOut::JsonOut;
 
-    void Key(const char* k) { w_.Key(k); }
-    void Num(float v) {
-        // JSON has no NaN or infinity: those are written as strings, so nothing is lost.
-        if (std::isnan(v)) {
-            w_.String("NaN");
-        } else if (std::isinf(v)) {
-            w_.String(v > 0 ? "Infinity" : "-Infinity");
-        } else {
-            // The shortest text that reads back as the same float.
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, v);
-            w_.RawValue(buf, static_cast<size_t>(r.ptr - buf), rapidjson::kNumberType);
-        }
-    }
-    void F(const char* k, float v) {
-        Key(k);
-        Num(v);
-    }
-    void U(const char* k, uint64_t v) {
-        Key(k);
-        w_.Uint64(v);
-    }
-    void I(const char* k, int64_t v) {
-        Key(k);
-        w_.Int64(v);
-    }
-    void B(const char* k, bool v) {
-        Key(k);
-        w_.Bool(v);
-    }
     // Stored names: GB2312 cut at the first zero, shown as UTF-8.
     void Text(const char* k, const std::string& raw) {
-        Key(k);
-        const std::string t = TextEncoding::Gb2312ToUtf8Lossy(CXfileTool::CutAtNul(raw));
-        w_.String(t.c_str(), static_cast<rapidjson::SizeType>(t.size()));
-    }
-    void Str(const char* k, const std::string& s) {
-        Key(k);
-        w_.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+        Str(k, TextEncoding::Gb2312ToUtf8Lossy(CXfileTool::CutAtNul(raw)));
     }
     void Vec(const char* k, const KX3D_Vector3& v) {
         Key(k);
@@ -71,37 +36,29 @@ public:
     }
     template <typename C>
     void Floats(const C& values) {
-        w_.StartArray();
+        w().StartArray();
         for (float v : values) Num(v);
-        w_.EndArray();
+        w().EndArray();
     }
     void Floats(std::initializer_list<float> values) {
-        w_.StartArray();
+        w().StartArray();
         for (float v : values) Num(v);
-        w_.EndArray();
+        w().EndArray();
     }
     template <typename C>
     void Ints(const char* k, const C& values) {
         Key(k);
-        w_.StartArray();
-        for (auto v : values) w_.Int64(static_cast<int64_t>(v));
-        w_.EndArray();
+        w().StartArray();
+        for (auto v : values) w().Int64(static_cast<int64_t>(v));
+        w().EndArray();
     }
-    void Obj() { w_.StartObject(); }
-    void End() { w_.EndObject(); }
+    void Obj() { w().StartObject(); }
+    void End() { w().EndObject(); }
     void Arr(const char* k) {
         Key(k);
-        w_.StartArray();
+        w().StartArray();
     }
-    void EndArr() { w_.EndArray(); }
-    void Null(const char* k) {
-        Key(k);
-        w_.Null();
-    }
-    W& w() { return w_; }
-
-private:
-    W& w_;
+    void EndArr() { w().EndArray(); }
 };
 
 void FlagNames(Json& j, uint32_t flags) {

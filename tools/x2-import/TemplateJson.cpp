@@ -30,83 +30,49 @@
 #include "model_runtime/CVornManager.h"
 #include "model_runtime/DisplayPart.h"
 #include "model_runtime/RibbonTrail.h"
+#include "tools/lib-jsonout/JsonOut.h"
 
 namespace X2Import {
 namespace {
 
-using W = rapidjson::PrettyWriter<rapidjson::FileWriteStream>;
+using W = ToolJson::Writer;
 
-class Json {
+class Json : public ToolJson::JsonOut {
 public:
-    explicit Json(W& w) : w_(w) {}
+    using JsonOut::JsonOut;
 
-    void Key(const char* k) { w_.Key(k); }
-    void Num(float v) {
-        // JSON has no NaN or infinity: those are written as strings, so nothing is lost.
-        if (std::isnan(v)) {
-            w_.String("NaN");
-        } else if (std::isinf(v)) {
-            w_.String(v > 0 ? "Infinity" : "-Infinity");
-        } else {
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, v);
-            w_.RawValue(buf, static_cast<size_t>(r.ptr - buf), rapidjson::kNumberType);
-        }
-    }
-    void F(const char* k, float v) {
-        Key(k);
-        Num(v);
-    }
-    void I(const char* k, int64_t v) {
-        Key(k);
-        w_.Int64(v);
-    }
-    void B(const char* k, bool v) {
-        Key(k);
-        w_.Bool(v);
-    }
-    void Str(const std::string& s) { w_.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size())); }
-    void S(const char* k, const std::string& s) {
-        Key(k);
-        Str(s);
-    }
-    void Null(const char* k) {
-        Key(k);
-        w_.Null();
-    }
+    void S(const char* k, const std::string& s) { Str(k, s); }
     void V3(const char* k, const Vector3& v) {
         Key(k);
-        w_.StartArray();
+        w().StartArray();
         Num(v.x), Num(v.y), Num(v.z);
-        w_.EndArray();
+        w().EndArray();
     }
     void Q(const char* k, const Quaternion& q) {
         Key(k);
-        w_.StartArray();
+        w().StartArray();
         Num(q.x), Num(q.y), Num(q.z), Num(q.w);
-        w_.EndArray();
+        w().EndArray();
     }
     void C(const char* k, const Color& c) {
         Key(k);
         C(c);
     }
     void C(const Color& c) {
-        w_.StartArray();
+        w().StartArray();
         Num(c.r), Num(c.g), Num(c.b), Num(c.a);
-        w_.EndArray();
+        w().EndArray();
     }
     void Begin(const char* k = nullptr) {
         if (k) Key(k);
-        w_.StartObject();
+        w().StartObject();
     }
-    void End() { w_.EndObject(); }
+    void End() { w().EndObject(); }
     void BeginArray(const char* k = nullptr) {
         if (k) Key(k);
-        w_.StartArray();
+        w().StartArray();
     }
-    void EndArray() { w_.EndArray(); }
-
-    W& w_;
+    void EndArray() { w().EndArray(); }
 };
 
 const char* WrapName(WrapMode m) {
@@ -142,9 +108,9 @@ void Curve(Json& j, const char* k, const ParticleCurve& c) {
             j.F("multiplier", c.multiplier());
             j.BeginArray("keys");
             for (const CurveKey& key : c.keys()) {
-                j.w_.StartArray();
+                j.w().StartArray();
                 j.Num(key.time), j.Num(key.value);
-                j.w_.EndArray();
+                j.w().EndArray();
             }
             j.EndArray();
             break;
@@ -154,7 +120,7 @@ void Curve(Json& j, const char* k, const ParticleCurve& c) {
 
 void MaterialJson(Json& j, const Material* m) {
     if (!m) {
-        j.w_.Null();
+        j.w().Null();
         return;
     }
     j.Begin();
@@ -173,9 +139,9 @@ void MaterialJson(Json& j, const Material* m) {
     for (const auto& n : names.vectors) {
         const Vector4 v = m->getVector(n);
         j.Key(n.c_str());
-        j.w_.StartArray();
+        j.w().StartArray();
         j.Num(v.x), j.Num(v.y), j.Num(v.z), j.Num(v.w);
-        j.w_.EndArray();
+        j.w().EndArray();
     }
     for (const auto& n : names.textures) {
         const Material::TextureSlot* slot = m->textureSlot(n);
@@ -185,13 +151,13 @@ void MaterialJson(Json& j, const Material* m) {
         else
             j.Null("texture");
         j.Key("scale");
-        j.w_.StartArray();
+        j.w().StartArray();
         j.Num(slot->scale.x), j.Num(slot->scale.y);
-        j.w_.EndArray();
+        j.w().EndArray();
         j.Key("offset");
-        j.w_.StartArray();
+        j.w().StartArray();
         j.Num(slot->offset.x), j.Num(slot->offset.y);
-        j.w_.EndArray();
+        j.w().EndArray();
         j.End();
     }
     j.End();
@@ -229,7 +195,7 @@ void MeshJson(Json& j, const char* k, const Mesh* m) {
 
 void Clip(Json& j, const AnimationClip* c) {
     if (!c) {
-        j.w_.Null();
+        j.w().Null();
         return;
     }
     j.Begin();
@@ -452,9 +418,9 @@ void ComponentJson(Json& j, const Component* c) {
         j.C("endColor", t->endColor);
         j.BeginArray("keyInfos");
         for (const Vector2& k : t->keyInfos) {
-            j.w_.StartArray();
+            j.w().StartArray();
             j.Num(k.x), j.Num(k.y);
-            j.w_.EndArray();
+            j.w().EndArray();
         }
         j.EndArray();
     } else if (auto* mp = dynamic_cast<const CVornEffectManagerParticle*>(c)) {
