@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/FrameReport.h"
 #include "battle/BattleComponentTypes.h"
 #include "battle/BattleManager.h"
 #include "battle/GameSceneManager.h"
@@ -59,6 +60,7 @@
 #include "platform/PlatformBindings.h"
 #include "platform/SoundManager.h"
 #include "resources/AssetsManagerBindings.h"
+#include "resources/CacheFileHelper.h"
 #include "resources/Config.h"
 #include "resources/ResourceBindings.h"
 #include "sdk/SimulatedDevice.h"
@@ -74,6 +76,7 @@
 #include "units/ClientRole.h"
 #include "units/SkillActionBindings.h"
 #include "units/StatusActionBindings.h"
+#include "units/UnitTally.h"
 
 #ifndef GC_DEMO_PACK_DIR
 #define GC_DEMO_PACK_DIR ""
@@ -99,6 +102,8 @@ struct Options {
     std::string input;   // empty: no input script
     std::string record;  // empty: the battle's recording is not saved
     std::string replay;  // empty: no replay
+    std::string resources;  // empty: no resource server
+    bool frameReport = false;
     bool help = false;
 };
 
@@ -108,7 +113,7 @@ void usage(std::FILE* to) {
         "usage: game-client [--streaming DIR] [--persistent DIR] [--frames N | --seconds S]\n"
         "                   [--fps F | --fast] [--log FILE] [--set KEY=VALUE]...\n"
         "                   [--gate HOST:PORT [--account NAME] [--password TEXT] [--record NAME]]\n"
-        "                   [--replay NAME] [--input FILE] [--help]\n"
+        "                   [--replay NAME] [--input FILE] [--resources URL] [--frame-report] [--help]\n"
         "  --streaming DIR   read-only data folder holding android/ (default: the built demo pack)\n"
         "  --persistent DIR  writable folder kept across runs (default: a fresh folder in the build tree)\n"
         "  --frames N        stop after N frames\n"
@@ -131,6 +136,10 @@ void usage(std::FILE* to) {
         "                    recorded battle messages reach the battle handlers without any server\n"
         "  --input FILE      feed the timed touches, mouse, keys and axes of FILE to the engine,\n"
         "                    frame by frame (format: docs/input.md)\n"
+        "  --resources URL   the resource server (http://HOST:PORT/): the demo scripts read its version\n"
+        "                    record and file list and download what the device lacks into the cache\n"
+        "  --frame-report    add the native cost per frame (median, 99th percentile) of each of the\n"
+        "                    frame hub's managers to the summary\n"
         "  --help            this text\n"
         "exit status: 0 GameMain.Start() ran without an error; 1 it failed, or did not run within the\n"
         "frames or seconds given (the summary says which), or the program could not start; 2 bad\n"
@@ -246,6 +255,19 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             (a == "--record" ? o.record : o.replay) = v;
+        } else if (a == "--resources") {
+            const char* v = value("--resources");
+            if (!v) return false;
+            std::string_view u = v;
+            if (!(u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0) ||
+                u.find_first_of(" \"'") != u.npos) {
+                std::fprintf(
+                    stderr, "game-client: --resources wants an http:// or https:// address, got \"%s\"\n", v);
+                return false;
+            }
+            o.resources = v;
+        } else if (a == "--frame-report") {
+            o.frameReport = true;
         } else if (a == "--input") {
             const char* v = value("--input");
             if (!v) return false;
@@ -283,6 +305,15 @@ std::string s_replayState = "not loaded (the start-up did not reach the load)";
 std::string ReplayState() {
     return s_replayState;
 }
+
+// What the download cache took and refused, for the resources line.
+struct DownloadCounts {
+    std::vector<std::string> cached;  // paths, first cached first
+    size_t failedWrites = 0;
+    size_t refused = 0;
+    std::string firstRefusal;  // "path: why"
+};
+DownloadCounts s_downloads;
 
 size_t s_scriptErrors = 0;
 size_t ScriptErrorCount() {
@@ -376,6 +407,21 @@ int main(int argc, char** argv) {
             LuaBindFunction(env, "LaunchLogin.GatePort", [port] { return port; });
         });
     }
+    if (!opt.resources.empty()) {
+        std::string url = opt.resources;
+        LuaEnv::AddInitialiser(
+            [url](LuaEnv& env) { LuaBindFunction(env, "LaunchUpdate.Url", [url] { return url; }); });
+        Saroq::CacheFileHelper::OnCacheFileResult = [](const std::string& path, bool ok) {
+            if (!ok)
+                ++s_downloads.failedWrites;
+            else if (std::find(s_downloads.cached.begin(), s_downloads.cached.end(), path) ==
+                     s_downloads.cached.end())
+                s_downloads.cached.push_back(path);
+        };
+        Saroq::CacheFileHelper::OnDownloadRefused = [](const std::string& path, const std::string& why) {
+            if (s_downloads.refused++ == 0) s_downloads.firstRefusal = path + ": " + why;
+        };
+    }
     if (!opt.replay.empty()) {
         std::string name = opt.replay;
         LuaEnv::AddInitialiser(
@@ -400,10 +446,14 @@ int main(int argc, char** argv) {
     // The first scene: one object with the launcher.
     SceneObject::create("GameLaunch")->add<GameLaunch>();
 
+    FrameReport frameReport;
+    if (opt.frameReport) frameReport.Start();
     // One frame, after the input script's steps for it.
     auto frame = [&] {
         if (input) input->feedNextFrame();
-        return FrameLoop::run(1);
+        const int ran = FrameLoop::run(1);
+        frameReport.EndFrame();
+        return ran;
     };
     // The launcher sets the platform frame rate in the first frame; the options apply after it.
     int frames = frame();
@@ -431,6 +481,8 @@ int main(int argc, char** argv) {
     // The recording ends with the run, before the quit frame closes the connections.
     if (!opt.record.empty() && Saroq::GameVideoManager::HasInstance())
         Saroq::GameVideoManager::Instance()->SaveGameStateData(opt.record);
+    // The quit frame is not a battle frame: it stays out of the frame report.
+    frameReport.Stop();
     // The last frame is the one that quits (and runs the quit hooks).
     if (!Application::hasQuit()) {
         Application::requestQuit();
@@ -491,6 +543,17 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(CEffectManager::Instance()->EffectsEnded()));
     else
         std::printf("  effects           none (the effect manager did not start)\n");
+    if (opt.resources.empty()) {
+        std::printf("  resources         none downloaded (no resource server)\n");
+    } else {
+        std::printf("  resources         %zu downloaded and cached from %s", s_downloads.cached.size(),
+                    opt.resources.c_str());
+        if (s_downloads.refused > 0)
+            std::printf("; %zu download%s refused by its check (first %s)", s_downloads.refused,
+                        s_downloads.refused == 1 ? "" : "s", s_downloads.firstRefusal.c_str());
+        if (s_downloads.failedWrites > 0) std::printf("; %zu cache writes failed", s_downloads.failedWrites);
+        std::printf("\n");
+    }
     if (!opt.replay.empty()) {
         std::printf("  connections       none (replay)\n");
         std::printf("  replay            %s: %s\n", opt.replay.c_str(), ReplayState().c_str());
@@ -523,6 +586,9 @@ int main(int argc, char** argv) {
                 if (id != role->ID() && unit != nullptr && unit->IsDead()) ++dead;
             std::printf("  deaths            %zu\n", dead);
             std::printf("  game over         %s\n", Saroq::BattleManager::IsGameOver.load() ? "yes" : "no");
+            std::printf("  skills            %llu cast, %llu statuses shown\n",
+                        static_cast<unsigned long long>(UnitTally::skillsCast),
+                        static_cast<unsigned long long>(UnitTally::statusesShown));
         }
     }
     std::printf("  battles           0\n");
@@ -537,6 +603,7 @@ int main(int argc, char** argv) {
         std::printf("  clicks            %zu%s%s\n", PointerInputModule::clickLog().size(),
                     list.empty() ? "" : ": ", list.c_str());
     }
+    if (opt.frameReport) frameReport.Print(stdout);
     std::printf("  streaming         %s\n", opt.streaming.c_str());
     std::printf("  persistent        %s\n", opt.persistent.c_str());
     std::printf(

@@ -60,9 +60,52 @@ constexpr int32_t kMonsterPreFireSize = 2;
 constexpr int32_t kShowDamageSize = 4 + 1 + 4 + 2 + 1 + 4 + 4;
 constexpr int32_t kChoiceSummonerSize = 4 + 2 + 2;
 constexpr int32_t kDecorationSize = 4 + 1 + 1;
-constexpr int32_t kBattleInfoSize = 15 + 15 + 4 + 2 * 3 + 4 * 6 + 2 * 2 + 2 * 8 * 2 + 2 + 2 + 4;
-constexpr int32_t kAthBattleInfoSize = kBattleInfoSize * 64 + 2 * 8 + 4 * 8;
+// A board entry: two texts (each a 2-byte count, then that many bytes), then the fixed fields.
+constexpr int64_t kBattleInfoFixedSize = 4 + 2 * 3 + 4 * 6 + 2 * 2 + 2 * 8 * 2 + 2 + 2 + 4;
+constexpr int64_t kBattleInfoTailSize = 2 * 8 + 4 * 8;  // side kills and battle scores
 constexpr int32_t kColdDownSize = 4 + 1 + 1;
+
+// Whether the whole board is left in the body: its entries' texts make its size vary. A shorter
+// body is logged once.
+bool BoardFits(ByteStreamBuff& buffer) {
+    auto* reader = dynamic_cast<ReadSteamBuff*>(&buffer);
+    if (reader == nullptr) return false;
+    const BytesPtr bytes = reader->ToArray();
+    const int64_t end = reader->GetDataCount();
+    int64_t at = reader->ReadPosition();
+    // A count the reader would refuse (0 or less) reads no text bytes.
+    auto text = [&] {
+        if (end - at < 2) return false;
+        const auto n = static_cast<int16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8));
+        at += 2;
+        if (n <= 0) return true;
+        if (end - at < n) return false;
+        at += n;
+        return true;
+    };
+    bool fits = bytes != nullptr;
+    for (int i = 0; fits && i < 64; ++i) {
+        fits = text() && text() && end - at >= kBattleInfoFixedSize;
+        at += kBattleInfoFixedSize;
+    }
+    fits = fits && end - at >= kBattleInfoTailSize;
+    if (!fits)
+        Logger::LogError("BattleCommonSkillManager: battle board record cut short ({0} bytes), ignored",
+                         end - reader->ReadPosition());
+    return fits;
+}
+
+// The decoded record attached to a buffer; a frame whose wrapper was cut short or empty carries
+// none, which is logged once.
+template <class Record>
+std::shared_ptr<Record> Attached(ByteStreamBuff& buffer, const char* what) {
+    if (buffer.protodata == nullptr) {
+        Logger::LogError("BattleCommonSkillManager: {0} of {1} carries no record, ignored", what,
+                         buffer.GetID());
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<Record>(buffer.protodata);
+}
 
 // A fixed-width name field up to its first zero byte.
 std::string Trimmed(const std::string& s) {
@@ -144,7 +187,7 @@ void BattleCommonSkillManager::CallBack_NotifyColdDownState(ByteStreamBuff* buff
 void BattleCommonSkillManager::CallBack_SkillReply(ByteStreamBuff* buffer) {
     PATCH_SLOT(kCallBack_SkillReply, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
-    auto reply = std::dynamic_pointer_cast<SkillMsg::SSkillReply>(buffer->protodata);
+    auto reply = Attached<SkillMsg::SSkillReply>(*buffer, "skill reply");
     if (reply == nullptr) return;
     reply->set_uattackerid(buffer->GetID());
     // A refused skill changes nothing on the client.
@@ -183,7 +226,7 @@ void BattleCommonSkillManager::CallBack_SkillPreFire(ByteStreamBuff* buffer) {
     if (buffer == nullptr) return;
     const uint32_t id = buffer->GetID();
     if (dynamic_cast<ClientFighter*>(UnitOf(id)) == nullptr) return;
-    auto fire = std::dynamic_pointer_cast<SkillMsg::SSkillPreFire>(buffer->protodata);
+    auto fire = Attached<SkillMsg::SSkillPreFire>(*buffer, "pre-fire");
     if (fire == nullptr) return;
     // The record's y field is the x direction and its x field the y direction.
     SkillSerializer::Instance()->SkillPreFire(id, fire->uskillid(), fire->uskilllevel(),
@@ -305,7 +348,7 @@ void BattleCommonSkillManager::SkillApply(uint32_t targetid, int32_t nFinalSkill
 
 void BattleCommonSkillManager::CallBack_NotifyAthBattleInfo(ByteStreamBuff* buffer) {
     PATCH_SLOT(kCallBack_NotifyAthBattleInfo, buffer ? buffer->globalID : 0u);
-    if (buffer == nullptr || !Fits(*buffer, kAthBattleInfoSize, "battle board")) return;
+    if (buffer == nullptr || !BoardFits(*buffer)) return;
     auto msg = std::make_unique<MsgS2CNotifyAthBattleInfo>();
     msg->ReadFromByteStreamBuff(*buffer);
     for (const auto& row : msg->m_info) {

@@ -5,6 +5,7 @@
 #include "core/CSharpCallLuaUtil.h"
 #include "core/DataConfigData.h"
 #include "core/DataConfigManager.h"
+#include "core/Logger.h"
 #include "core/TimeManager.h"
 #include "net/ByteStreamBuff.h"
 #include "net/proto/SkillMsg.pb.h"
@@ -18,6 +19,11 @@ namespace Saroq {
 void BattleCommonSkillManager::CallBack_NotifyStatus(ByteStreamBuff* buffer) {
     PATCH_SLOT(kCallBack_NotifyStatus, buffer ? buffer->globalID : 0u);
     if (buffer == nullptr) return;
+    if (buffer->protodata == nullptr) {  // a wrapper cut short or empty
+        Logger::LogError("BattleCommonSkillManager: status notice of {0} carries no record, ignored",
+                         buffer->GetID());
+        return;
+    }
     auto notice = std::dynamic_pointer_cast<SkillMsg::SStatusNotice>(buffer->protodata);
     if (notice != nullptr) NotifyStatus(*notice, buffer->GetID());
 }

@@ -69,7 +69,11 @@ void BattleManager::CallBack_BulletChangeInfo(ByteStreamBuff* buffer) {
     bullet->SetPlayerViewSight(data.ViewRange());
     bullet->ChangeBulletData(data.m_unBulletID);
     bullet->ChangeBulletInfo(data.m_uSide, base.MoveSpeed(), base.MoveSpeedDebuff());
-    // A status row's looping flight action would start here; this build has no model animation yet.
+    // The status's own action loops while the bullet flies.
+    if (row != nullptr && !row->strStatusAction.empty())
+        bullet->PlayAnimate(row->strStatusAction, true, true, 1.0f, 0.0f,
+                            ClientCharacter::kAnimFlagNoRestart | ClientCharacter::kAnimFlagBlend, 0.0f,
+                            false, 0);
     VGamePlayerMoveCtrl* ctrl = bullet->GetMoveCtrl();
     const bool noTarget = data.m_uMoveTarPosX == 0 && data.m_uMoveTarPosY == 0;
     if (noTarget || base.m_uMoveSpeed == 0 || ctrl == nullptr)

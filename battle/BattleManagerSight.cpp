@@ -181,9 +181,8 @@ void BattleManager::FlyHookTrace(ClientCharacter& bullet, ClientCharacter& maste
         if (ClientCharacter* p = ref.get()) ClientCharacterManager::Instance()->DeleteClientCharacter(p);
     });
     pet->EnablePlayerProperty(PROPERTY_ENABLE_SHADOW);
-    // The master's trace status (12975 level 1 on the pet) would start here through the skill
-    // handlers' status notice; those handlers are not part of this build yet.
-    (void)kHookTraceStatus;
+    // The trace's own status, as if the master had put it on the pet.
+    master.FakeStatus(master.ID(), petID, kHookTraceStatus, 1);
 }
 
 void BattleManager::CallBack_DisplayPlayer(ByteStreamBuff* buffer) {

@@ -78,6 +78,9 @@ void GameVideoRecorder::SetPlaying(bool b) {
 std::unique_ptr<GVBattleDataInfo> GameVideoRecorder::Take() {
     std::lock_guard<std::mutex> g(lock_);
     mainMsg_ = false;
+    // The battle link's first frames can arrive before the main thread has passed on the role id
+    // the login set in the same frame; such a recording would be saved as nobody's.
+    if (current_ && current_->roleid == 0) current_->roleid = roleId_.load(std::memory_order_relaxed);
     return std::move(current_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/MoveManager.h"
 #include "core/TimeManager.h"
 #include "core/Tool.h"
 #include "lua/LuaEngineTypes.h"
@@ -441,11 +442,11 @@ bool VGameMoveCtrl::ApplyNormal(ClientCharacter* unit) {
     SetPlayerPosXY(unit, next);
 
     const Vector3 d = Vector3(p.x - pos.x, -pos.y, p.y - pos.z).normalized();
-    if (d.x != 0.0f || d.z != 0.0f) {
-        // The main role would keep its facing while the client steering answers its moves; that
-        // steering is not part of this build, so every unit faces its path.
-        unit->SetDir(d.x, d.z, false, false);
-    }
+    // The main role keeps the facing the player gives it while the client steering has the move,
+    // unless its facing is set to follow its moves.
+    const bool facesPath =
+        !unit->IsRole() || !unit->GetMoveMgr()->IsResponseMove() || unit->GetIsMoveDirControlModelDir();
+    if ((d.x != 0.0f || d.z != 0.0f) && facesPath) unit->SetDir(d.x, d.z, false, false);
     if (finished) {
         m_curStep.iType = movetype_invalid;
         return true;

@@ -1,5 +1,7 @@
 #include "core/GlobalUpdateManager.h"
 
+#include <chrono>
+
 #include "battle/BattleCGameInterfaceManager.h"
 #include "battle/GameSceneManager.h"
 #include "battle/GameVideoManager.h"
@@ -51,6 +53,14 @@ template <class M>
 inline void Step(M* m, float delta) {
     if (GlobalUpdateManager::traceStep) [[unlikely]]
         GlobalUpdateManager::traceStep(TypeName<M>(), delta);
+    if (GlobalUpdateManager::stepCost) [[unlikely]] {
+        const auto start = std::chrono::steady_clock::now();
+        m->Update(delta);
+        GlobalUpdateManager::stepCost(TypeName<M>(), std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                         std::chrono::steady_clock::now() - start)
+                                                         .count());
+        return;
+    }
     m->Update(delta);
 }
 }  // namespace

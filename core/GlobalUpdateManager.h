@@ -62,6 +62,10 @@ public:
     // Called before each manager the frame step updates, with its name and delta (tests and
     // tools trace the order with it; null in the client).
     static inline std::function<void(std::string_view, float)> traceStep;
+    // Called after each manager the frame step updates, with its name and the steady-clock
+    // nanoseconds its update took (the client's frame report; null otherwise, and then no clock
+    // is read).
+    static inline std::function<void(std::string_view, int64_t)> stepCost;
 
     void onFrame() override { FrameStep(); }
     void onLateFrame() override { LateStep(); }

@@ -134,6 +134,7 @@ void Bind(LuaEnv& env) {
     BindAnalytics(env);
     BindWebPages(env);
     BindChatAndVoice(env);
+    BindSound(env);
 }
 
 void Register() {

@@ -2,6 +2,8 @@
 
 #include "core/CSharpCallLuaUtil.h"
 #include "core/Tool.h"
+#include "effects/CEffectManager.h"
+#include "effects/EffectBase.h"
 #include "engine/EngineLog.h"
 #include "engine/TextAsset.h"
 #include "resources/AssetsManager.h"
@@ -27,13 +29,21 @@ AudioStopMode Mode(int32_t m) {
 }
 }  // namespace
 
-SoundManager::SoundManager() = default;
+SoundManager::SoundManager() {
+    if (s_patch.IsPatched(kCtor)) [[unlikely]]
+        s_patch.Call(kCtor, this);
+}
+
+void SoundManager::OnStartUp() {
+    PATCH_SLOT(kOnStartUp);
+}
 
 std::string SoundManager::BankKey(const std::string& name) {
     return Tool::StringEndsWith(name, ".bytes") ? name : name + ".bytes";
 }
 
 void SoundManager::OnUpdate(float deltatime) {
+    PATCH_SLOT(kOnUpdate, deltatime);
     for (;;) {
         EventCallbackInfo info;
         {
@@ -50,6 +60,7 @@ void SoundManager::OnUpdate(float deltatime) {
 }
 
 void SoundManager::Destroy() {
+    PATCH_SLOT(kDestroy);
     StopMusicEvent();
     StopPlayTempBank(0);
     StopVoiceEvent();
@@ -58,9 +69,20 @@ void SoundManager::Destroy() {
     SignleBase<SoundManager>::Destroy();
 }
 
+float SoundManager::GetClickVolume() {
+    PATCH_SLOT_R(float, kGetClickVolume);
+    return _clickVolume;
+}
+
+void SoundManager::SetClickVolume(float volume) {
+    PATCH_SLOT(kSetClickVolume, volume);
+    _clickVolume = volume;
+}
+
 // --- Banks
 
 void SoundManager::LoadBank(const std::string& _filename, std::function<void(bool)> callback) {
+    PATCH_SLOT(kLoadBank, _filename, callback);
     const std::string key = BankKey(_filename);
     auto done = [cb = std::move(callback)](bool ok) {
         if (cb) cb(ok);
@@ -104,6 +126,7 @@ void SoundManager::LoadBank(const std::string& _filename, std::function<void(boo
 }
 
 void SoundManager::UnloadBank(const std::string& _filename, bool bForce) {
+    PATCH_SLOT(kUnloadBank, _filename, bForce);
     auto it = _loadedbanks.find(BankKey(_filename));
     if (it == _loadedbanks.end()) return;
     --it->second._refcount;
@@ -114,6 +137,7 @@ void SoundManager::UnloadBank(const std::string& _filename, bool bForce) {
 }
 
 void SoundManager::UnloadAllBank() {
+    PATCH_SLOT(kUnloadAllBank);
     for (auto& [name, bank] : _loadedbanks) audio().unloadBank(bank._bank);
     _loadedbanks.clear();
     _loadedpickbanknames.clear();
@@ -135,19 +159,24 @@ void SoundManager::UnloadSetBank(std::map<std::string, bool>& set) {
 }
 
 void SoundManager::LoadPickBank(const std::string& name) {
+    PATCH_SLOT(kLoadPickBank, name);
     LoadSetBank(_loadedpickbanknames, name);
 }
 void SoundManager::UnloadPickBank() {
+    PATCH_SLOT(kUnloadPickBank);
     UnloadSetBank(_loadedpickbanknames);
 }
 void SoundManager::LoadHeroBank(const std::string& name) {
+    PATCH_SLOT(kLoadHeroBank, name);
     LoadSetBank(_loadedherobanknames, name);
 }
 void SoundManager::UnloadHeroBank() {
+    PATCH_SLOT(kUnloadHeroBank);
     UnloadSetBank(_loadedherobanknames);
 }
 
 bool SoundManager::CheckEventInBank(const std::string& _bankname, const std::string& _eventname) {
+    PATCH_SLOT_R(bool, kCheckEventInBank, _bankname, _eventname);
     auto it = _loadedbanks.find(_bankname);
     if (it == _loadedbanks.end()) return false;
     std::vector<AudioHandle> list;
@@ -160,6 +189,7 @@ bool SoundManager::CheckEventInBank(const std::string& _bankname, const std::str
 }
 
 bool SoundManager::HasEvent(const std::string& eventname) {
+    PATCH_SLOT_R(bool, kHasEvent, eventname);
     for (const auto& [name, bank] : _loadedbanks)
         if (CheckEventInBank(name, eventname)) return true;
     return false;
@@ -197,26 +227,33 @@ void SoundManager::StopSlot(AudioHandle& slot, bool& playing) {
 }
 
 int32_t SoundManager::PlayMusicEvent(const std::string& _eventname) {
+    PATCH_SLOT_R(int32_t, kPlayMusicEvent, _eventname);
     return StartSlot(_musicinstance, _ismusicplaying, _eventname) ? Id(_musicinstance) : 0;
 }
 void SoundManager::StopMusicEvent() {
+    PATCH_SLOT(kStopMusicEvent);
     StopSlot(_musicinstance, _ismusicplaying);
 }
 void SoundManager::SetMusicEventVolume(float volume) {
+    PATCH_SLOT(kSetMusicEventVolume, volume);
     if (_ismusicplaying) audio().setVolume(_musicinstance, volume);
 }
 void SoundManager::PlayVoiceEvent(const std::string& _eventname) {
+    PATCH_SLOT(kPlayVoiceEvent, _eventname);
     StartSlot(_voiceinstance, _isvoiceplaying, _eventname);
 }
 void SoundManager::StopVoiceEvent() {
+    PATCH_SLOT(kStopVoiceEvent);
     StopSlot(_voiceinstance, _isvoiceplaying);
 }
 void SoundManager::SetVoiceEventVolume(float volume) {
+    PATCH_SLOT(kSetVoiceEventVolume, volume);
     if (_isvoiceplaying) audio().setVolume(_voiceinstance, volume);
 }
 
 void SoundManager::SetTempBankNormallizeTime(const std::string& _eventname, float _normallize, float volume,
                                              int32_t stopmode) {
+    PATCH_SLOT(kSetTempBankNormallizeTime, _eventname, _normallize, volume, stopmode);
     if (_tempBankPlaying) {
         audio().stop(_tempBankInstance, Mode(stopmode));
         audio().release(_tempBankInstance);
@@ -236,6 +273,7 @@ void SoundManager::SetTempBankNormallizeTime(const std::string& _eventname, floa
 }
 
 void SoundManager::StopPlayTempBank(int32_t stopmode) {
+    PATCH_SLOT(kStopPlayTempBank, stopmode);
     if (_tempBankPlaying) {
         audio().stop(_tempBankInstance, Mode(stopmode));
         audio().release(_tempBankInstance);
@@ -244,6 +282,7 @@ void SoundManager::StopPlayTempBank(int32_t stopmode) {
 }
 
 AudioHandle SoundManager::GetSoundEvent(const std::string& _eventname) {
+    PATCH_SLOT_R(AudioHandle, kGetSoundEvent, _eventname);
     return NewInstance(_eventname);
 }
 
@@ -261,6 +300,7 @@ AudioCallback SoundManager::QueueCallback() {
 }
 
 void SoundManager::Play2DEvent(const std::string& _eventname, bool isCallBack) {
+    PATCH_SLOT(kPlay2DEvent, _eventname, isCallBack);
     AudioHandle inst = NewInstance(_eventname);
     if (inst == 0) return;
     if (Ok(audio().start(inst)) && isCallBack) audio().setCallback(inst, QueueCallback(), kStartStopMask);
@@ -268,6 +308,7 @@ void SoundManager::Play2DEvent(const std::string& _eventname, bool isCallBack) {
 }
 
 void SoundManager::Play2DEventWithVolume(const std::string& _eventname, bool isCallBack, float volume) {
+    PATCH_SLOT(kPlay2DEventWithVolume, _eventname, isCallBack, volume);
     AudioHandle inst = NewInstance(_eventname);
     if (inst == 0) return;
     if (Ok(audio().start(inst))) {
@@ -286,6 +327,7 @@ int32_t SoundManager::MyEventCallback(uint32_t type, AudioHandle instance, void*
 // --- 3D sounds
 
 int32_t SoundManager::Play3DEvent(const std::string& strEventPath, const Vector3& pos, bool bRelease) {
+    PATCH_SLOT_R(int32_t, kPlay3DEvent, strEventPath, pos, bRelease);
     if (strEventPath.empty()) return 0;
     AudioHandle inst = NewInstance(strEventPath);
     if (inst == 0) return 0;
@@ -299,16 +341,34 @@ int32_t SoundManager::Play3DEvent(const std::string& strEventPath, const Vector3
 }
 
 int32_t SoundManager::PlaySoundEventAtPos(const std::string& strEventPath, float x, float y, float z) {
+    PATCH_SLOT_R(int32_t, kPlaySoundEventAtPos, strEventPath, x, y, z);
     return Play3DEvent(strEventPath, Vector3{x, y, z}, true);
 }
 
-int32_t SoundManager::Play3DEventBindEffect(const std::string& strEventPath, uint32_t) {
+int32_t SoundManager::Play3DEventBindEffect(const std::string& strEventPath, uint32_t uBulletID) {
+    PATCH_SLOT_R(int32_t, kPlay3DEventBindEffect, strEventPath, uBulletID);
     if (strEventPath.empty()) return 0;
-    // No live effects are kept yet: the lookup of the bound effect always misses.
-    return 0;
+    EffectBase* effect = LiveEffect(uBulletID);
+    if (!effect) return 0;
+    int32_t id = Play3DEvent(strEventPath, effect->GetSoundPosition(), true);
+    if (id == 0) return 0;
+    WorldEvent e;
+    e.soundID = id;
+    e.pos = effect->GetSoundPosition();
+    e.bindtype = SoundBindType::Bind_Effect;
+    e.effectID = uBulletID;
+    e.eventname = strEventPath;
+    m_vPlaying3DEvents.push_back(std::move(e));
+    return id;
+}
+
+EffectBase* SoundManager::LiveEffect(uint32_t effectID) {
+    // Before the effect manager starts there are no effects; asking would create it.
+    return CEffectManager::HasInstance() ? CEffectManager::Instance()->GetEffectBase(effectID) : nullptr;
 }
 
 int32_t SoundManager::Play3DEventBindPlayer(const std::string& strEventPath, uint32_t uPlayerID) {
+    PATCH_SLOT_R(int32_t, kPlay3DEventBindPlayer, strEventPath, uPlayerID);
     if (strEventPath.empty()) return 0;
     ClientCharacter* unit = ClientCharacterManager::Instance()->GetClientCharacter(uPlayerID);
     if (!unit || unit->IsErrorPlayer()) return 0;
@@ -326,21 +386,27 @@ int32_t SoundManager::Play3DEventBindPlayer(const std::string& strEventPath, uin
 }
 
 void SoundManager::UpdatePlayerChannel() {
+    PATCH_SLOT(kUpdatePlayerChannel);
     for (size_t i = 0; i < m_vPlaying3DEvents.size();) {
         WorldEvent& e = m_vPlaying3DEvents[i];
         if (e.bindtype == SoundBindType::Bind_Effect) {
-            // No live effects (see the header): the effect is gone.
-            TriggerEvent(e.soundID);
-            m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
-            continue;
+            // An effect that is gone, has played out or plays its dead clip takes its sound with it.
+            EffectBase* effect = LiveEffect(e.effectID);
+            if (!effect || effect->HasInstProperty(eInstanceProperty_PlayOver | eInstanceProperty_Manual)) {
+                TriggerEvent(e.soundID);
+                m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
+                continue;
+            }
+            e.pos = effect->GetSoundPosition();
+        } else {
+            ClientCharacter* unit = ClientCharacterManager::Instance()->GetClientCharacter(e.bindid);
+            if (!unit || unit->IsErrorPlayer() || unit->IsPlayerDead() != 0 || unit->IsDead()) {
+                TriggerEvent(e.soundID);
+                m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
+                continue;
+            }
+            e.pos = unit->GetPosition();
         }
-        ClientCharacter* unit = ClientCharacterManager::Instance()->GetClientCharacter(e.bindid);
-        if (!unit || unit->IsErrorPlayer() || unit->IsPlayerDead() != 0 || unit->IsDead()) {
-            TriggerEvent(e.soundID);
-            m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
-            continue;
-        }
-        e.pos = unit->GetPosition();
         if (!IsValid(e.soundID)) {
             m_vPlaying3DEvents.erase(m_vPlaying3DEvents.begin() + static_cast<ptrdiff_t>(i));
             continue;
@@ -351,11 +417,13 @@ void SoundManager::UpdatePlayerChannel() {
 }
 
 void SoundManager::TriggerPlayerAllSound(uint32_t uPlayerID) {
+    PATCH_SLOT(kTriggerPlayerAllSound, uPlayerID);
     for (const WorldEvent& e : m_vPlaying3DEvents)
         if (e.bindtype == SoundBindType::Bind_Player && e.bindid == uPlayerID) TriggerEvent(e.soundID);
 }
 
 void SoundManager::StopSoundInstance(int32_t ID) {
+    PATCH_SLOT(kStopSoundInstance, ID);
     for (WorldEvent& e : m_vPlaying3DEvents)
         if (e.soundID == ID) e.bindid = 0;
 }
@@ -363,42 +431,52 @@ void SoundManager::StopSoundInstance(int32_t ID) {
 // --- By id
 
 void SoundManager::SetParamValue(int32_t ID, const std::string& strParam, float fValue) {
+    PATCH_SLOT(kSetParamValue, ID, strParam, fValue);
     audio().setParameterByName(Handle(ID), strParam, fValue, false);
 }
 void SoundManager::SetSoundVolume(int32_t ID, float fValue) {
+    PATCH_SLOT(kSetSoundVolume, ID, fValue);
     audio().setVolume(Handle(ID), fValue);
 }
 void SoundManager::TriggerEvent(int32_t ID) {
+    PATCH_SLOT(kTriggerEvent, ID);
     if (IsValid(ID)) audio().stop(Handle(ID), AudioStopMode::AllowFadeout);
 }
 bool SoundManager::IsValid(int32_t ID) {
+    PATCH_SLOT_R(bool, kIsValid, ID);
     return ID > 0 && audio().isValid(Handle(ID));
 }
 void SoundManager::Set3DAttributes(int32_t ID, const Vector3& pos) {
+    PATCH_SLOT(kSet3DAttributes, ID, pos);
     audio().set3DAttributes(Handle(ID), At(pos));
 }
 
 // --- Volumes and broadcast
 
 int32_t SoundManager::GetVCA(const std::string& strVCA) {
+    PATCH_SLOT_R(int32_t, kGetVCA, strVCA);
     AudioHandle vca = 0;
     return Ok(audio().getVCA(strVCA, vca)) ? Id(vca) : 0;
 }
 void SoundManager::SetVCAVolume(int32_t ID, float volume) {
+    PATCH_SLOT(kSetVCAVolume, ID, volume);
     if (audio().vcaValid(Handle(ID))) audio().vcaSetVolume(Handle(ID), volume);
 }
 float SoundManager::GetVCAVolume(int32_t ID) {
+    PATCH_SLOT_R(float, kGetVCAVolume, ID);
     float v = 0;
     if (!audio().vcaValid(Handle(ID)) || !Ok(audio().vcaGetVolume(Handle(ID), v))) return 0;
     return v;
 }
 void SoundManager::SetBUSVolume(const std::string& name, float volume) {
+    PATCH_SLOT(kSetBUSVolume, name, volume);
     AudioHandle bus = 0;
     if (!Ok(audio().getBus(name, bus)) || !audio().busValid(bus)) return;
     audio().busSetVolume(bus, volume);
     audio().busSetMute(bus, volume < 0.01f);
 }
 float SoundManager::GetBUSVolume(const std::string& name) {
+    PATCH_SLOT_R(float, kGetBUSVolume, name);
     AudioHandle bus = 0, group = 0;
     float v = 0;
     if (!Ok(audio().getBus(name, bus)) || !audio().busValid(bus) ||
@@ -408,6 +486,7 @@ float SoundManager::GetBUSVolume(const std::string& name) {
 }
 
 int32_t SoundManager::PlayBroadCast(const std::string& strEvent) {
+    PATCH_SLOT_R(int32_t, kPlayBroadCast, strEvent);
     AudioHandle d = 0, inst = 0;
     if (!Ok(audio().getEvent(strEvent, d)) || !Ok(audio().createInstance(d, inst))) return 0;
     if (!Ok(audio().start(inst)) || !Ok(audio().release(inst))) {
@@ -419,12 +498,14 @@ int32_t SoundManager::PlayBroadCast(const std::string& strEvent) {
 }
 
 void SoundManager::StopPlayingBroadCast(int32_t iMode) {
+    PATCH_SLOT(kStopPlayingBroadCast, iMode);
     if (m_BroadCastID <= 0) return;
     if (IsValid(m_BroadCastID)) audio().stop(Handle(m_BroadCastID), Mode(iMode));
     m_BroadCastID = 0;
 }
 
 bool SoundManager::CheckIfPlayingBcValid() {
+    PATCH_SLOT_R(bool, kCheckIfPlayingBcValid);
     return IsValid(m_BroadCastID);
 }
 

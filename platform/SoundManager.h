@@ -13,8 +13,12 @@
 // callback queue (its own lock); the queue is drained in OnUpdate. The audio system's mixer step
 // runs at the end of OnUpdate, so a start reported there reaches the scripts in the next frame.
 //
-// Not done: effect-bound sounds. The effect manager keeps no live effects yet, so every effect
-// lookup misses and Play3DEventBindEffect answers 0. No script replacement slots.
+// Effects do not start sounds of their own (their "Sound" keys are kept for the scripts): a
+// sound follows an effect only through Play3DEventBindEffect.
+//
+// Every operation has a script replacement slot ("Saroq.SoundManager"), the constructor
+// included, except the audio system's callback: it runs on the audio thread, where no script may
+// run.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +31,9 @@
 #include "core/SignleBase.h"
 #include "engine/Vector3.h"
 #include "kits/audio/AudioSystem.h"
+#include "lua/LuaPatch.h"
+
+class EffectBase;
 
 namespace Saroq {
 
@@ -52,7 +59,7 @@ public:
     // The sound folder of the bundles; bank names from scripts stay below it.
     static constexpr const char* kSoundFolder = "GameResources/sound/";
 
-    void OnStartUp() override {}
+    void OnStartUp() override;
     void OnUpdate(float deltatime) override;
     // Stops music, the temporary slot and voice, unloads every bank, then the base.
     void Destroy() override;
@@ -83,8 +90,8 @@ public:
     // --- 2D sounds
     void Play2DEvent(const std::string& _eventname, bool isCallBack);
     void Play2DEventWithVolume(const std::string& _eventname, bool isCallBack, float volume);
-    float GetClickVolume() const { return _clickVolume; }
-    void SetClickVolume(float volume) { _clickVolume = volume; }
+    float GetClickVolume();
+    void SetClickVolume(float volume);
     // The audio system's callback (any thread): queues (type, instance), answers 0.
     int32_t MyEventCallback(uint32_t type, AudioHandle instance, void* parameters);
 
@@ -127,6 +134,102 @@ public:
     AudioHandle TempBankInstance() const { return _tempBankInstance; }
     int32_t BroadCastID() const { return m_BroadCastID; }
 
+    enum Op {
+        kCtor,
+        kDestroy,
+        kOnStartUp,
+        kOnUpdate,
+        kLoadBank,
+        kUnloadBank,
+        kUnloadAllBank,
+        kLoadPickBank,
+        kUnloadPickBank,
+        kLoadHeroBank,
+        kUnloadHeroBank,
+        kCheckEventInBank,
+        kHasEvent,
+        kPlayMusicEvent,
+        kStopMusicEvent,
+        kSetMusicEventVolume,
+        kPlayVoiceEvent,
+        kStopVoiceEvent,
+        kSetVoiceEventVolume,
+        kSetTempBankNormallizeTime,
+        kStopPlayTempBank,
+        kGetSoundEvent,
+        kPlay2DEvent,
+        kPlay2DEventWithVolume,
+        kGetClickVolume,
+        kSetClickVolume,
+        kPlaySoundEventAtPos,
+        kPlay3DEvent,
+        kPlay3DEventBindEffect,
+        kPlay3DEventBindPlayer,
+        kUpdatePlayerChannel,
+        kSetParamValue,
+        kSetSoundVolume,
+        kTriggerEvent,
+        kIsValid,
+        kSet3DAttributes,
+        kTriggerPlayerAllSound,
+        kStopSoundInstance,
+        kGetVCA,
+        kSetVCAVolume,
+        kGetVCAVolume,
+        kSetBUSVolume,
+        kGetBUSVolume,
+        kPlayBroadCast,
+        kStopPlayingBroadCast,
+        kCheckIfPlayingBcValid,
+    };
+    static inline LuaPatchTableOf s_patch{"Saroq.SoundManager",
+                                          ".ctor",
+                                          "Destroy",
+                                          "OnStartUp",
+                                          "OnUpdate",
+                                          "LoadBank",
+                                          "UnloadBank",
+                                          "UnloadAllBank",
+                                          "LoadPickBank",
+                                          "UnloadPickBank",
+                                          "LoadHeroBank",
+                                          "UnloadHeroBank",
+                                          "CheckEventInBank",
+                                          "HasEvent",
+                                          "PlayMusicEvent",
+                                          "StopMusicEvent",
+                                          "SetMusicEventVolume",
+                                          "PlayVoiceEvent",
+                                          "StopVoiceEvent",
+                                          "SetVoiceEventVolume",
+                                          "SetTempBankNormallizeTime",
+                                          "StopPlayTempBank",
+                                          "GetSoundEvent",
+                                          "Play2DEvent",
+                                          "Play2DEventWithVolume",
+                                          "GetClickVolume",
+                                          "SetClickVolume",
+                                          "PlaySoundEventAtPos",
+                                          "Play3DEvent",
+                                          "Play3DEventBindEffect",
+                                          "Play3DEventBindPlayer",
+                                          "UpdatePlayerChannel",
+                                          "SetParamValue",
+                                          "SetSoundVolume",
+                                          "TriggerEvent",
+                                          "IsValid",
+                                          "Set3DAttributes",
+                                          "TriggerPlayerAllSound",
+                                          "StopSoundInstance",
+                                          "GetVCA",
+                                          "SetVCAVolume",
+                                          "GetVCAVolume",
+                                          "SetBUSVolume",
+                                          "GetBUSVolume",
+                                          "PlayBroadCast",
+                                          "StopPlayingBroadCast",
+                                          "CheckIfPlayingBcValid"};
+
 private:
     friend class SignleBase<SoundManager>;
     SoundManager();
@@ -142,6 +245,7 @@ private:
     static AudioHandle Handle(int32_t id) { return static_cast<AudioHandle>(id); }
     static int32_t Id(AudioHandle h) { return static_cast<int32_t>(h); }
     static std::string BankKey(const std::string& name);
+    static EffectBase* LiveEffect(uint32_t effectID);
     AudioHandle NewInstance(const std::string& path);
     AudioCallback QueueCallback();
     void LoadSetBank(std::map<std::string, bool>& set, const std::string& name);

@@ -76,17 +76,21 @@ bool CacheFileHelper::CheckCacheFile(const std::string& path, const std::string&
 
 std::string CacheFileHelper::VerifyDownload(const std::string& path, const SharedBytes& datas) const {
     const size_t size = datas ? datas->size() : 0;
-    if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(path, static_cast<int64_t>(size)))
-        return "size " + std::to_string(size) + " differs from the server list's " +
-               std::to_string(FileSystemHelper::Instance()->GetDownloadServerSize(path));
-    std::string expected;
-    if (auto it = needCacheList.find(path); it != needCacheList.end()) expected = it->second;
-    if (auto entry = FileSystemHelper::Instance()->serverFileInfo.Find(path)) expected = entry->md5;
-    if (!expected.empty()) {
-        std::string got = Md5Hex(datas ? *datas : std::vector<uint8_t>());
-        if (!SameDigest(got, expected)) return "MD5 " + got + " differs from the list's " + expected;
+    std::string why;
+    if (!FileSystemHelper::Instance()->CheckDownloadServerListSize(path, static_cast<int64_t>(size))) {
+        why = "size " + std::to_string(size) + " differs from the server list's " +
+              std::to_string(FileSystemHelper::Instance()->GetDownloadServerSize(path));
+    } else {
+        std::string expected;
+        if (auto it = needCacheList.find(path); it != needCacheList.end()) expected = it->second;
+        if (auto entry = FileSystemHelper::Instance()->serverFileInfo.Find(path)) expected = entry->md5;
+        if (!expected.empty()) {
+            std::string got = Md5Hex(datas ? *datas : std::vector<uint8_t>());
+            if (!SameDigest(got, expected)) why = "MD5 " + got + " differs from the list's " + expected;
+        }
     }
-    return {};
+    if (!why.empty() && OnDownloadRefused) OnDownloadRefused(path, why);
+    return why;
 }
 
 bool CacheFileHelper::DownLoadFileCallBack(const std::string& path, const SharedBytes& datas) {

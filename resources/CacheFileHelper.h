@@ -62,6 +62,9 @@ public:
     // Sees the outcome of every cache write first; the scripts then get it through numbered
     // callback 68 (eOnCacheFileResultCallBack).
     static inline std::function<void(const std::string& path, bool ok)> OnCacheFileResult;
+    // Sees every download refused because its size or digest is not the listed one (why says
+    // which); such a download never reaches the cache and the path stays waiting.
+    static inline std::function<void(const std::string& path, const std::string& why)> OnDownloadRefused;
 
     std::map<std::string, std::string> cacheFileList;
     std::map<std::string, std::string> needCacheList;

@@ -26,6 +26,7 @@
 #include "units/ClientCharacterManager.h"
 #include "units/SAction.h"
 #include "units/SkillSerializer.h"
+#include "units/UnitTally.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void ClientCharacter::DoSkillAction(SAction* sAction) {
     const SkillBaseData* base = BaseRow(s.unSkillID);
     const SkillLevelData* level = LevelRow(s.unSkillID, s.unSkillLevel);
     if (base == nullptr || level == nullptr) return;
+    ++UnitTally::skillsCast;
     const UnitRef self(this);
     if (IsGoSwitch()) Saroq::PreMoveMgr::Instance()->OnDoSkill(s.unSkillID);
     if (!level->strSkillAct.empty()) {
@@ -355,6 +357,12 @@ void ClientCharacter::FakeStatus(uint32_t uSrc, uint32_t uDst, uint32_t uStatusI
     notice.set_ustatus(uStatusID);
     notice.set_ustatuslevel(uLevel);
     notice.set_ustatetype(0);
+    // A fresh status from the server has its whole duration left; with none left it would end on
+    // the holder's next update. The duration wraps as the status handler counts it.
+    if (const StatusData* row = Saroq::DataConfigManager::Instance()->GetConfigJsonData_dicStatusListData(
+            static_cast<int>(uStatusID), static_cast<int>(uLevel)))
+        notice.set_ulasttime(static_cast<uint32_t>(row->dwStatusKeepTime) *
+                             static_cast<uint32_t>(row->nCounts));
     // Applied to uDst as if the server had sent it.
     Saroq::BattleCommonSkillManager::Instance()->NotifyStatus(notice, uDst);
 }

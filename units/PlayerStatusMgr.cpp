@@ -13,6 +13,7 @@
 #include "net/CSnapShotRecords.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
+#include "units/UnitTally.h"
 
 namespace {
 
@@ -23,8 +24,13 @@ uint32_t FlagBit(int32_t n) {
     return 1u << (static_cast<uint32_t>(n) & 31u);
 }
 
+// Milliseconds the status has run on the 32-bit game clock (which may have wrapped since it
+// started). A start still ahead of the clock, as a notice with more time left than the status's
+// full duration gives, has not begun to run: read as a plain unsigned difference it would be
+// billions of milliseconds and the status would expire the moment it arrived.
 uint32_t ElapsedSince(uint32_t now, uint64_t start) {
-    return now - static_cast<uint32_t>(start);
+    const auto passed = static_cast<int32_t>(now - static_cast<uint32_t>(start));
+    return passed < 0 ? 0u : static_cast<uint32_t>(passed);
 }
 
 }  // namespace
@@ -159,6 +165,7 @@ bool PlayerStatusMgr::AddStatus(SPlayerStatusDataOfClient* statusdata) {
     const int transform = Saroq::DataConfigManager::GetValueChangeTransform(row, kMoveSpeedAttr);
 
     m_vecPlayerStatus.push_back(data);
+    ++UnitTally::statusesShown;
     data->m_holder = this;
     const uint32_t holderID = data->uiTagetPlayerID;
     const uint8_t overlap = data->uiOverlap;

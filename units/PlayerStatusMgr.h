@@ -175,7 +175,8 @@ public:
     // Both take ownership of the record handed in (kept, or destroyed).
     bool AddStatus(SPlayerStatusDataOfClient* statusdata);
     bool RemoveStatus(SPlayerStatusDataOfClient* statusData);
-    // Expiry, once per unit frame.
+    // Expiry, once per unit frame: a timed status ends once more than its duration has passed on
+    // the 32-bit game clock; a start still ahead of the clock counts as nothing passed.
     void OnUpdate();
     // Drop every status (the scripts are told of each); the flag maps and word are emptied.
     void Clear();

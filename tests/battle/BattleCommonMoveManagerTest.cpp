@@ -3,6 +3,7 @@
 #include "tests/battle/MoveHandlersFixture.h"
 
 #include "battle/VGamePlayerMoveCtrl.h"
+#include "core/GlobalUpdateManager.h"
 
 namespace {
 
@@ -308,6 +309,43 @@ TEST_F(MoveHandlers, ScriptsReachTheRequestsAndReplaceHandlers) {
     Deliver(MSG_S2C_PLAYER_RESETMOVE, kPlayer, {});
     EXPECT_TRUE(Walking(player));  // the replacement ran instead
     EXPECT_TRUE(env.DoStringResult<bool>("return replaced ~= nil"));
+}
+
+// While the client steers the main role, its path does not turn it: the player's input does,
+// unless the role's facing is set to follow its moves. Other units always face their path.
+TEST_F(MoveHandlers, TheSteeredMainRoleKeepsItsFacingOnAPath) {
+    struct Case {
+        const char* what;
+        ClientCharacter* unit;
+        bool clientControl;
+        bool facingFollowsMoves;
+        bool facesPath;
+    } cases[] = {
+        {"role, server move", role, false, false, true},
+        {"role, client steering", role, true, false, false},
+        {"role, facing follows moves", role, true, true, true},
+        {"player, client steering", player, true, false, true},
+    };
+    for (const Case& c : cases) {
+        if (c.clientControl) AddStatus(*role, Saroq::PreMoveMgr::kKeyboardMoveStatus);
+        ASSERT_EQ(pre->IsMoveInClientControl(), c.clientControl) << c.what;
+        ClientCharacter* u = c.unit;
+        u->SetIsMoveDirControlModelDir(c.facingFollowsMoves);
+        u->SetFinalMoveSpeed(2.0f);
+        u->SetPosition(0.0f, 0.0f, 0.0f);
+        u->SetDir(-1, 0, true, false);
+        Saroq::VGamePlayerMoveCtrl* ctrl = u->GetMoveCtrl();
+        ctrl->OnResetMove(u);
+        ctrl->PushMoveTo(u, Vector3(0, 0, 5), true, Vector2());
+        Saroq::GlobalUpdateManager::Instance()->deltatime = 0.1f;
+        EXPECT_TRUE(ctrl->ApplyMoving(u)) << c.what;
+        EXPECT_GT(u->GetPositionZ(), 0.0f) << c.what;  // it walks either way
+        EXPECT_NEAR(u->GetDir().x, c.facesPath ? 0.0f : -1.0f, 1e-5f) << c.what;
+        EXPECT_NEAR(u->GetDir().z, c.facesPath ? 1.0f : 0.0f, 1e-5f) << c.what;
+        ctrl->OnResetMove(u);
+        u->SetIsMoveDirControlModelDir(false);
+        if (c.clientControl) RemoveStatus(*role, Saroq::PreMoveMgr::kKeyboardMoveStatus);
+    }
 }
 
 }  // namespace

@@ -142,6 +142,50 @@ TEST_F(SkillHandlers, FakeStatusAppliesAStartNoticeThroughTheManager) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->uiSourcePlayerID, kRole);
     EXPECT_EQ(s->uiTagetPlayerID, kMonster);
+    // A fresh status: it starts now and lasts its whole duration.
+    EXPECT_EQ(s->dwStartTime, 50000u);
+    PlayerStatusMgr* statuses = m->GetClientCharacter(kMonster)->GetStatusMgr();
+    for (uint32_t at : {50001u, 53000u}) {
+        TimeManager::Instance()->m_uAccTime = at;
+        statuses->OnUpdate();
+        EXPECT_NE(StatusOn(kMonster, 400), nullptr) << at;
+    }
+    TimeManager::Instance()->m_uAccTime = 53001;
+    statuses->OnUpdate();
+    EXPECT_EQ(StatusOn(kMonster, 400), nullptr);
+    // A status without a row is not faked.
+    m->GetClientCharacter(kMonster)->FakeStatus(kRole, kMonster, 999, 1);
+    EXPECT_TRUE(statuses->Statuses().empty());
+}
+
+TEST_F(SkillHandlers, AStatusLastsTheTimeItsNoticeLeaves) {
+    struct Case {
+        const char* what;
+        uint32_t left;
+        uint32_t lasts;  // ms from now until it expires
+    } cases[] = {
+        {"none left", 0, 0},
+        {"part left", 500, 500},
+        // More than the full 2000: it starts later and still lasts what the server says.
+        {"more than the duration left", 2500, 2500},
+        // A time left past half the 32-bit range reads as already over.
+        {"huge", 0xFFFFFFFFu, 0},
+    };
+    PlayerStatusMgr* statuses = m->GetClientCharacter(kMonster)->GetStatusMgr();
+    for (const Case& c : cases) {
+        TimeManager::Instance()->m_uAccTime = 50000;
+        SendStatus(kMonster, Notice(410, 0, c.left));
+        ASSERT_NE(StatusOn(kMonster, 410), nullptr) << c.what;
+        if (c.lasts > 0) {
+            TimeManager::Instance()->m_uAccTime = 50000 + c.lasts;
+            statuses->OnUpdate();
+            EXPECT_NE(StatusOn(kMonster, 410), nullptr) << c.what;
+        }
+        TimeManager::Instance()->m_uAccTime = 50000 + c.lasts + 1;
+        statuses->OnUpdate();
+        EXPECT_EQ(StatusOn(kMonster, 410), nullptr) << c.what;
+        statuses->Clear();
+    }
 }
 
 TEST_F(SkillHandlers, ResistanceRule) {

@@ -66,6 +66,24 @@ TEST_F(Bullets, ChangeMovesOrStopsTheBulletAndKeepsItsMapMask) {
     EXPECT_EQ(map->mapMaskBullet.count(70), 0u);
 }
 
+TEST_F(Bullets, ChangePlaysTheStatusActionOnALoop) {
+    BulletRows();
+    Tables().AddConfigs("dicBulletStatuData",
+                        R"([{"nBulletStatuID": 53, "nPathType": 1, "strStatusAction": "spin"}])");
+    BulletEnters(71, 3900, 2, 600);
+    ClientCharacter* u = m->GetClientCharacter(71);
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->lastActionName, "");
+    Change(71, 53, 40, 8, 9);
+    EXPECT_EQ(u->lastActionName, "spin");
+    EXPECT_EQ(u->lastSpeed, 1000);
+    // A row without an action, or no row, requests nothing.
+    u->lastActionName = "";
+    Change(71, 51, 40, 8, 9);
+    Change(71, 404, 40, 8, 9);
+    EXPECT_EQ(u->lastActionName, "");
+}
+
 TEST_F(Bullets, PositionSyncSpeedsUpTheDistanceBulletsOnly) {
     BulletEnters(71, 3958, 2, 600, 10, 20);
     BulletEnters(72, 3900, 2, 600, 10, 20);

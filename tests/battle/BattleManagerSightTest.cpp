@@ -138,6 +138,8 @@ TEST_F(Sight, ExitRemovesTheUnitAndHandsBackTheFollowTarget) {
 }
 
 TEST_F(Sight, HookBulletLeavingSendsATraceBackToItsMaster) {
+    Tables().AddConfigs("dicStatusListData",
+                        R"([{"nStatusID": 12975, "nLevel": 1, "dwStatusKeepTime": 800, "nCounts": 1}])");
     ClientCharacter* master = Make(600, eCharType_Player | eCharType_Character);
     master->SetPosition(Vector3(30, 0, 40));
     master->SetFinalMoveSpeed(2.5f);
@@ -158,6 +160,15 @@ TEST_F(Sight, HookBulletLeavingSendsATraceBackToItsMaster) {
     EXPECT_FLOAT_EQ(pet->GetPositionZ(), 20.0f);
     EXPECT_TRUE(pet->HasPlayerProperty(PROPERTY_ENABLE_SHADOW));
     EXPECT_TRUE(pet->IsMoving());
+    // The trace's status, from the master, for its whole time.
+    const auto& statuses = pet->GetStatusMgr()->Statuses();
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0]->nStatusID, 12975);
+    EXPECT_EQ(statuses[0]->uiSourcePlayerID, 600u);
+    EXPECT_EQ(statuses[0]->uiTagetPlayerID, 6u);
+    TimeManager::Instance()->m_uAccTime = 50000 + 800;
+    pet->GetStatusMgr()->OnUpdate();
+    EXPECT_TRUE(pet->GetStatusMgr()->HasStatus(12975));
     // Arriving deletes the trace; a second arrival call after that is harmless.
     ASSERT_TRUE(pet->m_moveEndCallBack);
     auto arrived = pet->m_moveEndCallBack;

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "engine/Engine.h"
+#include "platform/PlatformBindings.h"
 #include "tests/platform/SoundFixture.h"
 
 namespace platformtest {
@@ -240,6 +241,40 @@ TEST_F(SoundManagerTest, QuitStopsTheSlotsAndUnloadsEveryBank) {
     EXPECT_EQ(Audio().bankCount(), 0u);  // the audio system's own banks too
     EXPECT_FALSE(Audio().isValid(music));
     EXPECT_EQ(Audio().liveInstances(), 0u);
+}
+
+// The hot-patch script can replace the manager's operations, the constructor included; the
+// replacement gets the manager as `self` and can call the built-in operations it did not replace.
+// Restoring brings the built-in back, and disposing the script clears what it filled.
+TEST_F(SoundManagerTest, ScriptsReplaceItsOperationsAndGetTheManagerAsSelf) {
+    DestroySound();
+    PlatformBindings::Register();
+    {
+        LuaEnv env;
+        env.DoString(R"(
+            local patch = require('patch')
+            made = 0
+            patch.replace('Saroq.SoundManager', '.ctor', function(self) made = made + 1 end)
+            patch.replace('Saroq.SoundManager', 'PlayMusicEvent', function(self, name)
+                self:PlayVoiceEvent('event:/vo/hello')
+                return 77
+            end)
+            patch.replace('Saroq.SoundManager', 'GetClickVolume', function(self) return 60 end)
+            frames = 0
+            patch.replace('Saroq.SoundManager', 'OnUpdate', function(self, dt) frames = frames + 1 end)
+        )");
+        EXPECT_EQ(Sound().PlayMusicEvent("event:/music/login"), 77);
+        EXPECT_EQ(env.DoStringResult<int>("return made"), 1);
+        EXPECT_FALSE(Sound().IsMusicPlaying());
+        EXPECT_TRUE(Sound().IsVoicePlaying());  // through `self`, the built-in voice slot
+        EXPECT_FLOAT_EQ(Sound().GetClickVolume(), 60.0f);
+        Sound().OnUpdate(0.02f);
+        EXPECT_EQ(env.DoStringResult<int>("return frames"), 1);
+        env.DoString("require('patch').restore('Saroq.SoundManager', 'PlayMusicEvent')");
+        EXPECT_GT(Sound().PlayMusicEvent("event:/music/login"), 0);
+        EXPECT_TRUE(Sound().IsMusicPlaying());
+    }
+    EXPECT_FLOAT_EQ(Sound().GetClickVolume(), 25.0f);
 }
 
 }  // namespace

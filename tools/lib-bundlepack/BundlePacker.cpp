@@ -16,6 +16,7 @@
 #include "resources/FileDataInfo.h"
 #include "tools/lib-bundlepack/BundleWriter.h"
 #include "tools/lib-bundlepack/MeshSource.h"
+#include "tools/lib-bundlepack/SoundBankSource.h"
 
 namespace fs = std::filesystem;
 
@@ -85,6 +86,15 @@ void floats(const rapidjson::Value& o, const char* key, float (&out)[N], const s
         if (!it->value[i].IsNumber()) throw PackError(where + ": \"" + key + "\" needs numbers");
         out[i] = static_cast<float>(it->value[i].GetDouble());
     }
+}
+
+// The path an asset is published under: sources that the packer turns into another kind of file
+// take that file's ending.
+std::string publishedPath(const std::string& path) {
+    const std::string ext = SoundBankSource::kExtension;
+    if (path.size() > ext.size() && lower(path.substr(path.size() - ext.size())) == ext)
+        return path.substr(0, path.size() - ext.size()) + SoundBankSource::kBankExtension;
+    return path;
 }
 
 // The name of an asset inside its bundle, from its path as the file list writes it.
@@ -335,6 +345,12 @@ void Packer::encode(Asset& a) {
         }
         a.kind = ext == ".prefab" ? AssetKind::Template : AssetKind::Scene;
         a.payload = AssetEncode::Template(roots);
+    } else if (ext == SoundBankSource::kExtension) {
+        // A bank description: packed as the bank file itself, a text asset of the bank's bytes.
+        rapidjson::Document d = doc();
+        std::string why;
+        if (!SoundBankSource::encode(d, a.payload, &why)) throw PackError(a.path + ": " + why);
+        a.kind = AssetKind::Text;
     } else if (ext == ".mesh") {
         rapidjson::Document d = doc();
         std::string why;
@@ -485,12 +501,14 @@ BundlePacker::Result Packer::run() {
             for (const std::string& p : expand(f.GetString())) {
                 Asset a;
                 a.path = p;
-                a.lowerPath = lower(p);
+                a.lowerPath = lower(publishedPath(p));
                 a.bundle = name;
                 std::string an = assetName(a.lowerPath);
                 auto [it, fresh] = owner.emplace(an, name);
                 if (!fresh)
-                    throw PackError("\"" + p + "\" is in bundle \"" + it->second + "\" and \"" + name + "\"");
+                    throw PackError("\"" + publishedPath(p) + "\" is in bundle \"" + it->second +
+                                    "\" and \"" + name + "\"" +
+                                    (publishedPath(p) != p ? " (packed from \"" + p + "\")" : ""));
                 assets.push_back(std::move(a));
             }
         }

@@ -1,5 +1,6 @@
 #include "tools/lib-netserver/GateBattleServers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -100,6 +101,11 @@ GateBattleServers::GateBattleServers(const GateBattleOptions& options) : options
     TestNetServer::Options b{options.startByte};
     b.port = options.battlePort;
     battle_ = std::make_unique<TestNetServer>(b);
+    if (options.scriptedBattle) {
+        ScriptedBattleOptions fight = options.battle;
+        fight.gameOver = fight.gameOver || options.gameOver;
+        scripted_ = std::make_unique<ScriptedBattle>(fight);
+    }
     gate_ = std::make_unique<TestNetServer>(g);
     nextRoleId_ = options.roleId + 1;
     if (options.startWithRole)
@@ -110,6 +116,7 @@ GateBattleServers::GateBattleServers(const GateBattleOptions& options) : options
 }
 
 GateBattleServers::~GateBattleServers() {
+    if (scripted_) scripted_->Stop();
     gate_.reset();
     battle_.reset();
 }
@@ -320,6 +327,7 @@ void GateBattleServers::OnGateFrame(Connection& c, const Frame& f) {
 }
 
 void GateBattleServers::OnBattleFrame(Connection& c, const Frame& f) {
+    if (scripted_) scripted_->OnFrame(c, f);
     ReadSteamBuff in(MakeBytes(Bytes(f.body.begin(), f.body.end())));
     switch (f.type) {
         case MSG_C2G_REQ_CONNECT_BATTLE_SERVER: {
@@ -364,7 +372,20 @@ void GateBattleServers::OnBattleFrame(Connection& c, const Frame& f) {
                 c.Send({70000u + static_cast<uint32_t>(i), MSG_SAWSOMEONEDEAD, 0, b.Take()});
             }
             if (options_.deaths > 0) Note("deaths sent");
-            if (options_.gameOver) {
+            if (scripted_) {
+                // The fight is with the monsters still alive; it runs on its own thread so that the
+                // client's requests are read meanwhile.
+                std::vector<uint32_t> monsters;
+                for (int i = std::max(0, options_.deaths); i < options_.sightSnapshots; ++i)
+                    monsters.push_back(70000u + static_cast<uint32_t>(i));
+                std::shared_ptr<Connection> link = battle_->Latest();
+                if (link.get() == &c) {
+                    scripted_->Start(link, f.id, std::move(monsters));
+                    Note("scripted battle started");
+                }
+            }
+            // With a scripted fight, the game over comes at its end (the script sends it).
+            if (options_.gameOver && !scripted_) {
                 Body b;
                 b.w.Write_uInt(1);     // the winning side
                 b.w.Write_uInt(3000);  // the destroyed unit's profession: the first monster

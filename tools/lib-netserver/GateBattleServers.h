@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib-netserver/ScriptedBattle.h"
 #include "tools/lib-netserver/TestNetServer.h"
 
 namespace netserver {
@@ -44,6 +45,10 @@ struct GateBattleOptions {
     int deaths = 0;         // the first this many units in sight die after the snapshots
     bool gameOver = false;  // the battle server announces the game over after them
     uint32_t key = 0;       // 0: a new random key per challenge
+
+    // The scripted fight after the map change (ScriptedBattle), with the monsters still alive.
+    bool scriptedBattle = false;
+    ScriptedBattleOptions battle;
 };
 
 class GateBattleServers {
@@ -64,6 +69,8 @@ public:
     void SetSilent(bool v) { silent_.store(v); }
     uint32_t LastKey() const { return lastKey_.load(); }
     uint32_t BattleKey() const { return battleKey_.load(); }
+    // The scripted fight (null unless the option is on).
+    ScriptedBattle* Scripted() { return scripted_.get(); }
 
 private:
     void OnGateAccept(Connection& c);
@@ -84,6 +91,7 @@ private:
     GateBattleOptions options_;
     std::unique_ptr<TestNetServer> gate_;
     std::unique_ptr<TestNetServer> battle_;
+    std::unique_ptr<ScriptedBattle> scripted_;
     mutable std::mutex lock_;
     std::vector<std::string> events_;
     std::vector<Role> roles_;
