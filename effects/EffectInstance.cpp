@@ -333,8 +333,8 @@ void EffectInstance::Update(float deltaTime) {
 
 void EffectInstance::Restart() {
     PATCH_SLOT(kRestart);
-    // A finished instance plays again: the marks of its end go with the restart (kept, the play
-    // would count as over at once and the instance die in the same update).
+    // A finished instance plays again: its end marks and dead flag are cleared, since with them
+    // its play would count as over at once and it would die in the same update.
     SetProperty(eInstanceProperty_PlayOver | eInstanceProperty_Manual, false);
     m_isDead = false;
     dwDeadTime = 0;
