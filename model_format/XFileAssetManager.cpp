@@ -134,7 +134,14 @@ void XFileAssetManager::LoadXFileCallBack(const std::string& path, SceneObject* 
 }
 
 void XFileAssetManager::ClearXFileAsset() {
+    // The requests still waiting are answered with no object rather than dropped: their import
+    // will answer nobody, and a requester left waiting (an object pool marks the path as loading)
+    // would wait for ever. Taken out first: a callback may ask for a path again.
+    auto waiting = std::move(dic_waitLoadFile);
     dic_waitLoadFile.clear();
+    AssetsManager* am = AssetsManager::Instance();
+    for (const auto& [path, ids] : waiting)
+        for (uint32_t id : ids) am->InistanceXFileCallBack(nullptr, id);
     for (auto& [path, tpl] : dicCacheXfiles)
         if (SceneObject* o = tpl.get()) Tool::DestroyGameObject(o);
     dicCacheXfiles.clear();

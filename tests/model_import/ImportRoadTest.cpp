@@ -111,6 +111,26 @@ TEST_F(ImportFixture, CachedPathAnswersAtOnceWithZeroAndClearReloads) {
     EXPECT_NE(xf().dicCacheXfiles[kHero].get(), nullptr);
 }
 
+// Clearing while a request waits answers it with no object; the import still running then
+// caches its template for later requests but answers nobody twice.
+TEST_F(ImportFixture, ClearAnswersTheWaitingRequestsWithNoObject) {
+    xf().IsOpenReadXFile = true;
+    PutModel(kHero, SmallHero());
+    int calls = 0;
+    SceneObject* got = reinterpret_cast<SceneObject*>(1);
+    EXPECT_NE(xf().LoadXFileAsset(kHero, [&](SceneObject* o) { ++calls, got = o; }), 0u);
+    ASSERT_FALSE(xf().dic_waitLoadFile.empty());
+    xf().ClearXFileAsset();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got, nullptr);
+    EXPECT_TRUE(xf().dic_waitLoadFile.empty());
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_EQ(calls, 1);
+    SceneObject* later = nullptr;
+    xf().LoadXFileAsset(kHero, [&](SceneObject* o) { later = o; });
+    ASSERT_TRUE(FramesUntil([&] { return later != nullptr; }));
+}
+
 TEST_F(ImportFixture, FailuresAnswerEveryWaiterWithNoObject) {
     xf().IsOpenReadXFile = true;
     struct Case {

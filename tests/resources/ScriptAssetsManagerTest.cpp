@@ -121,7 +121,6 @@ TEST_F(ScriptAssetsManagerTest, InstantiationCopiesTheTemplateAndTheModelRoadDel
     Run("xf.IsOpenReadXFile = false");
     ASSERT_EQ(xfiles->dic_waitLoadFile["xmodel/heroes/a.x2"].size(), 1u);
     EXPECT_EQ(Get<uint32_t>("modelId"), xfiles->dic_waitLoadFile["xmodel/heroes/a.x2"][0]);
-    xfiles->ClearXFileAsset();
     Run("am:InistanceXFileCallBack(copies[1], modelId)");
     EXPECT_EQ(Get<std::string>("model.name"), "a(Clone)(Clone)");
     Run("model = 'untouched' am:InistanceXFileCallBack(copies[1], modelId)");  // answered once
