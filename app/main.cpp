@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "app/FrameReport.h"
 #include "battle/BattleComponentTypes.h"
@@ -32,10 +34,10 @@
 #include "engine/DevicePaths.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/EventSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/HttpTransfers.h"
 #include "engine/InputScript.h"
-#include "engine/EventSystem.h"
 #include "engine/PointerInputModule.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -99,9 +101,9 @@ struct Options {
     int gatePort = 0;
     std::string account = "demo";
     std::string password = "demo";
-    std::string input;   // empty: no input script
-    std::string record;  // empty: the battle's recording is not saved
-    std::string replay;  // empty: no replay
+    std::string input;      // empty: no input script
+    std::string record;     // empty: the battle's recording is not saved
+    std::string replay;     // empty: no replay
     std::string resources;  // empty: no resource server
     bool frameReport = false;
     bool help = false;
@@ -449,10 +451,17 @@ int main(int argc, char** argv) {
     FrameReport frameReport;
     if (opt.frameReport) frameReport.Start();
     // One frame, after the input script's steps for it.
+    // Where the main role stood after the first frame on the battle map: the summary says how far
+    // the move orders took it.
+    std::optional<std::pair<float, float>> roleStart;
     auto frame = [&] {
         if (input) input->feedNextFrame();
         const int ran = FrameLoop::run(1);
         frameReport.EndFrame();
+        if (!roleStart && Saroq::BattleManager::IsInGame.load() && GameSceneManager::HasInstance() &&
+            GameSceneManager::Instance()->CurMapID != 0)
+            if (ClientRole* role = ClientCharacterManager::Instance()->GetMainRole())
+                roleStart.emplace(role->GetPositionX(), role->GetPositionZ());
         return ran;
     };
     // The launcher sets the platform frame rate in the first frame; the options apply after it.
@@ -575,8 +584,15 @@ int main(int argc, char** argv) {
             else
                 std::printf("  battle map        %d, walk mask not loaded\n", map->CurMapID);
             ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
-            std::printf("  main role         id %u at (%.2f, %.2f), side %u\n", role->ID(),
+            std::printf("  main role         id %u at (%.2f, %.2f), side %u", role->ID(),
                         role->GetPositionX(), role->GetPositionZ(), static_cast<unsigned>(role->GetSide()));
+            if (roleStart) {
+                const float dx = role->GetPositionX() - roleStart->first;
+                const float dz = role->GetPositionZ() - roleStart->second;
+                std::printf(", moved %.2f from (%.2f, %.2f)", std::sqrt(dx * dx + dz * dz), roleStart->first,
+                            roleStart->second);
+            }
+            std::printf("\n");
             ClientCharacterManager* units = ClientCharacterManager::Instance();
             const bool roleRegistered = units->clientcharacters().count(role->ID()) != 0;
             std::printf("  units in sight    %zu besides the main role\n",
