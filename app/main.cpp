@@ -601,6 +601,15 @@ int main(int argc, char** argv) {
             for (const auto& [id, unit] : units->clientcharacters())
                 if (id != role->ID() && unit != nullptr && unit->IsDead()) ++dead;
             std::printf("  deaths            %zu\n", dead);
+            // Units whose model arrived, and dead units whose death fade ran out (see DeadProcess).
+            size_t modelled = 0, faded = 0;
+            for (const auto& [id, unit] : units->clientcharacters()) {
+                if (unit == nullptr) continue;
+                if (unit->GetModelObject() != nullptr) ++modelled;
+                if (id != role->ID() && unit->IsDead() && unit->GetTransparent() <= 0.1f) ++faded;
+            }
+            std::printf("  unit models       %zu of %zu units\n", modelled, units->clientcharacters().size());
+            if (dead > 0) std::printf("  death fades       %zu of %zu dead units faded out\n", faded, dead);
             std::printf("  game over         %s\n", Saroq::BattleManager::IsGameOver.load() ? "yes" : "no");
             std::printf("  skills            %llu cast, %llu statuses shown\n",
                         static_cast<unsigned long long>(UnitTally::skillsCast),
