@@ -29,6 +29,7 @@
 #include "core/LuaManager.h"
 #include "core/StartupBindings.h"
 #include "effects/CEffectManager.h"
+#include "effects/EffectInstance.h"
 #include "effects/EffectsComponentTypes.h"
 #include "engine/Application.h"
 #include "engine/DevicePaths.h"
@@ -547,9 +548,10 @@ int main(int argc, char** argv) {
                     road && Saroq::XFileAssetManager::Instance()->IsOpenReadXFile ? "on" : "off");
     }
     if (CEffectManager::HasInstance())
-        std::printf("  effects           %llu created, %llu ended\n",
+        std::printf("  effects           %llu created, %llu ended, %llu instance models\n",
                     static_cast<unsigned long long>(CEffectManager::Instance()->EffectsCreated()),
-                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsEnded()));
+                    static_cast<unsigned long long>(CEffectManager::Instance()->EffectsEnded()),
+                    static_cast<unsigned long long>(EffectInstance::ModelsAttached()));
     else
         std::printf("  effects           none (the effect manager did not start)\n");
     if (opt.resources.empty()) {

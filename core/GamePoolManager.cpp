@@ -1,11 +1,13 @@
 #include "core/GamePoolManager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/Logger.h"
 #include "core/Tool.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "model_format/XFileAssetManager.h"
 #include "resources/AssetsManager.h"
 #include "units/ClientCharacterManager.h"
 
@@ -98,6 +100,19 @@ uint32_t GamePoolManager::GetPoolItem(const std::string& path, PoolCallback onFi
     waitLoadCacheCallBack[path].push_back(id);
     if (IsLoading(path)) return id;
     curLoadingTask.push_back(path);
+    // With the model-file road on, templates of the effect, hero and monster folders come from model
+    // files (never from the bundles), as for the asset manager's own instantiation.
+    std::string model;
+    if (XFileAssetManager* road = XFileAssetManager::Instance(); road->RoutesToModelFile(path, model)) {
+        // A cached model answers inside the request: the caller then gets 0, as for a resting clone,
+        // so it never keeps (and later cancels) an id that was already answered and freed.
+        auto answered = std::make_shared<bool>(false);
+        road->LoadXFileAsset(model, [path, answered](SceneObject* copy) {
+            *answered = true;
+            GamePoolManager::Instance()->ModelFileCallBack(path, copy);
+        });
+        return *answered ? 0 : id;
+    }
     Saroq::AssetsManager::Instance()->LoadAssets(
         path,
         [](const std::string& p, Object* asset) {
@@ -127,6 +142,16 @@ void GamePoolManager::LoadAssetsCallBack(const std::string& path, SceneObject* o
     }
     curLoadingTask.erase(std::remove(curLoadingTask.begin(), curLoadingTask.end(), path),
                          curLoadingTask.end());
+}
+
+void GamePoolManager::ModelFileCallBack(const std::string& path, SceneObject* copy) {
+    if (copy) {
+        // The road's copy becomes the path's template: it rests, inactive, under the pool object
+        // (destroyed with it by CleraAllPool) and every request gets a clone of it.
+        copy->transform()->setParent(PoolObj()->transform(), false);
+        modelFileTemplates.insert(path);
+    }
+    LoadAssetsCallBack(path, copy);
 }
 
 uint32_t GamePoolManager::RegisterLoadCallBack(PoolCallback action) {
@@ -178,11 +203,13 @@ void GamePoolManager::CleraAllPool() {
     poolObj = nullptr;
     for (const auto& [id, cb] : dic_CallBack) m_idHelper.UnRegister(id);
     for (const auto& [path, tpl] : dic_CachePoolManager) {
-        if (path.find(TempPoolName) == std::string::npos)
+        // Templates from model files are pool objects of their own, gone with the pool object.
+        if (path.find(TempPoolName) == std::string::npos && !modelFileTemplates.count(path))
             Saroq::AssetsManager::Instance()->DeleteAssets(path, false, true);
     }
     dic_ObjPool.clear();
     dic_CachePoolManager.clear();
+    modelFileTemplates.clear();
     dic_CallBack.clear();
     waitLoadCacheCallBack.clear();
     curLoadingTask.clear();

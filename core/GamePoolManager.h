@@ -2,12 +2,14 @@
 // Reusable scene objects: clones of templates loaded by path (unit models, effect instances) and
 // empty temporary roots. A request gets a resting clone at once, a fresh clone of a loaded
 // template, or, after an asynchronous load, a clone through its callback. Handed-back objects rest,
-// hidden, under one pool object until the next request for their path. Main thread only.
+// hidden, under one pool object until the next request for their path. With the model-file road on,
+// templates of the effect, hero and monster folders are built from model files. Main thread only.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/IDHelper.h"
@@ -32,6 +34,9 @@ public:
         return GetPoolItem(path, std::move(onFinished), 20);
     }
     void LoadAssetsCallBack(const std::string& path, SceneObject* obj);
+    // A template that came through the model-file road (an active copy of the road's template,
+    // or null when the path has no model).
+    void ModelFileCallBack(const std::string& path, SceneObject* copy);
     uint32_t RegisterLoadCallBack(PoolCallback action);
     void UnRegisterLoadCallBack(uint32_t id);
     SceneObject* GetTempObj(const std::string& name);
@@ -49,6 +54,8 @@ public:
     std::unordered_map<uint32_t, PoolCallback> dic_CallBack;
     std::unordered_map<std::string, std::vector<uint32_t>> waitLoadCacheCallBack;
     std::vector<std::string> curLoadingTask;
+    // Paths whose template is a model-file copy resting under the pool object.
+    std::unordered_set<std::string> modelFileTemplates;
     IDHelper m_idHelper{0xFFFF};
 
 private:

@@ -13,6 +13,7 @@
 #include "engine/MathUtil.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "model_format/XFileAssetManager.h"
 #include "model_runtime/CVornManager.h"
 #include "units/ClientCharacter.h"
 #include "units/ClientCharacterManager.h"
@@ -240,6 +241,7 @@ void EffectBase::OnDestroy() {
     }
     if (SceneObject* root = _gameObject.get()) {
         _gameObject = nullptr;
+        Saroq::XModel::ReleaseEffectRootModel(root);  // the model-file road's release hook
         GamePoolManager::Instance()->RecycleTempObj(root);
     }
 }

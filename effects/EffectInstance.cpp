@@ -146,6 +146,7 @@ void EffectInstance::LoadModleCallBack(SceneObject* model) {
     }
     m_playbron = false;
     modelObj = model;
+    ++s_modelsAttached;
     model->setActive(false);
     CVornManager* vm = model->get<CVornManager>();
     if (!vm && model->transform()->childCount() > 0)

@@ -62,11 +62,16 @@ public:
 #undef EFFECT_INSTANCE_OP_NAME
 
     static constexpr float Gravity = 9.8f;
+    static inline uint64_t s_modelsAttached = 0;
 
     EffectInstance();
     ~EffectInstance() override;
     // One instance from the pool.
     static EffectInstance* Get();
+    // Models put under instances this run (for run summaries).
+    static uint64_t ModelsAttached() {
+        return s_modelsAttached;
+    }
 
     // ---- fields, in the documented order ----
     WeakRef<SceneObject> _gameObject;

@@ -32,6 +32,18 @@ SceneObject* ActiveCopy(SceneObject* tpl) {
 
 XFileAssetManager::XFileAssetManager() = default;
 
+bool XFileAssetManager::ModelFileFor(const std::string& name, std::string& model) {
+    if (name.find("GameResources/prefabs/effect") == std::string::npos &&
+        name.find("GameResources/prefabs/heroes") == std::string::npos &&
+        name.find("GameResources/prefabs/monster") == std::string::npos)
+        return false;
+    std::string m = "xmodel/" + RemoveAll(name, "GameResources/prefabs/");
+    for (size_t at = m.find(".prefab"); at != std::string::npos; at = m.find(".prefab", at + 3))
+        m.replace(at, 7, ".x2");
+    model = std::move(m);
+    return true;
+}
+
 void XFileAssetManager::StartUp() {
     if (IsOpenReadXFile) XFILE::CVornPrefabManagerEngine::LoadXFileSpecialConfig(true);
 }

@@ -12,6 +12,7 @@
 #include "core/Singleton.h"
 #include "engine/Object.h"
 
+class EffectInstance;
 class SceneObject;
 class Texture2D;
 class Transform;
@@ -35,6 +36,16 @@ public:
     std::unordered_map<std::string, std::vector<TextureAction>> dic_waitLoadTexture;
     // Read and written by the scripts; nothing native reads it.
     bool IsTest = false;
+
+    // The model file that serves a template name while the road is on: a name holding
+    // "GameResources/prefabs/effect", ".../heroes" or ".../monster" (case-sensitive) becomes
+    // "xmodel/" + the name without "GameResources/prefabs/", ".prefab" replaced by ".x2". False
+    // (and `model` untouched) for any other name. Shared by the asset manager and the object pool.
+    static bool ModelFileFor(const std::string& name, std::string& model);
+    // ModelFileFor, only while the road is on.
+    bool RoutesToModelFile(const std::string& name, std::string& model) const {
+        return IsOpenReadXFile && ModelFileFor(name, model);
+    }
 
     // With the road on, starts loading the model special config.
     void StartUp();
@@ -86,7 +97,7 @@ private:
 // Release hooks of effect models: nothing to release, models are plain copies.
 class XModel {
 public:
-    static void ReleaseEffectModel(SceneObject* model, void* effect) {}
+    static void ReleaseEffectModel(SceneObject* model, EffectInstance* effect) {}
     static void ReleaseEffectRootModel(SceneObject* model) {}
 };
 

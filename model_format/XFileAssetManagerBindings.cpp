@@ -1,5 +1,6 @@
 #include "model_format/XFileAssetManagerBindings.h"
 
+#include "effects/EffectInstance.h"
 #include "engine/SceneObject.h"
 #include "engine/Texture.h"
 #include "engine/Transform.h"
@@ -46,8 +47,9 @@ void Bind(LuaEnv& env) {
         .Method("LoadTextureCallBack",
                 [](X& x, const std::string& path, Texture2D* tex) { x.LoadTextureCallBack(path, tex); });
     LuaClass<Saroq::XModel>(env, "Saroq.XModel")
-        .Static("ReleaseEffectModel",
-                [](SceneObject* obj) { Saroq::XModel::ReleaseEffectModel(obj, nullptr); })
+        .Static(
+            "ReleaseEffectModel",
+            [](SceneObject* obj, EffectInstance* effect) { Saroq::XModel::ReleaseEffectModel(obj, effect); })
         .Static("ReleaseEffectRootModel",
                 [](SceneObject* obj) { Saroq::XModel::ReleaseEffectRootModel(obj); });
 }

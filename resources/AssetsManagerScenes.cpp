@@ -12,15 +12,6 @@
 namespace Saroq {
 
 namespace {
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    size_t at = 0;
-    while ((at = s.find(from, at)) != std::string::npos) {
-        s.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return s;
-}
-
 // The engine's scene load as the scene record sees it.
 class EngineSceneOperation : public LoadSceneInfo::SceneOperation {
 public:
@@ -43,14 +34,8 @@ uint32_t AssetsManager::InstantiateGameobject(const std::string& name, InstanceA
         return s_patch.Invoke<uint32_t>(kInstantiateGameobject, this, name, callback, bCache, priority);
     // The model-file road: one switch, the loader's own; with it on these folders never fall back
     // to the bundles.
-    if (XFileAssetManager::Instance()->IsOpenReadXFile &&
-        (name.find("GameResources/prefabs/effect") != std::string::npos ||
-         name.find("GameResources/prefabs/heroes") != std::string::npos ||
-         name.find("GameResources/prefabs/monster") != std::string::npos)) {
-        std::string model = "xmodel/" + ReplaceAll(name, "GameResources/prefabs/", "");
-        model = ReplaceAll(model, ".prefab", ".x2");
+    if (std::string model; XFileAssetManager::Instance()->RoutesToModelFile(name, model))
         return XFileAssetManager::Instance()->LoadXFileAsset(model, std::move(callback));
-    }
     auto shared = std::make_shared<InstanceAction>(std::move(callback));
     return LoadAssets(
         name,

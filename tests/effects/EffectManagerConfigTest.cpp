@@ -26,7 +26,7 @@ TEST_F(EffectManagerConfigTest, TheDemoListCompilesInTheFirstFrameAfterItArrives
     ASSERT_NE(fireball, nullptr);
     EXPECT_EQ(fireball->dwLife1, 1200u);
     EXPECT_EQ(fireball->nInstNum, 2);
-    EXPECT_EQ(fireball->strModelPath, "effect/skill/fireball_cast.x2");
+    EXPECT_EQ(fireball->strModelPath, "skill/fireball_cast.x2");
     EXPECT_EQ(fireball->Instance(1)->nBindWhere, eEffectBindPart_Bone);
     EXPECT_EQ(Record("screen_flash.txt")->uScreenType, 1);
     EXPECT_EQ(Record("buff_shield.txt")->nTerminateMode, eTerminateMode_WaitAllDead);
