@@ -47,11 +47,11 @@ TEST_P(ClientEffectModels, TheShieldEffectShowsItsModelFile) {
 
 INSTANTIATE_TEST_SUITE_P(Packs, ClientEffectModels,
                          ::testing::Values(EffectModelCase{"Demo", false,
-                                                           "3 imported, 3 instantiated, 0 failed (road on)",
-                                                           "1 created, 0 ended, 1 instance models"},
+                                                           "6 imported, 6 instantiated, 0 failed (road on)",
+                                                           "2 created, 1 ended, 1 instance models"},
                                            EffectModelCase{"ShieldModelMissing", true,
-                                                           "2 imported, 2 instantiated, 1 failed (road on)",
-                                                           "1 created, 0 ended, 0 instance models"}),
+                                                           "5 imported, 5 instantiated, 1 failed (road on)",
+                                                           "2 created, 1 ended, 0 instance models"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
