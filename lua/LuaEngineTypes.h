@@ -7,6 +7,7 @@
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Quaternion.h"
+#include "engine/Ray.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "engine/Vector4.h"
@@ -158,3 +159,33 @@ struct LuaStack<Bounds> {
 };
 template <>
 struct LuaIsValue<Bounds> : std::true_type {};
+
+// Ray: {origin = {x, y, z}, direction = {x, y, z}}; a missing part reads zero (a ray with a zero
+// direction hits nothing). The direction is kept as given.
+template <>
+struct LuaStack<Ray> {
+    static void Push(lua_State* L, const Ray& r) {
+        lua_createtable(L, 0, 2);
+        LuaStack<Vector3>::Push(L, r.origin);
+        lua_setfield(L, -2, "origin");
+        LuaStack<Vector3>::Push(L, r.direction);
+        lua_setfield(L, -2, "direction");
+    }
+    static Ray Get(lua_State* L, int idx) {
+        Ray r;
+        r.direction = Vector3();
+        if (lua_type(L, idx) <= LUA_TNIL) return r;
+        if (lua_type(L, idx) != LUA_TTABLE) LuaDetail::ThrowType(L, idx, "table");
+        idx = lua_absindex(L, idx);
+        LuaDetail::GetField(L, idx, "origin");
+        r.origin = LuaStack<Vector3>::Get(L, -1);
+        lua_pop(L, 1);
+        LuaDetail::GetField(L, idx, "direction");
+        r.direction = LuaStack<Vector3>::Get(L, -1);
+        lua_pop(L, 1);
+        return r;
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+};
+template <>
+struct LuaIsValue<Ray> : std::true_type {};

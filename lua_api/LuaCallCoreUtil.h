@@ -14,9 +14,7 @@
 // - Paths of the file operations go through ScriptFileGate: only files below the persistent and
 //   the temporary-cache folders are read or written.
 //
-// Not here yet (see docs/script-api.md): C_TryMoveTo, GetRayCastCharacter (no script form of a
-// ray), GetClientCharacter_GetAniSquene (no script class for the action record) and
-// GetClientCharacter_Tint (no unpacking of its packed colour integer).
+// The one piece of state: the queue of batched tween steps (AddTweenStep, ExecuteTweener).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,12 +23,17 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/Object.h"
+#include "engine/Ray.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "engine/Vector4.h"
+#include "model_runtime/CVornManager.h"
 #include "net/NetBytes.h"
 
+class CanvasGroup;
 class ClientCharacter;
+class Tween;
 class ClientPet;
 class EffectBase;
 class SPlayerStatusDataOfClient;
@@ -87,6 +90,9 @@ public:
     // Move order of the main role to ground point (x, y) through the client steering: 0 while the
     // role is fixed, else the steering's answer.
     static int32_t C_MoveTo(float x, float y);
+    // Move order through the main role's path follower, with a click mark at the point; always
+    // 0. Nothing while the role is fixed. Needs the path follower.
+    static int32_t C_TryMoveTo(float x, float y);
     static int32_t IsCanMove(float x, float y, bool bOnlyStaticBlock, bool bOnlyTgaBlock, bool bOnlyEdge);
     static void SetMoveNoMaskState(bool isNoMask);
     // 1 when the client steering accepts the skill request, else 0.
@@ -116,6 +122,8 @@ public:
     // ---- Unit lookup and queries (LuaCallCoreUtilUnits.cpp)
     static ClientCharacter* GetClientCharacter(uint32_t id);
     static ClientCharacter* GetClientCharacterByMasterId(uint32_t id);
+    // The living enemy of the main role whose collider the ray hits first; null when none.
+    static ClientCharacter* GetRayCastCharacter(const Ray& ray);
     // The live units in the main role's view.
     static std::vector<ClientCharacter*> GetInMyViewCharacters();
     static uint32_t GetClientCharacter_ID(const ClientCharacter* character);
@@ -159,6 +167,10 @@ public:
     static std::string GetClientCharacter_GetIdleActionName(uint32_t id);
     // Length of the model's action in ms.
     static int32_t GetClientCharacter_GetAnimateTimes(uint32_t id, const std::string& name);
+    // A copy of the model's action record of that name (the model may rebuild its list while the
+    // script holds it); null when the unit, its model or the action is missing.
+    static std::unique_ptr<CVornManager::AniSquene> GetClientCharacter_GetAniSquene(uint32_t id,
+                                                                                    const std::string& name);
     // targetid is handed on as the skill id, as the scripts call it.
     static float GetClientCharacter_Player_CaluAttackSpeed(uint32_t id, uint32_t targetid);
     // False without the unit or its pre-fire controller.
@@ -212,6 +224,8 @@ public:
                                              float fK);
     static void GetClientCharacter_StatusSetModelHeight(uint32_t characterId, float addDis, float time);
     static void GetClientCharacter_StatusSetModelHeight(ClientCharacter* character, float addDis, float time);
+    // The packed colour is 0xAABBGGRR, unpacked as the other packed colours of the API are.
+    static void GetClientCharacter_Tint(uint32_t characterId, int32_t color);
     static void GetClientCharacter_TintRecover(uint32_t characterId);
     static void GetClientCharacter_SetTransparent(uint32_t id, float fTransparent);
     // A missing unit writes a debug line.
@@ -287,8 +301,9 @@ public:
     // The effect the skill sequencing traces.
     static void SetTraceEffectID(uint32_t effectID);
     // The model files an effect file uses, for pre-loading: slot 1 the main model, slots 2 to 5
-    // the instances' models, each under the effect folder unless already below "GameResources/";
-    // nil slots where there is none. nil for an empty name.
+    // the instances' models, each under the effect folder unless already below "GameResources/"
+    // (in any letter case, as the effect's own model loads test it); nil slots where there is none. nil for
+    // an empty name.
     static std::optional<std::vector<std::optional<std::string>>> GetPreLoadEffectPath(
         const std::string& filename);
 
@@ -622,6 +637,47 @@ public:
     static void GetInputTouchInfo(int32_t touchID, int32_t& fingerId, int32_t& phase, float& x, float& y);
     // Mouse button 0 or 1 as finger 1 or 2: phase 0 down this frame, 3 up, 1 held, else -1.
     static void GetInputButtonInfo(int32_t button, int32_t& fingerId, int32_t& phase, float& x, float& y);
+
+    // ---- Tween shortcuts and batched tween steps (LuaCallCoreUtilTweens.cpp)
+    // Each shortcut starts one tween of the tween package and answers it: the delay is set only
+    // when above 0, then the ease (the package's ease code). The target is not tested: the package
+    // answers a killed tween for a missing one.
+    static std::shared_ptr<Tween> DOLocalMove(Transform* target, const Vector3& endValue, float duration,
+                                              bool snapping, float delay, int32_t ease);
+    static std::shared_ptr<Tween> DOScale(Transform* target, float endValue, float duration, float delay,
+                                          int32_t ease);
+    static std::shared_ptr<Tween> DOScale(Transform* target, const Vector3& endValue, float duration,
+                                          float delay, int32_t ease);
+    static std::shared_ptr<Tween> DOFade(CanvasGroup* target, float endValue, float duration, float delay,
+                                         int32_t ease);
+    static std::shared_ptr<Tween> DOFade(Graphic* target, float endValue, float duration, float delay,
+                                         int32_t ease);
+    static std::shared_ptr<Tween> DOFade(Image* target, float endValue, float duration, float delay,
+                                         int32_t ease);
+    // snapping is not used.
+    static std::shared_ptr<Tween> DOFade(Text* target, float endValue, float duration, int32_t snapping,
+                                         float delay, int32_t ease);
+
+    // One queued tween step. type: tens the target kind (1 transform, 2 rect transform, 3 graphic,
+    // 4 image, 5 text), units the operation.
+    struct TweenerStep {
+        int32_t type = 0;
+        WeakRef<Component> tar;  // a destroyed target reads null, and its step is skipped
+        float duration = 0.0f;
+        int32_t snapping = 0;  // always 0 in queued steps
+        float delay = 0.0f;
+        float v1 = 0.0f, v2 = 0.0f, v3 = 0.0f;
+        int32_t easeType = 0;
+    };
+    // Appends a step; with excute, runs the queue at once.
+    static void AddTweenStep(int32_t type, Component* tar, float duration, float delay, float v1, float v2,
+                             float v3, int32_t easeType, bool excute);
+    // Starts one tween per usable step, in queue order, and empties the queue (unusable steps are
+    // dropped too, unlogged).
+    static void ExecuteTweener();
+    static void ClearTweenSteps();
+    // The queued steps (read-only: for inspection).
+    static const std::vector<TweenerStep>& TweenSteps();
 
     // ---- Cached message buffer reads (LuaCallCoreUtilBuffers.cpp)
     static bool IsMsgDirContainsKey(uint32_t id);

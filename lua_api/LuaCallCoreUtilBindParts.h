@@ -24,4 +24,10 @@ void BindUiClasses(LuaEnv& env);
 void BindUi(LuaClass<Saroq::LuaCallCoreUtil>& c);
 // LuaCallCoreUtilBindingsScene.cpp
 void BindScene(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsTweens.cpp
+void BindTweenClasses(LuaEnv& env);
+void BindTweens(LuaClass<Saroq::LuaCallCoreUtil>& c);
+// LuaCallCoreUtilBindingsWorld.cpp: the model's action record the unit queries hand over, and
+// the camera's screen ray that the ray pick takes
+void BindUnitQueryClasses(LuaEnv& env);
 }  // namespace LuaCallCoreUtilBindings

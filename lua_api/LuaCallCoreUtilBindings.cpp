@@ -65,6 +65,7 @@ void BindMove(LuaClass<U>& c) {
         .Static("GetPlayerRoleObj", &U::GetPlayerRoleObj)
         .Static("IsCanMove", &U::IsCanMove)
         .Static("C_MoveTo", &U::C_MoveTo)
+        .Static("C_TryMoveTo", &U::C_TryMoveTo)
         .Static("SetMoveNoMaskState", &U::SetMoveNoMaskState)
         .Static("Script_CastSkill", &U::Script_CastSkill)
         .Static("MainRole_MoveControl_OnResetMove", &U::MainRole_MoveControl_OnResetMove)
@@ -303,6 +304,8 @@ void Bind(LuaEnv& env) {
     TouchJoystickBindings::Bind(env);
     BindUiClasses(env);
     BindStatusClasses(env);
+    BindUnitQueryClasses(env);
+    BindTweenClasses(env);
 
     LuaClass<U> c(env, "Saroq.LuaCallCoreUtil");
     BindMove(c);
@@ -322,6 +325,7 @@ void Bind(LuaEnv& env) {
     BindChat(c);
     BindUi(c);
     BindScene(c);
+    BindTweens(c);
 }
 
 void Register() {

@@ -44,6 +44,7 @@ void BindUnitCommands(LuaClass<U>& c) {
         .Static("GetClientCharacter_StatusSetModelHeight",
                 LuaOverloads(static_cast<HeightOfUnit>(&U::GetClientCharacter_StatusSetModelHeight),
                              static_cast<HeightOfId>(&U::GetClientCharacter_StatusSetModelHeight)))
+        .Static("GetClientCharacter_Tint", &U::GetClientCharacter_Tint)
         .Static("GetClientCharacter_TintRecover", &U::GetClientCharacter_TintRecover)
         .Static("GetClientCharacter_SetTransparent", &U::GetClientCharacter_SetTransparent)
         .Static("GetClientCharacter_SetOutLineWith", &U::GetClientCharacter_SetOutLineWith)

@@ -1,9 +1,11 @@
 // Script binding of the unit queries, the camera and joystick controls, and the battle map, fog,
 // clock and replay controls.
 #include "battle/TouchJoystick.h"
+#include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/Texture.h"
 #include "lua/LuaCallable.h"
+#include "lua/LuaEngineTypes.h"
 #include "lua_api/LuaCallCoreUtilBindParts.h"
 #include "units/ClientCharacter.h"
 
@@ -13,11 +15,31 @@ namespace {
 using U = Saroq::LuaCallCoreUtil;
 }  // namespace
 
+void BindUnitQueryClasses(LuaEnv& env) {
+    // A copy owned by the script's box: fields are read and written on the copy only.
+    using A = CVornManager::AniSquene;
+    LuaClass<A>(env, "CVornManager.AniSquene")
+        .Field("_AniName", &A::_AniName)
+        .Field("startFrame", &A::startFrame)
+        .Field("EndFrame", &A::EndFrame)
+        .Property("_Clip", [](A& a) { return static_cast<Object*>(a._Clip.get()); })
+        .Field("HitPoint", &A::HitPoint)
+        .Field("m_npBladeRibbonStartFrameId", &A::m_npBladeRibbonStartFrameId)
+        .Field("m_npBladeRibbonEndFrameId", &A::m_npBladeRibbonEndFrameId);
+    // The ray from the camera through a screen point (pixels; z is not used), as GetRayCastCharacter
+    // takes it.
+    LuaClass<Camera>(env, "Camera")
+        .Base<Component>()
+        .Method("ScreenPointToRay",
+                [](Camera& cam, const Vector3& screen) { return cam.screenPointToRay(screen); });
+}
+
 void BindUnits(LuaClass<U>& c) {
     using PosOfUnit = Vector3 (*)(const ClientCharacter*);
     using PosOfId = Vector3 (*)(uint32_t);
     c.Static("GetClientCharacter", &U::GetClientCharacter)
         .Static("GetClientCharacterByMasterId", &U::GetClientCharacterByMasterId)
+        .Static("GetRayCastCharacter", &U::GetRayCastCharacter)
         .Static("GetInMyViewCharacters", &U::GetInMyViewCharacters)
         .Static("GetClientCharacter_ID", &U::GetClientCharacter_ID)
         .Static("GetClientCharacter_IsRole", &U::GetClientCharacter_IsRole)
@@ -55,6 +77,7 @@ void BindUnits(LuaClass<U>& c) {
         .Static("GetClientCharacter_GetstrLastActionName", &U::GetClientCharacter_GetstrLastActionName)
         .Static("GetClientCharacter_GetIdleActionName", &U::GetClientCharacter_GetIdleActionName)
         .Static("GetClientCharacter_GetAnimateTimes", &U::GetClientCharacter_GetAnimateTimes)
+        .Static("GetClientCharacter_GetAniSquene", &U::GetClientCharacter_GetAniSquene)
         .Static("GetClientCharacter_Player_CaluAttackSpeed", &U::GetClientCharacter_Player_CaluAttackSpeed)
         .Static("ClientCharacter_getIsAttacking", &U::ClientCharacter_getIsAttacking)
         .Static("GetClientCharacter_GetPrefireID", &U::GetClientCharacter_GetPrefireID);

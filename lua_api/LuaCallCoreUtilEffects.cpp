@@ -1,6 +1,9 @@
 // Effect creation, removal and the effect manager's settings. Creations take unit ids and hand
 // the effect manager the units (or none for an id no unit has).
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "effects/CEffectManager.h"
 #include "effects/EffectBase.h"
@@ -21,10 +24,17 @@ CEffectManager* Effects() {
     return CEffectManager::Instance();
 }
 
+// A model path of an effect file as the effect's instances load it: the effect compiler keeps
+// paths in lower case, so the resource root is recognised in any letter case (the asset look-ups
+// are case-blind); other paths are below the effect folder.
 std::optional<std::string> ModelFile(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    static const std::string kRoot = "GameResources/";
-    if (path.rfind(kRoot, 0) == 0) return path;
+    static constexpr std::string_view kRoot = "gameresources/";
+    const bool rooted = path.size() >= kRoot.size() &&
+                        std::equal(kRoot.begin(), kRoot.end(), path.begin(), [](char want, char c) {
+                            return want == static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                        });
+    if (rooted) return path;
     return "GameResources/prefabs/effect/" + path;
 }
 

@@ -10,6 +10,7 @@
 #include "battle/VGameMoveCtrl.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/Logger.h"
+#include "effects/CEffectManager.h"
 #include "engine/SceneObject.h"
 #include "lua_api/LuaCallCoreUtil.h"
 #include "units/ClientCharacter.h"
@@ -66,6 +67,20 @@ int32_t LuaCallCoreUtil::C_MoveTo(float x, float y) {
     // A plain move drops the attack target, unless the role is held by a control status.
     if (mgr.IsCanMove(role) && mgr.IsResponseMove() && !role->IsControled()) mgr.SetAttackID(4294967295);
     return mgr.TryMoveTo(role, x, y);
+}
+
+int32_t LuaCallCoreUtil::C_TryMoveTo(float x, float y) {
+    ClientRole* role = Units().GetMainRole();
+    if (PlayerStatusMgr* statuses = role->GetStatusMgr();
+        statuses != nullptr && statuses->HaveSpecialEffect(uint32_t{eStatus_Fixed}))
+        return 0;
+    // The click mark on the ground; nothing keeps its id.
+    CEffectManager::Instance()->CreateEffect("common/vorn_biaoji/dianjidimian/tx_c_biaoshi_dianji_01.ini",
+                                             1.0f, nullptr, nullptr, x, y, x, y, false, 1.0f, 0, 0, false,
+                                             false, 1.0f);
+    const Vector2 from = role->GetPos();
+    NeedMoveCtrl(*role, "C_TryMoveTo").TryMoveTo(x, y, from.x, from.y);
+    return 0;
 }
 
 void LuaCallCoreUtil::SetMoveNoMaskState(bool isNoMask) {

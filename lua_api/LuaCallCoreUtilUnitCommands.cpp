@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Logger.h"
+#include "core/Tool.h"
 #include "lua_api/LuaCallCoreUtil.h"
 #include "units/ClientBullet.h"
 #include "units/ClientCharacter.h"
@@ -143,6 +144,12 @@ void LuaCallCoreUtil::GetClientCharacter_StatusSetModelHeight(uint32_t character
 void LuaCallCoreUtil::GetClientCharacter_StatusSetModelHeight(ClientCharacter* character, float addDis,
                                                               float time) {
     if (character != nullptr) character->StatusSetModelHeight(addDis, time);
+}
+void LuaCallCoreUtil::GetClientCharacter_Tint(uint32_t characterId, int32_t color) {
+    // The integer's bits are the packed colour 0xAABBGGRR, alpha included, as the effect colours
+    // the scripts pack (SetEffectInstancSpecificColor) read it.
+    Command(characterId,
+            [color](ClientCharacter& u) { u.Tint(Tool::GetColor(static_cast<uint32_t>(color), true)); });
 }
 void LuaCallCoreUtil::GetClientCharacter_TintRecover(uint32_t characterId) {
     Command(characterId, [](ClientCharacter& u) { u.TintRecover(); });

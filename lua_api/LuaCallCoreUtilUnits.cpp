@@ -34,6 +34,9 @@ ClientCharacter* LuaCallCoreUtil::GetClientCharacter(uint32_t id) {
 ClientCharacter* LuaCallCoreUtil::GetClientCharacterByMasterId(uint32_t id) {
     return ClientCharacterManager::Instance()->GetClientCharacterByMasterId(id);
 }
+ClientCharacter* LuaCallCoreUtil::GetRayCastCharacter(const Ray& ray) {
+    return ClientCharacterManager::Instance()->GetRayCastCharacter(ray);
+}
 std::vector<ClientCharacter*> LuaCallCoreUtil::GetInMyViewCharacters() {
     std::vector<ClientCharacter*> units;
     for (const UnitRef& ref : ClientCharacterManager::Instance()->GetInMyViewCharacters())
@@ -183,6 +186,13 @@ std::string LuaCallCoreUtil::GetClientCharacter_GetIdleActionName(uint32_t id) {
 }
 int32_t LuaCallCoreUtil::GetClientCharacter_GetAnimateTimes(uint32_t id, const std::string& name) {
     return Query<int32_t>(id, 0, [&name](ClientCharacter& u) { return u.GetAnimateTimes(name); });
+}
+std::unique_ptr<CVornManager::AniSquene> LuaCallCoreUtil::GetClientCharacter_GetAniSquene(
+    uint32_t id, const std::string& name) {
+    ClientCharacter* unit = Find(id);
+    if (unit == nullptr) return nullptr;
+    const CVornManager::AniSquene* action = unit->GetAniSquene(name);
+    return action != nullptr ? std::make_unique<CVornManager::AniSquene>(*action) : nullptr;
 }
 float LuaCallCoreUtil::GetClientCharacter_Player_CaluAttackSpeed(uint32_t id, uint32_t targetid) {
     return Query<float>(id, 0.0f,

@@ -27,6 +27,9 @@ class TweenSequence;
 
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
+    // A script's handle keeps the tween object alive (a killed tween ignores every call), so a
+    // handle on a tween that completed or never started still answers.
+    using LuaHeldStrongly = void;
     virtual ~Tween() = default;
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;

@@ -16,10 +16,14 @@ protected:
         Config("solo.txt", "[main]\nMode=life\nModel=fx/solo.x2\n");
         Config("one.txt",
                "[main]\nMode=life\nModel=fx/one.x2\nNum=1\n\n[Instance]\nmode=loop\nloop=forever\n");
+        // Model paths below the resource root, written in both cases (the compiler lower-cases them).
+        Config("rooted.txt",
+               "[main]\nMode=life\nModel=GameResources/prefabs/heroes/h.x2\nNum=1\n\n"
+               "[Instance]\nmodel=gameresources/fx/b.x2\n");
         Config("two.txt",
                "[main]\nMode=life\nModel=fx/two.x2\nNum=3\n\n[Instance]\nmodel=fx/a.x2\n\n"
                "[Instance1]\nmode=loop\n\n[Instance2]\nmodel=fx/c.x2\n");
-        List("solo.txt\none.txt\ntwo.txt\n");
+        List("solo.txt\none.txt\ntwo.txt\nrooted.txt\n");
         Start();
         Tick();
         BindCallbacks();
@@ -79,6 +83,8 @@ TEST_F(EffectsApi, PreLoadPathsOfAnEffectFile) {
         {"local p = U.GetPreLoadEffectPath('solo.ini') return p[1], p[2], p[5]", "GameResources/prefabs/effect/fx/solo.x2", NIL, NIL},
         -- an instance without a model leaves its slot empty between filled ones
         {"local p = U.GetPreLoadEffectPath('two.txt') return p[1], p[2], p[3], p[4], p[5]", "GameResources/prefabs/effect/fx/two.x2", "GameResources/prefabs/effect/fx/a.x2", NIL, "GameResources/prefabs/effect/fx/c.x2", NIL},
+        -- a path below the resource root, in whatever case the compiler kept it, stays as it is
+        {"local p = U.GetPreLoadEffectPath('rooted.txt') return p[1], p[2], p[3]", "gameresources/prefabs/heroes/h.x2", "gameresources/fx/b.x2", NIL},
         {"local p = U.GetPreLoadEffectPath('unlisted.txt') return p ~= nil, p[1]", true, NIL},
         {"U.GetPreLoadEffectPath('')", NIL},
         {"U.GetPreLoadEffectPath(nil)", NIL},

@@ -9,6 +9,7 @@
 #include "battle/VGameMoveCtrl.h"
 #include "battle/VGamePlayerMoveCtrl.h"
 #include "core/DataConfigManager.h"
+#include "effects/EffectsBindings.h"
 #include "engine/SceneObject.h"
 #include "lua_api/LuaCallCoreUtilBindings.h"
 #include "net/CharacterManager.h"
@@ -39,6 +40,7 @@ protected:
         ClientCharacterManagerBindings::Bind(env);
         StatusActionBindings::Bind(env);
         BattleBindings::Bind(env);
+        EffectsBindings::Bind(env);
         LuaCallCoreUtilBindings::Bind(env);
         env.DoString(kCaseRunner, "cases");
         registry = ClientCharacterManager::Instance();
@@ -240,6 +242,37 @@ TEST_F(MoveApi, MainRoleMoveOrder) {
     for (const char* op : {"TryMoveTo", "IsCanMove", "IsResponseMove"})
         Run(std::string("require('patch').restore('Saroq.MoveManager', '") + op + "')");
     Run("require('patch').restore('ClientCharacter', 'IsControled')");
+    Run("require('patch').restore('PlayerStatusMgr', 'HaveSpecialEffect')");
+}
+
+// The click move: a mark effect at the point (its id dropped), then the path follower's move-to from
+// the role's ground position; refused, without a mark, while the role is fixed.
+TEST_F(MoveApi, ClickMoveOrderMarksThePointAndAsksThePathFollower) {
+    Run(R"lua(
+        marks, moves, fixed = {}, {}, false
+        local patch = require('patch')
+        patch.replace('CEffectManager', 'CreateEffect', function(self, ...)
+            local a = table.pack(...)
+            for i = 1, a.n do a[i] = tostring(a[i]) end
+            marks[#marks + 1] = table.concat(a, ',', 1, a.n)
+            return 9
+        end)
+        patch.replace('Saroq.VGamePlayerMoveCtrl', 'TryMoveTo', function(self, x, y, fromX, fromY)
+            moves[#moves + 1] = table.concat({x, y, fromX, fromY}, ',')
+        end)
+        patch.replace('PlayerStatusMgr', 'HaveSpecialEffect', function(self, flag) return fixed and flag == 2 end)
+    )lua");
+    role->SetPosition(1.5f, 0.0f, 2.5f);
+    EXPECT_EQ(Cases(R"lua({
+        {"U.C_TryMoveTo(4, 5.5)", 0},
+        {"marks[1]", "common/vorn_biaoji/dianjidimian/tx_c_biaoshi_dianji_01.ini,1.0,nil,nil,4.0,5.5,4.0,5.5,false,1.0,0,0,false,false,1.0"},
+        {"moves[1]", "4.0,5.5,1.5,2.5"},
+        {"fixed = true return U.C_TryMoveTo(6, 7)", 0},
+        {"#marks, #moves", 1, 1},
+    })lua"),
+              "");
+    Run("require('patch').restore('CEffectManager', 'CreateEffect')");
+    Run("require('patch').restore('Saroq.VGamePlayerMoveCtrl', 'TryMoveTo')");
     Run("require('patch').restore('PlayerStatusMgr', 'HaveSpecialEffect')");
 }
 

@@ -130,5 +130,29 @@ TEST_F(UnitCommandsApi, SharedSettingsReachEveryUnit) {
               "");
 }
 
+// The packed tint colour is 0xAABBGGRR: red in the lowest byte, alpha in the highest. The unit's
+// tint hook is watched through its replacement slot, which is handed the unpacked colour.
+TEST_F(UnitCommandsApi, TintUnpacksThePackedColourWithItsAlpha) {
+    env.DoString(R"lua(
+        tints = {}
+        require('patch').replace('ClientCharacter', 'Tint', function(self, c)
+            tints[#tints + 1] = {id = self.ID, r = c.r, g = c.g, b = c.b, a = c.a}
+        end)
+    )lua");
+    EXPECT_EQ(Cases(R"lua({
+        {"U.GetClientCharacter_Tint(600, 0x80FF0000) local t = tints[#tints] return t.id, t.r, t.g, t.b, t.a", 600, 0.0, 0.0, 1.0, 128 / 255},
+        {"U.GetClientCharacter_Tint(700, 0x000000FF) local t = tints[#tints] return t.id, t.r, t.g, t.b, t.a", 700, 1.0, 0.0, 0.0, 0.0},
+        -- a negative integer is the same 32 bits: all set is opaque white
+        {"U.GetClientCharacter_Tint(600, -1) local t = tints[#tints] return t.r, t.g, t.b, t.a", 1.0, 1.0, 1.0, 1.0},
+        {"U.GetClientCharacter_Tint(600, 0x00336699) local t = tints[#tints] return t.r, t.g, t.b", 0x99 / 255, 0x66 / 255, 0x33 / 255},
+        -- no unit: the hook is not reached
+        {"U.GetClientCharacter_Tint(12345, -1) return #tints", 4},
+        {"U.GetClientCharacter_TintRecover(12345)"},
+        {"U.GetClientCharacter_Tint(600, 'red')", err = "bad argument #2 to 'Saroq.LuaCallCoreUtil.GetClientCharacter_Tint'"},
+    })lua"),
+              "");
+    env.DoString("require('patch').restore('ClientCharacter', 'Tint')");
+}
+
 }  // namespace
 }  // namespace scriptapi
