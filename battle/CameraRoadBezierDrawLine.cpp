@@ -89,17 +89,6 @@ void BezierDrawLine::Init() {
     isMove = static_cast<int64_t>(linePointList.size()) >= pointCount;
 }
 
-namespace {
-
-// The scene's main camera: the one the battle rig adopted, else the scene's "Main Camera".
-Camera* MainCamera() {
-    if (Camera* c = BattleCGameInterfaceManager::_maincamera.get()) return c;
-    if (SceneObject* o = SceneObject::find("Main Camera")) return o->get<Camera>();
-    return nullptr;
-}
-
-}  // namespace
-
 void BezierDrawLine::Register() {
     ComponentTypes::add(std::string(kTypeName),
                         [](const PropertyBag& bag, const TemplateContext& ctx) -> std::unique_ptr<Component> {
@@ -134,7 +123,7 @@ void BezierDrawLine::OnConfigLoaded(Object* asset) {
         bezData = std::move(cfg);
         hasBezData = true;
     }
-    Camera* cam = MainCamera();
+    Camera* cam = Camera::main();
     if (cam == nullptr) return;
     player = cam->transform();
     if (Transform* parent = points.get(); parent && wayPoint.empty()) {

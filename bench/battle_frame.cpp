@@ -142,7 +142,7 @@ void BM_BattleFrameVsEmptyEngineFrame(benchmark::State& state) {
 
     // The camera rig following the main role, and the main camera under it.
     SceneObject* cameraObj = SceneObject::create("Main Camera");
-    cameraObj->add<Camera>();
+    cameraObj->add<Camera>()->setMain(true);
     Saroq::BattleCGameInterfaceManager* iface = Saroq::BattleCGameInterfaceManager::Instance();
     iface->Start();
     iface->InitCamera();

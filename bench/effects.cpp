@@ -261,6 +261,7 @@ ClusterScene MakeClusters(int count) {
     cam->transform()->setPosition(Vector3(0, 20, -30));
     cam->transform()->setEulerAngles(Vector3(35, 0, 0));
     s.camera = cam->add<Camera>();
+    s.camera->setMain(true);
     s.camera->setFarClipPlane(200);
     for (int i = 0; i < count; ++i) {
         MeshClusterProperties c;
@@ -314,7 +315,7 @@ MeshClusterRenderer* MakeClusterRoot(int parts) {
         o->add<MeshRenderer>()->setSharedMaterial(mat);
     }
     SceneObject* cam = SceneObject::create("Main Camera");
-    cam->add<Camera>();
+    cam->add<Camera>()->setMain(true);
     auto* r = SceneObject::create("clusters")->add<MeshClusterRenderer>();
     r->root = WeakRef<SceneObject>(top);
     r->material = WeakRef<Material>(new Material("cluster"));

@@ -5,6 +5,7 @@
 // allocations of a steady frame (one without new requests) and of a request frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -101,6 +102,10 @@ void BM_ModelsPlayAndCrossFade(benchmark::State& state) {
             }
     };
     double fullSum = 0, bareSum = 0;
+    // Per-frame times for the medians (this machine is shared: a mean follows its load spikes).
+    std::vector<double> fullTimes, bareTimes;
+    fullTimes.reserve(state.max_iterations);
+    bareTimes.reserve(state.max_iterations);
     long long bareAllocs = 0;
     long long steadyAllocs = 0, steadyFrames = 0, requestAllocs = 0, requestFrames = 0;
     for (auto _ : state) {
@@ -114,8 +119,10 @@ void BM_ModelsPlayAndCrossFade(benchmark::State& state) {
         for (LegacyAnimation* a : bare) a->advance(kDt);
         auto t2 = Clock::now();
         bareAllocs += AllocationCounter::Count() - a2;
-        fullSum += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        bareSum += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        fullTimes.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        bareTimes.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        fullSum += fullTimes.back();
+        bareSum += bareTimes.back();
         if (frame % 15 != 0) {
             steadyAllocs += a2 - a0;
             ++steadyFrames;
@@ -128,6 +135,15 @@ void BM_ModelsPlayAndCrossFade(benchmark::State& state) {
     state.counters["full_frame_ms"] = fullSum / n;
     state.counters["bare_eval_ms"] = bareSum / n;
     state.counters["full_vs_bare"] = fullSum / bareSum;
+    auto rank = [](std::vector<double>& v, double at) {
+        if (v.empty()) return 0.0;
+        const auto k = std::ptrdiff_t(double(v.size() - 1) * at);
+        std::nth_element(v.begin(), v.begin() + k, v.end());
+        return v[size_t(k)];
+    };
+    state.counters["full_frame_median_ms"] = rank(fullTimes, 0.5);
+    state.counters["full_frame_p90_ms"] = rank(fullTimes, 0.9);
+    state.counters["bare_eval_median_ms"] = rank(bareTimes, 0.5);
     state.counters["frame_allocs"] = steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0;
     state.counters["bare_allocs_per_frame"] = double(bareAllocs) / n;
     state.counters["request_frame_allocs"] =

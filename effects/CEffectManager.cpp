@@ -145,6 +145,8 @@ void CEffectManager::PlayScreenEffect(uint32_t effectID) {
 }
 
 std::string CEffectManager::EffectConfigName(std::string_view name) {
+    if (s_patch.IsPatched(kEffectConfigName)) [[unlikely]]
+        return s_patch.Invoke<std::string>(kEffectConfigName, name);
     std::string out;
     out.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
@@ -258,4 +260,19 @@ Transform* CEffectManager::GetEffectRoot() {
     root->setKeepAcrossLoads(true);
     skillEffectRoot = WeakRef<Transform>(root->transform());
     return root->transform();
+}
+
+size_t CEffectManager::EffectCount() const {
+    PATCH_SLOT_GET(size_t, kEffectCount);
+    return m_lstEffectBase.size();
+}
+
+uint64_t CEffectManager::EffectsCreated() const {
+    PATCH_SLOT_GET(uint64_t, kEffectsCreated);
+    return m_created;
+}
+
+uint64_t CEffectManager::EffectsEnded() const {
+    PATCH_SLOT_GET(uint64_t, kEffectsEnded);
+    return m_ended;
 }

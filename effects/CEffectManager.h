@@ -90,7 +90,7 @@ public:
     // scripts had marked it. Unregistered ids (0 included) do nothing.
     void DeleteEffect(uint32_t id);
     void ClearAllEffect();
-    size_t EffectCount() const { return m_lstEffectBase.size(); }
+    size_t EffectCount() const;
 
     // Callbacks 40 and 41 with the effect record's shakes; nothing without an effect or record.
     void ShakeCamera(EffectBase* pEffect, uint32_t roleID);
@@ -145,8 +145,8 @@ public:
     // `index`; 0 when the effect, the slot or the component is missing.
     int32_t GetEffectResourceType(uint32_t id, int32_t index);
     // Effects made and ended since start-up (the client summary reports them).
-    uint64_t EffectsCreated() const { return m_created; }
-    uint64_t EffectsEnded() const { return m_ended; }
+    uint64_t EffectsCreated() const;
+    uint64_t EffectsEnded() const;
 
     // The compiler. It needs no manager state, so these are statics the tools can use as well.
     // `ec` (or `inst`) must already hold the defaults. Nothing is logged here: callers decide.
@@ -168,6 +168,8 @@ public:
     // record with the defaults, compiled, kept only when the compile succeeds, so a failing file
     // leaves no half-filled record behind. A missing, empty or failing file is one error log line
     // naming the file and the reason, which `reason` receives too (empty on success).
+    // ReadConfigFile and CompileCache have no replacement slot: their results (a bundle's bytes in
+    // place, a shared compiled record) have no script form.
     static Cache CompileCache(std::string_view name, const std::string* bytes, std::string* reason = nullptr);
 
     // Replacement slots of the patchable operations.
@@ -213,6 +215,10 @@ public:
         kSetEffectRenderMaskRange,
         kSetAnyPlayerEffectLayerByID,
         kGetEffectResourceType,
+        kEffectCount,
+        kEffectsCreated,
+        kEffectsEnded,
+        kEffectConfigName,
     };
     static inline LuaPatchTableOf s_patch{"CEffectManager",
                                           "Compile",
@@ -255,7 +261,11 @@ public:
                                           "RestartEffect",
                                           "SetEffectRenderMaskRange",
                                           "SetAnyPlayerEffectLayerByID",
-                                          "GetEffectResourceType"};
+                                          "GetEffectResourceType",
+                                          "EffectCount",
+                                          "EffectsCreated",
+                                          "EffectsEnded",
+                                          "EffectConfigName"};
 
     void Init() override;
 

@@ -31,14 +31,84 @@ EffectBase::EffectBase() {
 
 EffectBase::~EffectBase() = default;
 
+uint32_t EffectBase::ID() const {
+    PATCH_SLOT_GET(uint32_t, kget_ID);
+    return m_effectID;
+}
+void EffectBase::SetID(uint32_t id) {
+    PATCH_SLOT(kset_ID, id);
+    m_effectID = id;
+}
+SceneObject* EffectBase::gameObject() const {
+    PATCH_SLOT_GET(SceneObject*, kget_gameObject);
+    return _gameObject.get();
+}
+void EffectBase::setGameObject(SceneObject* o) {
+    PATCH_SLOT(kset_gameObject, o);
+    _gameObject = o;
+}
 Transform* EffectBase::transform() const {
+    PATCH_SLOT_GET(Transform*, kget_transform);
     SceneObject* o = _gameObject.get();
     return o ? o->transform() : nullptr;
 }
-
 std::string EffectBase::name() const {
+    PATCH_SLOT_GET(std::string, kget_name);
     SceneObject* o = _gameObject.get();
     return o ? o->name() : std::string();
+}
+bool EffectBase::enabled() const {
+    PATCH_SLOT_GET(bool, kget_enabled);
+    return _enabled;
+}
+void EffectBase::setEnabled(bool on) {
+    PATCH_SLOT(kset_enabled, on);
+    _enabled = on;
+}
+uint32_t EffectBase::StartTime() const {
+    PATCH_SLOT_GET(uint32_t, kget_StartTime);
+    return m_dwStartTime;
+}
+void EffectBase::StartTime(uint32_t t) {
+    PATCH_SLOT(kset_StartTime, t);
+    m_dwStartTime = t;
+}
+int32_t EffectBase::FlyTime() const {
+    PATCH_SLOT_GET(int32_t, kget_FlyTime);
+    return m_dwFlyTime;
+}
+void EffectBase::FlyTime(int32_t t) {
+    PATCH_SLOT(kset_FlyTime, t);
+    m_dwFlyTime = t;
+}
+uint8_t EffectBase::ScreenType() const {
+    PATCH_SLOT_GET(uint8_t, kget_ScreenType);
+    return m_ScreenType;
+}
+uint32_t EffectBase::GetSrcID() const {
+    PATCH_SLOT_GET(uint32_t, kGetSrcID);
+    return _srccharacterid;
+}
+uint32_t EffectBase::GetDrtID() const {
+    PATCH_SLOT_GET(uint32_t, kGetDrtID);
+    return _dstcharacterid;
+}
+ClientCharacter* EffectBase::GetSrc() const {
+    PATCH_SLOT_GET(ClientCharacter*, kGetSrc);
+    return _src.get();
+}
+ClientCharacter* EffectBase::GetDst() const {
+    PATCH_SLOT_GET(ClientCharacter*, kGetDst);
+    return _dst.get();
+}
+EffectInstance* EffectBase::Instance(int i) const {
+    PATCH_SLOT_GET(EffectInstance*, kInstance, i);
+    return i >= 0 && i < kSlots ? instanceObjs[i] : nullptr;
+}
+void EffectBase::SetSignalEffect(SceneObject* obj, const Rect& rect) {
+    // A static hook: the replacement gets the object and the rectangle's four values.
+    if (s_patch.IsPatched(kSetSignalEffect)) [[unlikely]]
+        s_patch.Call(kSetSignalEffect, obj, rect.x, rect.y, rect.width, rect.height);
 }
 
 void EffectBase::SetScale(float s) {
@@ -148,8 +218,7 @@ void EffectBase::TryStart(bool useSound) {
     m_nOneLoopTime = eDefaultPlayOneLoopTime;
     if (m_dwStartTime == 0) m_dwStartTime = Now();
     if (m_dwBornTime == 0) m_dwBornTime = m_dwStartTime + m_dwDelay;
-    for (EffectInstance* inst : instanceObjs)
-        if (inst) inst->TryStart();
+    ForEachInstance([](EffectInstance& i) { i.TryStart(); });
     m_bIsActive = true;
 }
 
@@ -211,18 +280,16 @@ void EffectBase::DeleteSelf() {
 void EffectBase::SetModelEffectLife(int32_t time) {
     PATCH_SLOT(kSetModelEffectLife, time);
     m_dwFlyTime = time;
-    for (EffectInstance* inst : instanceObjs)
-        if (inst) inst->dwInstLife = static_cast<uint32_t>(time);
+    ForEachInstance([&](EffectInstance& i) { i.dwInstLife = static_cast<uint32_t>(time); });
 }
 
 void EffectBase::Restart() {
     PATCH_SLOT(kRestart);
     m_dwBornTime = Now();
-    for (EffectInstance* inst : instanceObjs) {
-        if (!inst) continue;
-        inst->dwBornTime = m_dwBornTime;
-        inst->Restart();
-    }
+    ForEachInstance([&](EffectInstance& i) {
+        i.dwBornTime = m_dwBornTime;
+        i.Restart();
+    });
 }
 
 void EffectBase::Destroy() {
@@ -315,89 +382,84 @@ bool EffectBase::CheckIsDead(uint32_t dwTime) {
 
 // ---- passed on to every instance ----
 
-#define EACH_INSTANCE(call)                      \
-    for (EffectInstance * inst : instanceObjs) { \
-        if (inst) inst->call;                    \
-    }
-
 void EffectBase::SetColor(const Color& color, bool isforce) {
     PATCH_SLOT(kSetColor, color, isforce);
-    EACH_INSTANCE(SetColor(color, isforce));
+    ForEachInstance([&](EffectInstance& i) { i.SetColor(color, isforce); });
 }
 void EffectBase::SetEffectInstanceRotation(float angle) {
     PATCH_SLOT(kSetEffectInstanceRotation, angle);
-    EACH_INSTANCE(SetRotation(angle));
+    ForEachInstance([&](EffectInstance& i) { i.SetRotation(angle); });
 }
 void EffectBase::SetSortingOrder(int32_t order) {
     PATCH_SLOT(kSetSortingOrder, order);
-    EACH_INSTANCE(SetSortingOrder(order));
+    ForEachInstance([&](EffectInstance& i) { i.SetSortingOrder(order); });
 }
 void EffectBase::RefreshSortingOrder() {
     PATCH_SLOT(kRefreshSortingOrder);
-    EACH_INSTANCE(RefreshSortingOrder());
+    ForEachInstance([&](EffectInstance& i) { i.RefreshSortingOrder(); });
 }
 void EffectBase::SetCameraDirOffset(float value) {
     PATCH_SLOT(kSetCameraDirOffset, value);
-    EACH_INSTANCE(SetCameraDirOffset(value));
+    ForEachInstance([&](EffectInstance& i) { i.SetCameraDirOffset(value); });
 }
 void EffectBase::SetEffectInstancSpecificColor(uint32_t color) {
     PATCH_SLOT(kSetEffectInstancSpecificColor, color);
-    EACH_INSTANCE(SetEffectInstancSpecificColor(color));
+    ForEachInstance([&](EffectInstance& i) { i.SetEffectInstancSpecificColor(color); });
 }
 void EffectBase::SetEffectInstanceTransparent(float alpha) {
     PATCH_SLOT(kSetEffectInstanceTransparent, alpha);
-    EACH_INSTANCE(SetEffectInstanceTransparent(alpha));
+    ForEachInstance([&](EffectInstance& i) { i.SetEffectInstanceTransparent(alpha); });
 }
 void EffectBase::SetChildLayer(bool isShow) {
     PATCH_SLOT(kSetChildLayer, isShow);
-    EACH_INSTANCE(SetModelRender(isShow));
+    ForEachInstance([&](EffectInstance& i) { i.SetModelRender(isShow); });
 }
 void EffectBase::SetForceChildLayer(bool isforce) {
     PATCH_SLOT(kSetForceChildLayer, isforce);
-    EACH_INSTANCE(SetForceAndModelRender(isforce));
+    ForEachInstance([&](EffectInstance& i) { i.SetForceAndModelRender(isforce); });
 }
 void EffectBase::SetEffectDynamicTillingValue(bool bx, bool by, float fx, float fy) {
     PATCH_SLOT(kSetEffectDynamicTillingValue, bx, by, fx, fy);
-    EACH_INSTANCE(SetEffectDynamicTillingValue(bx, by, fx, fy));
+    ForEachInstance([&](EffectInstance& i) { i.SetEffectDynamicTillingValue(bx, by, fx, fy); });
 }
 void EffectBase::SetOffSetXYZ(float x, float y, float z) {
     PATCH_SLOT(kSetOffSetXYZ, x, y, z);
-    EACH_INSTANCE(SetOffSetXYZ(x, y, z));
+    ForEachInstance([&](EffectInstance& i) { i.SetOffSetXYZ(x, y, z); });
 }
 void EffectBase::SetEffectRenderMaskRange(float minx, float miny, float maxx, float maxy) {
     PATCH_SLOT(kSetEffectRenderMaskRange, minx, miny, maxx, maxy);
-    EACH_INSTANCE(SetEffectRenderMaskRange(minx, miny, maxx, maxy));
+    ForEachInstance([&](EffectInstance& i) { i.SetEffectRenderMaskRange(minx, miny, maxx, maxy); });
 }
 void EffectBase::SetInstanceMaterialTiling(float x, float y) {
     PATCH_SLOT(kSetInstanceMaterialTiling, x, y);
-    EACH_INSTANCE(SetMaterialTiling(x, y));
+    ForEachInstance([&](EffectInstance& i) { i.SetMaterialTiling(x, y); });
 }
 void EffectBase::SetActionSpeed(float speed, bool isforceZero) {
     PATCH_SLOT(kSetActionSpeed, speed, isforceZero);
-    EACH_INSTANCE(SetActionSpeed(speed, isforceZero));
+    ForEachInstance([&](EffectInstance& i) { i.SetActionSpeed(speed, isforceZero); });
 }
 void EffectBase::SetInstanceLocalScale(float x, float y, float z) {
     PATCH_SLOT(kSetInstanceLocalScale, x, y, z);
     if (!_gameObject) return;
-    EACH_INSTANCE(SetScale(x, y, z));
+    ForEachInstance([&](EffectInstance& i) { i.SetScale(x, y, z); });
 }
 void EffectBase::SetInstanceLocalPosition(float x, float y, float z) {
     PATCH_SLOT(kSetInstanceLocalPosition, x, y, z);
     if (!_gameObject) return;
-    EACH_INSTANCE(SetLocalPosition(x, y, z));
+    ForEachInstance([&](EffectInstance& i) { i.SetLocalPosition(x, y, z); });
 }
 void EffectBase::SetInstanceLocalEulerAngles(float x, float y, float z) {
     PATCH_SLOT(kSetInstanceLocalEulerAngles, x, y, z);
     if (!_gameObject) return;
-    EACH_INSTANCE(SetLocalEulerAngles(x, y, z));
+    ForEachInstance([&](EffectInstance& i) { i.SetLocalEulerAngles(x, y, z); });
 }
 void EffectBase::ChangeTargetPositionTIsPoint(const Vector3& point) {
     PATCH_SLOT(kChangeTargetPositionTIsPoint, point);
-    EACH_INSTANCE(ChangeTargetPosition(point, nullptr));
+    ForEachInstance([&](EffectInstance& i) { i.ChangeTargetPosition(point, nullptr); });
 }
 void EffectBase::ChangeSourcePositionSIsPoint(const Vector3& point) {
     PATCH_SLOT(kChangeSourcePositionSIsPoint, point);
-    EACH_INSTANCE(m_BornPosition = point);
+    ForEachInstance([&](EffectInstance& i) { i.m_BornPosition = point; });
 }
 
 // ---- other operations ----
@@ -451,7 +513,7 @@ void EffectBase::ChangeTargetPosition(const Vector3& point, uint32_t targetID) {
         targetID != 0 ? ClientCharacterManager::Instance()->GetClientCharacter(targetID) : nullptr;
     _dstcharacterid = targetID;
     _dst = UnitRef(unit);
-    EACH_INSTANCE(ChangeTargetPosition(point, unit));
+    ForEachInstance([&](EffectInstance& i) { i.ChangeTargetPosition(point, unit); });
 }
 
 void EffectBase::ChangeSourcePosition(const Vector3& point, uint32_t sourceID) {
@@ -461,12 +523,11 @@ void EffectBase::ChangeSourcePosition(const Vector3& point, uint32_t sourceID) {
         sourceID != 0 ? ClientCharacterManager::Instance()->GetClientCharacter(sourceID) : nullptr;
     _srccharacterid = sourceID;
     _src = UnitRef(unit);
-    for (EffectInstance* inst : instanceObjs) {
-        if (!inst) continue;
-        inst->m_BornPosition = point;
-        inst->uSrcID = sourceID;
-        inst->pSrc = UnitRef(unit);
-    }
+    ForEachInstance([&](EffectInstance& i) {
+        i.m_BornPosition = point;
+        i.uSrcID = sourceID;
+        i.pSrc = UnitRef(unit);
+    });
 }
 
 void EffectBase::RenderInUI(Transform* parent, int32_t sortingOrder) {
@@ -482,20 +543,17 @@ void EffectBase::RenderInUI(Transform* parent, int32_t sortingOrder) {
         layer(root, parent->sceneObject()->layer());
         root->setLocalScale({1, 1, 1});
     }
-    for (EffectInstance* inst : instanceObjs) {
-        if (!inst) continue;
-        inst->isLocal = true;
-        inst->m_BornPosition = Vector3();
-        inst->SetPosition(0, 0, 0);
-        inst->RenderInUI(sortingOrder);
-        if (sortingOrder > 0) inst->SetSortingOrder(sortingOrder);
-    }
+    ForEachInstance([&](EffectInstance& i) {
+        i.isLocal = true;
+        i.m_BornPosition = Vector3();
+        i.SetPosition(0, 0, 0);
+        i.RenderInUI(sortingOrder);
+        if (sortingOrder > 0) i.SetSortingOrder(sortingOrder);
+    });
 }
 
 void EffectBase::UpdateBoneDye() {
     PATCH_SLOT(kUpdateBoneDye);
     const uint32_t color = m_bMySide ? XConfig::specificColorMine : XConfig::specificColorOthers;
-    EACH_INSTANCE(SetBoneDyeColor(color));
+    ForEachInstance([&](EffectInstance& i) { i.SetBoneDyeColor(color); });
 }
-
-#undef EACH_INSTANCE

@@ -79,7 +79,10 @@ public:
     X(ChangeTargetPositionTIsPoint) X(ChangeSourcePositionSIsPoint) X(SetLocalPosition) X(SetLocalScale) \
     X(SetLocalRotation) X(ShowEffect) X(SetInstanceRotation) X(GetEffectWordPosition) X(GetInstancePosition) \
     X(ChangeTargetPosition) X(ChangeSourcePosition) X(RenderInUI) X(UpdateBoneDye) X(SetScale) X(GetScale) \
-    X(setSkillID) X(getSkillID) X(setSkillLevel) X(SetFlySpeed) X(GetFlySpeed) X(SetMySide) X(SetLuaEffect)
+    X(setSkillID) X(getSkillID) X(setSkillLevel) X(SetFlySpeed) X(GetFlySpeed) X(SetMySide) X(SetLuaEffect) \
+    X(get_ID) X(set_ID) X(get_gameObject) X(set_gameObject) X(get_transform) X(get_name) X(get_enabled) \
+    X(set_enabled) X(get_StartTime) X(set_StartTime) X(get_FlyTime) X(set_FlyTime) X(get_ScreenType) \
+    X(GetSrcID) X(GetDrtID) X(GetSrc) X(GetDst) X(Instance) X(SetSignalEffect)
 // clang-format on
 
 class EffectBase : public EffectNode {
@@ -128,41 +131,19 @@ public:
     bool isLuaEffect = false;  // the scripts made it and hear of its deletion
 
     // ---- accessors ----
-    uint32_t ID() const {
-        return m_effectID;
-    }
-    void SetID(uint32_t id) {
-        m_effectID = id;
-    }
-    SceneObject* gameObject() const {
-        return _gameObject.get();
-    }
-    void setGameObject(SceneObject* o) {
-        _gameObject = o;
-    }
+    uint32_t ID() const;
+    void SetID(uint32_t id);
+    SceneObject* gameObject() const;
+    void setGameObject(SceneObject* o);
     Transform* transform() const;
     std::string name() const;
-    bool enabled() const {
-        return _enabled;
-    }
-    void setEnabled(bool on) {
-        _enabled = on;
-    }
-    uint32_t StartTime() const {
-        return m_dwStartTime;
-    }
-    void StartTime(uint32_t t) {
-        m_dwStartTime = t;
-    }
-    int32_t FlyTime() const {
-        return m_dwFlyTime;
-    }
-    void FlyTime(int32_t t) {
-        m_dwFlyTime = t;
-    }
-    uint8_t ScreenType() const {
-        return m_ScreenType;
-    }
+    bool enabled() const;
+    void setEnabled(bool on);
+    uint32_t StartTime() const;
+    void StartTime(uint32_t t);
+    int32_t FlyTime() const;
+    void FlyTime(int32_t t);
+    uint8_t ScreenType() const;
     void SetScale(float s);
     float GetScale();
     void setSkillID(uint32_t id);
@@ -170,23 +151,14 @@ public:
     void setSkillLevel(uint32_t lv);
     void SetFlySpeed(float speed);
     float GetFlySpeed();
-    uint32_t GetSrcID() const {
-        return _srccharacterid;
-    }
-    uint32_t GetDrtID() const {
-        return _dstcharacterid;
-    }
-    ClientCharacter* GetSrc() const {
-        return _src.get();
-    }
-    ClientCharacter* GetDst() const {
-        return _dst.get();
-    }
+    uint32_t GetSrcID() const;
+    uint32_t GetDrtID() const;
+    ClientCharacter* GetSrc() const;
+    ClientCharacter* GetDst() const;
     void SetMySide(bool mine);
     void SetLuaEffect();
-    EffectInstance* Instance(int i) const {
-        return i >= 0 && i < kSlots ? instanceObjs[i] : nullptr;
-    }
+    // The instance in slot i; null for an empty slot or an index outside 0..3.
+    EffectInstance* Instance(int i) const;
 
     // ---- life ----
     void OnInit() override;
@@ -254,9 +226,15 @@ public:
     void RenderInUI(Transform* parent, int32_t sortingOrder);
     void UpdateBoneDye();
     // A hook for the hot-patch script.
-    static void SetSignalEffect(SceneObject*, const Rect&) {}
+    static void SetSignalEffect(SceneObject* obj, const Rect& rect);
 
 protected:
     // Deleted through the manager (by its id); a record never registered is destroyed directly.
     void DeleteSelf();
+    // Runs f on every present instance, in slot order.
+    template <class F>
+    void ForEachInstance(F&& f) {
+        for (EffectInstance* inst : instanceObjs)
+            if (inst) f(*inst);
+    }
 };

@@ -38,16 +38,45 @@ EffectInstance::EffectInstance() {
 EffectInstance::~EffectInstance() = default;
 
 EffectInstance* EffectInstance::Get() {
+    if (s_patch.IsPatched(kGet)) [[unlikely]]
+        return s_patch.Invoke<EffectInstance*>(kGet);
     return ClassObjPool<EffectInstance>::Get();
 }
 
+SceneObject* EffectInstance::gameObject() const {
+    PATCH_SLOT_GET(SceneObject*, kget_gameObject);
+    return _gameObject.get();
+}
+
+void EffectInstance::setGameObject(SceneObject* o) {
+    PATCH_SLOT(kset_gameObject, o);
+    _gameObject = o;
+}
+
 Transform* EffectInstance::transform() const {
+    PATCH_SLOT_GET(Transform*, kget_transform);
     SceneObject* o = _gameObject.get();
     return o ? o->transform() : nullptr;
 }
 
+bool EffectInstance::enabled() const {
+    PATCH_SLOT_GET(bool, kget_enabled);
+    return _enabled;
+}
+
 CVornManager* EffectInstance::vorn() const {
+    PATCH_SLOT_GET(CVornManager*, kget_vornManager);
     return m_vornManager.get();
+}
+
+bool EffectInstance::HasProperty(uint32_t bits) const {
+    PATCH_SLOT_GET(bool, kHasProperty, bits);
+    return CFlag::HasFlag(InstProperty, bits);
+}
+
+void EffectInstance::SetProperty(uint32_t bits, bool on) {
+    PATCH_SLOT(kSetProperty, bits, on);
+    InstProperty = CFlag::ToggleFlag<uint32_t>(InstProperty, bits, on);
 }
 
 uint32_t EffectInstance::Now() const {
@@ -305,6 +334,11 @@ void EffectInstance::Update(float deltaTime) {
 
 void EffectInstance::Restart() {
     PATCH_SLOT(kRestart);
+    // A finished instance plays again: its end marks and dead flag are cleared, since with them
+    // its play would count as over at once and it would die in the same update.
+    SetProperty(eInstanceProperty_PlayOver | eInstanceProperty_Manual, false);
+    m_isDead = false;
+    dwDeadTime = 0;
     m_playbron = false;
     m_dwFlags = 0;
     nNumLoop = 1;

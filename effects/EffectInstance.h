@@ -48,7 +48,9 @@ class Transform;
     X(SetMaterialTiling) X(SetColor) X(SetEffectInstancSpecificColor) X(SetTransparent) X(GetTransparent) \
     X(SetEffectInstanceTransparent) X(SetBoneDyeColor) X(ChangeBoneDyeColor) X(InitBoneDyeRender) \
     X(GetBoneDyeColor) X(RenderInUI) X(SetSortingOrder) X(RefreshSortingOrder) X(SetEffectRenderMaskRange) \
-    X(UpdateEffectRanderMaskRange) X(UpdateMatRenderer)
+    X(UpdateEffectRanderMaskRange) X(UpdateMatRenderer) X(get_gameObject) X(set_gameObject) \
+    X(get_transform) X(get_enabled) X(get_vornManager) X(HasProperty) X(SetProperty) X(SetPosition_v) \
+    X(UpdatePlacement) X(UpdateCameraDirOffset) X(UpdateLink) X(Get)
 // clang-format on
 
 class EffectInstance : public EffectNode {
@@ -141,23 +143,15 @@ public:
     bool bRenderOnUI = false;
     float m_MinX = 0, m_MinY = 0, m_MaxX = 0, m_MaxY = 0;
 
-    SceneObject* gameObject() const {
-        return _gameObject.get();
-    }
-    void setGameObject(SceneObject* o) {
-        _gameObject = o;
-    }
+    SceneObject* gameObject() const;
+    void setGameObject(SceneObject* o);
     Transform* transform() const;
-    bool enabled() const {
-        return _enabled;
-    }
+    bool enabled() const;
+    // The model's component.
     CVornManager* vorn() const;
-    bool HasProperty(uint32_t bits) const {
-        return (InstProperty & bits) != 0;
-    }
-    void SetProperty(uint32_t bits, bool on) {
-        InstProperty = CFlag::ToggleFlag<uint32_t>(InstProperty, bits, on);
-    }
+    // Whether the property word has any of `bits`; sets or clears them.
+    bool HasProperty(uint32_t bits) const;
+    void SetProperty(uint32_t bits, bool on);
 
     // ---- life, clips, death (EffectInstance.cpp) ----
     void OnInit() override;
@@ -203,9 +197,7 @@ public:
     Quaternion GetTargetRotation();
     Vector3 GetPos();
     void SetPosition(float x, float y, float z);
-    void SetPosition(const Vector3& p) {
-        SetPosition(p.x, p.y, p.z);
-    }
+    void SetPosition(const Vector3& p);
     void SetLocalPosition(float x, float y, float z);
     void SetLocalEulerAngles(float x, float y, float z);
     // Local yaw (pi/2 - angle) in degrees; pitch and roll stay.

@@ -80,6 +80,11 @@ void EffectInstance::SetPosition(float x, float y, float z) {
         t->setPosition({x, y, z});
 }
 
+void EffectInstance::SetPosition(const Vector3& p) {
+    PATCH_SLOT(kSetPosition_v, p);
+    SetPosition(p.x, p.y, p.z);
+}
+
 void EffectInstance::SetLocalPosition(float x, float y, float z) {
     PATCH_SLOT(kSetLocalPosition, x, y, z);
     if (Transform* t = transform()) t->setLocalPosition({x, y, z});
@@ -178,6 +183,7 @@ Transform* EffectInstance::FindBoneId(const std::string& name) {
 // ---- placement by action ----
 
 bool EffectInstance::UpdatePlacement(uint32_t passed, uint32_t now) {
+    PATCH_SLOT_R(bool, kUpdatePlacement, passed, now);
     ClientCharacter* src = pSrc.get();
     const bool faceCamera = FacesCamera(_effect);
     const bool turnWithBind = data && data->bRotateTogether && !faceCamera && !FixedDir(_effect);
@@ -256,6 +262,7 @@ bool EffectInstance::UpdatePlacement(uint32_t passed, uint32_t now) {
 }
 
 void EffectInstance::UpdateCameraDirOffset() {
+    PATCH_SLOT(kUpdateCameraDirOffset);
     if (bRenderOnUI || !_effect || !_effect->effectData) return;
     if (fCameraDirOffset == 0 || HasProperty(eInstanceProperty_CameraOffseted)) return;
     if (SceneObject* cam = Saroq::BattleCGameInterfaceManager::cameraParentObj.get()) {
@@ -372,6 +379,7 @@ void EffectInstance::UpdateTrackGravity(uint32_t dwPassed, float fRot) {
 // ---- links ----
 
 void EffectInstance::UpdateLink(uint32_t passed) {
+    PATCH_SLOT(kUpdateLink, passed);
     if (!data) return;
     switch (data->nLink) {
         case eLinkType_Pos2:

@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "effects/CullTool.h"
-#include "effects/EffectsMainCamera.h"
 #include "effects/MeshClusterLayer.h"
 #include "effects/MeshClusterRecords.h"
 #include "engine/Camera.h"
@@ -241,7 +240,7 @@ void MeshClusterRenderer::onFrame() {
     if (!_complate || !render || totalclustercount == 0) return;
     ComputeShader* cs = compute.get();
     Material* mat = material.get();
-    Camera* cam = EffectsMainCamera::Find();
+    Camera* cam = Camera::main();
     ComputeBuffer *clusters = clusterparameter.get(), *in = input.get(), *out = output.get(),
                   *argBuf = argsBuffer.get();
     if (!cs || !mat || !cam || !clusters || !in || !out || !argBuf) return;

@@ -1,11 +1,10 @@
 #include "effects/SimpleBillboard.h"
 
-#include "effects/EffectsMainCamera.h"
 #include "engine/Camera.h"
 #include "engine/Transform.h"
 
 void SimpleBillboard::onFrame() {
-    Camera* cam = EffectsMainCamera::Find();
+    Camera* cam = Camera::main();
     if (!cam) return;
     const Vector3 c = cam->transform()->position();
     const Vector3 p = transform()->position();

@@ -25,6 +25,8 @@ SkillBulletEffect::SkillBulletEffect() {
 }
 
 SkillBulletEffect* SkillBulletEffect::Get() {
+    if (s_patch.IsPatched(kGet)) [[unlikely]]
+        return s_patch.Invoke<SkillBulletEffect*>(kGet);
     return ClassObjPool<SkillBulletEffect>::Get();
 }
 

@@ -12,7 +12,15 @@
 #define SKILL_BULLET_EFFECT_OPS(X) \
     X(ctor) X(CreateSkillBulletEffect) X(TryStart) X(OnUpdate) X(SetHit) X(SetDead) X(AddDynamicModelEffect) \
     X(SetEffectColorWithBone) X(PlayerEffect) X(Destroy) X(GetSoundPosition) X(HasInstProperty) X(OnInit) \
-    X(OnRelease) X(IsHit) X(GetReplayID) X(SetSpeed) X(SetG)
+    X(OnRelease) X(IsHit) X(GetReplayID) X(SetSpeed) X(SetG) \
+    X(SetBulletID) X(GetBulletID) X(SetReplayID) X(GetEffectID) X(GetBornEffectID) \
+    X(GetDeadEffectID) X(GetSpeed) X(SetVerticalSpeed) X(GetVerticalSpeed) X(GetG) X(SetRadius) \
+    X(GetRadius) X(SetBornTime) X(GetBornTime) X(SetHitTime) X(GetHitTime) X(SetDeadTime) \
+    X(GetDeadTime) X(SetBornDelayTime) X(GetBornDelayTime) X(SetDeadDelayTime) X(GetDeadDelayTime) \
+    X(SetLife) X(GetLife) X(SetEffectPath) X(SetBornEffectPath) X(GetBornEffectPath) \
+    X(SetDeadEffectPath) X(GetDeadEffectPath) X(SetStartPos) X(GetStartPos) X(SetTargetPos) \
+    X(GetTargetPos) X(GetCurPos) X(SetRelease) X(CanRelease) X(SetVisable) X(IsVisable) \
+    X(SetBulletEffectBoneDyeColor) X(getSoundChannelIndex) X(Get)
 // clang-format on
 
 class SkillBulletEffect : public EffectBase {
@@ -52,130 +60,50 @@ public:
     EffectBase* _effect = nullptr;  // the trace sub-effect; checked against the registry before use
 
     // ---- accessors ----
-    void SetBulletID(uint32_t v) {
-        m_uiBulletID = v;
-    }
-    uint32_t GetBulletID() const {
-        return m_uiBulletID;
-    }
-    void SetReplayID(uint32_t v) {
-        m_uiReplayID = v;
-    }
+    void SetBulletID(uint32_t v);
+    uint32_t GetBulletID() const;
+    void SetReplayID(uint32_t v);
+    uint32_t GetEffectID() const;
+    uint32_t GetBornEffectID() const;
+    uint32_t GetDeadEffectID() const;
+    float GetSpeed() const;
+    void SetVerticalSpeed(float v);
+    float GetVerticalSpeed() const;
+    float GetG() const;
+    void SetRadius(float r);
+    float GetRadius() const;
+    void SetBornTime(uint32_t t);
+    uint32_t GetBornTime() const;
+    void SetHitTime(uint32_t t);
+    uint32_t GetHitTime() const;
+    void SetDeadTime(uint32_t t);
+    uint32_t GetDeadTime() const;
+    void SetBornDelayTime(uint32_t t);
+    uint32_t GetBornDelayTime() const;
+    void SetDeadDelayTime(uint32_t t);
+    uint32_t GetDeadDelayTime() const;
+    void SetLife(uint32_t t);
+    uint32_t GetLife() const;
+    void SetEffectPath(const std::string& p);
+    void SetBornEffectPath(const std::string& p);
+    std::string GetBornEffectPath() const;
+    void SetDeadEffectPath(const std::string& p);
+    std::string GetDeadEffectPath() const;
+    void SetStartPos(const Vector3& p);
+    Vector3 GetStartPos() const;
+    void SetTargetPos(const Vector3& p);
+    Vector3 GetTargetPos() const;
+    Vector3 GetCurPos() const;
+    void SetRelease();
+    bool CanRelease() const;
+    void SetVisable(bool v);
+    bool IsVisable() const;
+    void SetBulletEffectBoneDyeColor(uint32_t c);
+    int32_t getSoundChannelIndex() const;
     uint32_t GetReplayID() override;
-    uint32_t GetEffectID() const {
-        return _effectID;
-    }
-    uint32_t GetBornEffectID() const {
-        return m_iBornEffectID;
-    }
-    uint32_t GetDeadEffectID() const {
-        return m_iDeadEffectID;
-    }
     // Given in units per millisecond.
     void SetSpeed(float v);
-    float GetSpeed() const {
-        return m_fSpeed;
-    }
-    void SetVerticalSpeed(float v) {
-        m_fVerticalSpeed = v;
-    }
-    float GetVerticalSpeed() const {
-        return m_fVerticalSpeed;
-    }
     void SetG(float g);
-    float GetG() const {
-        return m_fG;
-    }
-    void SetRadius(float r) {
-        m_fRadius = r;
-    }
-    float GetRadius() const {
-        return m_fRadius;
-    }
-    void SetBornTime(uint32_t t) {
-        m_dwBornTime = t;
-    }
-    uint32_t GetBornTime() const {
-        return m_dwBornTime;
-    }
-    void SetHitTime(uint32_t t) {
-        m_dwHitTime = t;
-    }
-    uint32_t GetHitTime() const {
-        return m_dwHitTime;
-    }
-    void SetDeadTime(uint32_t t) {
-        m_dwDeadTime = t;
-    }
-    uint32_t GetDeadTime() const {
-        return m_dwDeadTime;
-    }
-    void SetBornDelayTime(uint32_t t) {
-        m_dwBornDelayTime = t;
-    }
-    uint32_t GetBornDelayTime() const {
-        return m_dwBornDelayTime;
-    }
-    void SetDeadDelayTime(uint32_t t) {
-        m_dwDeadDelayTime = t;
-    }
-    uint32_t GetDeadDelayTime() const {
-        return m_dwDeadDelayTime;
-    }
-    void SetLife(uint32_t t) {
-        m_dwLife = t;
-    }
-    uint32_t GetLife() const {
-        return m_dwLife;
-    }
-    void SetEffectPath(const std::string& p) {
-        m_strEffectPath = p;
-    }
-    void SetBornEffectPath(const std::string& p) {
-        m_strBornEffectPath = p;
-    }
-    const std::string& GetBornEffectPath() const {
-        return m_strBornEffectPath;
-    }
-    void SetDeadEffectPath(const std::string& p) {
-        m_strDeadEffectPath = p;
-    }
-    const std::string& GetDeadEffectPath() const {
-        return m_strDeadEffectPath;
-    }
-    void SetStartPos(const Vector3& p) {
-        m_vStartPos = p;
-    }
-    const Vector3& GetStartPos() const {
-        return m_vStartPos;
-    }
-    void SetTargetPos(const Vector3& p) {
-        m_vTargetPos = p;
-    }
-    const Vector3& GetTargetPos() const {
-        return m_vTargetPos;
-    }
-    const Vector3& GetCurPos() const {
-        return m_vCurPos;
-    }
-    void SetRelease() {
-        m_bRelease = true;
-    }
-    bool CanRelease() const {
-        return m_bRelease;
-    }
-    void SetVisable(bool v) {
-        m_bVisable = v;
-    }
-    bool IsVisable() const {
-        return m_bVisable;
-    }
-    void SetBulletEffectBoneDyeColor(uint32_t c) {
-        m_uBoneDyeColor = c;
-    }
-    int32_t getSoundChannelIndex() const {
-        return m_nSoundChannelIndex;
-    }
 
     // ---- behaviour ----
     // A started bullet, not registered (the caller registers it); null for an empty trace name.

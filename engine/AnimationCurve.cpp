@@ -106,6 +106,25 @@ void AnimationCurve::store(std::span<const Keyframe> unique) {
     times_ = unique.empty() ? emptyTimes() : std::shared_ptr<const TimeArray>(std::move(times));
 }
 
+AnimationCurve AnimationCurve::sampled(std::shared_ptr<const TimeArray> times,
+                                       std::span<const float> values) {
+    AnimationCurve c;
+    const size_t n = times ? times->size() : 0;
+    if (n == 0) {
+        c.times_ = emptyTimes();
+        return c;
+    }
+    auto data = std::make_shared<KeyBlock>(n, 0.0f);
+    std::copy_n(values.begin(), std::min(n, values.size()), data->begin());
+    c.tangentLayout_ = Tangents::Zero;
+    c.values_ = data->data();
+    c.tangentFirst_ = static_cast<uint32_t>(n);
+    c.block_ = std::move(data);
+    c.count_ = static_cast<uint32_t>(n);
+    c.times_ = std::move(times);
+    return c;
+}
+
 AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {
     if (t0 == t1) return AnimationCurve({Keyframe{t0, v1, 0, 0}});
     const float slope = (v1 - v0) / (t1 - t0);

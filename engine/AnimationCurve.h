@@ -60,6 +60,11 @@ public:
     // A straight line from (t0, v0) to (t1, v1); one key when t0 == t1.
     static AnimationCurve linear(float t0, float v0, float t1, float v1);
     static AnimationCurve constant(float t0, float t1, float value);
+    // Keys at shared times with zero tangents: value i at (*times)[i]. The times must be finite
+    // and strictly increasing (a keyed frame sequence); values beyond the times are ignored and
+    // missing ones read 0. The same curve the constructor makes from those keys, without copying
+    // the times: every curve of a clip keyed on the same frames holds one array.
+    static AnimationCurve sampled(std::shared_ptr<const TimeArray> times, std::span<const float> values);
 
     size_t keyCount() const { return count_; }
     bool empty() const { return count_ == 0; }

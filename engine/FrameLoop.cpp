@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -22,9 +24,12 @@
 namespace {
 struct Hook {
     int id;
-    std::function<void()> fn;
+    // Shared, so a frame's walk holds each hook without copying what it captured.
+    std::shared_ptr<std::function<void()>> fn;
 };
 std::vector<Hook> g_animationHooks;
+// The walk's list of this frame's hooks, kept between frames so a steady frame allocates nothing.
+std::vector<std::shared_ptr<std::function<void()>>> g_hookWalk;
 int g_nextHookId = 1;
 bool g_inFrame = false;
 uint64_t g_fixedSteps = 0;
@@ -52,16 +57,22 @@ void runStarts() {
 }
 
 void runAnimationHooks() {
-    auto hooks = g_animationHooks;
-    for (auto& h : hooks) {
+    // The hooks of the frame's start run even when one of them adds or removes hooks. The list is
+    // taken out while it is walked: a hook that steps a frame itself walks a list of its own.
+    std::vector<std::shared_ptr<std::function<void()>>> hooks;
+    hooks.swap(g_hookWalk);
+    for (const Hook& h : g_animationHooks) hooks.push_back(h.fn);
+    for (const auto& fn : hooks) {
         try {
-            h.fn();
+            (*fn)();
         } catch (const std::exception& e) {
             EngineLog::exception(e.what(), "animation hook");
         } catch (...) {
             EngineLog::exception("unknown exception", "animation hook");
         }
     }
+    hooks.clear();
+    g_hookWalk.swap(hooks);
 }
 }  // namespace
 
@@ -80,7 +91,7 @@ void FrameLoop::setDefaultFrameRate(int fps) {
 
 int FrameLoop::addAnimationHook(std::function<void()> fn) {
     int id = g_nextHookId++;
-    g_animationHooks.push_back({id, std::move(fn)});
+    g_animationHooks.push_back({id, std::make_shared<std::function<void()>>(std::move(fn))});
     return id;
 }
 

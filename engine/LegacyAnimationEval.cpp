@@ -197,6 +197,10 @@ void LegacyAnimation::evaluate() {
         Transform* bone = live_[b];
         if (!bone) continue;
         // Dividing by the summed weight normalises bones whose shares sum below 1.
+        if (a.positionWeight > 0.0f && a.rotationWeight > 0.0f && a.scaleWeight > 0.0f) {
+            bone->setLocalPose(a.position / a.positionWeight, a.rotation, a.scale / a.scaleWeight);
+            continue;
+        }
         if (a.positionWeight > 0.0f) bone->setLocalPosition(a.position / a.positionWeight);
         if (a.rotationWeight > 0.0f) bone->setLocalRotation(a.rotation);
         if (a.scaleWeight > 0.0f) bone->setLocalScale(a.scale / a.scaleWeight);
@@ -230,6 +234,13 @@ bool LegacyAnimation::writeSoleState(uint32_t si) {
             src = &filled;
         }
         const TrackPose& p = *src;
+        if ((p.mask & kAllComponents) == kAllComponents) {
+            bone->setLocalPose(
+                {p.position.x + 0.0f, p.position.y + 0.0f, p.position.z + 0.0f},
+                {p.rotation.x + 0.0f, p.rotation.y + 0.0f, p.rotation.z + 0.0f, p.rotation.w + 0.0f},
+                {p.scale.x + 0.0f, p.scale.y + 0.0f, p.scale.z + 0.0f});
+            continue;
+        }
         if (p.mask & ClipTrack::kPositionBits)
             bone->setLocalPosition({p.position.x + 0.0f, p.position.y + 0.0f, p.position.z + 0.0f});
         if (p.mask & ClipTrack::kRotationBits)

@@ -126,12 +126,6 @@ float Quaternion::angle(const Quaternion& a, const Quaternion& b) {
     return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * MathUtil::kRad2Deg;
 }
 
-Quaternion Quaternion::normalized() const {
-    float n = std::sqrt(dot(*this, *this));
-    if (n < 1e-10f) return identity();
-    return {x / n, y / n, z / n, w / n};
-}
-
 Vector3 Quaternion::eulerAngles() const {
     // Matrix elements of R = Ry * Rx * Rz; m12 = -sin(x).
     float m02 = 2.0f * (x * z + w * y);

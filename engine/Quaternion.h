@@ -1,6 +1,8 @@
 // Rotation quaternion (x, y, z, w). Euler angles are degrees, applied about Z, then X, then Y.
 #pragma once
 
+#include <cmath>
+
 #include "engine/Vector3.h"
 
 struct Quaternion {
@@ -32,7 +34,13 @@ struct Quaternion {
     // Angle in degrees between two rotations.
     static float angle(const Quaternion& a, const Quaternion& b);
 
-    Quaternion normalized() const;
+    // Unit length (identity for a near-zero quaternion). Inline: every local rotation set and
+    // every world rotation computed goes through it, and a call costs as much as the work.
+    Quaternion normalized() const {
+        const float n = std::sqrt(dot(*this, *this));
+        if (n < 1e-10f) return identity();
+        return {x / n, y / n, z / n, w / n};
+    }
     Quaternion inverse() const { return inverse(*this); }
     // Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;

@@ -61,6 +61,13 @@ void Transform::setLocalScale(const Vector3& s) {
     invalidate();
 }
 
+void Transform::setLocalPose(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    localScale_ = s;
+    invalidate();
+}
+
 void Transform::setPosition(const Vector3& p) {
     setLocalPosition(parent_ ? parent_->worldToLocalMatrix().multiplyPoint3x4(p) : p);
 }

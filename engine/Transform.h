@@ -22,6 +22,8 @@ public:
     void setLocalPosition(const Vector3& p);
     void setLocalRotation(const Quaternion& q);
     void setLocalScale(const Vector3& s);
+    // The three at once, with one change notice: what the three setters do, for animation.
+    void setLocalPose(const Vector3& p, const Quaternion& q, const Vector3& s);
     // Degrees, about Z then X then Y, each in [0, 360).
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(const Vector3& deg) { setLocalRotation(Quaternion::euler(deg)); }

@@ -2,6 +2,7 @@
 // the wrong kind is reported and the default kept, so a typo in a recipe shows.
 #include "kits/KitComponentTypes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/ComponentTypes.h"
@@ -17,6 +19,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TemplateReaders.h"
 #include "engine/TextAsset.h"
+#include "kits/gpuskin/GpuSkinningPlayer.h"
 #include "kits/secondary/SecondaryMotion.h"
 #include "kits/skeleton/SkeletonComponents.h"
 #include "kits/uitween/Tweeners.h"
@@ -200,6 +203,72 @@ std::unique_ptr<Component> makeSecondaryMotion(const PropertyBag& raw, const Tem
     return m;
 }
 
+// One baked clip of a "clips" text: "name length frameRate [wrap]" with wrap one of default, once,
+// loop, pingpong, clampforever. False for anything else.
+bool parseGpuClip(std::string_view text, GpuSkinningClip& clip) {
+    std::vector<std::string_view> words;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+        if (pos == text.size()) break;
+        const size_t end = std::min(text.find(' ', pos), text.size());
+        words.push_back(text.substr(pos, end - pos));
+        pos = end;
+    }
+    if (words.size() != 3 && words.size() != 4) return false;
+    auto number = [](std::string_view w, float& out) {
+        auto [next, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+        return ec == std::errc() && next == w.data() + w.size();
+    };
+    clip.name = std::string(words[0]);
+    if (!number(words[1], clip.length) || !number(words[2], clip.frameRate)) return false;
+    clip.wrapMode = WrapMode::Default;
+    if (words.size() == 4) {
+        static constexpr std::pair<std::string_view, WrapMode> kModes[] = {
+            {"default", WrapMode::Default},
+            {"once", WrapMode::Once},
+            {"loop", WrapMode::Loop},
+            {"pingpong", WrapMode::PingPong},
+            {"clampforever", WrapMode::ClampForever}};
+        bool known = false;
+        for (const auto& [name, mode] : kModes)
+            if (words[3] == name) {
+                clip.wrapMode = mode;
+                known = true;
+            }
+        if (!known) return false;
+    }
+    return true;
+}
+
+// The player with the baked clip table its template lists; the template's copies share the table.
+std::unique_ptr<Component> makeGpuSkinningPlayer(const PropertyBag& raw, const TemplateContext&) {
+    PropertyBag bag = checked("GpuSkinningPlayer", raw, {{"enabled", Type::Bool}, {"clips", Type::String}});
+    auto p = std::make_unique<GpuSkinningPlayer>();
+    if (bag.find("enabled")) p->setEnabled(bag.getBool("enabled", true));
+    if (!bag.find("clips")) return p;
+    auto table = std::make_shared<GpuSkinningAnimation>("GpuSkinningPlayer");
+    const std::string text = bag.getString("clips");
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t end = std::min(text.find(';', pos), text.size());
+        std::string_view part(text.data() + pos, end - pos);
+        pos = end + 1;
+        const size_t first = part.find_first_not_of(' ');
+        if (first == std::string_view::npos) continue;
+        part = part.substr(first, part.find_last_not_of(' ') - first + 1);
+        GpuSkinningClip clip;
+        if (!parseGpuClip(part, clip)) {
+            EngineLog::warning("GpuSkinningPlayer clip \"" + std::string(part) +
+                               "\" must be \"name length frameRate [wrap]\"; it is left out");
+            continue;
+        }
+        table->addClip(std::move(clip));  // refuses bad values with its own error
+    }
+    p->setOwnedAnimation(std::move(table));
+    return p;
+}
+
 }  // namespace
 
 void KitComponentTypes::Register() {
@@ -231,6 +300,7 @@ void KitComponentTypes::Register() {
     ComponentTypes::add("SecondaryMotion", makeSecondaryMotion);
     ComponentTypes::add("UISkeleton", makeUISkeleton);
     ComponentTypes::add("WorldSkeleton", makeWorldSkeleton);
+    ComponentTypes::add("GpuSkinningPlayer", makeGpuSkinningPlayer);
 }
 
 std::vector<ComponentTypes::KnownProperty> KitComponentTypes::tweenerProperties(

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "lua/LuaFunction.h"
@@ -97,6 +98,14 @@ LuaPatchTableOf(const char*, S...) -> LuaPatchTableOf<sizeof...(S)>;
 #define PATCH_SLOT_R(R, op, ...)            \
     if (s_patch.IsPatched(op)) [[unlikely]] \
     return s_patch.template Invoke<R>(op, this __VA_OPT__(, ) __VA_ARGS__)
+
+// The same for a const member (an accessor): the replacement gets the object as a plain pointer.
+//     uint32_t Unit::ID() const { PATCH_SLOT_GET(uint32_t, kGetID); return m_id; }
+#define PATCH_SLOT_GET(R, op, ...)                                                                       \
+    if (s_patch.IsPatched(op)) [[unlikely]]                                                              \
+    return s_patch.template Invoke<R>(                                                                   \
+        op, const_cast<std::remove_const_t<std::remove_pointer_t<decltype(this)>>*>(this) __VA_OPT__(, ) \
+                __VA_ARGS__)
 
 namespace LuaPatch {
 // The "patch" module's opener (registered as a built-in of every environment).

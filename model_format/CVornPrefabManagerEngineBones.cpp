@@ -36,15 +36,31 @@ constexpr const char* kRotationNames[4] = {"m_LocalRotation.x", "m_LocalRotation
 constexpr const char* kPositionNames[3] = {"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z"};
 constexpr const char* kScaleNames[3] = {"m_LocalScale.x", "m_LocalScale.y", "m_LocalScale.z"};
 
-// The curves of every bone over frames [start, start + count) into `clip`.
+// The diagonal of r * (p * t) for the bone solve's lossy scale: each element summed term by term
+// as Matrix4x4's product sums it, so the values are the full products' bit for bit.
+Vector3 LossyDiagonal(const Matrix4x4& r, const Matrix4x4& p, const Matrix4x4& t) {
+    float d[3];
+    for (int c = 0; c < 3; ++c) {
+        float col[4];  // column c of p * t
+        for (int row = 0; row < 4; ++row)
+            col[row] = p.m[row] * t.m[c * 4] + p.m[4 + row] * t.m[c * 4 + 1] + p.m[8 + row] * t.m[c * 4 + 2] +
+                       p.m[12 + row] * t.m[c * 4 + 3];
+        d[c] = r.m[c] * col[0] + r.m[4 + c] * col[1] + r.m[8 + c] * col[2] + r.m[12 + c] * col[3];
+    }
+    return {d[0], d[1], d[2]};
+}
+
+// The curves of every bone over frames [start, start + count) into `clip`: keys at l x kKeyTime
+// with zero tangents, every curve on one shared time array.
 void WriteCurves(AnimationClip& clip, const BuildingSetting& s, int32_t start, int32_t count,
                  bool hasScales) {
-    std::vector<Keyframe> keys(static_cast<size_t>(count));
-    for (size_t l = 0; l < keys.size(); ++l) keys[l].time = static_cast<float>(l) * kKeyTime;
+    auto times = std::make_shared<AnimationCurve::TimeArray>(static_cast<size_t>(count));
+    for (size_t l = 0; l < times->size(); ++l) (*times)[l] = static_cast<float>(l) * kKeyTime;
+    std::vector<float> values(times->size());
     for (const NodeBone& node : s._NodeBoneArray) {
         auto curve = [&](const char* name, auto&& value) {
-            for (size_t l = 0; l < keys.size(); ++l) keys[l].value = value(static_cast<size_t>(start) + l);
-            clip.setCurve(node.AimCurveName, name, AnimationCurve(keys));
+            for (size_t l = 0; l < values.size(); ++l) values[l] = value(static_cast<size_t>(start) + l);
+            clip.setCurve(node.AimCurveName, name, AnimationCurve::sampled(times, values));
         };
         for (int c = 0; c < 4; ++c) curve(kRotationNames[c], [&](size_t f) { return (&node.QuaD[f].x)[c]; });
         for (int c = 0; c < 3; ++c) curve(kPositionNames[c], [&](size_t f) { return (&node.TrsD[f].x)[c]; });
@@ -134,19 +150,39 @@ void CVornPrefabManagerEngine::XVornCreateAnimationPrefab(CVornMdx* pVSrcMdx, Bu
     const size_t nb = bones.size();
     const int32_t n = static_cast<int32_t>(std::min<uint32_t>(bones[0].m_data.TransCot, INT32_MAX));
 
-    // Scratch copy of the hierarchy, solved parent-first.
-    SceneObject* scratchRoot = SceneObject::create("xfile_scratch");
-    std::vector<Transform*> scratch(nb);
-    for (size_t i = 0; i < nb; ++i) scratch[i] = SceneObject::create(pSetting->bone_name[i])->transform();
-    for (size_t i = 0; i < nb; ++i) {
-        const NodeBone* p = pSetting->_NodeBoneArray[i]._ParentNode;
-        scratch[i]->setParent(p ? scratch[static_cast<size_t>(p->Nindex)] : scratchRoot->transform(), false);
-    }
+    // The hierarchy is solved parent-first, frame by frame, in plain math: each bone is placed in
+    // world space under its parent's solved placement and its local values are read back. The
+    // steps are the scene transform's own (setPosition, setRotation, lossyScale, its world update),
+    // in the same order on the same types, so the values are bit for bit those a scratch copy of
+    // the hierarchy made of scene objects would give, without the objects.
     std::vector<size_t> order(nb);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return pSetting->_NodeBoneArray[a].NodeLevel < pSetting->_NodeBoneArray[b].NodeLevel;
     });
+    std::vector<int32_t> parentOf(nb, -1);
+    std::vector<bool> hasChildren(nb, false);
+    for (size_t i = 0; i < nb; ++i) {
+        if (const NodeBone* p = pSetting->_NodeBoneArray[i]._ParentNode) {
+            parentOf[i] = p->Nindex;
+            hasChildren[static_cast<size_t>(p->Nindex)] = true;
+        }
+    }
+    // A placement as a transform holds it: world matrix, its inverse, world rotation.
+    struct Placement {
+        Matrix4x4 localToWorld, worldToLocal;
+        Quaternion rotation, inverseRotation;
+    };
+    Placement frame;  // the scratch root: an untouched transform at the origin
+    frame.localToWorld = Matrix4x4::trs(Vector3::zero(), Quaternion(), Vector3::one());
+    frame.worldToLocal = frame.localToWorld.inverse();
+    frame.rotation = Quaternion();
+    frame.inverseRotation = frame.rotation.inverse();
+    // Per frame placements of the bones with children, kept until their last child is solved.
+    std::vector<std::vector<Placement>> placed(nb);
+    std::vector<uint32_t> childrenLeft(nb, 0);
+    for (size_t i = 0; i < nb; ++i)
+        if (parentOf[i] >= 0) ++childrenLeft[static_cast<size_t>(parentOf[i])];
 
     bool hasScales = false;
     for (const auto& b : bones) hasScales = hasScales || b.m_data.ScalesCot > 0;
@@ -167,32 +203,54 @@ void CVornPrefabManagerEngine::XVornCreateAnimationPrefab(CVornMdx* pVSrcMdx, Bu
         }
     }
 
-    for (int32_t k = 0; k < n; ++k) {
-        if (!used[static_cast<size_t>(k)]) continue;
-        const size_t fk = static_cast<size_t>(k);
-        for (size_t i : order) {
-            const Reader::XBONEDATA& b = bones[i].m_data;
-            scratch[i]->setPositionAndRotation(ConvertPosition(TransKey(b, fk)),
-                                               ConvertRotation(QuatKey(b, fk)));
-            if (hasScales) {
-                scratch[i]->setLocalScale(Vector3::one());
-                const Vector3 L = scratch[i]->lossyScale();
-                Vector3 S = b.ScalesCot > 0 ? ScaleKey(b, fk) : Vector3::one();
-                const float p = Tool::PRECISION;
-                if (L.x >= p && L.y >= p && L.z >= p) S = {S.x / L.x, S.y / L.y, S.z / L.z};
-                scratch[i]->setLocalScale(S);
-            }
+    // Bone by bone (parents first), each over every frame: a bone reads only its own keys and its
+    // parent's placement of the same frame, so the order of the frames and bones does not change a
+    // value, and each bone's keys are read in one sequential pass.
+    for (size_t i : order) {
+        const Reader::XBONEDATA& b = bones[i].m_data;
+        const int32_t pi = parentOf[i];
+        const std::vector<Placement>* parentFrames = pi < 0 ? nullptr : &placed[static_cast<size_t>(pi)];
+        std::vector<Placement>* selfFrames = nullptr;
+        if (hasChildren[i]) {
+            placed[i].resize(static_cast<size_t>(n));
+            selfFrames = &placed[i];
         }
-        for (size_t i = 0; i < nb; ++i) {
-            NodeBone& node = pSetting->_NodeBoneArray[i];
-            Quaternion q = scratch[i]->localRotation();
+        NodeBone& node = pSetting->_NodeBoneArray[i];
+        for (int32_t k = 0; k < n; ++k) {
+            const size_t fk = static_cast<size_t>(k);
+            if (!used[fk]) continue;
+            const Placement& parent = parentFrames ? (*parentFrames)[fk] : frame;
+            const Vector3 position = parent.worldToLocal.multiplyPoint3x4(ConvertPosition(TransKey(b, fk)));
+            const Quaternion rotation =
+                (parent.inverseRotation * ConvertRotation(QuatKey(b, fk))).normalized();
+            Vector3 scale = Vector3::one();
+            Quaternion world;
+            if (hasScales) {
+                // The world (lossy) scale under a unit local scale: the world matrix with the world
+                // rotation taken out, read on its diagonal (only the terms the diagonal needs).
+                world = (parent.rotation * rotation).normalized();
+                const Vector3 L = LossyDiagonal(Matrix4x4::rotate(world.inverse()), parent.localToWorld,
+                                                Matrix4x4::trs(position, rotation, Vector3::one()));
+                scale = b.ScalesCot > 0 ? ScaleKey(b, fk) : Vector3::one();
+                const float p = Tool::PRECISION;
+                if (L.x >= p && L.y >= p && L.z >= p) scale = {scale.x / L.x, scale.y / L.y, scale.z / L.z};
+            }
+            if (selfFrames) {
+                Placement& self = (*selfFrames)[fk];
+                self.localToWorld = parent.localToWorld * Matrix4x4::trs(position, rotation, scale);
+                self.rotation = hasScales ? world : (parent.rotation * rotation).normalized();
+                self.inverseRotation = self.rotation.inverse();
+                self.worldToLocal = self.localToWorld.inverse();
+            }
+            Quaternion q = rotation;
             if (k > 0 && Quaternion::dot(node.QuaD[fk - 1], q) < 0) q = Quaternion(-q.x, -q.y, -q.z, -q.w);
             node.QuaD[fk] = q;
-            node.TrsD[fk] = scratch[i]->localPosition();
-            if (hasScales) node.SclD[fk] = scratch[i]->localScale();
+            node.TrsD[fk] = position;
+            if (hasScales) node.SclD[fk] = scale;
         }
+        if (pi >= 0 && --childrenLeft[static_cast<size_t>(pi)] == 0)
+            std::vector<Placement>().swap(placed[static_cast<size_t>(pi)]);
     }
-    Object::destroyImmediate(scratchRoot);
 
     auto makeClip = [&](const std::string& name, int32_t start, int32_t count) {
         AnimationClip* clip = NewAsset<AnimationClip>(pSetting, name);

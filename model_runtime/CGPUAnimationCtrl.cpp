@@ -175,3 +175,11 @@ void CGPUAnimationCtrl::onFrame() {
     }
     AdvanceDriverQueue(*this, [&] { return p->hasAction(KDefaultStateName); });
 }
+
+void CGPUAnimationCtrl::onDestroyed() {
+    // The queue goes with the driver: its requests end now (their end callbacks run), and with the
+    // queue gone, requests those callbacks push are refused.
+    std::unique_ptr<SPlayTaskManager> queue = std::move(m_TaskManager);
+    ++m_queueVersion;
+    if (queue) queue->EndBodyAnimTasks();
+}

@@ -74,6 +74,7 @@ public:
     void SetWrapMode(WrapMode mode) { wrapMode = mode; }
 
     void onCreated() override { EnsureCreated(); }
+    void onDestroyed() override;
     void onFrame() override;
     void remapReferences(const CloneMap& map) override;
 

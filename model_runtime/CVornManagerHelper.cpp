@@ -82,8 +82,14 @@ void CVornManagerHelper::PushAnimationQueue(uint32_t id, CVornManager* model) {
     // Taken out first: a request's callbacks may queue more for this id while the replay runs.
     std::deque<std::unique_ptr<SPlayTask>> tasks = std::move(it->second);
     it->second.clear();
-    for (auto& t : tasks) {
-        // The model may go while requests are replayed (a callback destroyed it): the rest drop.
-        if (CVornManager* m = ref.get()) m->PushAnimation(std::move(t));
+    // Requests that can no longer reach a model (none was given, or a callback destroyed it while
+    // the replay ran) end at once: their end callbacks run, so nothing waits on them for ever.
+    size_t i = 0;
+    for (; i < tasks.size(); ++i) {
+        CVornManager* m = ref.get();
+        if (!m) break;
+        m->PushAnimation(std::move(tasks[i]));
     }
+    tasks.erase(tasks.begin(), tasks.begin() + static_cast<std::ptrdiff_t>(i));
+    SPlayTaskManager::EndTasks(tasks);
 }

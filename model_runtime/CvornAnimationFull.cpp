@@ -11,31 +11,13 @@
 
 using Saroq::GlobalUpdateManager;
 
-CvornAnimationFull::CvornAnimationFull() : m_TaskManager(std::make_unique<SPlayTaskManager>()) {}
+CvornAnimationFull::CvornAnimationFull()
+    : LegacyAnimationDriver(true), m_TaskManager(std::make_unique<SPlayTaskManager>()) {}
 
 CvornAnimationFull::CvornAnimationFull(const CvornAnimationFull& other)
-    : Behaviour(other), m_TaskManager(std::make_unique<SPlayTaskManager>()) {}
+    : LegacyAnimationDriver(other), m_TaskManager(std::make_unique<SPlayTaskManager>()) {}
 
 CvornAnimationFull::~CvornAnimationFull() = default;
-
-LegacyAnimation* CvornAnimationFull::Anim() {
-    if (LegacyAnimation* a = m_ndxAnimCtrl.get()) return a;
-    SceneObject* o = sceneObject();
-    LegacyAnimation* a = o ? o->get<LegacyAnimation>() : nullptr;
-    if (a) {
-        m_ndxAnimCtrl = a;
-        a->setPlayAutomatically(false);
-    }
-    return a;
-}
-
-CVornManager* CvornAnimationFull::Model() {
-    if (CVornManager* m = m_model.get()) return m;
-    SceneObject* o = sceneObject();
-    CVornManager* m = o ? o->get<CVornManager>() : nullptr;
-    m_model = m;
-    return m;
-}
 
 void CvornAnimationFull::oninitial() {
     m_ndxAnimCtrl = nullptr;
@@ -43,42 +25,9 @@ void CvornAnimationFull::oninitial() {
     if (!m_TaskManager) m_TaskManager = std::make_unique<SPlayTaskManager>();
 }
 
-void CvornAnimationFull::onCreated() {
-    oninitial();
-    m_beReadyToUse = true;
-    Model();
-}
-
-void CvornAnimationFull::AddState(int32_t, AnimationClip* clip, const std::string& name) {
-    LegacyAnimation* a = Anim();
-    if (!a || !clip) return;
-    a->addClip(clip, name);
-    if (KDefaultStateName.empty()) KDefaultStateName = name;
-}
-
-void CvornAnimationFull::SetDefaultAnim(const std::string& animname, float speed) {
-    KDefaultStateName = animname;
-    DefaultAnimSpeed = speed;
-}
-
 ClipState* CvornAnimationFull::GetCurrentState() {
     LegacyAnimation* a = Anim();
     return a && !currentAnim.empty() ? a->state(currentAnim) : nullptr;
-}
-
-ClipState* CvornAnimationFull::GetState(std::string_view statename) {
-    LegacyAnimation* a = Anim();
-    return a ? a->state(statename) : nullptr;
-}
-
-float CvornAnimationFull::getCurrentAnimTime() {
-    ClipState* s = GetCurrentState();
-    return s ? s->normalizedTime() : 0.0f;
-}
-
-float CvornAnimationFull::getAnimClipLength() {
-    ClipState* s = GetCurrentState();
-    return s ? s->length() : -1.0f;
 }
 
 bool CvornAnimationFull::PlayAnim(const std::string& AniName, bool NeedCrossfade, float Crossfadetime,
@@ -101,18 +50,6 @@ bool CvornAnimationFull::PlayAnim(const std::string& AniName, bool NeedCrossfade
     else
         a->play(AniName);
     return true;
-}
-
-bool CvornAnimationFull::RunCallback(SPlayTask* task, SPlayTask::AnimCallBack SPlayTask::*which) {
-    if (!(task->*which)) return true;
-    // Moved out first: the callback may clear the queue, which frees the request.
-    SPlayTask::AnimCallBack cb = std::move(task->*which);
-    task->*which = nullptr;
-    const std::string action = task->strActionName;
-    const uint64_t version = m_queueVersion;
-    WeakRef<CvornAnimationFull> self(this);
-    cb(action);
-    return self && m_queueVersion == version;
 }
 
 bool CvornAnimationFull::StartTask(SPlayTask* task) {
@@ -153,21 +90,8 @@ void CvornAnimationFull::SetCurrentAnimSPlayTaskEndtime(float Endtime) {
     if (SPlayTask* t = Head()) t->dwEndTimes = Endtime;
 }
 
-float CvornAnimationFull::getCurrentAnimSpeed() {
-    ClipState* s = GetCurrentState();
-    return s ? s->speed() : 1.0f;
-}
-
 void CvornAnimationFull::setCurrentAnimSpeed(float speed) {
-    if (!std::isfinite(speed)) return;
-    ClipState* s = GetCurrentState();
-    if (!s) return;
-    s->setSpeed(speed);
-    if (s->name() == KDefaultStateName) DefaultAnimSpeed = speed;
-}
-
-void CvornAnimationFull::ResetAnimation() {
-    if (LegacyAnimation* a = Anim()) a->stop();
+    SetStateSpeed(GetCurrentState(), speed);
 }
 
 void CvornAnimationFull::PlayDefaultLoop() {
@@ -235,4 +159,12 @@ void CvornAnimationFull::onDisabled() {
     ClipState* s = a->state("born");
     if (!s) s = a->state(KDefaultStateName);
     if (s && s->clip()) s->clip()->sampleOnto(a->sceneObject(), 0);
+}
+
+void CvornAnimationFull::onDestroyed() {
+    // The queue goes with the driver: its requests end now (their end callbacks run), and with the
+    // queue gone, requests those callbacks push are refused.
+    std::unique_ptr<SPlayTaskManager> queue = std::move(m_TaskManager);
+    ++m_queueVersion;
+    if (queue) queue->EndBodyAnimTasks();
 }

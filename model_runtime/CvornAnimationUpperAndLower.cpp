@@ -9,31 +9,13 @@
 #include "model_runtime/CVornManager.h"
 
 CvornAnimationUpperAndLower::CvornAnimationUpperAndLower(const CvornAnimationUpperAndLower& o)
-    : Behaviour(o),
-      KDefaultStateName(o.KDefaultStateName),
-      DefaultAnimSpeed(o.DefaultAnimSpeed),
-      m_nSpineBoneID(o.m_nSpineBoneID),
-      DefaultBlendTime(o.DefaultBlendTime) {}
+    : LegacyAnimationDriver(o), m_nSpineBoneID(o.m_nSpineBoneID), DefaultBlendTime(o.DefaultBlendTime) {
+    KDefaultStateName = o.KDefaultStateName;
+    DefaultAnimSpeed = o.DefaultAnimSpeed;
+}
 
 void CvornAnimationUpperAndLower::remapReferences(const CloneMap& map) {
     m_nSpineBoneID = map.remap(m_nSpineBoneID);
-}
-
-LegacyAnimation* CvornAnimationUpperAndLower::Anim() {
-    if (LegacyAnimation* a = m_ndxAnimCtrl.get()) return a;
-    // The model component may add the legacy component after this driver.
-    SceneObject* o = sceneObject();
-    LegacyAnimation* a = o ? o->get<LegacyAnimation>() : nullptr;
-    m_ndxAnimCtrl = a;
-    return a;
-}
-
-CVornManager* CvornAnimationUpperAndLower::Model() {
-    if (CVornManager* m = m_vornManager.get()) return m;
-    SceneObject* o = sceneObject();
-    CVornManager* m = o ? o->get<CVornManager>() : nullptr;
-    m_vornManager = m;
-    return m;
 }
 
 void CvornAnimationUpperAndLower::oninitial() {
@@ -43,41 +25,8 @@ void CvornAnimationUpperAndLower::oninitial() {
     m_TaskManager_lower = std::make_unique<SPlayTaskManager>();
 }
 
-void CvornAnimationUpperAndLower::onCreated() {
-    oninitial();
-    m_beReadyToUse = true;
-    Model();
-}
-
-void CvornAnimationUpperAndLower::AddState(int32_t, AnimationClip* clip, const std::string& name) {
-    LegacyAnimation* a = Anim();
-    if (!a || !clip) return;
-    a->addClip(clip, name);
-    if (KDefaultStateName.empty()) KDefaultStateName = name;
-}
-
-void CvornAnimationUpperAndLower::SetDefaultAnim(const std::string& animname, float speed) {
-    KDefaultStateName = animname;
-    DefaultAnimSpeed = speed;
-}
-
-ClipState* CvornAnimationUpperAndLower::GetState(std::string_view statename) {
-    LegacyAnimation* a = Anim();
-    return a ? a->state(statename) : nullptr;
-}
-
 ClipState* CvornAnimationUpperAndLower::GetCurrentState() {
     return str_lowerAnim.empty() ? nullptr : GetState(str_lowerAnim);
-}
-
-float CvornAnimationUpperAndLower::getCurrentAnimTime() {
-    ClipState* s = GetCurrentState();
-    return s ? s->normalizedTime() : 0.0f;
-}
-
-float CvornAnimationUpperAndLower::getAnimClipLength() {
-    ClipState* s = GetCurrentState();
-    return s ? s->length() : -1.0f;
 }
 
 void CvornAnimationUpperAndLower::ToLowerLayer(ClipState* s) {
@@ -162,17 +111,6 @@ bool CvornAnimationUpperAndLower::PlayAnim(const std::string& AniName, bool Need
     return true;
 }
 
-bool CvornAnimationUpperAndLower::RunCallback(SPlayTask* task, SPlayTask::AnimCallBack SPlayTask::*which) {
-    if (!(task->*which)) return true;
-    SPlayTask::AnimCallBack cb = std::move(task->*which);
-    task->*which = nullptr;
-    const std::string action = task->strActionName;
-    const uint64_t version = m_queueVersion;
-    WeakRef<CvornAnimationUpperAndLower> self(this);
-    cb(action);
-    return self && m_queueVersion == version;
-}
-
 bool CvornAnimationUpperAndLower::StartTask(SPlayTask* task, int32_t animtype) {
     LegacyAnimation* a = Anim();
     if (!a) return false;
@@ -219,20 +157,9 @@ void CvornAnimationUpperAndLower::SetCurrentAnimSPlayTaskEndtime(float Endtime) 
     if (SPlayTask* t = Head(m_TaskManager_lower)) t->dwEndTimes = Endtime;
 }
 
-float CvornAnimationUpperAndLower::getCurrentAnimSpeed() {
-    ClipState* s = GetCurrentState();
-    return s ? s->speed() : 1.0f;
-}
-
 float CvornAnimationUpperAndLower::getCurrentUpperAnimSpeed() {
     ClipState* s = str_upperAnim.empty() ? nullptr : GetState(str_upperAnim);
     return s ? s->speed() : getCurrentAnimSpeed();
-}
-
-void CvornAnimationUpperAndLower::SetStateSpeed(ClipState* s, float speed) {
-    if (!s || !std::isfinite(speed)) return;
-    s->setSpeed(speed);
-    if (s->name() == KDefaultStateName) DefaultAnimSpeed = speed;
 }
 
 void CvornAnimationUpperAndLower::setCurrentUpperAnimSpeed(float speed) {
@@ -246,10 +173,6 @@ void CvornAnimationUpperAndLower::setCurrentLowAnimSpeed(float speed) {
 void CvornAnimationUpperAndLower::setCurrentAnimSpeed(float speed) {
     setCurrentLowAnimSpeed(speed);
     setCurrentUpperAnimSpeed(speed);
-}
-
-void CvornAnimationUpperAndLower::ResetAnimation() {
-    if (LegacyAnimation* a = Anim()) a->stop();
 }
 
 void CvornAnimationUpperAndLower::PlayDefault() {
@@ -318,4 +241,14 @@ void CvornAnimationUpperAndLower::onFrame() {
         a->stop(str_upperAnim);
         str_upperAnim.clear();
     }
+}
+
+void CvornAnimationUpperAndLower::onDestroyed() {
+    // The queue goes with the driver: its requests end now (their end callbacks run), and with the
+    // queue gone, requests those callbacks push are refused.
+    std::unique_ptr<SPlayTaskManager> lower = std::move(m_TaskManager_lower);
+    std::unique_ptr<SPlayTaskManager> upper = std::move(m_TaskManager_upper);
+    ++m_queueVersion;
+    if (lower) lower->EndBodyAnimTasks();
+    if (upper) upper->EndBodyAnimTasks();
 }

@@ -70,6 +70,24 @@ public:
     }
     int32_t GetBodyAnimCount() const { return static_cast<int32_t>(m_PlayTasksQueue.size()); }
     void clearBodyAnimTasks() { m_PlayTasksQueue.clear(); }
+    // For a queue whose driver goes: every request is taken out and its end callback, when it has
+    // not run yet, runs once with the action name, so nothing waits on a request that can no
+    // longer play. Requests the callbacks queue meanwhile are not ended again.
+    void EndBodyAnimTasks() {
+        std::vector<std::unique_ptr<SPlayTask>> tasks = std::move(m_PlayTasksQueue);
+        m_PlayTasksQueue.clear();
+        EndTasks(tasks);
+    }
+    // Runs the end callback of each request that has one, once, in order.
+    template <class Tasks>
+    static void EndTasks(Tasks& tasks) {
+        for (auto& t : tasks) {
+            if (!t || !t->_CallBack) continue;
+            SPlayTask::AnimCallBack cb = std::move(t->_CallBack);
+            t->_CallBack = nullptr;
+            cb(t->strActionName);
+        }
+    }
     static void ResetPlayTask(SPlayTask* pTask) {
         if (!pTask) return;
         pTask->strActionName.clear();

@@ -139,7 +139,8 @@ class ModelCollider;
 #define CLIENT_CHARACTER_LOOKS_OPS(X) \
     X(ChangeSplashColor) X(InitModelMaterial) X(SetOutLineWith) X(SetOutLineColor) X(SetOutLineState) \
     X(SetOpenShadow) X(ToggleMatEffect) X(Tint) X(TintRecover) X(RefreshBuffState) X(InitBoneDyeRender) \
-    X(ChangeBoneDyeColor) X(BuildColider) X(CloseColider) X(EnbaleGenerateGhost)
+    X(ChangeBoneDyeColor) X(BuildColider) X(CloseColider) X(EnbaleGenerateGhost) \
+    X(SetDeadDissolveEffectProgress)
 // clang-format on
 // ---- end of material looks ----
 
@@ -540,6 +541,8 @@ public:
     void SetPlayerAlphaMax(float alpha);
     void UpdateTransparent();
     void SetRimLightColor(bool isopen, bool isForce);
+    // The dissolve amount (0 whole, 1 gone) on the model's materials; nothing without a model.
+    void SetDeadDissolveEffectProgress(float progress);
     bool GetRimLightState() const {
         return lastRimState;
     }

@@ -133,6 +133,11 @@ void ClientCharacter::Transparency(float fTransParent) {
         if (pet) pet->Transparency(fTransParent);
 }
 
+void ClientCharacter::SetDeadDissolveEffectProgress(float progress) {
+    PATCH_SLOT(kSetDeadDissolveEffectProgress, progress);
+    if (CVornManager* vm = _vornmanager.get()) vm->SetMatProperty("_BurnAmount", progress);
+}
+
 void ClientCharacter::SetPlayerAlphaMax(float alpha) {
     PATCH_SLOT(kSetPlayerAlphaMax, alpha);
     m_fPlayerAlpha = alpha;

@@ -177,6 +177,7 @@ void BindLooks(LuaClass<U>& c) {
         .Method("GetTransparent", &U::GetTransparent)
         .Method("SetPlayerAlphaMax", &U::SetPlayerAlphaMax)
         .Method("SetRimLightColor", &U::SetRimLightColor)
+        .Method("SetDeadDissolveEffectProgress", &U::SetDeadDissolveEffectProgress)
         .Static("SetRimColor", &U::SetRimColor)
         .Method("SetBoneDyeColor", &U::SetBoneDyeColor)
         .Method("GetBoneDyeColor", &U::GetBoneDyeColor)

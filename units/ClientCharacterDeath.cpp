@@ -130,6 +130,11 @@ void ClientCharacter::DoRelive() {
         m_bSwitchIdle = false;
         m_uIdleStartTime = TimeManager::Instance()->elapsed_u32();
         ChangeModelRenderLayer(false);
+        // A unit revived part way through its fade comes back whole.
+        if (m_fDeadDissolveProgress != 0) {
+            m_fDeadDissolveProgress = 0;
+            SetDeadDissolveEffectProgress(0);
+        }
         PlayBornOrIdle();
         if (SceneObject* info = _information.get()) info->setActive(true);
         // Taken out first: a callback that sets a new one keeps it for the next relive.
@@ -161,6 +166,12 @@ void ClientCharacter::DeadProcess() {
     }
     uint32_t now = TimeManager::Instance()->elapsed_u32();
     float p = std::min(1.0f, static_cast<float>(now - m_uDeadTime) * 0.001f);
+    // The dissolve follows the fade: the steps' seconds summed (one step's own seconds would make
+    // the model flicker around a frame's length instead of burning away).
+    if (m_HasDissolveEffect) {
+        m_fDeadDissolveProgress = std::min(1.0f, m_fDeadDissolveProgress + p);
+        SetDeadDissolveEffectProgress(m_fDeadDissolveProgress);
+    }
     float t = m_fTransparent;
     SetTransparent(std::max(0.0f, t - p));
     if (t - p <= 0.1f) {
@@ -211,7 +222,11 @@ void ClientCharacter::OnDestory() {
     }
     SetTransparent(1);
     SetRimLightColor(false, false);
-    m_HasDissolveEffect = false;
+    if (m_HasDissolveEffect) {
+        m_fDeadDissolveProgress = 0;
+        SetDeadDissolveEffectProgress(0);
+        m_HasDissolveEffect = false;
+    }
     ReturnModelToPool();
     if (SceneObject* root = gameobject.get()) pools->RecycleTempObj(root);
     gameobject = nullptr;

@@ -40,6 +40,8 @@ struct ClientCharacterUseState {
     bool m_bIsInView = true;
     bool m_ForceInView = false;
     bool m_HasDissolveEffect = false;
+    // How far the death fade's dissolve has gone: its steps' seconds summed, at most 1.
+    float m_fDeadDissolveProgress = 0;
     // Pets are units of the pet kind; held as units so the base can fade and destroy them.
     std::vector<ClientCharacter*> pets;
     std::vector<ClientCharacter*> souls;

@@ -39,7 +39,14 @@ void GpuSkinningPlayer::onDisabled() {
     AnimatedSet<GpuSkinningPlayer>::leave(this);
 }
 
+void GpuSkinningPlayer::setOwnedAnimation(std::shared_ptr<GpuSkinningAnimation> table) {
+    GpuSkinningAnimation* raw = table.get();
+    setAnimation(raw);
+    ownedAnimation_ = std::move(table);
+}
+
 void GpuSkinningPlayer::setAnimation(GpuSkinningAnimation* table) {
+    if (ownedAnimation_.get() != table) ownedAnimation_.reset();
     animation_ = table;
     if (!table) initialised_ = false;
     played_ = playing_ = fading_ = false;

@@ -28,6 +28,9 @@ public:
     // new table is null.
     GpuSkinningAnimation* animation() const { return animation_.get(); }
     void setAnimation(GpuSkinningAnimation* table);
+    // A table the player keeps alive itself (one its template made): copies share it, and it goes
+    // with the last of them. Otherwise as setAnimation.
+    void setOwnedAnimation(std::shared_ptr<GpuSkinningAnimation> table);
 
     // Prepares the player; until then play and cross-fade are refused. Without a table: an error,
     // false, and the player stays unprepared. Calling it again changes nothing.
@@ -102,6 +105,7 @@ private:
     bool start(std::string_view clip, WrapMode wrap, float speed, float beginTime, float fadeLength);
 
     WeakRef<GpuSkinningAnimation> animation_;
+    std::shared_ptr<GpuSkinningAnimation> ownedAnimation_;
     bool initialised_ = false;
     bool played_ = false;  // a clip was played since the table was set
     bool playing_ = false;

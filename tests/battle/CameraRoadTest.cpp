@@ -69,6 +69,7 @@ protected:
         }
         SceneObject* camObj = SceneObject::create("Main Camera");
         cam = camObj->add<Camera>();
+        cam->setMain(true);
         camObj->transform()->setLocalEulerAngles({30, 90, 0});
         target = SceneObject::create("target");
         target->transform()->setPosition({100, 0, -100});

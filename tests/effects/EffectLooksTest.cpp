@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "effects/RenderQueueSetting.h"
+#include "engine/FrameLoop.h"
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Shader.h"
+#include "model_format/CVornPrefabManagerEngine.h"
+#include "model_format/XFileAssetManager.h"
+#include "model_runtime/CVornEffectManagerMesh.h"
+#include "model_runtime/CVornManager.h"
 #include "tests/effects/LiveEffectFixture.h"
+#include "tests/units/ImportedModelKit.h"
+#include "tools/lib-x2writer/X2Writer.h"
 
 namespace {
 
@@ -108,6 +115,81 @@ TEST_F(EffectLooksTest, TransparencyWaitsForTheNextColourAndBoneDyeSkipsTheSameC
     i->SetBoneDyeColor(0x11223344);
     i->SetBoneDyeColor(0);
     EXPECT_EQ(i->m_uBoneDyeColor, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Colour requests on an imported effect model: its billboard's colour track holds a default
+// colour, over which a request blends by its alpha, faded by the instance's transparency.
+class EffectColourTest : public EffectLooksTest {
+protected:
+    void SetUp() override {
+        EffectLooksTest::SetUp();
+        XFILE::CVornPrefabManagerEngine::ResetForTests();
+    }
+    void TearDown() override {
+        EffectLooksTest::TearDown();
+        XFILE::CVornPrefabManagerEngine::ResetForTests();
+        if (Saroq::XFileAssetManager::HasInstance()) Saroq::XFileAssetManager::Instance()->Destory();
+    }
+    // The effect model whose glow billboard's one colour key is blue at alpha 0.5.
+    EffectInstance* WithImportedModel() {
+        X2Writer::Model m = X2Writer::EffectModel();
+        m.materials[0].keys = {{128, 0, 0, 255}};
+        SceneObject* tpl = ImportedModelKit::Import(m, "xmodel/effect/glow.x2");
+        SkillModelEffect* e =
+            Make("[main]\nMode=waitparent\nModel=m.prefab\n[Instance]\nmode=loop\nloop=forever\n");
+        e->TryStart(false);
+        EffectInstance* i = e->instanceObjs[0];
+        i->LoadModleCallBack(SceneObject::copy(tpl));
+        FrameLoop::step(1.0f / 30);  // the model starts: its tracks bind to their materials
+        auto owners = i->modelObj->getAllInChildren<CVornEffectManagerMesh>(true);
+        EXPECT_EQ(owners.size(), 1u);
+        glow = owners.empty() ? nullptr : owners[0];
+        return i;
+    }
+    Color Tint() const { return glow->renderer()->material()->getColor("_diffusecolor"); }
+    static void Same(const Color& got, const Color& want) {
+        EXPECT_NEAR(got.r, want.r, 1e-3f);
+        EXPECT_NEAR(got.g, want.g, 1e-3f);
+        EXPECT_NEAR(got.b, want.b, 1e-3f);
+        EXPECT_NEAR(got.a, want.a, 1e-3f);
+    }
+    CVornEffectManagerMesh* glow = nullptr;
+};
+
+TEST_F(EffectColourTest, AColourBlendsOverTheTrackDefaultByItsAlphaAndTheTransparency) {
+    EffectInstance* i = WithImportedModel();
+    ASSERT_TRUE(glow && glow->_color.has_value());
+    const Color d = glow->_color->_DefaultColor;
+    Same(d, {0, 0, 1, 128 / 255.0f});
+    ASSERT_EQ(i->vorn(), i->modelObj->get<CVornManager>());
+    struct Case {
+        Color request;
+        float transparency;
+        Color want;
+    } cases[] = {
+        {{1, 0, 0, 0}, 1, d},             // alpha 0: the default back
+        {{1, 0, 0, 1}, 1, {1, 0, 0, 1}},  // alpha 1: the colour itself
+        {{1, 0, 0, 0.25f}, 1, {0.25f, 0, 0.75f, d.a * 0.75f + 0.0625f}},
+        {{1, 0, 0, 1}, 0.5f, {1, 0, 0, 0.5f}},  // the transparency halves the alpha
+    };
+    for (const Case& c : cases) {
+        i->SetEffectInstanceTransparent(c.transparency);
+        i->SetColor(c.request, true);
+        Same(Tint(), c.want);
+        EXPECT_TRUE(glow->_color->isForce);
+    }
+    // The owning effect passes the request on, unforced; the scripts' specific colour goes the same
+    // road (red in the low byte, alpha in the high one).
+    i->SetEffectInstanceTransparent(1);
+    i->_effect->SetColor({0, 1, 0, 1}, false);
+    Same(Tint(), {0, 1, 0, 1});
+    EXPECT_FALSE(glow->_color->isForce);
+    i->_effect->SetEffectInstancSpecificColor(0xFF0000FFu);
+    Same(Tint(), {1, 0, 0, 1});
 }
 
 }  // namespace

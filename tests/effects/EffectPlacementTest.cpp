@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "battle/MoveManager.h"
 #include "engine/MathUtil.h"
 #include "tests/effects/LiveEffectFixture.h"
 
@@ -15,6 +16,8 @@ class EffectPlacementTest : public LiveEffectFixture {
 protected:
     void SetUp() override {
         LiveEffectFixture::SetUp();
+        // A link model: its "B1" and "B2" bones lie 2 apart along its length.
+        Model("fx/link.prefab", R"({"name": "B1"}, {"name": "B2", "position": [0, 0, 2]})");
         List("");
         Start();
         Tick();
@@ -149,6 +152,114 @@ TEST_F(EffectPlacementTest, AFollowerDiesWhenItsUnitLeavesTheRegistry) {
     ClientCharacterManager::Instance()->RemoveClientCharacter(1);
     At(1040);  // the instance dies, and the effect waiting for it ends in the same update
     EXPECT_FALSE(Alive(id));
+}
+
+}  // namespace
+
+namespace {
+
+class LinkAndFollowTest : public EffectPlacementTest {
+protected:
+    // A cast effect of one instance with `instance` keys from `src` to `dst`, started now.
+    EffectInstance* Cast(const std::string& instance, ClientCharacter* src, ClientCharacter* dst,
+                         float speed = 0, const std::string& main = "") {
+        SkillModelEffect* e = Make("[main]\nMode=waitparent\nModel=m.prefab\nNum=1\n" + main +
+                                   "[Instance]\nmode=loop\nloop=forever\n" + instance);
+        e->SetFlySpeed(speed);
+        e->m_dwStartTime = Now();
+        mgr().CastModelEffect(src, e, dst);
+        e->TryStart(false);
+        return e->instanceObjs[0];
+    }
+    static void Near(const Vector3& got, const Vector3& want) {
+        EXPECT_NEAR(got.x, want.x, 1e-3f);
+        EXPECT_NEAR(got.y, want.y, 1e-3f);
+        EXPECT_NEAR(got.z, want.z, 1e-3f);
+    }
+    static Vector3 Bind(ClientCharacter* u, EffectInstance* i, bool target = false) {
+        return u->GetBindPosition(target ? i->data->nTargetBindWhere : i->data->nBindWhere, "", false);
+    }
+};
+
+// A pos3 link stands on its source's attach point and stretches its bones toward the target; with
+// a fly speed its far end travels out from the source. Unlike pos2 it stays shown when the target
+// unit is gone, pointing at the last target point.
+TEST_F(LinkAndFollowTest, APos3LinkStretchesFromItsSourceAndOutlivesItsTarget) {
+    ClientCharacter* src = Unit(1, 0, 0);
+    ClientCharacter* dst = Unit(2, 0, 6);
+    EffectInstance* link = Cast("bind=body\ntargetbind=body\nlink=pos3\n", src, dst, 0.01f);
+    link->InitModel("fx/link.prefab");
+    ASSERT_TRUE(TicksUntil([&] { return link->modelObj != nullptr; }, 1));
+    const uint32_t born = link->dwBornTime;
+    At(born + 200);  // reach 2 of 6
+    const Vector3 start = Bind(src, link);
+    Near(link->GetPos(), start);
+    EXPECT_NEAR(link->transform()->localScale().z, 1.0f, 1e-3f);  // 2 over bones 2 apart
+    EXPECT_NEAR(link->transform()->forward().z, 1.0f, 1e-3f);
+    EXPECT_FALSE(link->HasProperty(eInstanceProperty_Arrived));
+    EXPECT_FALSE(link->HasProperty(eInstanceProperty_ParentHide));
+    At(born + 1000);  // past the target: the whole length, arrived
+    const float length = (Bind(dst, link, true) - start).magnitude();
+    EXPECT_NEAR(link->transform()->localScale().z, length / 2, 1e-3f);
+    EXPECT_TRUE(link->HasProperty(eInstanceProperty_Arrived));
+
+    // The target unit leaves, its point stays: pos3 keeps showing, pos2 hides.
+    struct Case {
+        const char* link;
+        bool hidden;
+    } cases[] = {{"pos3", false}, {"pos2", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        EffectInstance* i =
+            Cast(std::string("bind=body\ntargetbind=body\nlink=") + c.link + "\n", src, nullptr);
+        i->InitModel("fx/link.prefab");
+        ASSERT_TRUE(TicksUntil([&] { return i->modelObj != nullptr; }, 1));
+        i->_effect->ChangeTargetPositionTIsPoint({4, 0, 0});
+        At(Now() + 20);
+        EXPECT_EQ(i->HasProperty(eInstanceProperty_ParentHide), c.hidden);
+        EXPECT_NEAR(i->transform()->localScale().z, (Vector3(4, 0, 0) - Bind(src, i)).magnitude() / 2, 1e-3f);
+    }
+}
+
+// A follow-spray sits on its unit's ground position (not an attach point) and, when the record
+// says so, turns with the unit; a follow-assault follows its attach point only while the unit dashes.
+TEST_F(LinkAndFollowTest, FollowSprayAndFollowAssaultFollowTheirUnitAsTheyShould) {
+    ClientCharacter* src = Unit(1, 2, 3);
+    Transform* root = src->GetGameObject()->transform();
+    const Quaternion turned = Quaternion::euler(0, 40, 0);
+    struct Case {
+        const char* keys;
+        bool turns;
+    } cases[] = {{"action=followspray\nbind=head\nrotatetogether=1\n", true},
+                 {"action=followspray\nbind=head\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        root->setRotation(Quaternion::identity());
+        EffectInstance* i = Cast(c.keys, src, nullptr);  // starts turned to the unit's facing
+        root->setRotation(turned);                       // then the unit turns
+        src->SetPosition(5.0f, 0.0f, 7.0f);
+        At(Now() + 20);
+        Near(i->GetPos(), {5, 0, 7});
+        EXPECT_EQ(i->transform()->rotation() == turned, c.turns);
+        src->SetPosition(2.0f, 0.0f, 3.0f);
+    }
+    // A fixed direction keeps its own turn even when asked to turn with the unit.
+    EffectInstance* fixed =
+        Cast("action=followspray\nrotatetogether=1\n", src, nullptr, 0, "FixDir=1\nFixDirAngle=30\n");
+    At(Now() + 20);
+    EXPECT_FALSE(fixed->transform()->rotation() == turned);
+
+    EffectInstance* dash = Cast("action=followassault\nbind=head\n", src, nullptr);
+    At(Now() + 20);
+    const Vector3 before = dash->GetPos();
+    src->SetPosition(8.0f, 0.0f, 8.0f);
+    At(Now() + 20);
+    Near(dash->GetPos(), before);  // not dashing: it stays
+    src->GetMoveMgr()->SetMoveType(Saroq::eMoveType_Assault);
+    At(Now() + 20);
+    Near(dash->GetPos(), Bind(src, dash));
+    EXPECT_NEAR(dash->GetPos().x, 8, 1e-3f);
+    src->GetMoveMgr()->SetMoveType(Saroq::eMoveType_Stop);
 }
 
 }  // namespace

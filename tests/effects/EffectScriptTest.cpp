@@ -3,8 +3,10 @@
 
 #include "effects/BattleTrainSoundPlayAndStop.h"
 #include "effects/CEffectManager.h"
+#include "effects/EffectInstance.h"
 #include "effects/EffectsBindings.h"
 #include "effects/SceneModelChangeTexture.h"
+#include "effects/SkillBulletEffect.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "lua/LuaEnv.h"
@@ -111,6 +113,42 @@ TEST_F(EffectScriptTest, ScriptsSwitchTheTrainSoundAndAskForTextures) {
     MessageCenter::Instance()->removeListener(eGameLogicEventType::ChangeModeTexture, listener);
     EXPECT_EQ(got.type, 7);
     EXPECT_EQ(got.url, "GameResources/textures/a.tga");
+}
+
+}  // namespace
+
+namespace {
+
+// Plain accessors have their slots as well, const readers included.
+TEST_F(EffectScriptTest, ReplacementSlotsTakeOverTheAccessorsToo) {
+    SkillBulletEffect* b = SkillBulletEffect::Get();
+    b->FlyTime(40);
+    b->SetLife(7);
+    EffectInstance* i = EffectInstance::Get();
+    i->SetProperty(eInstanceProperty_PlayOver, true);
+    env.DoString(R"(
+        patch.replace('EffectBase', 'get_FlyTime', function(self) return 900 end)
+        patch.replace('SkillBulletEffect', 'GetLife', function(self) return 123 end)
+        patch.replace('EffectInstance', 'HasProperty', function(self, bits) return bits == 0x200 end)
+        patch.replace('CEffectManager', 'EffectConfigName', function(name) return name .. '!' end)
+    )");
+    EXPECT_EQ(b->FlyTime(), 900);
+    EXPECT_EQ(b->GetLife(), 123u);
+    EXPECT_TRUE(i->HasProperty(eInstanceProperty_Arrived));
+    EXPECT_FALSE(i->HasProperty(eInstanceProperty_PlayOver));
+    EXPECT_EQ(CEffectManager::EffectConfigName("a.ini"), "a.ini!");
+    env.DoString(R"(
+        patch.restore('EffectBase', 'get_FlyTime')
+        patch.restore('SkillBulletEffect', 'GetLife')
+        patch.restore('EffectInstance', 'HasProperty')
+        patch.restore('CEffectManager', 'EffectConfigName')
+    )");
+    EXPECT_EQ(b->FlyTime(), 40);
+    EXPECT_EQ(b->GetLife(), 7u);
+    EXPECT_TRUE(i->HasProperty(eInstanceProperty_PlayOver));
+    EXPECT_EQ(CEffectManager::EffectConfigName("a.ini"), "a.txt");
+    i->OnDestroy();
+    b->Release();
 }
 
 }  // namespace

@@ -169,3 +169,99 @@ TEST_F(LiveEffectTest, APooledEffectComesBackResetInFull) {
 }
 
 }  // namespace
+
+namespace {
+
+// A restart gives every instance the clock as its born time and plays it again from its first
+// clip, a finished instance included; a spray goes back onto its unit's attach point.
+TEST_F(LiveEffectTest, RestartPlaysEveryInstanceAgainFromNow) {
+    ClientCharacter* src = Unit(3, 2, 2);
+    SkillModelEffect* e = Make(
+        "[main]\nMode=life\nModel=m.prefab\nNum=2\nLife=5000\n[Instance]\nmode=life\nlife=200\n"
+        "[Instance1]\nmode=loop\nloop=forever\naction=spray\nbind=body\n");
+    e->m_dwStartTime = Now();
+    mgr().CastModelEffect(src, e, nullptr);
+    e->TryStart(false);
+    EffectInstance* shortLived = e->instanceObjs[0];
+    EffectInstance* spray = e->instanceObjs[1];
+    const uint32_t id = e->ID();
+    At(1250);  // the first instance's life is over: it ends and dies
+    ASSERT_TRUE(shortLived->m_isDead);
+    ASSERT_TRUE(shortLived->HasProperty(eInstanceProperty_PlayOver));
+    spray->SetPosition(40, 0, 40);  // moved off its unit meanwhile
+    spray->SetProperty(eInstanceProperty_CameraOffseted, true);
+
+    Clock(3000);
+    e->Restart();
+    EXPECT_EQ(e->m_dwBornTime, 3000u);
+    for (EffectInstance* i : {shortLived, spray}) {
+        EXPECT_EQ(i->dwBornTime, 3000u);
+        EXPECT_FALSE(i->m_playbron);
+        EXPECT_EQ(i->nNumLoop, 1u);
+        EXPECT_FLOAT_EQ(i->fActionSpeed, 1);
+    }
+    EXPECT_FALSE(shortLived->m_isDead);
+    EXPECT_FALSE(shortLived->HasProperty(eInstanceProperty_PlayOver));
+    const Vector3 bind = src->GetBindPosition(spray->data->nBindWhere, "", false);
+    EXPECT_NEAR(spray->GetPos().x, bind.x, 1e-4f);
+    EXPECT_NEAR(spray->GetPos().y, bind.y, 1e-4f);
+    EXPECT_FALSE(spray->HasProperty(eInstanceProperty_CameraOffseted));
+
+    At(3100);  // plays again: alive and shown within its new life
+    EXPECT_FALSE(shortLived->m_isDead);
+    EXPECT_TRUE(shortLived->gameObject()->activeSelf());
+    At(3201);
+    EXPECT_TRUE(shortLived->HasProperty(eInstanceProperty_PlayOver));
+    EXPECT_TRUE(Alive(id));  // the effect's own life began again too
+}
+
+// The scripts' dead test: instances whose units lost their models die with the given time, then
+// the end mode answers.
+TEST_F(LiveEffectTest, CheckIsDeadDropsUnitsWithoutModelsThenAsksTheEndMode) {
+    ClientCharacter* a = Unit(5, 0, 0);
+    ClientCharacter* b = Unit(6, 4, 0);
+    for (ClientCharacter* u : {a, b})
+        u->_model = SceneObject::create("model", u->GetGameObject()->transform());
+    struct Case {
+        const char* mode;
+        bool whileBothLive, onceOneLost, afterFlyTime;
+    } cases[] = {
+        {"life", false, false, true},
+        {"waitalldead", false, false, false},
+        {"waitparent", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SkillModelEffect* e = Make(std::string("[main]\nMode=") + c.mode +
+                                   "\nModel=m.prefab\nLife=500\n[Instance]\n[Instance1]\n");
+        e->m_dwBornTime = 1000;
+        EffectInstance* first = e->instanceObjs[0];
+        EffectInstance* second = e->instanceObjs[1];
+        first->pSrc = UnitRef(a);
+        second->pDst = UnitRef(b);
+        EXPECT_FALSE(e->CheckIsDead(1000));  // life mode: not before its born time
+        EXPECT_EQ(e->CheckIsDead(1200), c.whileBothLive);
+        EXPECT_FALSE(first->m_isDead);
+        SceneObject* model = b->_model.get();
+        b->_model = nullptr;
+        EXPECT_EQ(e->CheckIsDead(1300), c.onceOneLost);
+        EXPECT_TRUE(second->m_isDead);
+        EXPECT_EQ(second->dwDeadTime, 1300u);
+        EXPECT_EQ(second->pDst.get(), nullptr);
+        EXPECT_EQ(first->pSrc.get(), a);
+        EXPECT_EQ(e->CheckIsDead(1501), c.afterFlyTime);
+        b->_model = model;
+        // Every instance dead: only the effect that waits for its owner stays.
+        first->m_isDead = true;
+        EXPECT_EQ(e->CheckIsDead(1400), std::string(c.mode) != "waitparent");
+        e->m_isDead = true;
+        EXPECT_TRUE(e->CheckIsDead(1400));
+        mgr().DeleteEffect(e->ID());
+    }
+    // Without a record it counts as dead.
+    SkillModelEffect* bare = Make("[main]\nMode=waitparent\nModel=m.prefab\n");
+    bare->effectData = nullptr;
+    EXPECT_TRUE(bare->CheckIsDead(2000));
+}
+
+}  // namespace

@@ -50,6 +50,7 @@ protected:
         o->transform()->setPosition(at);
         o->transform()->setEulerAngles(Vector3(0, yaw, 0));
         Camera* c = o->add<Camera>();
+        c->setMain(true);
         c->setFieldOfView(90);
         c->setAspect(2);
         c->setNearClipPlane(0.5f);

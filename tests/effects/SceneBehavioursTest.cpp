@@ -103,7 +103,7 @@ TEST_F(SceneBehaviours, SimpleBillboardFacesAwayFromTheOriginThenTurnsByTheFixed
     EXPECT_NEAR(o->transform()->eulerAngles().y, 20, 1e-3);  // no main camera: nothing turns
 
     SceneObject* cam = SceneObject::create("Main Camera");
-    cam->add<Camera>();
+    cam->add<Camera>()->setMain(true);
     cam->transform()->setPosition(Vector3(-7, 5, 1));  // the camera's place plays no part
     FrameLoop::step(0.02f);
     const float yaw = std::atan2(3.0f, 4.0f) * 180.0f / 3.14159265f;

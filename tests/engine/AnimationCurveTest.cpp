@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -113,6 +114,35 @@ TEST_F(EngineTest, CurvesOnTheSameTimesShareOneTimeArray) {
     EXPECT_EQ(ca.times(), cb.times());
     EXPECT_DOUBLE_EQ(ca.storageBytes() + cb.storageBytes(), 30 * 4.0 * 3);
     EXPECT_EQ(cb.evaluate(29 * 0.03333f), -29.0f);
+}
+
+TEST_F(EngineTest, SampledCurvesEqualKeyedOnesAndHoldTheTimesGiven) {
+    auto times = std::make_shared<AnimationCurve::TimeArray>();
+    std::vector<float> values;
+    std::vector<Keyframe> keys;
+    for (int i = 0; i < 12; ++i) {
+        times->push_back(i * 0.03333f);
+        values.push_back(std::sin(float(i)) * 3.0f);
+        keys.push_back({i * 0.03333f, values.back(), 0, 0});
+    }
+    const AnimationCurve keyed(keys);
+    const AnimationCurve sampled = AnimationCurve::sampled(times, values);
+    EXPECT_EQ(sampled.times().get(), times.get());  // not copied
+    EXPECT_EQ(sampled.keyCount(), keyed.keyCount());
+    EXPECT_FALSE(sampled.hasTangents());
+    EXPECT_EQ(sampled.repairs(), 0);
+    for (float t : {-1.0f, 0.0f, 0.01f, 0.1f, 0.2f, 0.36663f, 5.0f})
+        EXPECT_EQ(sampled.evaluate(t), keyed.evaluate(t)) << t;
+    // Held by no one else, its time array counts whole, as the keyed curve's own does.
+    const AnimationCurve alone =
+        AnimationCurve::sampled(std::make_shared<AnimationCurve::TimeArray>(*times), values);
+    EXPECT_DOUBLE_EQ(alone.storageBytes(), keyed.storageBytes());
+    // Fewer values than times read 0; none at all is an empty curve.
+    const AnimationCurve shortOne = AnimationCurve::sampled(times, std::span<const float>(values.data(), 3));
+    EXPECT_EQ(shortOne.key(2).value, values[2]);
+    EXPECT_EQ(shortOne.key(7).value, 0.0f);
+    EXPECT_TRUE(AnimationCurve::sampled(nullptr, values).empty());
+    EXPECT_EQ(AnimationCurve::sampled(nullptr, values).evaluate(1.0f), 0.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ namespace {
 
 class NotReadyTest : public ModelRuntimeTest {
 protected:
+    SPlayTask::AnimCallBack rec0;
     void TearDown() override {
         if (CVornManagerHelper::HasInstance()) CVornManagerHelper::Instance()->Destory();
         ModelRuntimeTest::TearDown();
@@ -92,4 +93,56 @@ TEST_F(NotReadyTest, ReplayOfMoreThanThreeKeepsTheFirstThree) {
     h().PushAnimationQueue(id, m);
     EXPECT_EQ(m->CvornMdx()->GetTaskNum(), 3);
     EXPECT_EQ(m->GetCurAnim(), "attack");
+}
+
+// Requests that wait while the model loads and then can no longer reach a model end at once with
+// their end callbacks (each once, with its action name), so nothing waits on them for ever.
+TEST_F(NotReadyTest, RequestsThatCanNoLongerPlayEndWithTheirCallbacks) {
+    struct Case {
+        const char* what;
+        bool destroyBeforeReplay;  // else no model is given at all
+    };
+    for (const Case c : {Case{"no model", false}, Case{"model destroyed while loading", true}}) {
+        SCOPED_TRACE(c.what);
+        const uint32_t id = h().RegisterAnimationQueue();
+        std::vector<std::string> ended;
+        auto rec = [&](const std::string& a) { ended.push_back(a); };
+        h().SetAnimation(id, "attack", 0, 0, eNormalPlay, 0, 1, 0.2f, rec);
+        h().SetAnimCrossFade(id, "run", 0.1f, 0, 0, eNormalPlay, 1);  // no callback to run
+        h().SetAnimImmediate(id, "skill", 0, 0, eNormalPlay, 1, rec);
+        CVornManager* model = nullptr;
+        if (c.destroyBeforeReplay) {
+            if (!tpl) Import(Hero());
+            CVornManager* m = Spawn();
+            WeakRef<CVornManager> gone(m);
+            Object::destroyImmediate(m->sceneObject());
+            model = gone.get();
+        }
+        h().PushAnimationQueue(id, model);
+        EXPECT_EQ(ended, (std::vector<std::string>{"attack", "skill"}));
+        EXPECT_FALSE(h().HasAnimationQueue(id));
+        Frames(5);
+        EXPECT_EQ(ended.size(), 2u);  // once only
+    }
+}
+
+// Replayed requests the driver still holds when the model goes end with it: the playing one
+// first, each once; a request pushed by one of those callbacks is refused, not left waiting.
+TEST_F(NotReadyTest, AModelDestroyedWithRequestsInItsDriverEndsThem) {
+    const uint32_t id = h().RegisterAnimationQueue();
+    Import(Hero());
+    CVornManager* m = Spawn();
+    std::vector<std::string> ended;
+    auto rec = [&](const std::string& a) {
+        ended.push_back(a);
+        m->SetAnimImmediate("attack", 0, 0, eNormalPlay, 1, rec0);
+    };
+    rec0 = [&](const std::string& a) { ended.push_back("late " + a); };
+    h().SetAnimImmediate(id, "attack", 0, 0, eNormalPlay, 1, rec);
+    h().SetAnimImmediate(id, "run", 0, 0, eNormalPlay, 1, rec);
+    h().PushAnimationQueue(id, m);
+    ASSERT_EQ(m->GetCurAnim(), "attack");
+    ASSERT_EQ(m->CvornMdx()->GetTaskNum(), 2);
+    Object::destroyImmediate(m->sceneObject());
+    EXPECT_EQ(ended, (std::vector<std::string>{"attack", "run"}));
 }

@@ -204,3 +204,52 @@ TEST_F(Looks, BoneDyeTakesTheSideColourOnceAndResetsWithZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// The death fade on an imported model: a dissolving kind burns away as it fades, step by step,
+// and comes back whole when revived or removed; another kind only fades.
+TEST_F(Looks, TheDeathFadeBurnsADissolvingModelAwayAndReliveOrRemovalMakesItWhole) {
+    for (bool dissolves : {true, false}) {
+        SCOPED_TRACE(dissolves);
+        ClientCharacter* u = Take();
+        u->SetCharType(0x10);
+        u->EnablePlayerProperty(PROPERTY_DEFAULT);
+        Attach(u);
+        u->m_HasDissolveEffect = dissolves;
+        Material* body = Body(u);
+        body->setFloat("_BurnAmount", 0);
+        Clock(5000);
+        u->SetPlayerDead(true);
+        u->m_uDeadTime = 5000;  // what the end of the "dead" action marks
+        const float want[] = {0.1f, 0.3f, 0.35f};
+        const uint32_t at[] = {5100, 5300, 5350};
+        for (int i = 0; i < 3; ++i) {
+            Clock(at[i]);
+            u->DeadProcess();
+            EXPECT_NEAR(body->getFloat("_BurnAmount"), dissolves ? want[i] : 0.0f, 1e-4f) << at[i];
+            EXPECT_NEAR(u->GetTransparent(), 1 - want[i], 1e-4f);
+        }
+        u->DoRelive();
+        EXPECT_FLOAT_EQ(body->getFloat("_BurnAmount"), 0);
+        Calls();
+        if (!dissolves) continue;
+
+        // Dying again starts the burn from nothing; the removal clears it before the model goes back.
+        u->SetPlayerDead(true);
+        u->m_uDeadTime = 6000;
+        Clock(6200);
+        u->DeadProcess();
+        EXPECT_NEAR(body->getFloat("_BurnAmount"), 0.2f, 1e-4f);
+        // A long step burns at most to the end.
+        Clock(9000);
+        u->DeadProcess();
+        EXPECT_FLOAT_EQ(body->getFloat("_BurnAmount"), 1);
+        u->DestoryR(0);
+        EXPECT_FLOAT_EQ(body->getFloat("_BurnAmount"), 0);
+        EXPECT_FALSE(u->m_HasDissolveEffect);
+        Calls();
+    }
+}
+
+}  // namespace
