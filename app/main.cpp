@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "app/FrameReport.h"
 #include "battle/BattleComponentTypes.h"
@@ -100,9 +102,9 @@ struct Options {
     int gatePort = 0;
     std::string account = "demo";
     std::string password = "demo";
-    std::string input;   // empty: no input script
-    std::string record;  // empty: the battle's recording is not saved
-    std::string replay;  // empty: no replay
+    std::string input;      // empty: no input script
+    std::string record;     // empty: the battle's recording is not saved
+    std::string replay;     // empty: no replay
     std::string resources;  // empty: no resource server
     bool frameReport = false;
     bool help = false;
@@ -450,10 +452,17 @@ int main(int argc, char** argv) {
     FrameReport frameReport;
     if (opt.frameReport) frameReport.Start();
     // One frame, after the input script's steps for it.
+    // Where the main role stood after the first frame on the battle map: the summary says how far
+    // the move orders took it.
+    std::optional<std::pair<float, float>> roleStart;
     auto frame = [&] {
         if (input) input->feedNextFrame();
         const int ran = FrameLoop::run(1);
         frameReport.EndFrame();
+        if (!roleStart && Saroq::BattleManager::IsInGame.load() && GameSceneManager::HasInstance() &&
+            GameSceneManager::Instance()->CurMapID != 0)
+            if (ClientRole* role = ClientCharacterManager::Instance()->GetMainRole())
+                roleStart.emplace(role->GetPositionX(), role->GetPositionZ());
         return ran;
     };
     // The launcher sets the platform frame rate in the first frame; the options apply after it.
@@ -577,8 +586,15 @@ int main(int argc, char** argv) {
             else
                 std::printf("  battle map        %d, walk mask not loaded\n", map->CurMapID);
             ClientRole* role = ClientCharacterManager::Instance()->GetMainRole();
-            std::printf("  main role         id %u at (%.2f, %.2f), side %u\n", role->ID(),
+            std::printf("  main role         id %u at (%.2f, %.2f), side %u", role->ID(),
                         role->GetPositionX(), role->GetPositionZ(), static_cast<unsigned>(role->GetSide()));
+            if (roleStart) {
+                const float dx = role->GetPositionX() - roleStart->first;
+                const float dz = role->GetPositionZ() - roleStart->second;
+                std::printf(", moved %.2f from (%.2f, %.2f)", std::sqrt(dx * dx + dz * dz), roleStart->first,
+                            roleStart->second);
+            }
+            std::printf("\n");
             ClientCharacterManager* units = ClientCharacterManager::Instance();
             const bool roleRegistered = units->clientcharacters().count(role->ID()) != 0;
             std::printf("  units in sight    %zu besides the main role\n",
@@ -587,6 +603,15 @@ int main(int argc, char** argv) {
             for (const auto& [id, unit] : units->clientcharacters())
                 if (id != role->ID() && unit != nullptr && unit->IsDead()) ++dead;
             std::printf("  deaths            %zu\n", dead);
+            // Units whose model arrived, and dead units whose death fade ran out (see DeadProcess).
+            size_t modelled = 0, faded = 0;
+            for (const auto& [id, unit] : units->clientcharacters()) {
+                if (unit == nullptr) continue;
+                if (unit->GetModelObject() != nullptr) ++modelled;
+                if (id != role->ID() && unit->IsDead() && unit->GetTransparent() <= 0.1f) ++faded;
+            }
+            std::printf("  unit models       %zu of %zu units\n", modelled, units->clientcharacters().size());
+            if (dead > 0) std::printf("  death fades       %zu of %zu dead units faded out\n", faded, dead);
             std::printf("  game over         %s\n", Saroq::BattleManager::IsGameOver.load() ? "yes" : "no");
             std::printf("  skills            %llu cast, %llu statuses shown\n",
                         static_cast<unsigned long long>(UnitTally::skillsCast),

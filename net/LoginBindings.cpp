@@ -69,8 +69,8 @@ void Bind(LuaEnv& env) {
     LuaClass<L>(env, "Saroq.LoginManager")
         .Static("Instance", [] { return L::Instance(); })
         .Method("StartUp", [](L& l) { l.StartUp(); })
-        .Method("ConnectGateServer",
-                [](L& l, const std::string& ip, int32_t port, int32_t world) { l.ConnectGateServer(ip, port, world); })
+        .Method("ConnectGateServer", [](L& l, const std::string& ip, int32_t port,
+                                        int32_t world) { l.ConnectGateServer(ip, port, world); })
         .Method("NeedCreateRoleInfo", [](L& l, const std::string& n) { l.NeedCreateRoleInfo(n); })
         .Method("GetRandomRoleName", [](L& l) { return l.GetRandomRoleName(); })
         .Method("GetIP", [](L& l) { return l.GetIP(); })
@@ -107,15 +107,15 @@ void Bind(LuaEnv& env) {
         .Method("CheckHasMaskWord", [](M& m, const std::string& t) { return m.CheckHasMaskWord(t); })
         .Method("Filter",
                 [](M& m, const std::string& content, int32_t deep, bool checkOnly, bool trim,
-                   const std::string& rep, std::string& result) {
-                    return m.Filter(content, result, deep, checkOnly, trim, rep);
-                })
+                   const std::string& rep,
+                   std::string& result) { return m.Filter(content, result, deep, checkOnly, trim, rep); })
         .Field("isCheckPingPangConnect", &M::isCheckPingPangConnect)
         .Field("bReceivePing", &M::bReceivePing);
 
     using R = CommonRoleManager;
     LuaClass<R>(env, "Saroq.CommonRoleManager")
         .Static("Instance", [] { return R::Instance(); })
+        .Method("StartUp", [](R& r) { r.StartUp(); })
         .Method("SetColdDownMinus", [](R& r, int32_t v) { r.SetColdDownMinus(v); })
         .Method("GetColdDownMinus", [](R& r) { return r.GetColdDownMinus(); });
 

@@ -3,7 +3,8 @@
 # Unless a gate is given (--gate HOST:PORT), the loopback test gate, battle and resource servers
 # start first: the demo scripts download what the device lacks from the resource server into the
 # cache, then log in through the gate and play the scripted battle, which is recorded; the servers
-# stop at the end and a second run plays the recording back without them.
+# stop at the end and a second run plays the recording back without them. The live run's input
+# (demo/input/battle.txt, unless --input is given) pushes the move joystick.
 # Extra arguments go to game-client (see game-client --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +21,10 @@ trap cleanup EXIT
 args=("$@")
 has_gate=0
 own_record=0
+own_input=0
 for a in "$@"; do
   [ "$a" = "--gate" ] && has_gate=1
+  [ "$a" = "--input" ] && own_input=1
   { [ "$a" = "--record" ] || [ "$a" = "--replay" ]; } && own_record=1
 done
 replay=
@@ -34,6 +37,7 @@ if [ "$has_gate" = 0 ]; then
   read -r gate_port _ resource_port < "$work/ports"
   args=(--gate "127.0.0.1:$gate_port" --resources "http://127.0.0.1:$resource_port/" "${args[@]}")
   if [ "$own_record" = 0 ]; then replay=demo-battle; args=(--record "$replay" "${args[@]}"); fi
+  if [ "$own_input" = 0 ]; then args=(--input demo/input/battle.txt "${args[@]}"); fi
 fi
 status=0
 "$BUILD_DIR/bin/game-client" --persistent "$work/persistent" --frames 150 "${args[@]}" || status=$?

@@ -51,20 +51,20 @@ struct Case {
 
 TEST(ClientResources, DownloadsReachTheCacheOrAreFetchedAgainAndTheClientGoesOn) {
     const Case cases[] = {
-        {"clean", 0, 1, "8 downloaded and cached from ", "2 imported, 2 instantiated, 0 failed (road on)",
-         "update done: 8 of 8 files cached, 0 fetched again, 0 given up"},
-        {"damaged once", 1, 2, "8 downloaded and cached from ",
+        {"clean", 0, 1, "10 downloaded and cached from ", "2 imported, 2 instantiated, 0 failed (road on)",
+         "update done: 10 of 10 files cached, 0 fetched again, 0 given up"},
+        {"damaged once", 1, 2, "10 downloaded and cached from ",
          "2 imported, 2 instantiated, 0 failed (road on)",
-         "update done: 8 of 8 files cached, 1 fetched again, 0 given up"},
+         "update done: 10 of 10 files cached, 1 fetched again, 0 given up"},
         // The update gives up after three tries; the model road asks for the file itself and the
         // download queue's own tries get the good copy.
-        {"damaged three times", 3, 4, "8 downloaded and cached from ",
+        {"damaged three times", 3, 4, "10 downloaded and cached from ",
          "2 imported, 2 instantiated, 0 failed (road on)",
-         "update done: 7 of 8 files cached, 2 fetched again, 1 given up"},
+         "update done: 9 of 10 files cached, 2 fetched again, 1 given up"},
         // A file that never comes whole: the hero is missing, everything else goes on.
-        {"always damaged", 1000, 8, "7 downloaded and cached from ",
+        {"always damaged", 1000, 8, "9 downloaded and cached from ",
          "1 imported, 1 instantiated, 1 failed (road on)",
-         "update done: 7 of 8 files cached, 2 fetched again, 1 given up"},
+         "update done: 9 of 10 files cached, 2 fetched again, 1 given up"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,10 +58,10 @@ TEST_P(ClientEffectModels, TheShieldEffectShowsItsModelFile) {
 
 INSTANTIATE_TEST_SUITE_P(Packs, ClientEffectModels,
                          ::testing::Values(EffectModelCase{"Demo", false,
-                                                           "4 imported, 4 instantiated, 0 failed (road on)",
+                                                           "6 imported, 6 instantiated, 0 failed (road on)",
                                                            "2 created, 1 ended, ", 1, 2},
                                            EffectModelCase{"EffectModelsMissing", true,
-                                                           "2 imported, 2 instantiated, 2 failed (road on)",
+                                                           "4 imported, 4 instantiated, 2 failed (road on)",
                                                            "2 created, 1 ended, ", 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "core/TextEncoding.h"
 #include "net/CSnapShotRecords.h"
@@ -366,6 +367,19 @@ void GateBattleServers::OnBattleFrame(Connection& c, const Frame& f) {
                 c.Send({70000u + static_cast<uint32_t>(i), MSG_NPC_ENTERMYSIGHT, 0, b.Take()});
             }
             if (options_.sightSnapshots > 0) Note("sight sent");
+            if (options_.roleMoveSpeed != 0) {
+                // An attribute notice for the role: move speed, base move speed and constitution,
+                // each in hundredths (the client's attribute numbers 17, 129 and 20).
+                Body b;
+                b.w.Write_Byte(3);
+                for (auto [id, value] :
+                     {std::pair<uint8_t, int32_t>{17, options_.roleMoveSpeed}, {129, 100}, {20, 100}}) {
+                    b.w.Write_Byte(id);
+                    b.w.Write_Int(value);
+                }
+                c.Send({f.id, MSG_CHARATTRCHANGE, 0, b.Take()});
+                Note("role move speed sent");
+            }
             for (int i = 0; i < options_.deaths && i < options_.sightSnapshots; ++i) {
                 Body b;
                 b.w.Write_Bool(true);  // with a die animation

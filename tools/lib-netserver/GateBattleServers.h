@@ -42,6 +42,9 @@ struct GateBattleOptions {
     bool announceClose = false;   // the battle server announces its close after the map change
     uint32_t mapId = 101;
     int sightSnapshots = 3;
+    // Not 0: the role's move speed (hundredths of a world unit per second) is announced after the
+    // map change, so that the client's move orders walk it.
+    uint16_t roleMoveSpeed = 0;
     int deaths = 0;         // the first this many units in sight die after the snapshots
     bool gameOver = false;  // the battle server announces the game over after them
     uint32_t key = 0;       // 0: a new random key per challenge

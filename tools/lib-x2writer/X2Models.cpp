@@ -190,6 +190,17 @@ Model HeroModel() {
     return m;
 }
 
+Model UnitModel() {
+    Model m = HeroModel();
+    m.leading = "unit";
+    static const char* const kActions[] = {"idle", "run",       "attack",    "spell",    "born",
+                                           "dead", "attack_01", "attack_02", "skill_01", "hit"};
+    m.actions.clear();
+    for (int a = 0; a < 10; ++a)
+        m.actions.push_back({kActions[a], a * 30, a * 30 + 29, a * 30 + 15, 0, 0, 0});
+    return m;
+}
+
 Model EffectModel() {
     Model m;
     m.leading = "effect";

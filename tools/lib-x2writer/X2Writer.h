@@ -177,6 +177,9 @@ std::array<uint8_t, 4> EncodeQuat64(const std::array<float, 4>& q, float scale);
 // (60 bones, 1,200 frames, 6,000 vertices, two chunks).
 Model SampleModel();
 Model HeroModel();
+// The hero-sized model with a unit's actions (idle, run, attack, spell, born, dead and a few
+// more), each a second long: what a battle unit plays.
+Model UnitModel();
 // An effect without actions: three bones, a particle emitter, a ribbon emitter and a billboard.
 Model EffectModel();
 

@@ -41,7 +41,8 @@ void Usage() {
         "  --deaths N           the first N units in sight die after the snapshots (default 0)\n"
         "  --game-over          announce the game over after them (with --battle: after the fight)\n"
         "  --battle             then play a scripted fight with skills, statuses, a cut and a death,\n"
-        "                       and answer skill applies and move requests (counts printed at exit)\n"
+        "                       and answer skill applies and move requests (counts printed at exit);\n"
+        "                       the role gets a move speed, so that move orders walk it\n"
         "  --resources DIR      serve the pack folder DIR over HTTP (file list, version record, files)\n"
         "  --resource-version N resource version of the served files (default 1)\n"
         "  --corrupt PATH       answer the served file PATH (e.g. assetbundle/lua.assetbundle) once\n"
@@ -95,7 +96,10 @@ int main(int argc, char** argv) {
         else if (a == "--sight") o.sightSnapshots = std::stoi(next());
         else if (a == "--deaths") o.deaths = std::stoi(next());
         else if (a == "--game-over") o.gameOver = true;
-        else if (a == "--battle") o.scriptedBattle = true;
+        else if (a == "--battle") {
+            o.scriptedBattle = true;
+            o.roleMoveSpeed = 400;  // the fight's role walks where the client orders it
+        }
         else if (a == "--drop-battle-after") o.battle.dropAfterSteps = std::stoi(next());
         else if (a == "--resources") ro.folder = next();
         else if (a == "--resource-version") ro.version = std::stoi(next());

@@ -15,9 +15,10 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: x2-write --sample|--hero|--effect OUT.x2\n"
+        "usage: x2-write --sample|--hero|--unit|--effect OUT.x2\n"
         "         --sample  a small model with every section\n"
         "         --hero    a hero-sized model (60 bones, 1,200 frames, 6,000 vertices, two chunks)\n"
+        "         --unit    the hero-sized model with a battle unit's actions (idle, run, dead, ...)\n"
         "         --effect  an effect: three bones, a particle and a ribbon emitter, a billboard\n"
         "       x2-write --pack IN OUT   pack a text file as packed text (the configured key)\n");
     return 2;
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> bytes;
     const char* out = nullptr;
     const std::string shape = argc == 3 ? argv[1] : "";
-    if (shape == "--sample" || shape == "--hero" || shape == "--effect") {
+    if (shape == "--sample" || shape == "--hero" || shape == "--unit" || shape == "--effect") {
         bytes = X2Writer::Write(shape == "--hero"     ? X2Writer::HeroModel()
+                                : shape == "--unit"   ? X2Writer::UnitModel()
                                 : shape == "--effect" ? X2Writer::EffectModel()
                                                       : X2Writer::SampleModel());
         out = argv[2];
