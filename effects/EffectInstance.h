@@ -252,4 +252,6 @@ public:
 private:
     uint32_t Now() const;
     float Speed() const;
+    // The drawing both position links share (line effect, or the model stretched on its bones).
+    void DrawLink(const Vector3& start, const Vector3& end, const Vector3& dir);
 };

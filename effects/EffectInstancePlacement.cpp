@@ -425,6 +425,13 @@ void EffectInstance::UpdateLinkTypePos2(uint32_t dwPassed) {
     end = Advance(start, end, Speed(), dwPassed, true, arrived);
     if (arrived) SetProperty(eInstanceProperty_Arrived, true);
     SetProperty(eInstanceProperty_ParentHide, hidden);
+    DrawLink(start, end, dir);
+}
+
+// Draws a position link from start to end: through the instance's line effect when it has one,
+// else by stretching its model along the B1-B2 bones and turning it along dir; a model without
+// both bones is hidden.
+void EffectInstance::DrawLink(const Vector3& start, const Vector3& end, const Vector3& dir) {
     if (LineEffect* line = m_lineEffect.get()) {
         line->SetPosition(start, end);
         return;
@@ -461,27 +468,7 @@ void EffectInstance::UpdateLinkTypePos3(uint32_t dwPassed) {
     if (arrived) SetProperty(eInstanceProperty_Arrived, true);
     SetProperty(eInstanceProperty_ParentHide, hidden);
     const Vector3 dir = (end - start).normalized();
-    if (LineEffect* line = m_lineEffect.get()) {
-        line->SetPosition(start, end);
-        return;
-    }
-    if (!bBonesLooked) {
-        iBoneIndex1 = FindBoneId("B1");
-        iBoneIndex2 = FindBoneId("B2");
-        bBonesLooked = true;
-    }
-    Transform* b1 = iBoneIndex1.get();
-    Transform* b2 = iBoneIndex2.get();
-    if (b1 && b2) {
-        const float bones = (b2->localPosition() - b1->localPosition()).magnitude();
-        if (bones > 0) SetScaleZ((end - start).magnitude() / bones);
-        SetPosition(GetBindPosition());
-        if (dir.sqrMagnitude() < kEpsilon) return;
-        SetForWard(dir);
-    } else {
-        SetProperty(eInstanceProperty_ParentHide, true);
-    }
-    SetModelLayer(!HasProperty(eInstanceProperty_ParentHide));
+    DrawLink(start, end, dir);
 }
 
 void EffectInstance::UpdateLinkTypeDir(uint32_t dwPassed) {
