@@ -11,6 +11,8 @@
 // "battle_vs_empty", the ratio. Every 15 frames a third of the units asks for its next action.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchEffects.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -109,27 +111,9 @@ void BM_BattleFrameVsEmptyEngineFrame(benchmark::State& state) {
     CEffectManager* effects = CEffectManager::Instance();
     effects->m_idHelper.emplace(CEffectManager::kIdLimit);
     TimeManager::Instance()->m_uAccTime = 1000;
-    const std::string text =
-        "[main]\nMode=waitparent\nModel=fx/a.prefab\nNum=2\n"
-        "[Instance]\nmode=loop\nloop=forever\nbind=body\naction=follow\n"
-        "[Instance1]\nmode=loop\nloop=forever\nbind=head\naction=followpos\n";
-    const Cache rec = CEffectManager::CompileCache("bench.txt", &text);
-    GamePoolManager* pool = GamePoolManager::Instance();
+    const Cache rec = benchfx::FollowerRecord();
     for (int i = 0; i < kEffects; ++i) {
-        SkillModelEffect* e = SkillModelEffect::Get();
-        e->setGameObject(pool->GetTempObj("SkillModelEffect"));
-        e->gameObject()->transform()->setParent(effects->GetEffectRoot(), false);
-        e->effectData = rec.ec;
-        e->InitData();
-        for (int s = 0; s < 2; ++s) {
-            EffectInstance* inst = EffectInstance::Get();
-            inst->setGameObject(pool->GetTempObj("EffectInstance_" + std::to_string(s)));
-            inst->gameObject()->transform()->setParent(e->transform(), false);
-            inst->_effect = e;
-            inst->data = rec.ec->Instance(s);
-            inst->InitData();
-            e->instanceObjs[s] = inst;
-        }
+        SkillModelEffect* e = benchfx::MakeFollower(effects, rec);
         effects->CastModelEffect(units[size_t(i % kUnits)], e, nullptr);
         e->TryStart(false);
         effects->RegisterEffect(e);

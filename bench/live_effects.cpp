@@ -20,6 +20,7 @@
 #include "units/ClientCharacterManager.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchEffects.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ void BM_LiveEffects300(benchmark::State& state) {
     CEffectManager* m = CEffectManager::Instance();
     m->m_idHelper.emplace(CEffectManager::kIdLimit);
     TimeManager::Instance()->m_uAccTime = 1000;
-    const std::string text =
-        "[main]\nMode=waitparent\nModel=fx/a.prefab\nNum=2\n"
-        "[Instance]\nmode=loop\nloop=forever\nbind=body\naction=follow\n"
-        "[Instance1]\nmode=loop\nloop=forever\nbind=head\naction=followpos\n";
-    const Cache rec = CEffectManager::CompileCache("bench.txt", &text);
+    const Cache rec = benchfx::FollowerRecord();
     std::vector<ClientCharacter*> units;
     for (int u = 0; u < kUnits; ++u) {
         ClientCharacter* c = ClientCharacter::Get();
@@ -47,22 +44,8 @@ void BM_LiveEffects300(benchmark::State& state) {
         ClientCharacterManager::Instance()->AddToMap(c->ID(), c);
         units.push_back(c);
     }
-    GamePoolManager* pool = GamePoolManager::Instance();
     for (int i = 0; i < kEffects; ++i) {
-        SkillModelEffect* e = SkillModelEffect::Get();
-        e->setGameObject(pool->GetTempObj("SkillModelEffect"));
-        e->gameObject()->transform()->setParent(m->GetEffectRoot(), false);
-        e->effectData = rec.ec;
-        e->InitData();
-        for (int s = 0; s < 2; ++s) {
-            EffectInstance* inst = EffectInstance::Get();
-            inst->setGameObject(pool->GetTempObj("EffectInstance_" + std::to_string(s)));
-            inst->gameObject()->transform()->setParent(e->transform(), false);
-            inst->_effect = e;
-            inst->data = rec.ec->Instance(s);
-            inst->InitData();
-            e->instanceObjs[s] = inst;
-        }
+        SkillModelEffect* e = benchfx::MakeFollower(m, rec);
         ClientCharacter* src = units[i % kUnits];
         m->CastModelEffect(src, e, nullptr);
         e->TryStart(false);
