@@ -1,5 +1,5 @@
 // The battle map, fog, clock and replay operations of the script API on the real managers.
-#include <ctime>
+#include <chrono>
 
 #include "battle/BattleManager.h"
 #include "battle/FOWLogic.h"
@@ -75,10 +75,17 @@ TEST_F(BattleApi, ClocksReadTheFrameStampAndTheCalibratedServerTime) {
         {"U.GetServerTimeMillisU32()", SERVER & 0xFFFFFFFF},
     })lua"),
               "");
-    const int64_t before = std::time(nullptr);
+    // Read around the call from the same wall clock: std::time may take a coarser clock that
+    // lags it by a tick, which crosses a second boundary now and then.
+    const auto seconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const int64_t before = seconds();
     const int64_t got = Get<int64_t>("U.GetTime1970()");
     EXPECT_GE(got, before);
-    EXPECT_LE(got, std::time(nullptr));
+    EXPECT_LE(got, seconds());
 }
 
 TEST_F(BattleApi, BattleStartTimeGoesToTheBattleManager) {
