@@ -82,6 +82,11 @@ ScriptedBattle::~ScriptedBattle() {
 }
 
 void ScriptedBattle::Stop() {
+    std::lock_guard<std::mutex> p(playerLock_);
+    StopPlayer();
+}
+
+void ScriptedBattle::StopPlayer() {
     {
         std::lock_guard<std::mutex> g(lock_);
         stop_ = true;
@@ -92,7 +97,8 @@ void ScriptedBattle::Stop() {
 
 void ScriptedBattle::Start(std::shared_ptr<Connection> link, uint32_t roleId,
                            std::vector<uint32_t> monsters) {
-    Stop();
+    std::lock_guard<std::mutex> p(playerLock_);
+    StopPlayer();
     {
         std::lock_guard<std::mutex> g(lock_);
         stop_ = false;

@@ -66,11 +66,15 @@ private:
     Frame SkillReply(uint16_t type, uint32_t attacker, uint32_t skill, const std::vector<uint32_t>& targets);
     Frame StatusNotice(uint32_t target, uint32_t source, uint32_t status, uint32_t state, uint32_t left);
     std::vector<uint32_t> Alive() const;
+    void StopPlayer();
 
     ScriptedBattleOptions options_;
     mutable std::mutex lock_;
     std::condition_variable wake_;
     bool stop_ = false;
+    // Start runs on a connection's reader thread and Stop also on the owner's: the player
+    // thread's handle is only touched under this lock.
+    std::mutex playerLock_;
     std::thread player_;
     std::atomic<bool> finished_{false};
     bool dropped_ = false;  // the one drop of dropAfterSteps happened
