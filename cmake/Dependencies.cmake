@@ -23,7 +23,6 @@ if(GC_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-# The loopback HTTP server of the download tests and benchmarks (never linked into the client).
-if(GC_BUILD_TESTS OR GC_BUILD_BENCH)
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-endif()
+# The loopback HTTP server of the download tests and benchmarks, and of the resource server that
+# test-servers runs (never linked into the client). The tools are built in every configuration.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
