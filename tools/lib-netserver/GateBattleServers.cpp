@@ -16,6 +16,7 @@
 #include "net/WriteSteamBuff.h"
 #include "net/enumProtocalCommand.h"
 #include "net/proto/LoginMessage.pb.h"
+#include "tools/lib-netserver/RecordBody.h"
 
 namespace netserver {
 
@@ -25,23 +26,6 @@ constexpr uint16_t kMoveOrder = 27120;
 }  // namespace
 
 namespace {
-
-// A writer of our own (not from the client's pools: servers run on their own threads).
-struct Body {
-    WriteSteamBuff w;
-    Body() { w.OnInit(); }
-    std::vector<uint8_t> Take() {
-        BytesPtr b = w.ToArray();
-        return b ? std::vector<uint8_t>(b->begin(), b->end()) : std::vector<uint8_t>();
-    }
-};
-
-template <class R>
-std::vector<uint8_t> Encode(R& rec) {
-    Body b;
-    rec.WriteToByteStreamBuff(b.w);
-    return b.Take();
-}
 
 std::vector<uint8_t> Envelope(uint16_t sub, const google::protobuf::MessageLite& rec) {
     std::string bytes = rec.SerializeAsString();

@@ -11,6 +11,7 @@
 #include "net/WriteSteamBuff.h"
 #include "net/enumProtocalCommand.h"
 #include "net/proto/SkillMsg.pb.h"
+#include "tools/lib-netserver/RecordBody.h"
 
 namespace netserver {
 
@@ -21,23 +22,6 @@ constexpr uint16_t kMoveOrder = 27120;
 constexpr uint32_t kStart = 0, kUpdate = 1, kFinish = 2;
 constexpr uint8_t kCutMove = 0;
 constexpr uint32_t kEffectCritical = 16;
-
-// A writer of our own (not from the client's pools: servers run on their own threads).
-struct Body {
-    WriteSteamBuff w;
-    Body() { w.OnInit(); }
-    std::vector<uint8_t> Take() {
-        BytesPtr b = w.ToArray();
-        return b ? std::vector<uint8_t>(b->begin(), b->end()) : std::vector<uint8_t>();
-    }
-};
-
-template <class R>
-std::vector<uint8_t> Encode(R& rec) {
-    Body b;
-    rec.WriteToByteStreamBuff(b.w);
-    return b.Take();
-}
 
 // A protocol-buffers record behind its length field (two bytes for replies, one for the others).
 std::vector<uint8_t> Wrapped(const google::protobuf::MessageLite& rec, bool wideLength) {
