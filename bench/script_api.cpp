@@ -20,6 +20,30 @@ namespace {
 
 constexpr int kCalls = 1000;
 
+// Times the script's global `api` and `direct` loops of kCalls calls each, interleaved in one
+// run, and reports their ratio and the API's cost per call.
+template <class R>
+void RunInterleaved(benchmark::State& state, LuaEnv& env) {
+    LuaFunction api = env.GetGlobalFunction("api");
+    LuaFunction direct = env.GetGlobalFunction("direct");
+    using Clock = std::chrono::steady_clock;
+    Clock::duration apiTime{}, directTime{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(api.Invoke<R>(kCalls));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(direct.Invoke<R>(kCalls));
+        auto t2 = Clock::now();
+        apiTime += t1 - t0;
+        directTime += t2 - t1;
+    }
+    state.counters["ratio"] = static_cast<double>(apiTime.count()) / static_cast<double>(directTime.count());
+    state.counters["api_ns_per_call"] =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(apiTime).count()) /
+        (static_cast<double>(state.iterations()) * kCalls);
+    state.SetItemsProcessed(state.iterations() * kCalls * 2);
+}
+
 void ApiVsDirect(benchmark::State& state) {
     Engine::reset();
     GameSceneManager::Instance();
@@ -38,24 +62,7 @@ void ApiVsDirect(benchmark::State& state) {
             return s
         end
     )lua");
-    LuaFunction api = env.GetGlobalFunction("api");
-    LuaFunction direct = env.GetGlobalFunction("direct");
-    using Clock = std::chrono::steady_clock;
-    Clock::duration apiTime{}, directTime{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        benchmark::DoNotOptimize(api.Invoke<int>(kCalls));
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(direct.Invoke<int>(kCalls));
-        auto t2 = Clock::now();
-        apiTime += t1 - t0;
-        directTime += t2 - t1;
-    }
-    state.counters["ratio"] = static_cast<double>(apiTime.count()) / static_cast<double>(directTime.count());
-    state.counters["api_ns_per_call"] =
-        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(apiTime).count()) /
-        (static_cast<double>(state.iterations()) * kCalls);
-    state.SetItemsProcessed(state.iterations() * kCalls * 2);
+    RunInterleaved<int>(state, env);
 }
 BENCHMARK(ApiVsDirect);
 
@@ -78,24 +85,7 @@ void UnitQueryVsDirect(benchmark::State& state) {
             return s
         end
     )lua");
-    LuaFunction api = env.GetGlobalFunction("api");
-    LuaFunction direct = env.GetGlobalFunction("direct");
-    using Clock = std::chrono::steady_clock;
-    Clock::duration apiTime{}, directTime{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        benchmark::DoNotOptimize(api.Invoke<double>(kCalls));
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(direct.Invoke<double>(kCalls));
-        auto t2 = Clock::now();
-        apiTime += t1 - t0;
-        directTime += t2 - t1;
-    }
-    state.counters["ratio"] = static_cast<double>(apiTime.count()) / static_cast<double>(directTime.count());
-    state.counters["api_ns_per_call"] =
-        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(apiTime).count()) /
-        (static_cast<double>(state.iterations()) * kCalls);
-    state.SetItemsProcessed(state.iterations() * kCalls * 2);
+    RunInterleaved<double>(state, env);
     ClientCharacterManager::Instance()->ClearMainRole();
     ClientCharacterManager::Instance()->Destory();
 }
