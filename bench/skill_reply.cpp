@@ -8,6 +8,8 @@
 // part, so every reply finds the same state.
 #include <benchmark/benchmark.h>
 
+#include "bench/SkillReplyKit.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -32,28 +34,13 @@
 
 namespace {
 
-constexpr uint32_t kCaster = 10;
-constexpr int kTargets = 5;
+using benchskill::kCaster;
+using benchskill::kTargets;
 constexpr int kBattleSocket = 1;
 
 // The reply's body as the battle server frames it: a 2-byte length, then the record.
 std::vector<uint8_t> ReplyBody() {
-    SkillMsg::SSkillReply r;
-    r.set_uskillid(20);
-    r.set_uskilllevel(1);
-    r.set_uactiontype(2);
-    r.set_ureplayid(1234);
-    r.set_nskillposx(12000);
-    r.set_nskillposy(8000);
-    r.set_nsrcposx(10000);
-    r.set_nsrcposy(7000);
-    for (int i = 0; i < kTargets; ++i) {
-        auto* t = r.add_vtargetpeople();
-        t->set_uplayerid(kCaster + 1 + static_cast<uint32_t>(i));
-        t->set_nhurt(100 + i);
-        t->set_ncurhp(900 - i);
-        t->set_ueffectflag(16);
-    }
+    const SkillMsg::SSkillReply r = benchskill::FiveTargetReply();
     const std::string bytes = r.SerializeAsString();
     std::vector<uint8_t> body{static_cast<uint8_t>(bytes.size()), static_cast<uint8_t>(bytes.size() >> 8)};
     body.insert(body.end(), bytes.begin(), bytes.end());
@@ -62,17 +49,10 @@ std::vector<uint8_t> ReplyBody() {
 
 void WireReplyToQueuedActions(benchmark::State& state) {
     Engine::reset();
-    auto* data = Saroq::DataConfigManager::Instance();
-    data->AddConfigs("dicSkillBaseData", R"([{"nSkillID": 20, "nSkillType": 2}])");
-    data->AddConfigs("dicSkill_SkillLevelData", R"([{"nSkillID": 20, "nLevel": 1, "strSkillAct": ["spell"],
-        "strTargetEffect_Male": "hit", "strSkillEffect_Male": "trace", "nSkillDuration": 600}])");
-    TimeManager::Instance()->m_uAccTime = 1000;
-    TimeManager::Instance()->m_fAccTime = 1000;
+    const benchskill::Fighters fighters = benchskill::SetUpSkillScene();
+    ClientCharacter* caster = fighters.caster;
+    const auto& targets = fighters.targets;
     ClientCharacterManager* m = ClientCharacterManager::Instance();
-    ClientCharacter* caster = m->GetOrCreateClientCharacter(kCaster, 0x40);
-    ClientCharacter* targets[kTargets];
-    for (int i = 0; i < kTargets; ++i)
-        targets[i] = m->GetOrCreateClientCharacter(kCaster + 1 + static_cast<uint32_t>(i), 0x10);
     MessageCenter* hub = MessageCenter::Instance();
     hub->RegNetMessageProcesser(kBattleSocket);
     Saroq::BattleCommonSkillManager::Instance()->StartUp();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/AllocationCounter.h"
+#include "bench/SkillReplyKit.h"
 #include "core/ClassObjPool.h"
 #include "core/DataConfigManager.h"
 #include "core/TimeManager.h"
@@ -25,43 +26,21 @@
 
 namespace {
 
-constexpr uint32_t kCaster = 10;
-constexpr int kTargets = 5;
+using benchskill::kCaster;
+using benchskill::kTargets;
 
 std::string WireReply() {
-    SkillMsg::SSkillReply r;
-    r.set_uskillid(20);
-    r.set_uskilllevel(1);
+    SkillMsg::SSkillReply r = benchskill::FiveTargetReply();
     r.set_uattackerid(kCaster);
-    r.set_uactiontype(2);
-    r.set_ureplayid(1234);
-    r.set_nskillposx(12000);
-    r.set_nskillposy(8000);
-    r.set_nsrcposx(10000);
-    r.set_nsrcposy(7000);
-    for (int i = 0; i < kTargets; ++i) {
-        auto* t = r.add_vtargetpeople();
-        t->set_uplayerid(kCaster + 1 + static_cast<uint32_t>(i));
-        t->set_nhurt(100 + i);
-        t->set_ncurhp(900 - i);
-        t->set_ueffectflag(16);
-    }
     return r.SerializeAsString();
 }
 
 void ReplyToQueuedActions(benchmark::State& state) {
     Engine::reset();
-    auto* data = Saroq::DataConfigManager::Instance();
-    data->AddConfigs("dicSkillBaseData", R"([{"nSkillID": 20, "nSkillType": 2}])");
-    data->AddConfigs("dicSkill_SkillLevelData", R"([{"nSkillID": 20, "nLevel": 1, "strSkillAct": ["spell"],
-        "strTargetEffect_Male": "hit", "strSkillEffect_Male": "trace", "nSkillDuration": 600}])");
-    TimeManager::Instance()->m_uAccTime = 1000;
-    TimeManager::Instance()->m_fAccTime = 1000;
+    const benchskill::Fighters fighters = benchskill::SetUpSkillScene();
+    ClientCharacter* caster = fighters.caster;
+    const auto& targets = fighters.targets;
     ClientCharacterManager* m = ClientCharacterManager::Instance();
-    ClientCharacter* caster = m->GetOrCreateClientCharacter(kCaster, 0x40);
-    ClientCharacter* targets[kTargets];
-    for (int i = 0; i < kTargets; ++i)
-        targets[i] = m->GetOrCreateClientCharacter(kCaster + 1 + static_cast<uint32_t>(i), 0x10);
     const std::string wire = WireReply();
     SkillSerializer* seq = SkillSerializer::Instance();
 
@@ -97,7 +76,8 @@ void ReplyToQueuedActions(benchmark::State& state) {
         static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(fullTime).count()) /
         static_cast<double>(state.iterations());
     state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
-    state.counters["decode_allocs"] = static_cast<double>(decodeAllocs) / static_cast<double>(state.iterations());
+    state.counters["decode_allocs"] =
+        static_cast<double>(decodeAllocs) / static_cast<double>(state.iterations());
     m->ClearMainRole();
     ClassObjPoolBase::Dispose();
     Engine::reset();
